@@ -3,7 +3,9 @@
 #include "platform/numberparse.h"
 #include "xmlbrowser/document.h"
 
+#include <algorithm>
 #include <map>
+#include <ranges>
 
 namespace kelo {
 namespace {
@@ -130,16 +132,47 @@ void AddHidden(ResultList& result)
     result.Columns.push_back({"", false, true, "\n"});
 }
 
-/// The first row lays out the columns; a value that only later rows have goes to the hidden last column.
+/// What a row's child holds is told apart by its name and by the "id" that it may have: the lines of each phase at a
+/// peak, or the peaks of each other pattern, are each a child of one name with the id of their phase or pattern.
+QString ChildKey(const XmlNode& child)
+{
+    const std::optional<QString> id = child.Attr("id");
+    return id ? child.Name + '\n' + *id : child.Name;
+}
+
+/// The first row lays out the columns; a value that only later rows have goes to the hidden last column, but for one
+/// with an id of its own, which gets a column beside those of its name. Columns of one name are headed by their ids.
 void General(ResultList& result, const std::vector<const XmlNode*>& rows)
 {
     const XmlNode& first = *rows.front();
     for (const auto& [name, value] : first.Attributes)
         if (name != "n")
             result.Columns.push_back({name, AlignsRight(value), false, '@' + name});
+    auto has = [&result](const QString& key) {
+        return std::ranges::find(result.Columns, key, &ResultColumn::Key) != result.Columns.end();
+    };
     for (const XmlNode& child : first.Children)
-        if (HoldsOneNode(child))
-            result.Columns.push_back({ShortHeading(child.Name), AlignsRight(child.Text), false, child.Name});
+        if (HoldsOneNode(child) && !has(ChildKey(child)))
+            result.Columns.push_back({ShortHeading(child.Name), AlignsRight(child.Text), false, ChildKey(child)});
+    for (const XmlNode* row : rows) {
+        for (const XmlNode& child : row->Children) {
+            if (!HoldsOneNode(child) || !child.Attr("id") || has(ChildKey(child)))
+                continue;
+            const auto sameName =
+                std::ranges::find_if(result.Columns | std::views::reverse, [&child](const auto& column) {
+                    return column.Key.section('\n', 0, 0) == child.Name;
+                });
+            const auto place = sameName == result.Columns.rend() ? result.Columns.end() : sameName.base();
+            result.Columns.insert(place, {ShortHeading(child.Name), AlignsRight(child.Text), false, ChildKey(child)});
+        }
+    }
+    for (ResultColumn& column : result.Columns) {
+        const QString name = column.Key.section('\n', 0, 0);
+        const auto ofName = std::ranges::count_if(
+            result.Columns, [&name](const ResultColumn& each) { return each.Key.section('\n', 0, 0) == name; });
+        if (ofName > 1 && column.Key.contains('\n'))
+            column.Heading += ' ' + column.Key.section('\n', 1);
+    }
     AddHidden(result);
     FillByName(result, rows, [](const XmlNode& row, const auto& put) {
         for (const auto& [name, value] : row.Attributes)
@@ -147,7 +180,7 @@ void General(ResultList& result, const std::vector<const XmlNode*>& rows)
                 put('@' + name, value);
         for (const XmlNode& child : row.Children)
             if (HoldsOneNode(child))
-                put(child.Name, child.Text);
+                put(ChildKey(child), child.Text);
     });
 }
 

@@ -143,7 +143,8 @@ void BrowseTheReport()
     QStringList headings;
     for (int c = 0; c < list.columnCount(); ++c)
         headings << list.headerItem()->text(c);
-    EXPECT_EQ(headings.join(' ').trimmed(), "# d Angle Height Delta-2T");
+    // The lines of each phase in a column of their own.
+    EXPECT_EQ(headings.join(' ').trimmed(), "# d Angle Height Delta-2T Corundum Delta-2T Fluorite Delta-2T Zincite");
     Shoot("road-browser-list");
     Click("TreeView");
     for (const QString& phase : ThreePhases) {

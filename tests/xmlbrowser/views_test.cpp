@@ -94,6 +94,32 @@ TEST(XmlBrowserLists, AreLaidOutByTheirFirstRow)
     EXPECT_EQ(phases.Rows[1], QStringList({"Corundum", "Al2 O3", "10-0173", "1.00"}));
 }
 
+TEST(XmlBrowserLists, ShowTheValueOfEachPhaseInItsOwnColumn)
+{
+    // A compact identification gives each peak a value for each phase with a line there, marked by the phase's id; a
+    // comparison one for each other pattern. Each is shown, under its phase, and none of one phase under another.
+    const ResultList compact = ListOfResults(Parse(
+        "<Peak-ID-Compact><Peak n=\"1\" d=\"3.48\"><Height>31.2%</Height>"
+        "<Delta-2T id=\"Corundum\">-0.010 (61.2%)</Delta-2T></Peak>"
+        "<Peak n=\"2\" d=\"3.15\"><Height>100.0%</Height><Delta-2T id=\"Fluorite\">-0.008 (89.0%)</Delta-2T></Peak>"
+        "<Peak n=\"3\" d=\"2.60\"><Height>29.0%</Height><Delta-2T id=\"Zincite\">0.002 (41.3%)</Delta-2T>"
+        "<Delta-2T id=\"Corundum\">0.030 (1.2%)</Delta-2T></Peak>"
+        "<Peak n=\"4\" d=\"1.30\"><Height>0.9%</Height></Peak></Peak-ID-Compact>"));
+    EXPECT_EQ(Headings(compact),
+              QStringList({"d", "Height", "Delta-2T Corundum", "Delta-2T Fluorite", "Delta-2T Zincite", ""}));
+    ASSERT_EQ(compact.Rows.size(), 4u);
+    EXPECT_EQ(compact.Rows[0], QStringList({"3.48", "31.2%", "-0.010 (61.2%)", " ", " ", " "}));
+    EXPECT_EQ(compact.Rows[1], QStringList({"3.15", "100.0%", " ", "-0.008 (89.0%)", " ", " "}));
+    EXPECT_EQ(compact.Rows[2], QStringList({"2.60", "29.0%", "0.030 (1.2%)", " ", "0.002 (41.3%)", " "}));
+    EXPECT_EQ(compact.Rows[3], QStringList({"1.30", "0.9%", " ", " ", " ", " "}));
+
+    // One other pattern keeps the plain heading; values of the same name without an id are as before.
+    const ResultList comparison = ListOfResults(
+        Parse("<PeakComparison><Peak d=\"3.13\"><Delta-2T id=\"b.xy\">0.041</Delta-2T></Peak></PeakComparison>"));
+    EXPECT_EQ(Headings(comparison), QStringList({"d", "Delta-2T", ""}));
+    EXPECT_EQ(comparison.Rows[0], QStringList({"3.13", "0.041", " "}));
+}
+
 TEST(XmlBrowserLists, BuildsEachKindOfTable)
 {
     const ResultList atoms = ListOfResults(
