@@ -118,6 +118,27 @@ RulerMark ItemRange(QStringView line, int item)
     return {};
 }
 
+/// The tab-separated cell (counted from 0) that holds item `item` of a line; -1 when the line has no such item.
+int CellOfItem(QStringView line, int item)
+{
+    const RulerMark range = ItemRange(line, item);
+    return range.Count > 0 ? static_cast<int>(line.first(range.Start).count(u'\t')) : -1;
+}
+
+/// Whether an item assigned to a field stands in another cell of `line` than in `first`, as an empty cell of a table
+/// makes it: tabs in a row are one separator, so the values after it are read one field early. A line that only ends
+/// sooner has moved nothing.
+bool ValuesMoved(QStringView line, QStringView first, const PasteColumns& columns)
+{
+    return std::ranges::any_of(columns, [&](const PasteColumn& column) {
+        if (column.Start <= 0)
+            return false;
+        const int cell = CellOfItem(line, column.Start);
+        const int cellInFirst = CellOfItem(first, column.Start);
+        return cell >= 0 && cellInFirst >= 0 && cell != cellInFirst;
+    });
+}
+
 } // namespace
 
 QString ItemText(const QString& line, int item)
@@ -175,6 +196,9 @@ PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool c
     QStringList lines = SplitLines(text);
     if (lines.isEmpty())
         lines << QString();
+    // The columns are shown on the first line with text.
+    const auto withText = std::ranges::find_if(lines, [](const QString& line) { return !line.trimmed().isEmpty(); });
+    const QString firstLine = withText != lines.end() ? *withText : QString();
     for (const QString& line : lines) {
         if (outcome.LinesLeftOut > 0 || !AddAtom(structure)) {
             ++outcome.LinesLeftOut;
@@ -230,14 +254,9 @@ PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool c
             }
         }
         TakeIsotropic(atom, atom.Aniso[0] > 0 && atom.Aniso[1] > 0 && atom.Aniso[2] > 0);
-        // A line of fewer items than the others, as a table with an empty cell gives, has its values under other
-        // fields than the user assigned.
-        const auto endsBefore = [&line, countItems](const PasteColumn& column) {
-            return column.Start > 0 &&
-                   (countItems ? ItemRange(line, column.Start).Count == 0 : line.size() < column.Start);
-        };
-        if (!line.trimmed().isEmpty() && std::ranges::any_of(columns, endsBefore) && outcome.ShortLines++ == 0)
-            outcome.FirstShort = line.trimmed();
+        if (countItems && !line.trimmed().isEmpty() && ValuesMoved(line, firstLine, columns) &&
+            outcome.MovedLines++ == 0)
+            outcome.FirstMoved = line.trimmed();
     }
     return outcome;
 }

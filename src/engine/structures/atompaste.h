@@ -57,8 +57,8 @@ struct PasteOutcome {
     int LinesLeftOut = 0; // beyond MaxAtoms atoms
     int UnreadValues = 0; // numeric fields whose text is no number
     QString FirstUnread;
-    int ShortLines = 0; // lines that end before a column assigned, whose values may have moved to other fields
-    QString FirstShort;
+    int MovedLines = 0; // lines whose empty cells, elsewhere than in the first line's, move values to other fields
+    QString FirstMoved;
 };
 
 /// Replaces the atoms of `structure` by those of the lines of `text`, one atom a line; a blank line gives an empty

@@ -78,7 +78,7 @@ constexpr ResText ReadStructureTip{48038, "Read Crystal Structure Files"};
 constexpr ResText ReadStructureTitle{48039, "Read Crystal Structure Data from Files"};
 constexpr ResText MaximumAtoms{7101, "Maximum %1 Atoms Allowed!"};
 constexpr ResText PasteLinesLeftOut{88614, "%1 Line(s) of the Atom List Not Read: Maximum %2 Atoms Allowed!"};
-constexpr ResText PasteLinesShort{88657, "%1 Line(s) of the Atom List End before the Columns Assigned (First: [%2])"};
+constexpr ResText PasteLinesMoved{88657, "%1 Line(s) of the Atom List Have Empty Cells Elsewhere Than the First Line: Their Values Went to Other Fields (First: [%2])"};
 constexpr ResText PasteValuesUnread{88615, "%1 Value(s) of the Atom List Are Not Numbers and Were Left as They Were (First: [%2])"};
 constexpr ResText InsertAtom{48040, "&Insert"};
 constexpr ResText InsertAtomTip{48041, "Insert One Atom (Insert, Ctrl+A to Append)"};

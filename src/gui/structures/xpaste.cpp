@@ -164,9 +164,9 @@ void xPaste::Paste()
     if (outcome.UnreadValues > 0)
         ShowStatus(Status::Logged,
                    ResTextSub(Str::PasteValuesUnread, QString::number(outcome.UnreadValues), outcome.FirstUnread));
-    if (outcome.ShortLines > 0)
+    if (outcome.MovedLines > 0)
         ShowStatus(Status::Logged,
-                   ResTextSub(Str::PasteLinesShort, QString::number(outcome.ShortLines), outcome.FirstShort));
+                   ResTextSub(Str::PasteLinesMoved, QString::number(outcome.MovedLines), outcome.FirstMoved));
 }
 
 bool xPaste::QueryUnload(bool)

@@ -32,8 +32,7 @@ TEST(AtomPaste, CountedItemsGiveLabelsCoordinatesAndUncertainties)
     EXPECT_EQ(outcome.LinesLeftOut, 0);
     EXPECT_EQ(outcome.UnreadValues, 1) << "the z of O2-, which is said";
     EXPECT_EQ(outcome.FirstUnread, "x");
-    EXPECT_EQ(outcome.ShortLines, 1) << "O2- lacks its U, blank lines lack nothing";
-    EXPECT_EQ(outcome.FirstShort, "O2- 0 0 x");
+    EXPECT_EQ(outcome.MovedLines, 0) << "O2- only lacks its U";
     const AtomRec& o1 = structure.Atoms[1];
     EXPECT_EQ(o1.Label, "O1");
     EXPECT_EQ(o1.AtomicNumber, 8);
@@ -63,30 +62,41 @@ TEST(AtomPaste, LinesBeyondTheMostAtomsAreCounted)
     EXPECT_EQ(structure.AtomCount(), MaxAtoms);
     EXPECT_EQ(outcome.LinesLeftOut, 3);
     EXPECT_EQ(outcome.UnreadValues, 0);
-    EXPECT_EQ(outcome.ShortLines, 0);
 }
 
-TEST(AtomPaste, ALineOfFewerColumnsIsSaid)
+TEST(AtomPaste, LinesWhoseEmptyCellsMoveValuesToOtherFieldsAreCounted)
 {
-    // A table with an empty cell: tabs in a row are one separator, so the z of Si1 is taken for its x, y and z move
-    // along, and B has no item.
+    // Tabs in a row are one separator, so an empty cell moves the values after it one field early. Only lines whose
+    // items stand in other cells than those of the first line, where the columns are shown, have moved values.
     const PasteColumns columns = Counted(
         {{PasteField::Id, 1}, {PasteField::X, 2}, {PasteField::Y, 3}, {PasteField::Z, 4}, {PasteField::Biso, 5}});
-    Structure structure;
-    PasteOutcome outcome = PasteAtoms("O1\t0.1\t0.2\t0.3\t0.9\nSi1\t\t0.5\t0.25\t0.7\n", columns, true, structure);
-    ASSERT_EQ(structure.AtomCount(), 2);
-    EXPECT_EQ(outcome.ShortLines, 1);
-    EXPECT_EQ(outcome.FirstShort, "Si1\t\t0.5\t0.25\t0.7");
+    const struct {
+        const char* text;
+        int moved;
+        const char* first;
+    } cases[] = {
+        {"O1\t0.1\t0.2\t0.3\t0.9\n\nSi1\t\t0.5\t0.25\t0.7\nO2\t\t0.5\t0.1\n", 2, "Si1\t\t0.5\t0.25\t0.7"},
+        {"\nSi1\t\t0.5\t0.25\t0.7\nO1\t0.1\t0.2\t0.3\t0.9\n", 1, "O1\t0.1\t0.2\t0.3\t0.9"},
+        {"O1\t\t0.1\t0.2\t0.3\t0.9\nSi1\t\t0.5\t0.25\t0.7\t1.1\n", 0, ""},    // a column empty in every line
+        {"O1\t0.1\t0.2\t0.3\t0.9\nH1\t0.5\t0.25\t0.7\t\t\n", 0, ""},          // a line that ends sooner
+        {"O1 0.1 0.2 0.3 0.9\nSi1  0.5  0.25  0.7\nH1 0.1 0.2 0.3\n", 0, ""}, // blanks only: no cells
+    };
+    for (const auto& c : cases) {
+        Structure structure;
+        const PasteOutcome outcome = PasteAtoms(c.text, columns, true, structure);
+        EXPECT_EQ(outcome.MovedLines, c.moved) << c.text;
+        EXPECT_EQ(outcome.FirstMoved, c.first) << c.text;
+    }
 
-    // In character columns a line that stops before the start of a field is short; one that reaches into it is not.
+    // Character columns do not move: a line that stops before a field only leaves it alone.
     PasteColumns fixed{};
     fixed[static_cast<int>(PasteField::Id)] = {1, 4};
     fixed[static_cast<int>(PasteField::X)] = {6, 5};
     fixed[static_cast<int>(PasteField::Y)] = {12, 5};
-    outcome = PasteAtoms("Si1  0.125 0.25\r\nO1   0.5\r\nO2   0.5   0.2", fixed, false, structure);
+    Structure structure;
+    const PasteOutcome outcome = PasteAtoms("Si1  0.125 0.25\r\nO1   0.5\r\nO2\t0.5   0.2", fixed, false, structure);
     ASSERT_EQ(structure.AtomCount(), 3);
-    EXPECT_EQ(outcome.ShortLines, 1);
-    EXPECT_EQ(outcome.FirstShort, "O1   0.5");
+    EXPECT_EQ(outcome.MovedLines, 0);
 }
 
 TEST(AtomPaste, ALoneB11IsAnIsotropicB)
