@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Writes a reference table that lacks the phase of each pattern of a set made by the generators here, so that a search
+of the set shows what is reported where the database has no card of the phase: every card of the phase's name is left
+out, and every card of its card's elements (hydrogen aside), space group and volume within 5 %. The phase is the first
+of the pattern's phases; a foreign card listed beside it stays. Same tables, same output:
+    python3 leave-out-phases.py REFERENCES.tsv CASES.tsv OUT.tsv
+"""
+import csv
+import math
+import re
+import sys
+
+refs = list(csv.DictReader(open(sys.argv[1], encoding="utf-8"), delimiter="\t"))
+cases = list(csv.DictReader(open(sys.argv[2], encoding="utf-8"), delimiter="\t"))
+by_id = {r["id"]: r for r in refs}
+
+
+def volume(card):
+    a, b, c, *angles = map(float, card["cell"].split())
+    x, y, z = (math.cos(math.radians(angle)) for angle in angles)
+    return a * b * c * math.sqrt(max(0.0, 1 - x * x - y * y - z * z + 2 * x * y * z))
+
+
+def elements(card):
+    return frozenset(re.findall(r"[A-Z][a-z]?", card["formula"])) - {"H", "D"}
+
+
+left_out = set()
+for case in cases:
+    own = by_id[case["source"].split()[0]]
+    name = case["phases"].split(";")[0].strip().lower()
+    size, atoms, group = volume(own), elements(own), own["group_number"]
+    for card in refs:
+        if card["name"].lower() == name or (elements(card) == atoms and card["group_number"] == group and
+                                            abs(volume(card) / size - 1) <= 0.05):
+            left_out.add(card["id"])
+
+with open(sys.argv[3], "w", encoding="utf-8", newline="") as out:
+    table = csv.DictWriter(out, fieldnames=list(refs[0].keys()), delimiter="\t", lineterminator="\n")
+    table.writeheader()
+    table.writerows(card for card in refs if card["id"] not in left_out)
+print(f"{len(left_out)} of {len(refs)} cards left out", file=sys.stderr)
