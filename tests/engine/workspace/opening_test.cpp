@@ -418,6 +418,36 @@ TEST(ReadDropFiles, OpensEachFileByItsKind)
     EXPECT_EQ(LoadedNames(), QStringList({"b.qlv", "a.qlv", "no extension"}));
 }
 
+TEST(ReadDropFiles, ThePeaksOfADroppedPatternLieOnItWhicheverOrderTheFilesCome)
+{
+    LoadPatternFile({WriteScans("a.qlv"), Qlv});
+    PeakFind();
+    SavePeakFile(Scratch("a.pks"));
+    const int found = PeakList.Count();
+    WriteScans("b.qlv");
+
+    for (const bool loadedBefore : {false, true}) {
+        FreshStart();
+        if (loadedBefore) {
+            LoadPatternFile({Scratch("b.qlv"), Qlv});
+            PeakFind();
+        }
+        // A shell lists them by name: the peaks first.
+        EXPECT_TRUE(ReadDropFiles({Scratch("a.pks"), Scratch("a.qlv")})) << loadedBefore;
+        EXPECT_EQ(LoadedNames(), QStringList{"a.qlv"}) << loadedBefore;
+        EXPECT_EQ(PeakList.Count(), found) << loadedBefore;
+    }
+}
+
+TEST(ReadDropFiles, AFileOfNoKnownKindPassedByIsSaid)
+{
+    const QString notes = WriteScratch("notes.docx", QByteArray(300, 'x'));
+    User().Statuses.clear();
+    EXPECT_TRUE(ReadDropFiles({notes, WriteScans("a.qlv")}));
+    EXPECT_EQ(LoadedNames(), QStringList{"a.qlv"});
+    EXPECT_THAT(User().Statuses, testing::Contains(QString("Unable to Read [notes.docx]")));
+}
+
 TEST(ReadDropFiles, ANamedFileThatOpensNothingIsSaidWhenOthersOpen)
 {
     const QString missing = Scratch("missing.qlv");

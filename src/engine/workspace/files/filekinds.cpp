@@ -54,14 +54,17 @@ public:
 
     bool Opened() const { return m_opened; }
 
-    void Open(const QStringList& names)
+    void Open(QStringList names)
     {
+        // The results of a pattern come after it, in whatever order a shell lists them, or they would be laid on the
+        // pattern before it, or dropped while there is none yet.
+        std::ranges::stable_partition(names, [](const QString& name) { return !BelongsToPattern(name); });
         for (qsizetype i = 0; i < names.size(); ++i) {
             m_last = QFileInfo(names[i]).absoluteFilePath();
             const QString found = FindFile(m_last);
             m_lastWasKnown = DropFileNot(found);
             // A file passed by is said, unless it is the last and still to be tried by its kind.
-            if (SafeFileLen(found) == 0 && (i + 1 < names.size() || m_opened))
+            if ((SafeFileLen(found) == 0 || !m_lastWasKnown) && (i + 1 < names.size() || m_opened))
                 ReportUnread(m_last, found.isEmpty());
             if (m_lastWasKnown && FileKindOf(names[i]) == FileKind::WorkSet)
                 break;
@@ -75,6 +78,12 @@ public:
     }
 
 private:
+    static bool BelongsToPattern(const QString& name)
+    {
+        const std::optional<FileKind> kind = FileKindOf(name);
+        return kind && kind != FileKind::WorkSet && !FileTypeFromExt(name);
+    }
+
     static void ReportUnread(const QString& path, bool missing)
     {
         missing ? ShowCantFind(path) : ShowStatus(Status::Logged, UnableToReadText(path));
