@@ -14,12 +14,6 @@ namespace {
 
 constexpr int ShortestLine = 45; // twips; a shorter one is a click
 
-void Reshape(QPoint place)
-{
-    if (EditPatternAtMouse(ZoomPaneMap({QPointF(), ZoomBoxSize}), place))
-        Notify(Changed::Scans);
-}
-
 DataEdit EditOf(const PaneMouse& mouse)
 {
     return !mouse.Left() ? DataEdit::Restore : mouse.Keys == Qt::ControlModifier ? DataEdit::Reshape : DataEdit::Redraw;
@@ -30,10 +24,23 @@ DataEdit EditOf(const PaneMouse& mouse)
 void DataEditTool::Press(const PaneMouse& mouse)
 {
     m_freehand = mouse.Keys == Qt::ShiftModifier;
-    if (m_freehand) {
-        SaveUndoCopy(true);
+    m_copied = false;
+    if (m_freehand)
         Reshape(mouse.At);
+}
+
+void DataEditTool::Reshape(QPoint place)
+{
+    // The undo copy is taken where the pointer first reaches the scan: a stroke beside it changes no count, and keeps
+    // a derived pattern that is offered and the redo of an undone operation.
+    if (!m_copied) {
+        if (!DataEditReachesScan(place))
+            return;
+        SaveUndoCopy(true);
+        m_copied = true;
     }
+    if (EditPatternAtMouse(ZoomPaneMap({QPointF(), ZoomBoxSize}), place))
+        Notify(Changed::Scans);
 }
 
 void DataEditTool::Drag(const PaneMouse& mouse)

@@ -92,8 +92,11 @@ public:
     QString Hint() const override;
 
 private:
+    void Reshape(QPoint place);
+
     std::optional<QLine> m_line;
     bool m_freehand = false;
+    bool m_copied = false; ///< The freehand stroke has taken its undo copy.
 };
 
 } // namespace kelo

@@ -220,13 +220,16 @@ TEST_F(Tools, DataAreWipedOutRestoredAndRedrawn)
     EXPECT_GT(CountsAt(40.02), 1000) << "the neighbours follow";
     EXPECT_EQ(UndoCounts, measured);
 
-    // Beside the scan a click and a drag are refused, and a derived pattern that is offered stays on offer.
+    // Beside the scan a click, a drag and a freehand stroke are refused, and a derived pattern that is offered stays on
+    // offer.
     TurnOnOops(DerivedKind::Simulation, measured);
     AddScanOverlay(GaussianScan({}, CurrentScan.EndAngle, CurrentScan.EndAngle + 10));
     ZoomTo(CurrentScan.EndAngle + 1, CurrentScan.EndAngle + 9);
     const CountArray edited = WorkCounts;
     Zoom.Click(Zoom.At(CurrentScan.EndAngle + 5, 3000));
     Zoom.Drag(Zoom.At(CurrentScan.EndAngle + 2, 100), Zoom.At(CurrentScan.EndAngle + 8, 100));
+    Zoom.Drag(Zoom.At(CurrentScan.EndAngle + 2, 100), Zoom.At(CurrentScan.EndAngle + 8, 3000), Qt::LeftButton,
+              Qt::ShiftModifier);
     EXPECT_EQ(UndoState, UndoStage::Pending);
     EXPECT_EQ(UndoCounts, measured);
     EXPECT_EQ(WorkCounts, edited);
