@@ -430,6 +430,17 @@ TEST(ExplorerWindow, ASortKeepsTheChosenFilesChosenWhereverItMovesThem)
     });
     Click("ViewOK");
     EXPECT_TRUE(browsed.startsWith(folder + "b.dif")) << browsed.toStdString();
+
+    // A file clicked last to take it out of the choice stays out of it, the current row all the same.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list.visualRect(list.model()->index(3, 0)).center());
+    Settle();
+    ASSERT_EQ(list.SelectedRows(), QList<int>({3}));
+    Q_EMIT list.horizontalHeader()->sectionClicked(0);
+    Settle();
+    ASSERT_EQ(Names(list.Shown()), QStringList({"a.dif", "b.dif", "c.dif", "d.dif"}));
+    EXPECT_EQ(list.SelectedRows(), QList<int>({2})) << "b.dif alone";
+    EXPECT_EQ(list.SelectedRow(), 1) << "a.dif, clicked last";
 }
 
 QString CurrentTreeFolder()

@@ -28,6 +28,7 @@
 #include "platform/text.h"
 
 #include <QFileInfo>
+#include <QItemSelection>
 #include <QPointer>
 
 namespace kelo {
@@ -231,11 +232,13 @@ void xFolder::SortBy(int column)
     };
     if (const int current = rowOf(m_selected); current > 0)
         m_list.SelectRow(current);
+    // Only the files that were chosen: the current one too where it was, and no row for its number alone.
+    QItemSelection kept;
     for (const QString& name : std::as_const(chosen)) {
-        if (const int row = rowOf(name); row > 0 && name != m_selected)
-            m_list.selectionModel()->select(m_list.model()->index(row - 1, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (const int row = rowOf(name); row > 0)
+            kept.select(m_list.model()->index(row - 1, 0), m_list.model()->index(row - 1, 0));
     }
+    m_list.selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void xFolder::SortFiles()
