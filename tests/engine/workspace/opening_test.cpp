@@ -1,3 +1,4 @@
+#include "engine/core/clipboard.h"
 #include "engine/core/commandline.h"
 #include "engine/core/commands/later.h"
 #include "engine/core/commands/startup.h"
@@ -22,6 +23,7 @@
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peaksearch.h"
+#include "engine/services/files/datacolumns.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/files/filekinds.h"
@@ -546,6 +548,26 @@ TEST(ReadPatterns, AsksBeforeTheChosenFileReplacesFoundPeaks)
     ReadPatterns();
     EXPECT_EQ(LoadedNames(), QStringList({"a.qlv"}));
     EXPECT_TRUE(PeakList.Empty());
+}
+
+TEST(PastePattern, APasteLeavesTheFilesOfLoadedScansAsTheyWere)
+{
+    LoadPatternFile({WriteScans("b.qlv", {SiliconScan(1)}), Qlv});
+    CopyPatternData();
+    const QString second = ClipboardText();
+    LoadPatternFile({WriteScans("a.qlv"), Qlv});
+    CopyPatternData();
+
+    PastePattern(Placement::Replace);
+    ClipText(second);
+    PastePattern(Placement::Overlay);
+
+    ASSERT_EQ(ScanCount(), 2);
+    const CountArray pasted = CurrentScan.Counts;
+    EXPECT_NE(CurrentScan.Path(), OverlaidScans[0].Path());
+    // The pasted pattern's file, which the recent files and "Reload File" read, still holds it.
+    ReloadFile();
+    EXPECT_EQ(CurrentScan.Counts, pasted);
 }
 
 TEST(RecentFiles, AnOverlaidFileKeepsItsFormatInItsOwnEntry)

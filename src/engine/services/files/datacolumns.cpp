@@ -7,6 +7,7 @@
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/scanexport.h"
@@ -23,6 +24,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -190,6 +192,22 @@ QByteArray PatternFileOf(const QString& text)
     return scans.empty() ? QByteArray() : EncodeScanFile(PatternFormat::QlvAscii, scans);
 }
 
+/// A file that a loaded scan or a recent file was read from is read again by that name: a paste takes another.
+QString PasteFilePath()
+{
+    const auto inUse = [](const QString& path) {
+        for (int scan = 1; scan <= ScanCount(); ++scan)
+            if (SamePath(PatternRecs(scan).Path(), path))
+                return true;
+        return std::ranges::any_of(RecentFiles, [&](const RecentFileRec& file) { return SamePath(file.Path(), path); });
+    };
+    const QString name = ClipboardFileName("qlv");
+    QString path = UserFolder + name;
+    for (int n = 2; inUse(path); ++n)
+        path = UserFolder + SetFileExt(StripExt(name) + QString::number(n), "qlv");
+    return path;
+}
+
 } // namespace
 
 void CopyPatternData()
@@ -216,7 +234,7 @@ std::optional<QString> PastePatternData()
         ShowStatus(Status::Logged, Str::InvalidClipboard);
         return std::nullopt;
     }
-    const QString path = UserFolder + ClipboardFileName("qlv");
+    const QString path = PasteFilePath();
     return Guarded("pnd", [&] { SaveBytes(path, bytes); }) ? std::optional(path) : std::nullopt;
 }
 
