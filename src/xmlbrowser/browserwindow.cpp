@@ -110,8 +110,7 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(Button("FileOK", QStyle::SP_DialogOpenButton, Str::OpenTip, &XmlBrowserWindow::ChooseDocument));
     top->addWidget(m_recent, 1);
-    m_save = Button("SaveOK", QStyle::SP_DialogSaveButton, Str::SaveTip, &XmlBrowserWindow::CopyView);
-    disconnect(m_save, nullptr, this, nullptr);
+    m_save = Button("SaveOK", QStyle::SP_DialogSaveButton, Str::SaveTip, nullptr);
     connect(m_save, &QToolButton::clicked, this, [this] { Save(); });
     top->addWidget(m_save);
     top->addWidget(Button("CopyOK", QStyle::SP_FileDialogContentsView, Str::CopyTip, &XmlBrowserWindow::CopyView));
