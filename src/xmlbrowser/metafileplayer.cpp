@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QtEndian>
 
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -375,15 +376,63 @@ private:
     QSizeF m_image;
 };
 
+/// Calls `play` with the function and the words of each record from `at` on, up to the end record, a damaged record,
+/// or a call that returns false.
+void EachRecord(const QByteArray& bytes, qsizetype at, const std::function<bool(quint16, const Words&)>& play)
+{
+    while (at + 6 <= bytes.size()) {
+        const quint32 words = qFromLittleEndian<quint32>(bytes.constData() + at);
+        const auto function = qFromLittleEndian<quint16>(bytes.constData() + at + 4);
+        if (function == 0 || words < 3 || at + qsizetype(words) * 2 > bytes.size() ||
+            !play(function, Words(bytes.constData() + at + 6, qsizetype(words) - 3)))
+            return;
+        at += qsizetype(words) * 2;
+    }
+}
+
+/// The header of a metafile in memory or on disk, of either version.
+bool IsMetafileHeader(const QByteArray& bytes)
+{
+    constexpr quint16 HeaderWords = 9;
+    if (bytes.size() < HeaderBytes)
+        return false;
+    const auto type = qFromLittleEndian<quint16>(bytes.constData());
+    const auto words = qFromLittleEndian<quint16>(bytes.constData() + 2);
+    const auto version = qFromLittleEndian<quint16>(bytes.constData() + 4);
+    return (type == 1 || type == 2) && words == HeaderWords && (version == 0x0100 || version == 0x0300);
+}
+
+/// The window that a metafile without a placeable header sets: its origin and the size of its first extent.
+QRectF OwnWindow(const QByteArray& bytes, qsizetype records)
+{
+    QPointF origin;
+    QSizeF extent;
+    EachRecord(bytes, records, [&](quint16 function, const Words& w) {
+        if (function == 0x020B)
+            origin = QPointF(w.Word(1), w.Word(0));
+        else if (function == 0x020C)
+            extent = QSizeF(std::abs(w.Word(1)), std::abs(w.Word(0)));
+        return extent.isEmpty();
+    });
+    return {origin, extent};
+}
+
 } // namespace
 
 QImage PlayMetafile(const QByteArray& bytes, int width)
 {
-    if (bytes.size() < PlaceableBytes + HeaderBytes || qFromLittleEndian<quint32>(bytes.constData()) != PlaceableKey)
+    // A placeable metafile gives its frame in a header of its own; any other is framed by the window it sets.
+    const bool placeable =
+        bytes.size() >= PlaceableBytes + HeaderBytes && qFromLittleEndian<quint32>(bytes.constData()) == PlaceableKey;
+    const qsizetype header = placeable ? PlaceableBytes : 0;
+    if (!placeable && !IsMetafileHeader(bytes))
         return {};
-    const QRectF box(
-        QPointF(qFromLittleEndian<qint16>(bytes.constData() + 6), qFromLittleEndian<qint16>(bytes.constData() + 8)),
-        QPointF(qFromLittleEndian<qint16>(bytes.constData() + 10), qFromLittleEndian<qint16>(bytes.constData() + 12)));
+    const qsizetype records = header + qFromLittleEndian<quint16>(bytes.constData() + header + 2) * 2;
+    const QRectF box = placeable ? QRectF(QPointF(qFromLittleEndian<qint16>(bytes.constData() + 6),
+                                                  qFromLittleEndian<qint16>(bytes.constData() + 8)),
+                                          QPointF(qFromLittleEndian<qint16>(bytes.constData() + 10),
+                                                  qFromLittleEndian<qint16>(bytes.constData() + 12)))
+                                 : OwnWindow(bytes, records);
     if (box.width() <= 0 || box.height() <= 0)
         return {};
     const int height = std::max(1, int(width * box.height() / box.width()));
@@ -392,15 +441,10 @@ QImage PlayMetafile(const QByteArray& bytes, int width)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     Player player(painter, box, image.size());
-    qsizetype at = PlaceableBytes + qFromLittleEndian<quint16>(bytes.constData() + PlaceableBytes + 2) * 2;
-    while (at + 6 <= bytes.size()) {
-        const quint32 words = qFromLittleEndian<quint32>(bytes.constData() + at);
-        const auto function = qFromLittleEndian<quint16>(bytes.constData() + at + 4);
-        if (function == 0 || words < 3 || at + qsizetype(words) * 2 > bytes.size())
-            break;
-        player.Play(function, Words(bytes.constData() + at + 6, qsizetype(words) - 3));
-        at += qsizetype(words) * 2;
-    }
+    EachRecord(bytes, records, [&player](quint16 function, const Words& words) {
+        player.Play(function, words);
+        return true;
+    });
     return image;
 }
 

@@ -14,9 +14,11 @@ namespace {
 /// A placeable metafile of another writer: its frame, then records of a function and its words.
 class ForeignMetafile {
 public:
+    /// A placeable one of that frame, or without a frame of its own for a width of 0.
     ForeignMetafile(int width, int height)
     {
-        Words({0xCDD7, 0x9AC6, 0, 0, 0, width, height, 1440, 0, 0, 0});
+        if (width > 0)
+            Words({0xCDD7, 0x9AC6, 0, 0, 0, width, height, 1440, 0, 0, 0});
         Words({1, 9, 0x0300, 0, 0, 0, 0, 0, 0});
     }
 
@@ -128,18 +130,20 @@ TEST(XmlBrowserMetafile, ShowsTheCharactersOfTheProgramsTexts)
     }
 }
 
-// A metafile of another writer, whose window is not its frame, fills the picture as it does in any other viewer; its
-// bitmaps show whatever their depth.
+// A metafile of another writer, whose window is not its frame or which has no frame but its window, fills the
+// picture as it does in any other viewer; its bitmaps show whatever their depth.
 TEST(XmlBrowserMetafile, ShowsOtherWritersPicturesAtTheirWindowsScale)
 {
     struct Case {
         const char* Name;
+        int FrameWidth;
         int OriginX;
         int RectangleLeft;
     };
-    for (const Case& each : {Case{"window of ten times the frame", 0, 0}, Case{"window moved right", 500, 500}}) {
+    for (const Case& each : {Case{"window of ten times the frame", 100, 0, 0},
+                             Case{"window moved right", 100, 500, 500}, Case{"no frame but the window", 0, 0, 0}}) {
         SCOPED_TRACE(each.Name);
-        ForeignMetafile metafile(100, 50);
+        ForeignMetafile metafile(each.FrameWidth, each.FrameWidth / 2);
         metafile.Record(SetWindowOrigin, {0, each.OriginX}).Record(SetWindowExtent, {500, 1000});
         RedFill(metafile).Record(Rectangle, {500, each.RectangleLeft + 500, 0, each.RectangleLeft});
         const QImage picture = PlayMetafile(metafile.Bytes(), 200);
