@@ -77,16 +77,20 @@ QString DecodedName(const char* bytes)
 {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes);
     QString name;
-    for (std::size_t i = 0; at[i] != 0;) {
+    // Each run of whole sequences is decoded at once: the lines of a folder cache are read so, thousands of them.
+    std::size_t run = 0;
+    std::size_t i = 0;
+    while (at[i] != 0) {
         // A sequence cut by the end meets the NUL there, which is no continuation byte.
         if (const int length = Utf8Length(at + i); length > 0) {
-            name += QString::fromUtf8(bytes + i, length);
             i += std::size_t(length);
-        } else {
-            name += QChar(char16_t(UndecodedBase + at[i++]));
+            continue;
         }
+        name += QString::fromUtf8(bytes + run, qsizetype(i - run));
+        name += QChar(char16_t(UndecodedBase + at[i++]));
+        run = i;
     }
-    return name;
+    return name + QString::fromUtf8(bytes + run, qsizetype(i - run));
 }
 
 bool HoldsUndecodedBytes(QStringView path)

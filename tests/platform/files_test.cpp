@@ -41,6 +41,36 @@ TEST(Files, AreFoundInAnyCaseButNeverByAMask)
     EXPECT_EQ(FindFile(Scratch("A*.PKS")), starred);
 }
 
+TEST(Files, NamesWhoseBytesAreNoUtf8KeepEveryByteAndTheRestReadsAsUtf8)
+{
+    struct Case {
+        QByteArray Bytes;
+        QString Name; // empty where the bytes are no UTF-8
+    };
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    for (const auto& [bytes, name] : {
+             Case{"plain name.raw", "plain name.raw"},
+             Case{"caf\xc3\xa9 \xe2\x82\xac " + smile.toUtf8() + ".xy",
+                  QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac ") + smile + ".xy"},
+             Case{"caf\xe9.raw", {}},          // Latin-1
+             Case{"\xe9t\xe9", {}},            // at the start and the end
+             Case{"end\xc3", {}},              // a sequence cut by the end
+             Case{"\xc0\xaf.raw", {}},         // the long form of a slash
+             Case{"\xed\xa0\x80.raw", {}},     // a surrogate
+             Case{"\xf4\x90\x80\x80.raw", {}}, // beyond the last code point
+             Case{"a\xe9y\xc3\xa9z\xff\x80", {}},
+         }) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const QString decoded = DecodedName(bytes.constData());
+        EXPECT_EQ(NativeName(decoded), bytes);
+        EXPECT_EQ(HoldsUndecodedBytes(decoded), name.isEmpty());
+        if (!name.isEmpty()) {
+            EXPECT_EQ(decoded, name);
+        }
+    }
+    EXPECT_EQ(DecodedName("a\xe9y\xc3\xa9z"), "a" + QString(QChar(0xDCE9)) + QString::fromUtf8("y\xc3\xa9z"));
+}
+
 TEST(Files, AFolderMarkedReadOnlyTakesNoFilesWhoeverRunsTheProgram)
 {
     const QString folder = Scratch("kept") + '/';
