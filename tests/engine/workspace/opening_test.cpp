@@ -439,6 +439,11 @@ TEST(ReadDropFiles, ThePeaksOfADroppedPatternLieOnItWhicheverOrderTheFilesCome)
         EXPECT_EQ(LoadedNames(), QStringList{"a.qlv"}) << loadedBefore;
         EXPECT_EQ(PeakList.Count(), found) << loadedBefore;
     }
+
+    // A file of no known kind among them is still read by its contents when nothing else opens.
+    FreshStart();
+    EXPECT_TRUE(ReadDropFiles({WriteScans("no extension"), Scratch("a.pks")}));
+    EXPECT_EQ(LoadedNames(), QStringList{"no extension"});
 }
 
 TEST(ReadDropFiles, AFileOfNoKnownKindPassedByIsSaid)

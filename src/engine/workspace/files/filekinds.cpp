@@ -58,17 +58,33 @@ public:
     {
         // The results of a pattern come after it, in whatever order a shell lists them, or they would be laid on the
         // pattern before it, or dropped while there is none yet.
-        std::ranges::stable_partition(names, [](const QString& name) { return !BelongsToPattern(name); });
+        const auto results =
+            std::ranges::stable_partition(names, [](const QString& name) { return !BelongsToPattern(name); });
+        // The last of the other files is the one still to be tried by its kind when none opens.
+        const qsizetype others = results.begin() - names.begin();
+        const qsizetype fallback = others > 0 ? others - 1 : names.size() - 1;
+        std::optional<bool> fallbackMissing; // set when that file was not read
         for (qsizetype i = 0; i < names.size(); ++i) {
-            m_last = QFileInfo(names[i]).absoluteFilePath();
-            const QString found = FindFile(m_last);
-            m_lastWasKnown = DropFileNot(found);
-            // A file passed by is said, unless it is the last and still to be tried by its kind.
-            if ((SafeFileLen(found) == 0 || !m_lastWasKnown) && (i + 1 < names.size() || m_opened))
-                ReportUnread(m_last, found.isEmpty());
-            if (m_lastWasKnown && FileKindOf(names[i]) == FileKind::WorkSet)
+            const QString path = QFileInfo(names[i]).absoluteFilePath();
+            const QString found = FindFile(path);
+            const bool known = DropFileNot(found);
+            const bool endsList = known && FileKindOf(names[i]) == FileKind::WorkSet;
+            if (i == fallback || endsList) {
+                m_last = path;
+                m_lastWasKnown = known;
+            }
+            // A file passed by is said, unless it is still to be tried by its kind.
+            if (SafeFileLen(found) == 0 || !known) {
+                if (i == fallback)
+                    fallbackMissing = found.isEmpty();
+                else
+                    ReportUnread(path, found.isEmpty());
+            }
+            if (endsList)
                 break;
         }
+        if (fallbackMissing && m_opened)
+            ReportUnread(m_last, *fallbackMissing);
     }
 
     bool OpenLastByKind() const
