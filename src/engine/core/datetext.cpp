@@ -18,6 +18,21 @@ QString DateText(const QDateTime& when)
     return FormatDate(when, DateFormat(false));
 }
 
+DateOrder WrittenDateOrder(const QStringList& dates)
+{
+    constexpr int Months = 12;
+    for (const QString& date : dates) {
+        const QStringList numbers = date.split('/');
+        if (numbers.size() != 3)
+            continue;
+        if (numbers[0].toInt() > Months)
+            return DateOrder::YearFirst;
+        if (numbers[1].toInt() > Months)
+            return DateOrder::MonthFirst;
+    }
+    return DateFormat(false).startsWith('y') ? DateOrder::YearFirst : DateOrder::MonthFirst;
+}
+
 QString FileDateShort(const QString& path)
 {
     return DateText(FileDateTime(path));

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace kelo {
 
@@ -14,6 +15,9 @@ QString DateFormat(bool withTime);
 
 /// The date alone.
 QString DateText(const QDateTime& when);
+/// The order of `dates` as DateText wrote them, perhaps where the system put the year elsewhere: a first number above
+/// 12 is a year, a middle one above 12 a day, and only where no date tells is the system's order now taken.
+DateOrder WrittenDateOrder(const QStringList& dates);
 /// The date on which a file was last written.
 QString FileDateShort(const QString& path);
 

@@ -35,23 +35,15 @@ int NumberEnd(QStringView line)
     return blank == 3 || blank == 4 ? blank : -1;
 }
 
-/// The cache holds dates in the order that the settings gave when it was written, which may since have changed: a
-/// first number above 12 is a year, a middle one above 12 a day, and only where no date tells are the settings taken.
+/// The cache holds dates in the order that the settings gave when it was written, which may since have changed.
 DateOrder CachedDateOrder(const QStringList& lines)
 {
-    constexpr int Months = 12;
+    QStringList dates;
     for (const QString& line : lines) {
-        if (!line.startsWith('\t'))
-            continue;
-        const QStringList numbers = line.mid(line.lastIndexOf('\t') + 1).split('/');
-        if (numbers.size() != 3)
-            continue;
-        if (numbers[0].toInt() > Months)
-            return DateOrder::YearFirst;
-        if (numbers[1].toInt() > Months)
-            return DateOrder::MonthFirst;
+        if (line.startsWith('\t'))
+            dates << line.mid(line.lastIndexOf('\t') + 1);
     }
-    return DateFormat(false).startsWith('y') ? DateOrder::YearFirst : DateOrder::MonthFirst;
+    return WrittenDateOrder(dates);
 }
 
 class TreeBuilder {

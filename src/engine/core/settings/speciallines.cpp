@@ -48,9 +48,12 @@ QString StoredDate(QDate date)
     return date.isValid() ? DateText(date.startOfDay()) : "?";
 }
 
-QDate DateFromStored(const QString& text)
+/// The stored dates, in the order they were written, which the system's date order may since have changed.
+std::array<QDate, 2> DatesFromStored(const QString& text)
 {
-    return ParseDate(text, DateFormat(false).startsWith(u'y') ? DateOrder::YearFirst : DateOrder::MonthFirst).date();
+    const QStringList dates = text.split(u' ', Qt::SkipEmptyParts);
+    const DateOrder order = WrittenDateOrder(dates);
+    return {ParseDate(dates.value(0), order).date(), ParseDate(dates.value(1), order).date()};
 }
 
 SettingList RangeValues(SavedRange& range)
@@ -83,7 +86,7 @@ SettingsLine DateFilterLine(const char* key)
         QString rest = line.trimmed();
         filterOn.Take(rest);
         if (rest.contains(u' '))
-            OpenOptions.DateRange = {DateFromStored(rest.section(u' ', 0, 0)), DateFromStored(rest.section(u' ', 1))};
+            OpenOptions.DateRange = DatesFromStored(rest);
     };
     return {key, write, read};
 }

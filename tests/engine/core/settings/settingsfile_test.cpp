@@ -24,6 +24,7 @@
 #include "support/sandbox.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSet>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -121,6 +122,26 @@ TEST(SettingsFile, EachNumberIsKeptByItself)
         }
         EXPECT_EQ(SettingsLines().join(u' ').simplified(), original) << key;
     }
+}
+
+TEST(SettingsFile, TheDateFilterRangeReadsAsWrittenWhereTheSystemsDateOrderHasChanged)
+{
+    // "01/02/25 01/14/25", written where dates begin with the month, was read where they begin with the year as
+    // 25 February 2001 and no date; "25/01/02 25/01/14" the other way round as no dates at all.
+    const QLocale before;
+    const QLocale monthFirst(QLocale::English, QLocale::UnitedStates);
+    const QLocale yearFirst(QLocale::Swedish, QLocale::Sweden);
+    for (const auto& [writer, reader] : {std::pair{monthFirst, yearFirst}, std::pair{yearFirst, monthFirst}}) {
+        QLocale::setDefault(writer);
+        OpenOptions.DateRange = {QDate(2025, 1, 2), QDate(2025, 1, 14)};
+        WriteSettings();
+        QLocale::setDefault(reader);
+        Restart();
+        const auto [from, to] = OpenOptions.DateRange;
+        EXPECT_EQ(from.toString(Qt::ISODate) + u' ' + to.toString(Qt::ISODate), "2025-01-02 2025-01-14")
+            << ValuesOf("XPLR");
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(SettingsFile, TextsAndListsSurviveARestart)
