@@ -183,6 +183,10 @@ std::vector<TextColumn> ChosenColumns(const Patterns& patterns, bool inPercent)
         columns[1] = PercentColumn(CharItem::Height, Str::Height, &Measured::Height);
     }
     std::erase_if(columns, [](const TextColumn& column) { return !(PeakCharOptions.CharItems & column.Item); });
+    // The columns follow one another without a blank between: a caption as wide as its column, such as "2-Theta" at
+    // two decimals, would run into the one before it.
+    for (TextColumn& column : columns)
+        column.Width = std::max(column.Width, WideLen(column.Caption) + 1);
     return columns;
 }
 

@@ -477,6 +477,22 @@ TEST(Characterization, OfOneRangeHasALineForEachPattern)
     EXPECT_EQ(lines[3], "[sample.xy] Silicon powder, long count:  100  28.440");
 }
 
+TEST(Characterization, CaptionsStandApartAtEveryCountOfDecimals)
+{
+    // At two decimals the 2-theta column was as wide as its caption: "Height2-Theta".
+    LoadSilicon();
+    MacroOptions.RangeSpec = "28/29";
+    PeakCharOptions.CharItems = CharItem::Height | CharItem::Location | CharItem::Fwhm;
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}));
+    OutputPaintResults(CollectResults::Yes);
+    for (const int decimals : {0, 2, 3}) {
+        Prefs.DecimalPlaces.TwoTheta = decimals;
+        Prefs.DecimalPlaces.Fwhm = decimals;
+        const QString head = CharacterizationText().split('\n').value(0);
+        EXPECT_TRUE(head.simplified().endsWith(" Height 2-Theta FWHM")) << decimals << ": " << head.toStdString();
+    }
+}
+
 TEST(Characterization, GivesEachPatternTheFiguresOfItsOwnWavelength)
 {
     // A run over a copper pattern and then a molybdenum one: the copper row keeps the d-spacing and the size of its
