@@ -568,6 +568,7 @@ TEST(CardWindow, ShowsTheCardThatItsHitListSelectsOnceTheCardShownIsDeleted)
     ASSERT_EQ(PhaseIdList.Count(), 2);
     EXPECT_EQ(PhaseIdList[PhaseIdIndex].Id.Number, 2425);
     EXPECT_TRUE(CardCaption().startsWith("PDF#99-2425: QM=")) << qPrintable(CardCaption());
+    EXPECT_EQ(User().LastStatus(), "2 Hits Sorted on Phase ID") << "the count of the list as it is now";
 }
 
 } // namespace

@@ -35,11 +35,26 @@ Table FillHitList()
     return table;
 }
 
+void ShowSortNote()
+{
+    ShowStatus(Status::Plain, SortKeyCaption(PhaseIdList.Count(), HitSortColumn));
+}
+
 void SortByColumn(int column)
 {
     LastCardShown = 0;
     SortAccepted(FieldCodeIndex(std::array{"id", "cf", "c#"}.at(column), HitSortColumn), TieMode::Number);
-    ShowStatus(Status::Plain, SortKeyCaption(PhaseIdList.Count(), HitSortColumn));
+    ShowSortNote();
+}
+
+void EraseRows(const QList<int>& rows)
+{
+    EraseHits({rows.constData(), size_t(rows.size())});
+    if (PhaseIdList.Empty())
+        return;
+    // The selection has moved to a card that the window does not show yet, and the count has changed.
+    ShowHitCard(PhaseIdIndex);
+    ShowSortNote();
 }
 
 } // namespace
@@ -55,13 +70,7 @@ TableView& CardHitList()
                               .OnDoubleClick = overlay,
                               .OnEnter = overlay,
                               .OnDrag = DragListedCard,
-                              .OnDelete =
-                                  [](const QList<int>& rows) {
-                                      EraseHits({rows.constData(), size_t(rows.size())});
-                                      // The selection has moved to a card that the window does not show yet.
-                                      if (!PhaseIdList.Empty())
-                                          ShowHitCard(PhaseIdIndex);
-                                  },
+                              .OnDelete = EraseRows,
                               .OnHeaderClick = SortByColumn,
                               .OnKey = CopyRowOnKey})
         .KeepColumnWidths();
