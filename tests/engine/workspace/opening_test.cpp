@@ -86,6 +86,20 @@ TEST(Loader, ReplacesTheWorkAndOverlaysFurtherScansAndRelatedFiles)
     EXPECT_FALSE(User().Busy);
 }
 
+TEST(Loader, ARelatedFileThatCannotBeReadIsSaid)
+{
+    OpenOptions.AutoOverlay = true;
+    OpenOptions.ReadMask = "?";
+    WriteScans("run2.qlv");
+    WriteScratch("run3.qlv", BytesOf(WriteScans("run3.qlv")).left(120));
+    User().Messages.clear();
+
+    ASSERT_TRUE(LoadPatternFile({WriteScans("run1.qlv"), Qlv}));
+
+    EXPECT_EQ(LoadedNames(), QStringList({"run1.qlv", "run2.qlv"}));
+    EXPECT_THAT(User().Messages.join('|').toStdString(), testing::HasSubstr("Unable to Read [run3.qlv]"));
+}
+
 /// A pattern whose file states its own wavelength, 2.0785 A, and the same counts in a file that states none.
 struct OwnAndNoWavelength {
     QString Own;

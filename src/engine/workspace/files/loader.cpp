@@ -143,11 +143,12 @@ Conversion AskConversion(const PatternRec& scan)
     return AskYesNo(question) == Answer::Yes ? Conversion::ToCurrentAnode : Conversion::None;
 }
 
-/// The other scans of a measurement that is stored one scan to a file.
+/// The other scans of a measurement that is stored one scan to a file. Those that cannot be read are told together.
 void ReadCompanionFiles()
 {
     if (!OpenOptions.AutoOverlay || OpenOptions.ReadMask.isEmpty())
         return;
+    QStringList unread;
     for (const QString& name : ListFiles(CurrentScan.Folder, CompanionMask(CurrentScan.FileName))) {
         if (ScanCount() >= MaxScans || SameText(name, CurrentScan.FileName))
             continue;
@@ -158,7 +159,11 @@ void ReadCompanionFiles()
         PatternFile file = ReadForUser(path, format, ReadPurpose::Adding);
         if (file)
             AddScansOf(file.Scans);
+        else
+            unread << FailureText({path, format}, file.Fault);
     }
+    if (!unread.isEmpty())
+        ShowMsg(unread.join('\n'));
 }
 
 void ClearForNewPattern()
