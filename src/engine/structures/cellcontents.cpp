@@ -1,11 +1,13 @@
 #include "engine/structures/cellcontents.h"
 
 #include "engine/model/plotstate.h"
+#include "engine/model/refdatabases.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/equivalentpositions.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/positions.h"
 #include "numlib/cell/metric.h"
 #include "platform/numbertext.h"
@@ -155,7 +157,10 @@ void CompleteCellContents(Structure& structure, bool formulaUnitsGiven, const st
             siteOperators.empty() ? CountEquivPositions(group, atom.Xyz) : SiteMultiplicity(siteOperators, 0, atom.Xyz);
     CalcVolume(structure.Cell);
     LoadAtomData();
-    StoreCellContents(structure.Header, CalcCellContents(structure, PlotState.AnodeIndex, true, true));
+    // Counted as the structure window counts them: a structure that goes from its file into a database keeps the atoms
+    // per cell, and so the Pearson symbol, that the window shows for it.
+    StoreCellContents(structure.Header, CalcCellContents(structure, PlotState.AnodeIndex, StructSettings.ExtrapolateMac,
+                                                         RefDbOptions.PearsonHydrogens));
 
     const float givenUnits = structure.Header.FormulaUnits;
     const QString cellFormula = CellFormulaText(structure);

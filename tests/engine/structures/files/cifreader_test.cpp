@@ -1,3 +1,4 @@
+#include "engine/model/refdatabases.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/calculation/powder.h"
@@ -12,7 +13,9 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/support/cifcases.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/operators.h"
@@ -113,6 +116,40 @@ TEST(CifReader, ReadsSiliconInEachFormOfItsGroup)
         EXPECT_EQ(s.Header.FormulaUnits, 8) << "the formula Si of the eight atoms in the cell";
     }
     EXPECT_TRUE(user.Messages.isEmpty()) << user.LastMessage().toStdString();
+}
+
+TEST(CifReader, CountsTheCellAsTheStructureWindowDoesUnderItsOptions)
+{
+    // The atoms per cell went into a database's Pearson symbols with the hydrogens, and the absorption beyond Bi was
+    // extrapolated, whatever the options said and the structure window then showed for the same structure.
+    const QString cif = "data_x\n_cell_length_a 4.2\n_cell_length_b 4.2\n_cell_length_c 4.2\n_cell_angle_alpha 90\n"
+                        "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P m -3 m'\n"
+                        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                        "_atom_site_fract_z\nU1 U 0 0 0\nO1 O 0.5 0 0\nH1 H 0.5 0.5 0.5\n";
+    const StructWindowSettings settings = StructSettings;
+    const bool hydrogensBefore = RefDbOptions.PearsonHydrogens;
+    struct Case {
+        bool Hydrogens;
+        bool Extrapolate;
+        const char* Pearson;
+        bool Absorbs;
+    };
+    for (const auto& [hydrogens, extrapolate, pearson, absorbs] :
+         {Case{false, false, "cP4", false}, Case{true, false, "cP5", false}, Case{false, true, "cP4", true}}) {
+        SCOPED_TRACE(pearson + std::string(absorbs ? " absorbing" : ""));
+        RefDbOptions.PearsonHydrogens = hydrogens;
+        StructSettings.ExtrapolateMac = extrapolate;
+        const Structure read = ReadCifText(cif, {}).Value;
+        EXPECT_EQ(PearsonSymbol(read.Cell.SpaceGroup, read.Header.CellAtoms), pearson);
+        EXPECT_EQ(read.Header.MassAbsorption > 0, absorbs);
+        Structure shown = read;
+        StructureChanged(shown);
+        EXPECT_EQ(shown.Header.CellAtoms, read.Header.CellAtoms);
+        EXPECT_EQ(shown.Header.MassAbsorption, read.Header.MassAbsorption);
+        EXPECT_EQ(shown.Header.Density, read.Header.Density);
+    }
+    StructSettings = settings;
+    RefDbOptions.PearsonHydrogens = hydrogensBefore;
 }
 
 TEST(CifReader, KeepsTheCentringOfAGroupThatTheTableLacks)
