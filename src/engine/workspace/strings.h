@@ -49,6 +49,7 @@ constexpr ResText RevertScan{340, "&Revert Scan Pattern"};
 constexpr ResText InvertScan{341, "&Invert Scan Pattern"};
 constexpr ResText AutoDeadTime{1268, "Apply Dead Time Correction upon Reading Pattern Files"};
 constexpr ResText OverlaysNotDeadTimeCorrected{88671, "%1 Overlaid Scan(s) not Corrected - Count Rate Too High!"};
+constexpr ResText DeadTimeCorrectedTwice{88843, "Pattern Was Already Corrected for Dead Time - Corrected Twice!"};
 
 // Work files and reports
 constexpr ResText OverlayFileTip{40491, "PDF Overlay File"};

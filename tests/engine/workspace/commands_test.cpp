@@ -147,6 +147,34 @@ TEST(DeadTime, AnOverlayCountedTooFastForTheCorrectionStaysAndIsNamed)
     EXPECT_EQ(User().LastStatus(), "Apply Dead Time Correction upon Reading Pattern Files (20µs)");
 }
 
+TEST(DeadTime, CountsCorrectedAgainSaySoAlsoAfterAnUndoAndARedo)
+{
+    const QString once = "Apply Dead Time Correction upon Reading Pattern Files (20µs)";
+    const QString twice = once + ", Pattern Was Already Corrected for Dead Time - Corrected Twice!";
+    LoadSilicon();
+    CurrentScan.DwellTime = 2;
+    Prefs.DeadTime = 20;
+
+    ApplyDeadTime();
+    EXPECT_EQ(CurrentScan.MaxCount, 11235);
+    EXPECT_EQ(User().LastStatus(), once);
+    ApplyDeadTime();
+    EXPECT_GT(CurrentScan.MaxCount, 11235) << "corrected again, as asked";
+    EXPECT_EQ(User().LastStatus(), twice);
+
+    AcceptDerived(); // back to the counts corrected once
+    ApplyDeadTime();
+    EXPECT_EQ(User().LastStatus(), twice);
+
+    LoadSilicon(); // counts as measured
+    CurrentScan.DwellTime = 2;
+    ApplyDeadTime();
+    EXPECT_EQ(User().LastStatus(), once);
+    AcceptDerived();
+    ApplyDeadTime();
+    EXPECT_EQ(User().LastStatus(), once) << "the undo gave back the counts as measured";
+}
+
 TEST(Erasing, AsksAndTakesAnAppliedOperationBack)
 {
     LoadSilicon();

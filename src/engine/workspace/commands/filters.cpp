@@ -21,6 +21,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -28,6 +29,9 @@ namespace {
 PatternFilter lastFilter = PatternFilter::Smooth;
 PatternFilter lastOwnFilter = PatternFilter::Smooth; // passing over those that only handle the derived pattern
 const WorkData resetFilters{lastFilter, lastOwnFilter};
+// The counts that each dead-time correction gave the current pattern, so that an undo and a redo still tell them.
+std::vector<CountArray> deadTimeCorrected;
+const WorkData resetCorrected{deadTimeCorrected};
 
 PatternFilter OrItsReverse(PatternFilter filter)
 {
@@ -116,10 +120,15 @@ PatternFilter RepeatedFilter()
 
 void ApplyDeadTime()
 {
+    // Corrected once more, the counts lose what the detector missed a second time.
+    const bool twice = std::ranges::find(deadTimeCorrected, WorkCounts) != deadTimeCorrected.end();
     const std::optional<int> uncorrected = DeadTimeCorrect();
     if (!uncorrected)
         return;
+    deadTimeCorrected.push_back(WorkCounts);
     QString text = GetResText(Str::AutoDeadTime) + AddParen(NumText(Prefs.DeadTime) + "µs");
+    if (twice)
+        text += ", " + GetResText(Str::DeadTimeCorrectedTwice);
     if (*uncorrected > 0)
         text += ", " + ResTextSub(Str::OverlaysNotDeadTimeCorrected, NumText(*uncorrected));
     ShowStatus(Status::Held, text);
