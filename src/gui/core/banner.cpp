@@ -194,7 +194,28 @@ void xBanner::ShowCredits()
 
 void xBanner::paintEvent(QPaintEvent*)
 {
+    // Each start-up step repaints the banner for its new text: the picture under the texts is drawn once for the
+    // window's size and scale.
+    const double ratio = devicePixelRatioF();
+    if (m_picture.deviceIndependentSize() != QSizeF(size()) || m_picture.devicePixelRatio() != ratio) {
+        m_picture = QPixmap(size() * ratio);
+        m_picture.setDevicePixelRatio(ratio);
+        PaintPicture(m_picture);
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont name = font();
+    name.setPixelSize(int(68 * m_scale));
+    name.setWeight(QFont::Light);
+    painter.setFont(name);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF((Margin + 12) * m_scale, height() * 0.335), ProgramTitle);
+}
+
+void xBanner::PaintPicture(QPaintDevice& device) const
+{
+    QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, width() / 3.0, height());
     sky.setColorAt(0, SkyColor);
@@ -207,13 +228,6 @@ void xBanner::paintEvent(QPaintEvent*)
     painter.setBrush(GroundColor);
     painter.drawPath(CorundumPattern(plot));
     painter.fillRect(QRectF(plot.bottomLeft(), QPointF(width(), height())), SkyColor);
-
-    QFont name = font();
-    name.setPixelSize(int(68 * m_scale));
-    name.setWeight(QFont::Light);
-    painter.setFont(name);
-    painter.setPen(Qt::white);
-    painter.drawText(QPointF((Margin + 12) * m_scale, height() * 0.335), ProgramTitle);
 }
 
 void xBanner::keyPressEvent(QKeyEvent* event)

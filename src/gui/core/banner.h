@@ -2,6 +2,8 @@
 
 #include "gui/kit/windows/window.h"
 
+#include <QPixmap>
+
 namespace kelo {
 
 class BannerLine;
@@ -22,6 +24,7 @@ private:
     void ShowCredits();
 
     void paintEvent(QPaintEvent* event) override;
+    void PaintPicture(QPaintDevice& device) const;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -31,6 +34,7 @@ private:
     BannerLine* m_credit;
     QString m_stepName;
     bool m_gestureBegun = false;
+    QPixmap m_picture;  // what lies under the texts, drawn for the window's size and scale
     double m_scale = 1; // a font larger than the usual 9 points makes the whole picture larger
 };
 

@@ -112,6 +112,32 @@ TEST(Banner, GrowsWithALargeFontAndShowsItsTitleWhole)
     QApplication::setFont(usual);
 }
 
+TEST(Banner, ThePictureFollowsTheWindowsFont)
+{
+    const auto shown = [](const QFont* font) {
+        OpenWindow<xBanner>(xBanner::Role::Start);
+        auto* banner = FindWindow<xBanner>();
+        Settle();
+        QImage before = banner->grab().toImage();
+        if (font)
+            banner->setFont(*font);
+        Shoot(font ? "banner-italic" : "banner");
+        std::pair pictures{before, banner->grab().toImage()};
+        banner->close();
+        Settle();
+        return pictures;
+    };
+    const QFont upright = QApplication::font();
+    QFont italic = upright;
+    italic.setItalic(true);
+    const auto [usual, changed] = shown(&italic);
+    EXPECT_EQ(shown(nullptr).second, usual) << "painted anew, the same";
+    EXPECT_NE(changed, usual) << "the title is drawn in the window's font";
+    QApplication::setFont(italic);
+    EXPECT_EQ(shown(nullptr).first, changed) << "as a banner opened with that font";
+    QApplication::setFont(upright);
+}
+
 TEST(Banner, TheAboutBoxShowsTheUsageAndSendsFeedback)
 {
     RegWrite("User", "Elapse", "90061(7)");
