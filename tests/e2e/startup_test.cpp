@@ -79,6 +79,14 @@ TEST(Program, ACopyWithoutItsWindowsSaysThatItMustBeInstalledAgainAndFails)
         << damaged.Errors.toStdString();
 }
 
+TEST(Program, ADisplayThatCannotBeReachedEndsTheStartWithAFailureNotACrash)
+{
+    const Ending ending = RunKelo({}, {}, ":987");
+
+    EXPECT_EQ(ending.Status, 1);
+    EXPECT_TRUE(ending.Errors.contains("could not connect to display :987")) << ending.Errors.toStdString();
+}
+
 TEST(Program, ASecondStartHandsItsFileOverAndEnds)
 {
     QStringList received;

@@ -10,8 +10,10 @@
 #include "gui/kit/application.h"
 
 #include <QByteArrayList>
+#include <QScopedValueRollback>
 
 #include <cstdlib>
+#include <memory>
 
 namespace kelo {
 namespace {
@@ -27,6 +29,26 @@ void ChooseBatchPlatform()
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         platforms << "xcb";
     qputenv("QT_QPA_PLATFORM", (platforms << "offscreen").join(';'));
+}
+
+QtMessageHandler QtsOwnHandler = nullptr;
+bool QtStarting = false;
+
+/// Qt ends a start whose display it cannot reach with an abort, as though the program had crashed, and leaves a core
+/// file; a loaded X server may even hang up on a program that has just connected, before it answers. While Qt sets
+/// up, such a start ends instead with Qt's own words and a failure.
+void EndAStartThatQtGivesUp(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    QtsOwnHandler(type, context, text);
+    if (type == QtFatalMsg && QtStarting)
+        std::_Exit(EXIT_FAILURE);
+}
+
+std::unique_ptr<Application> StartQt(int& argc, char** argv)
+{
+    QtsOwnHandler = qInstallMessageHandler(EndAStartThatQtGivesUp);
+    const QScopedValueRollback starting(QtStarting, true);
+    return std::make_unique<Application>(argc, argv);
 }
 
 int RunWithWindows()
@@ -61,7 +83,7 @@ int KeloRunWithWindows(int* argc, char** argv)
     // Qt needs the platform before it takes its own options off the command line.
     if (IsBatchMode())
         ChooseBatchPlatform();
-    const Application application(*argc, argv);
+    const std::unique_ptr<Application> application = StartQt(*argc, argv);
     Application::setQuitOnLastWindowClosed(false);
     Arguments = ParseCommandLine(Application::arguments().mid(1));
     return IsBatchMode() ? RunBatch() : RunWithWindows();
