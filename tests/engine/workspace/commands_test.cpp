@@ -12,6 +12,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/searchmatch.h"
 #include "engine/model/smoothing.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/background/backgroundcurve.h"
@@ -26,8 +27,10 @@
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/analyses.h"
 #include "engine/workspace/commands/filters.h"
+#include "engine/workspace/commands/hitviews.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/commands/plotprinting.h"
+#include "engine/workspace/commands/presetsearch.h"
 #include "engine/workspace/commands/references.h"
 #include "engine/workspace/commands/saving.h"
 #include "engine/workspace/commands/zoomimage.h"
@@ -233,6 +236,20 @@ TEST(RetrieveCards, AsksAgainAfterFindingNothingThenOverlaysFewAndListsMany)
     RetrieveCards(RetrievalFilter::Chemistry);
     EXPECT_EQ(OverlayCount(), 1);
     EXPECT_EQ(ListMode, SideList::Cards);
+}
+
+TEST(QuickSearch, WithoutAnyDatabaseSaysSoWhicheverWayItStarts)
+{
+    InstallPattern(DoubletScan(20, 60, {{28.44, 10000}}));
+    const QScopedValueRollback noDatabase(RefDB, List<RefDBRec>{RefDBRec{.Name = "USERFILE"}});
+    const std::vector<std::function<void()>> starts{[] { RunQuickSM(); }, [] { RunSMPreset(ProgFileName("smp")); }};
+    for (const auto& start : starts) {
+        User().Messages.clear();
+        start();
+        EXPECT_TRUE(User().LastMessage().startsWith("PDF Index File Obsolete or Non-Existing!"))
+            << User().LastMessage().toStdString();
+        EXPECT_TRUE(SMHits.Empty());
+    }
 }
 
 TEST(SideList, AKindHidesItsListOfEitherSign)

@@ -53,7 +53,8 @@ const Registration registration{
 
 void RunQuickSM(SMMode mode)
 {
-    if (ScanCount() == 0 || !PDFReady() || !CheckPDFIndex())
+    // Without a usable database the user is told so, and offered the index builder.
+    if (ScanCount() == 0 || !CheckPDFIndex())
         return;
     if (mode == SMMode::Databases) {
         if (!SettleBackground())
