@@ -1,5 +1,7 @@
+#include "engine/core/commands/cards.h"
 #include "engine/core/folders.h"
 #include "engine/core/quantities/angles.h"
+#include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
@@ -30,6 +32,7 @@
 #include "platform/textfile.h"
 #include "specimens.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/printing.h"
 
@@ -165,6 +168,21 @@ TEST_F(HitList, ErasingSparesCheckedHitsUntilAllAre)
     EXPECT_EQ(Names(), "Calcite Rutile");
     EraseHit(Erasing::Unchecked);
     EXPECT_EQ(Names(), "Rutile");
+}
+
+TEST_F(HitList, AfterAnEraseTheSelectedHitIsTheCurrentCard)
+{
+    // The hit that takes the erased one's place is selected in the list; what acts on the current card (its structure,
+    // a whole-pattern phase, a drag) acted on the erased one.
+    List({"Quartz", "Calcite", "Anatase"});
+    for (const auto& [selected, names, left] : {std::tuple{2, "Quartz Anatase", "Anatase"}, {2, "Quartz", "Quartz"}}) {
+        SelectSMHit(selected);
+        EraseHit(Erasing::Selected);
+        ASSERT_EQ(Names(), names);
+        ASSERT_TRUE(SelectedHit());
+        EXPECT_EQ(SelectedHit()->Name.trimmed(), left);
+        EXPECT_EQ(CurrentCard.Name.trimmed(), left);
+    }
 }
 
 TEST_F(HitList, ChecksFlipByMeritOrByWhoSetThem)
@@ -382,6 +400,21 @@ TEST_F(HitList, TheScatterPlotGetsThreeEdgesOfEachHit)
     const auto intensity = std::ranges::find(columns, QString("I%"), &XYSource::Column::Caption);
     ASSERT_NE(intensity, columns.end());
     EXPECT_NEAR(source.GetXYData(intensity->Number, intensity->Number).Y.at(1), 0.4, 1e-4);
+}
+
+TEST_F(HitList, AnEraseFromACardListShowsTheCardThatIsSelectedAfterIt)
+{
+    // The card window kept showing the erased card beside the list and the plot, which went on to the next.
+    List({});
+    QStringList shown;
+    const ScopedHandler open(FormOpen, [](WindowId id) { return id == WindowId::xCard; });
+    const ScopedHandler show(Command::ShowCard, [&](const CardEntry& card) { shown << card.Name.trimmed(); });
+    PhaseIdList = {CardNamed("Quartz"), CardNamed("Calcite"), CardNamed("Anatase")};
+    SelectHit(2);
+    EraseHits(std::array{2});
+    EXPECT_EQ(PhaseIdIndex, 2);
+    EXPECT_EQ(ShownCardLines()->Sticks.Name, "Anatase");
+    EXPECT_EQ(shown.join(' '), "Calcite Anatase");
 }
 
 TEST_F(HitList, TheLinesOfACardFollowTheSelection)

@@ -105,6 +105,8 @@ bool RemoveHits(const std::function<bool(const CardEntry&)>& unwanted)
         return false;
     if (const int kept = selected ? FindHit(*selected) : 0; kept > 0)
         SMHitIndex = kept;
+    else if (selected && SelectedHit()) // the hit that took the erased one's place is the card that commands act on
+        CurrentCard = *SelectedHit();
     LastCardShown = 0;
     SMHits.Empty() ? ClearHitLists() : Notify(Changed::Hits);
     return true;

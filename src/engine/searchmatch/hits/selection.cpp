@@ -72,8 +72,8 @@ void EraseHits(std::span<const int> entries)
         ClearHitLines();
         return ClearPhaseList();
     }
-    PhaseIdIndex = std::clamp(PhaseIdIndex, 1, PhaseIdList.Count());
-    CalcHitLines();
+    // The entry that takes the place of the selection, in the list, the plot and an open card window alike.
+    SelectHit(std::clamp(PhaseIdIndex, 1, PhaseIdList.Count()));
     Notify(Changed::Hits);
 }
 

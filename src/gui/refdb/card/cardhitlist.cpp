@@ -52,8 +52,9 @@ void EraseRows(const QList<int>& rows)
     EraseHits({rows.constData(), size_t(rows.size())});
     if (PhaseIdList.Empty())
         return;
-    // The selection has moved to a card that the window does not show yet, and the count has changed.
-    ShowHitCard(PhaseIdIndex);
+    // The selection has moved to a card that the window may not show yet, and the count has changed.
+    if (LastCardShown != PhaseIdIndex)
+        ShowHitCard(PhaseIdIndex);
     ShowSortNote();
 }
 
