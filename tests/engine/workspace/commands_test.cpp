@@ -21,6 +21,7 @@
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/userfiles/userentries.h"
+#include "engine/searchmatch/files/smpreset.h"
 #include "engine/services/files/printfiles.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/surface/pdfprinter.h"
@@ -208,6 +209,20 @@ TEST(Erasing, OverlaysOutlastASimulationButNotALoadUnlessKept)
 
     LoadPatternFile({WriteScans("a.qlv")});
     EXPECT_EQ(OverlayCount(), 0);
+}
+
+TEST(SMPresetItem, GivesBackTheDatabasesThatTheSearchWentThrough)
+{
+    LoadPDFIndex();
+    LoadSilicon();
+    ASSERT_GE(RefDB.Count(), 2);
+    RefDB[1].Search = true;
+    ASSERT_TRUE(SaveSMPreset("lab", std::array{SMDbChoice{1, false}}));
+    const SMParamsRec before = SMParams;
+
+    RunSMPreset(DataFileName("lab", "smp"));
+    EXPECT_TRUE(RefDB[1].Search) << "the next search goes through the databases chosen before";
+    EXPECT_TRUE(SMParams == before);
 }
 
 TEST(RetrieveCards, AsksAgainAfterFindingNothingThenOverlaysFewAndListsMany)

@@ -10,6 +10,9 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
+#include <vector>
+
 namespace kelo {
 
 void RunSMPreset(const QString& path)
@@ -25,8 +28,14 @@ void RunSMPreset(const QString& path)
     const QScopedValueRollback filterFile(RefDbPaths.ChemFilterFile);
     const QScopedValueRollback hitListing(RefDbPaths.HitListName);
     const QScopedValueRollback name(RefDbPaths.SMPresetName, BaseName(path));
+    // The preset ticks the databases that its search goes through; the user's own choice comes back after it.
+    std::vector<bool> searched;
+    for (const RefDBRec& db : RefDB)
+        searched.push_back(db.Search);
     if (ReadSMPreset(BaseName(path)))
         RunQuickSM();
+    for (int db = 0; db < std::min(RefDB.Count(), int(searched.size())); ++db)
+        RefDB[db].Search = searched[size_t(db)];
 }
 
 } // namespace kelo
