@@ -78,7 +78,7 @@ void ColorLine(TableRow& row, const PeakRec& peak)
 }
 
 /// The pattern's own peaks, in list order. A peak of an overlaid scan is another sample's: it takes no line, and among
-/// the rows it would read as a peak of this pattern that no phase explains.
+/// the rows it would read as a peak of this pattern that no phase explains. The title counts these alone.
 std::vector<PeakRec> IdentifiedPeaks()
 {
     std::vector<PeakRec> peaks;
@@ -105,7 +105,7 @@ void SetLineCell(TableRow& row, const RefLine& line, const QString& angle)
 Table CompactTable(const std::vector<RefLine>& lines, int mostPhases)
 {
     const std::vector<PeakRec> peaks = IdentifiedPeaks();
-    PeakTabulator table = IdTabulator(Str::CompactReport + PeakCountText(true), peaks);
+    PeakTabulator table = IdTabulator(Str::CompactReport + PeakCountText(false), peaks);
     AddPositionColumns(table);
     AddPercentColumn(table);
     for (int phases = 0; const OverlayRec& overlay : RefOverlay) {
@@ -171,7 +171,7 @@ int IdentifiedRow(int peak)
 Table ExtendedIdTable(TableUse use)
 {
     const std::vector<PeakRec> peaks = IdentifiedPeaks();
-    PeakTabulator table = IdTabulator(Str::ExtendedReport + PeakCountText(true), peaks);
+    PeakTabulator table = IdTabulator(Str::ExtendedReport + PeakCountText(false), peaks);
     AddPositionColumns(table);
     AddIntensityColumn(table);
     const int percent = AddPercentColumn(table);

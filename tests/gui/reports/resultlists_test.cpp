@@ -127,6 +127,9 @@ TEST_F(ResultLists, TheIdReportsListOnlyThePatternsOwnPeaks)
         // The other scan's peak, three times the pattern's strongest, has no row and moves none of those after it.
         ASSERT_EQ(Listed().RowCount(), 4);
         EXPECT_TRUE(Listed().Row(2).Cells[1].startsWith("33.0")) << qPrintable(Listed().Row(2).Cells[1]);
+        // Its title counts the rows, with the largest P/N among them.
+        EXPECT_TRUE(Listed().Title.endsWith(PeakCountText(false))) << qPrintable(Listed().Title);
+        EXPECT_TRUE(Listed().Title.contains("(4 Peaks")) << qPrintable(Listed().Title);
         ClickRow("pList", 2);
         EXPECT_NEAR(shown, 33, 0.01);
         Press("pList", "Del");
