@@ -30,6 +30,7 @@
 #include "engine/workspace/files/opencommands.h"
 #include "engine/workspace/link/announcement.h"
 #include "patternfiles.h"
+#include "platform/paths.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
@@ -587,6 +588,18 @@ TEST(PastePattern, APasteLeavesTheFilesOfLoadedScansAsTheyWere)
     // The pasted pattern's file, which the recent files and "Reload File" read, still holds it.
     ReloadFile();
     EXPECT_EQ(CurrentScan.Counts, pasted);
+
+    // Once no scan is read from them, a paste writes the clipboard file again, even while the recent files name the
+    // files of earlier pastes, as after a later start: the user folder gains no file for each paste.
+    const QString clipboardFile = UserFolder + ClipboardFileName("qlv");
+    const QStringList earlier = {CurrentScan.Path(), OverlaidScans[0].Path()};
+    ASSERT_EQ(earlier[0], clipboardFile);
+    FreshStart();
+    for (const QString& path : earlier)
+        RecentFiles.push_back(RecentFileRec{.FormatCode = Qlv, .Folder = FolderPart(path), .FileName = FilePart(path)});
+    ClipText(second);
+    PastePattern(Placement::Replace);
+    EXPECT_EQ(CurrentScan.Path(), clipboardFile);
 }
 
 TEST(RecentFiles, AnOverlaidFileKeepsItsFormatInItsOwnEntry)

@@ -7,7 +7,6 @@
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
 #include "engine/model/plotstate.h"
-#include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/scanexport.h"
@@ -192,14 +191,14 @@ QByteArray PatternFileOf(const QString& text)
     return scans.empty() ? QByteArray() : EncodeScanFile(PatternFormat::QlvAscii, scans);
 }
 
-/// A file that a loaded scan or a recent file was read from is read again by that name: a paste takes another.
+/// A file that a loaded scan was read from is read again by that name ("Reload File"): a paste takes another.
 QString PasteFilePath()
 {
     const auto inUse = [](const QString& path) {
         for (int scan = 1; scan <= ScanCount(); ++scan)
             if (SamePath(PatternRecs(scan).Path(), path))
                 return true;
-        return std::ranges::any_of(RecentFiles, [&](const RecentFileRec& file) { return SamePath(file.Path(), path); });
+        return false;
     };
     const QString name = ClipboardFileName("qlv");
     QString path = UserFolder + name;
