@@ -99,6 +99,20 @@ TEST(Loader, ARelatedFileThatCannotBeReadIsSaid)
 
     EXPECT_EQ(LoadedNames(), QStringList({"run1.qlv", "run2.qlv"}));
     EXPECT_THAT(User().Messages.join('|').toStdString(), testing::HasSubstr("Unable to Read [run3.qlv]"));
+
+    // A mask of any extension also finds the files that lie beside the patterns: only a pattern file is missed.
+    FreshStart();
+    OpenOptions.AutoOverlay = true;
+    OpenOptions.ReadMask = "?.*";
+    WriteScratch("run1.gip", QByteArray(400, '\x7f'));
+    WriteScratch("run2.pks", QByteArray(400, 'p'));
+    User().Messages.clear();
+    ASSERT_TRUE(LoadPatternFile({Scratch("run1.qlv"), Qlv}));
+    EXPECT_EQ(LoadedNames(), QStringList({"run1.qlv", "run2.qlv"}));
+    const std::string told = User().Messages.join('|').toStdString();
+    EXPECT_THAT(told, testing::HasSubstr("Unable to Read [run3.qlv]"));
+    EXPECT_THAT(told, testing::Not(testing::HasSubstr("run1.gip")));
+    EXPECT_THAT(told, testing::Not(testing::HasSubstr("run2.pks")));
 }
 
 /// A pattern whose file states its own wavelength, 2.0785 A, and the same counts in a file that states none.

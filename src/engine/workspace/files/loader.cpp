@@ -154,12 +154,12 @@ void ReadCompanionFiles()
             continue;
         const QString path = CurrentScan.Folder + name;
         const bool sameKind = FileExt(name) == FileExt(CurrentScan.FileName);
-        const PatternFormat format =
-            sameKind ? CurrentScan.FormatCode : FileTypeFromExt(path).value_or(CurrentScan.FormatCode);
+        const std::optional<PatternFormat> named = FileTypeFromExt(path);
+        const PatternFormat format = sameKind ? CurrentScan.FormatCode : named.value_or(CurrentScan.FormatCode);
         PatternFile file = ReadForUser(path, format, ReadPurpose::Adding);
         if (file)
             AddScansOf(file.Scans);
-        else
+        else if (sameKind || named) // not a thumbnail, peak list or other file beside the patterns
             unread << FailureText({path, format}, file.Fault);
     }
     if (!unread.isEmpty())
