@@ -47,6 +47,9 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
+#include <fstream>
+#include <unistd.h>
+
 namespace kelo {
 namespace {
 
@@ -177,6 +180,34 @@ TEST(DeadTime, CountsCorrectedAgainSaySoAlsoAfterAnUndoAndARedo)
     AcceptDerived();
     ApplyDeadTime();
     EXPECT_EQ(User().LastStatus(), once) << "the undo gave back the counts as measured";
+}
+
+TEST(DeadTime, ASessionThatCorrectsEveryPatternItReadsHoldsNoCopyOfEach)
+{
+    // Each correction kept the counts that it gave for as long as the program ran: 150 patterns of 300,000 points,
+    // each corrected as it came, held 180 MB of them.
+    const auto residentBytes = [] {
+        std::ifstream statm("/proc/self/statm");
+        long long pages = -1;
+        statm >> pages >> pages;
+        return pages * sysconf(_SC_PAGESIZE);
+    };
+    const Pattern scan = GaussianScan({{28.44, 10000}}, 5, 155, 0.0005);
+    ASSERT_GT(scan.Counts.size(), 300000);
+    Prefs.DeadTime = 20;
+    InstallPattern(scan);
+    ApplyDeadTime();
+    const long long before = residentBytes();
+    if (before < 0)
+        GTEST_SKIP() << "the system does not tell the memory a process holds";
+    for (int pattern = 1; pattern <= 150; ++pattern) {
+        Pattern next = scan;
+        next.Counts.front() += pattern * 100; // each pattern counts otherwise
+        InstallPattern(next);
+        ApplyDeadTime();
+        ASSERT_EQ(User().LastStatus(), "Apply Dead Time Correction upon Reading Pattern Files (20µs)");
+    }
+    EXPECT_LT(residentBytes() - before, 40'000'000);
 }
 
 TEST(Erasing, AsksAndTakesAnAppliedOperationBack)

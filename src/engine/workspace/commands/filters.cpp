@@ -125,7 +125,12 @@ void ApplyDeadTime()
     const std::optional<int> uncorrected = DeadTimeCorrect();
     if (!uncorrected)
         return;
-    deadTimeCorrected.push_back(WorkCounts);
+    // Only the counts shown and their undo copy can be corrected again: the others are let go, so that a session that
+    // corrects every pattern it reads keeps no copy of each.
+    std::erase_if(deadTimeCorrected,
+                  [](const CountArray& counts) { return counts != WorkCounts && counts != UndoCounts; });
+    if (std::ranges::find(deadTimeCorrected, WorkCounts) == deadTimeCorrected.end())
+        deadTimeCorrected.push_back(WorkCounts);
     QString text = GetResText(Str::AutoDeadTime) + AddParen(NumText(Prefs.DeadTime) + "µs");
     if (twice)
         text += ", " + GetResText(Str::DeadTimeCorrectedTwice);
