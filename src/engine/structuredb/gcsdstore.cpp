@@ -13,8 +13,10 @@
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/strings.h"
+#include "engine/structures/cellmass.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/csfwriter.h"
+#include "numlib/cell/metric.h"
 #include "platform/codec.h"
 #include "platform/dates.h"
 #include "platform/encoding.h"
@@ -36,6 +38,7 @@
 #include <dirent.h>
 #include <ranges>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -337,14 +340,20 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     const QByteArray keys =
         ReadBytesAt(GcsdPartPath(gcsdPath, GcsdPart::Keys), GcsdHeaderSize, qint64(counts->RecordCount) * KeyBytes);
     const GcsdEntry own = MakeGcsdEntry(structure, 0, -1);
-    const qint64 key = StructureKey(own.Volume, own.SpaceGroup, own.AtomCount, own.CellAtoms);
+    // The atoms per cell of the key count the hydrogens or not, as the option was when a structure was stored.
+    Structure measured = structure;
+    CalcVolume(measured.Cell);
+    std::vector<qint64> ownKeys{StructureKey(own.Volume, own.SpaceGroup, own.AtomCount, own.CellAtoms)};
+    for (const bool hydrogens : {false, true})
+        ownKeys.push_back(StructureKey(own.Volume, own.SpaceGroup, own.AtomCount,
+                                       CalcCellContents(measured, 0, false, hydrogens).Atoms));
     // The texts are compared as the text part would keep them: a name with a character beyond its character set
     // reads back with a stand-in.
     const GcsdTexts stored = AsStored(texts);
     for (int record = 1; record <= int(keys.size() / KeyBytes); ++record) {
         // Read where they lie, as ten thousand keys take a while through a codec.
-        if (record == except ||
-            !KeyMayMatch(qFromLittleEndian<qint64>(keys.constData() + qsizetype(record - 1) * KeyBytes), key))
+        const qint64 storedKey = qFromLittleEndian<qint64>(keys.constData() + qsizetype(record - 1) * KeyBytes);
+        if (record == except || std::ranges::none_of(ownKeys, [&](qint64 key) { return KeyMayMatch(storedKey, key); }))
             continue;
         Codec bytes(ReadBytesAt(GcsdPartPath(gcsdPath, GcsdPart::Directory),
                                 GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, GcsdEntrySize));

@@ -99,6 +99,28 @@ TEST_F(GcsdStore, SaysThatNegativeBsAreStoredWithoutTheirSign)
     EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(), testing::Not(testing::HasSubstr("!!!")));
 }
 
+TEST_F(GcsdStore, FindsAStructureAgainWhetherItsHydrogensWereCountedWhenItWasStored)
+{
+    // The key holds the atoms per cell, which count the hydrogens only under the option of the structure window, and
+    // which structures read from files counted with them before: such a structure, read again, went in a second time.
+    const QString cif = "data_x\n_cell_length_a 4.2\n_cell_length_b 4.2\n_cell_length_c 4.2\n_cell_angle_alpha 90\n"
+                        "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P m -3 m'\n"
+                        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                        "_atom_site_fract_z\nU1 U 0 0 0\nO1 O 0.5 0 0\nH1 H 0.5 0.5 0.5\n";
+    const Structure read = ReadCifText(cif, {}).Value;
+    ASSERT_EQ(read.Header.CellAtoms, 4);
+    Structure counted = read;
+    counted.Header.CellAtoms = 5;
+    const QString path = CsdFile("hydrous.csd");
+    CreateGcsd(path, 1);
+    for (const auto& [stored, again] : {std::pair{counted, read}, std::pair{read, counted}}) {
+        const GcsdTexts texts{QString("hydrous %1").arg(stored.Header.CellAtoms), "U O H"};
+        ASSERT_EQ(AddCSDPhase(path, stored, texts).Outcome, GcsdAddOutcome::Added);
+        EXPECT_EQ(AddCSDPhase(path, again, texts).Outcome, GcsdAddOutcome::Duplicate) << texts.PhaseId.toStdString();
+    }
+    EXPECT_EQ(Counts(path).RecordCount, 2);
+}
+
 TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
 {
     const QString path = CsdFile("own.csd");
