@@ -182,7 +182,7 @@ TEST(DeadTime, CountsCorrectedAgainSaySoAlsoAfterAnUndoAndARedo)
     EXPECT_EQ(User().LastStatus(), once) << "the undo gave back the counts as measured";
 }
 
-TEST(DeadTime, ASessionThatCorrectsEveryPatternItReadsHoldsNoCopyOfEach)
+TEST(DeadTime, ARunThatCorrectsEveryPatternItReadsHoldsNoCopyOfEach)
 {
     // Each correction kept the counts that it gave for as long as the program ran: 150 patterns of 300,000 points,
     // each corrected as it came, held 180 MB of them.

@@ -125,8 +125,8 @@ void ApplyDeadTime()
     const std::optional<int> uncorrected = DeadTimeCorrect();
     if (!uncorrected)
         return;
-    // Only the counts shown and their undo copy can be corrected again: the others are let go, so that a session that
-    // corrects every pattern it reads keeps no copy of each.
+    // Only the counts shown and their undo copy can be corrected again: the others are let go, so that a run of the
+    // program that corrects every pattern it reads keeps no copy of each.
     std::erase_if(deadTimeCorrected,
                   [](const CountArray& counts) { return counts != WorkCounts && counts != UndoCounts; });
     if (std::ranges::find(deadTimeCorrected, WorkCounts) == deadTimeCorrected.end())
