@@ -53,12 +53,16 @@ QString SymbolText(const QByteArray& bytes)
 }
 
 /// A device-independent bitmap of any depth, as a bitmap file holds it behind a file header of 14 bytes that says
-/// where its pixels begin: after the header of the bitmap, its colour masks and its palette.
+/// where its pixels begin: after the header of the bitmap, its colour masks and its palette. One whose rows are not
+/// all there, or whose runs would fill a picture larger than `MostRunPixels`, is none: its size is not taken on trust.
 QImage DibImage(const QByteArray& dib)
 {
     constexpr qsizetype FileHeaderBytes = 14;
     constexpr quint32 CoreHeaderBytes = 12;
     constexpr quint32 InfoHeaderBytes = 40;
+    constexpr quint32 EightBitRuns = 1;
+    constexpr quint32 FourBitRuns = 2;
+    constexpr qint64 MostRunPixels = qint64(1) << 24;
     if (dib.size() < CoreHeaderBytes)
         return {};
     const auto headerBytes = qFromLittleEndian<quint32>(dib.constData());
@@ -74,6 +78,19 @@ QImage DibImage(const QByteArray& dib)
     const qint64 pixels = FileHeaderBytes + headerBytes + masks + colors * (core ? 3 : 4);
     if (bits == 0 || pixels > FileHeaderBytes + dib.size())
         return {};
+    const qint64 width =
+        core ? qFromLittleEndian<quint16>(dib.constData() + 4) : qFromLittleEndian<qint32>(dib.constData() + 4);
+    const qint64 height = std::abs(core ? qint64(qFromLittleEndian<quint16>(dib.constData() + 6))
+                                        : qint64(qFromLittleEndian<qint32>(dib.constData() + 8)));
+    const qint64 data = FileHeaderBytes + dib.size() - pixels;
+    if (width <= 0 || height == 0)
+        return {};
+    if (compression == EightBitRuns || compression == FourBitRuns) {
+        if (width * height > MostRunPixels)
+            return {};
+    } else if (const qint64 stride = (width * bits + 31) / 32 * 4; stride > data || data / stride < height) {
+        return {};
+    }
     QByteArray file(FileHeaderBytes, '\0');
     file[0] = 'B';
     file[1] = 'M';

@@ -76,6 +76,28 @@ bool IsWhite(const QColor& color)
     return color == QColor(Qt::white);
 }
 
+/// A bitmap of a header of 40 bytes, its palette of colours of four bytes each, and the bytes of its pixels.
+QByteArray Dib(int width, int height, int bits, int compression, const QByteArray& palette, const QByteArray& pixels)
+{
+    QByteArray dib(40, '\0');
+    qToLittleEndian<quint32>(40, dib.data());
+    qToLittleEndian<qint32>(width, dib.data() + 4);
+    qToLittleEndian<qint32>(height, dib.data() + 8);
+    qToLittleEndian<quint16>(1, dib.data() + 12);
+    qToLittleEndian<quint16>(quint16(bits), dib.data() + 14);
+    qToLittleEndian<quint32>(quint32(compression), dib.data() + 16);
+    qToLittleEndian<quint32>(quint32(palette.size() / 4), dib.data() + 32);
+    return dib + palette + pixels;
+}
+
+/// The bitmap stretched over the whole of a square picture.
+QImage PictureOfBitmap(const QByteArray& dib)
+{
+    ForeignMetafile metafile(100, 100);
+    metafile.Record(StretchDib, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 100, 100, 0, 0}, dib);
+    return PlayMetafile(metafile.Bytes(), 100);
+}
+
 int InkedPixels(const QImage& picture)
 {
     int inked = 0;
@@ -153,20 +175,39 @@ TEST(XmlBrowserMetafile, ShowsOtherWritersPicturesAtTheirWindowsScale)
     }
 
     // A bitmap of 8 bits with a palette of two colours: red above, white below.
-    QByteArray dib(40, '\0');
-    qToLittleEndian<quint32>(40, dib.data());
-    qToLittleEndian<qint32>(2, dib.data() + 4);
-    qToLittleEndian<qint32>(2, dib.data() + 8);
-    qToLittleEndian<quint16>(1, dib.data() + 12);
-    qToLittleEndian<quint16>(8, dib.data() + 14);
-    qToLittleEndian<quint32>(2, dib.data() + 32);
-    dib += QByteArray("\xFF\xFF\xFF\0\0\0\xFF\0", 8); // white, red (blue, green, red, 0)
-    dib += QByteArray("\0\0\0\0\1\1\0\0", 8);         // rows from the bottom, each of four bytes
-    ForeignMetafile bitmap(100, 100);
-    bitmap.Record(StretchDib, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 100, 100, 0, 0}, dib);
-    const QImage picture = PlayMetafile(bitmap.Bytes(), 100);
+    const QImage picture = PictureOfBitmap(Dib(2, 2, 8, 0, QByteArray("\xFF\xFF\xFF\0\0\0\xFF\0", 8), // white, red
+                                               QByteArray("\0\0\0\0\1\1\0\0", 8))); // rows from the bottom
     EXPECT_TRUE(IsRed(picture.pixelColor(50, 25)));
     EXPECT_TRUE(IsWhite(picture.pixelColor(50, 75)));
+}
+
+// A bitmap is drawn only where its bytes hold all of it: one whose header claims more rows than follow, or a picture
+// of runs larger than any page, draws nothing rather than taking memory for what is not there.
+TEST(XmlBrowserMetafile, DrawsOnlyTheBitmapsThatItsBytesHold)
+{
+    const QByteArray redWhite("\0\0\xFF\0\xFF\xFF\xFF\0", 8); // red, white (blue, green, red, 0)
+    const QByteArray redRow("\0\0\xFF\0\0\xFF\0\0", 8);       // two pixels of 24 bits and the row's filling
+    const QByteArray whiteRow("\xFF\xFF\xFF\xFF\xFF\xFF\0\0", 8);
+    struct Case {
+        const char* Name;
+        QByteArray Dib;
+        bool Shown; // red above, white below
+    };
+    const Case cases[] = {
+        {"rows from the bottom", Dib(2, 2, 24, 0, {}, whiteRow + redRow), true},
+        {"rows from the top", Dib(2, -2, 24, 0, {}, redRow + whiteRow), true},
+        {"runs of 8 bits", Dib(2, 2, 8, 1, redWhite, QByteArray("\2\1\0\0\2\0\0\1", 8)), true},
+        {"one row of two", Dib(2, 2, 24, 0, {}, whiteRow), false},
+        {"a million pixels claimed, four given", Dib(1000, 1000, 24, 0, {}, whiteRow + redRow), false},
+        {"runs of 17 million pixels", Dib(4100, 4100, 8, 1, redWhite, QByteArray("\0\1", 2)), false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Name);
+        const QImage picture = PictureOfBitmap(each.Dib);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(IsRed(picture.pixelColor(50, 25)), each.Shown);
+        EXPECT_TRUE(IsWhite(picture.pixelColor(50, 75)));
+    }
 }
 
 } // namespace kelo
