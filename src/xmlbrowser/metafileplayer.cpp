@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QtEndian>
 
+#include <cmath>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -450,10 +451,16 @@ QImage PlayMetafile(const QByteArray& bytes, int width)
                                           QPointF(qFromLittleEndian<qint16>(bytes.constData() + 10),
                                                   qFromLittleEndian<qint16>(bytes.constData() + 12)))
                                  : OwnWindow(bytes, records);
-    if (box.width() <= 0 || box.height() <= 0)
+    if (box.width() <= 0 || box.height() <= 0 || width <= 0)
         return {};
-    const int height = std::max(1, int(width * box.height() / box.width()));
-    QImage image(width, height, QImage::Format_RGB32);
+    // A frame far taller than wide, or a width far larger than a screen's, as a damaged header may give, is drawn
+    // smaller, in its shape, rather than taking gigabytes.
+    constexpr double MostPixels = 1 << 24;
+    const double height = width * box.height() / box.width();
+    const double shrink = std::min(1.0, std::sqrt(MostPixels / (width * height)));
+    QImage image(std::max(1, int(width * shrink)), std::max(1, int(height * shrink)), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

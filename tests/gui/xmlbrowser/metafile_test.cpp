@@ -210,4 +210,19 @@ TEST(XmlBrowserMetafile, DrawsOnlyTheBitmapsThatItsBytesHold)
     }
 }
 
+// A frame far taller than wide, or a width asked for far beyond a screen's, gives a smaller picture of that shape.
+TEST(XmlBrowserMetafile, DrawsAPictureOfAnyShapeInBoundedMemory)
+{
+    for (const auto& [frame, width] : {std::pair{QSize(10, 1000), 1200}, {QSize(1000, 500), 100000}}) {
+        SCOPED_TRACE(width);
+        ForeignMetafile metafile(frame.width(), frame.height());
+        RedFill(metafile).Record(Rectangle, {frame.height(), frame.width(), 0, 0});
+        const QImage picture = PlayMetafile(metafile.Bytes(), width);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_LE(qint64(picture.width()) * picture.height(), qint64(1) << 24);
+        EXPECT_NEAR(double(picture.height()) * frame.width() / picture.width() / frame.height(), 1, 0.01);
+        EXPECT_TRUE(IsRed(picture.pixelColor(picture.width() / 2, picture.height() / 2)));
+    }
+}
+
 } // namespace kelo
