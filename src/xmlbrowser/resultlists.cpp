@@ -152,7 +152,7 @@ void General(ResultList& result, const std::vector<const XmlNode*>& rows)
         return std::ranges::find(result.Columns, key, &ResultColumn::Key) != result.Columns.end();
     };
     for (const XmlNode& child : first.Children)
-        if (HoldsOneNode(child) && !has(ChildKey(child)))
+        if (HoldsOneNode(child))
             result.Columns.push_back({ShortHeading(child.Name), AlignsRight(child.Text), false, ChildKey(child)});
     for (const XmlNode* row : rows) {
         for (const XmlNode& child : row->Children) {

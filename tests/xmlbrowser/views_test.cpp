@@ -92,6 +92,13 @@ TEST(XmlBrowserLists, AreLaidOutByTheirFirstRow)
     ASSERT_EQ(phases.Rows.size(), 2u);
     EXPECT_EQ(phases.Rows[0], QStringList({"Quartz", "Si O2", "46-1045", " "}));
     EXPECT_EQ(phases.Rows[1], QStringList({"Corundum", "Al2 O3", "10-0173", "1.00"}));
+
+    // Each child of the first row has a column, also one of a name that came before in it: the value goes to the
+    // first column of its name.
+    const ResultList twice = ListOfResults(
+        Parse("<Reflections><Reflection><hkl>1 0 0</hkl><hkl>0 1 0</hkl><d>3.1</d></Reflection></Reflections>"));
+    EXPECT_EQ(Headings(twice), QStringList({"hkl", "hkl", "d  ", ""}));
+    EXPECT_EQ(twice.Rows.at(0), QStringList({"0 1 0", " ", "3.1", " "}));
 }
 
 TEST(XmlBrowserLists, ShowTheValueOfEachPhaseInItsOwnColumn)
