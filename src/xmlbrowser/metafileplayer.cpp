@@ -342,6 +342,11 @@ private:
         m_painter.setFont(m_state.Font.Font);
         m_painter.setPen(m_state.TextColor);
         m_painter.translate(place);
+        // Letters stand upright and keep their shape, their height that of the window's units downwards, also where
+        // the window stretches one way more than the other or counts upwards or leftwards.
+        const QTransform& map = m_painter.worldTransform();
+        if (map.m11() != 0 && map.m22() != 0)
+            m_painter.scale(std::abs(map.m22()) / map.m11(), map.m22() > 0 ? 1 : -1);
         m_painter.rotate(-m_state.Font.Angle);
         const QFontMetricsF metrics(m_state.Font.Font);
         const bool baseline = (m_state.Alignment & 0x18) == 0x18;

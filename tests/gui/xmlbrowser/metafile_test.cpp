@@ -225,4 +225,29 @@ TEST(XmlBrowserMetafile, DrawsAPictureOfAnyShapeInBoundedMemory)
     }
 }
 
+// Letters stand upright in their shape, as tall as the window's units downwards make them, whichever way the window
+// counts and however much more it stretches one way than the other.
+TEST(XmlBrowserMetafile, DrawsLettersUprightInTheirShape)
+{
+    constexpr int CreateFont = 0x02FB;
+    constexpr int TextOut = 0x0521;
+    auto picture = [](QPoint origin, QSize extent, QPoint place) {
+        ForeignMetafile metafile(1000, 1000);
+        QByteArray text("Kelo");
+        for (const int word : {place.y(), place.x()})
+            text += QByteArray(1, char(word & 0xFF)) + char(word >> 8);
+        metafile.Record(SetWindowOrigin, {origin.y(), origin.x()})
+            .Record(SetWindowExtent, {extent.height(), extent.width()})
+            .Record(CreateFont, {100, 0, 0, 0, 400, 0, 0, 0, 0}, QByteArray("Sans\0", 6))
+            .Record(SelectObject, {0})
+            .Record(TextOut, {4}, text);
+        return PlayMetafile(metafile.Bytes(), 200);
+    };
+    const QImage plain = picture({0, 0}, {1000, 1000}, {100, 500});
+    EXPECT_GT(InkedPixels(plain), 50);
+    EXPECT_EQ(picture({0, 0}, {100, 1000}, {10, 500}), plain);       // ten times as many units across
+    EXPECT_EQ(picture({0, 1000}, {1000, -1000}, {100, 500}), plain); // counting upwards
+    EXPECT_EQ(picture({1000, 0}, {-1000, 1000}, {900, 500}), plain); // counting leftwards
+}
+
 } // namespace kelo
