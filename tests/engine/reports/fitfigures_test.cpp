@@ -102,5 +102,24 @@ TEST(FitFigures, AProfileThatCameToNothingHasNoWidthOrSizeWhereverItsFiguresAreG
     EXPECT_EQ(FitProfile[3].Fwhm, keptWidth) << "the record keeps the width for a refit";
 }
 
+// With sizes from the integral breadth, the fitted peak's size in the XML is the list's, not one from its FWHM.
+TEST(FitFigures, TheXmlGivesTheListsSizeWhicheverWidthItComesFrom)
+{
+    FitOverlappingPair();
+    PeakHeader.OptionBits |= PeakOption::EstimateSize;
+    const QString xml = Scratch("fit.xml");
+    for (const SizeBasis basis : {SizeBasis::Fwhm, SizeBasis::IntegralBreadth}) {
+        SCOPED_TRACE(int(basis));
+        FitSetup.SizeBasis = basis;
+        ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, xml));
+        const auto document = OpenXmlDocument(xml);
+        const auto peaks = document->Descendants("Peak");
+        ASSERT_EQ(std::ssize(peaks), FitCount());
+        for (int row = 1; row <= FitCount(); ++row)
+            EXPECT_EQ(peaks.at(size_t(row - 1))->TextOf("Crystallite"),
+                      FitTable(FitListScope::CurrentScan).Row(row).Cells[int(FitColumn::Size)]);
+    }
+}
+
 } // namespace
 } // namespace kelo

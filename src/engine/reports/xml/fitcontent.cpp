@@ -179,12 +179,15 @@ void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, P
         peak.Add("Area", AreaEsdText(profile));
     peak.Add("ShapeMix", ShapeText(profile));
     peak.Add("Skewness", FormatFixed(profile.Skewness, 3));
+    // Once the breadths are written, the size comes from the width the fit's size basis chooses, as in the list.
+    float sizeWidth = width;
     if (Wanted(values, CharItem::Fwhm)) {
         XmlSetAngle(peak, "FWHM", FWHMEsdText(width, profile.Esd[EsdFwhm]));
         XmlSetAngle(peak, "Breadth", BreadthText(profile));
+        sizeWidth = SizeBreadth(profile);
     }
     if (Wanted(values, CharItem::CrystalSize, HasPeakOption(PeakOption::EstimateSize)))
-        peak.Add("Crystallite", PeakWidthText(profile, SizeEsdText(width, angle, profile.Esd[EsdFwhm])))
+        peak.Add("Crystallite", PeakWidthText(profile, SizeEsdText(sizeWidth, angle, profile.Esd[EsdFwhm])))
             .SetAttr("unit", XmlUnitName(Prefs.SizeUnit));
 }
 
