@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -211,6 +213,19 @@ QString FindFile(const QString& path)
     const QString found = NameInAnyCase(folder, name);
     // A folder's listing of files holds links to what is none, such as a pipe, which would never end a read.
     return found.isEmpty() || !IsRegular(folder + found) ? QString() : folder + found;
+}
+
+bool RenameEntry(const QString& from, const QString& to)
+{
+    const QByteArray source = NativeName(from);
+    const QByteArray target = NativeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot be asked to keep what is there is asked after a look.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat status {};
+    return ::lstat(target.constData(), &status) != 0 && ::rename(source.constData(), target.constData()) == 0;
 }
 
 bool FolderExists(const QString& path)

@@ -42,6 +42,10 @@ bool CanWriteFile(const QString& path);
 QStringList ListFiles(const QString& folder, const QString& masks = "*.*");
 QStringList ListFolders(const QString& folder);
 
+/// Gives a file or folder another name, never taking the place of anything there; also by names that hold bytes which
+/// are no UTF-8. False when the system refuses or the new name is taken.
+bool RenameEntry(const QString& from, const QString& to);
+
 /// Creates a folder with those above it. True when this call created it.
 bool MakeFolder(const QString& path);
 

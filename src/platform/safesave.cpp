@@ -240,19 +240,6 @@ bool IsFolder(const QString& path)
     return QFileInfo(path).isDir();
 }
 
-/// Gives a folder another name in its own folder, never taking the place of anything there.
-bool RenameFolder(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    // A file system that cannot be asked to keep what is there is asked after a look.
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    return !StatusOf(to) && ::rename(source.constData(), target.constData()) == 0;
-}
-
 /// Moves each folder that has not moved yet; false when one cannot be moved, which the journal's names then undo.
 bool MoveTheFolders(const std::vector<FileSwap::MovedFolder>& folders)
 {
@@ -260,7 +247,7 @@ bool MoveTheFolders(const std::vector<FileSwap::MovedFolder>& folders)
         if (IsFolder(folder.To) && !StatusOf(folder.From))
             continue;
         Step();
-        if (!IsFolder(folder.From) || !RenameFolder(folder.From, folder.To))
+        if (!IsFolder(folder.From) || !RenameEntry(folder.From, folder.To))
             return false;
     }
     return true;
@@ -272,7 +259,7 @@ void MoveTheFoldersBack(const std::vector<FileSwap::MovedFolder>& folders)
     for (const FileSwap::MovedFolder& folder : folders | std::views::reverse)
         if (IsFolder(folder.To) && !StatusOf(folder.From)) {
             Step();
-            RenameFolder(folder.To, folder.From);
+            RenameEntry(folder.To, folder.From);
         }
 }
 
@@ -689,7 +676,7 @@ void FileSwap::Commit()
             Place(entry);
         for (MovedFolder& folder : m_folders) {
             Step();
-            if (!RenameFolder(folder.From, folder.To))
+            if (!RenameEntry(folder.From, folder.To))
                 ThrowWriteError(QFile(folder.To), folder.To);
             folder.Moved = true;
         }
@@ -756,7 +743,7 @@ void FileSwap::RollBack()
     for (MovedFolder& folder : m_folders | std::views::reverse)
         if (std::exchange(folder.Moved, false)) {
             Step();
-            RenameFolder(folder.To, folder.From);
+            RenameEntry(folder.To, folder.From);
         }
     for (Entry& entry : m_entries | std::views::reverse) {
         const bool placed = std::exchange(entry.Placed, false);

@@ -817,6 +817,24 @@ TEST(ExplorerWindow, PreviewsAPictureWhoseNameIsNoUtf8)
     EXPECT_EQ(::unlink(latin.constData()), 0); // the scratch folder's removal passes over such names
 }
 
+TEST(ExplorerWindow, RenamesAFileWhoseNameIsNoUtf8)
+{
+    StartMainWindow();
+    const QString folder = FolderWithASmallPicture("latin-rename");
+    const QByteArray latin = QFile::encodeName(folder) + "caf\xe9.bmp";
+    ASSERT_EQ(::rename(QFile::encodeName(folder + "a.bmp").constData(), latin.constData()), 0);
+    ShowEveryFileOf(folder);
+    auto& list = Find<TableView>("dList");
+    ASSERT_EQ(list.Shown().Rows.size(), 1u);
+    list.model()->setData(list.model()->index(0, 0), "cafe", Qt::EditRole);
+    Settle();
+    EXPECT_FALSE(User().LastStatus().startsWith("Missing File")) << User().LastStatus().toStdString();
+    EXPECT_TRUE(QFileInfo(folder + "cafe.bmp").isFile());
+    EXPECT_NE(::access(latin.constData(), F_OK), 0) << "the listed file itself took the name";
+    EXPECT_EQ(Names(list.Shown()), QStringList({"cafe.bmp"}));
+    ::unlink(latin.constData());
+}
+
 TEST(ExplorerWindow, APictureTooLargeForTheMemoryOfPicturesIsShownSmaller)
 {
     StartMainWindow();

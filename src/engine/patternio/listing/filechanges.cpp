@@ -15,7 +15,6 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -47,7 +46,7 @@ bool RenameCaseOnly(const QString& from, const QString& to)
         return false;
     if (RenameFile(between, to))
         return true;
-    QFile::rename(between, from);
+    RenameEntry(between, from);
     return false;
 }
 

@@ -46,7 +46,7 @@ bool KillFile(const QString& path, Recycle recycle)
 
 bool RenameFile(const QString& from, const QString& to)
 {
-    if (!QFile::rename(from, to)) {
+    if (!RenameEntry(from, to)) {
         ShowMsg(Str::InvalidFilenameSpec, Msg::Information);
         return false;
     }

@@ -415,7 +415,8 @@ QString xFolder::RowName(int row) const
 void xFolder::Rename(int row, const QString& typed)
 {
     FolderFile& file = m_files.Files.at(std::size_t(row - 1));
-    if (!QFileInfo::exists(m_folder + file.Name)) {
+    // The very file listed, also by a name whose bytes are no UTF-8.
+    if (kelo::FindFile(m_folder + file.Name) != m_folder + file.Name) {
         ShowStatus(Status::Logged, ResTextSub(Str::MissingFile, m_folder + file.Name));
         return;
     }
