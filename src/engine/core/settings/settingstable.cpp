@@ -233,7 +233,7 @@ std::vector<SettingsLine> MakeTable()
     /* 16 */ Flag(layout.PatternListTyped), Share(layout.ListSplit), Long(open.ExplorerPaneWidth),
     /* 19 */ Long(open.ExplorerPaneHeight), Int(Prefs.LargeViewColors).Within(0, 2), Check(Prefs.UseRecycleBin),
     /* 22 */ Check(Prefs.XmlAsciiData), Int(Prefs.XmlPointsPerTag).Within(0, 100), Check(Prefs.PrintZoomView),
-    /* 25 */ Int(Prefs.LabelOffset), Percent(db.StickLabelCut), Flag(layout.EditingToolTips)),
+    /* 25 */ Int(Prefs.LabelOffset), Int(db.StickLabelCut).Within(0, 50), Flag(layout.EditingToolTips)),
     Text("HOME", Prefs.SiteName, IsNotEmpty),
     FolderLine("PATH", WorkFolder, FolderExists),
     Text("COPY", open.CopyFolder),

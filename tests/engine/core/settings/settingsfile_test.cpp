@@ -15,6 +15,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/savedranges.h"
 #include "engine/model/searchmatch.h"
 #include "platform/files.h"
@@ -184,6 +185,17 @@ TEST(SettingsFile, KeepsTheSearchLimitsThatTheSetUpAcceptsAndNoOthers)
         WriteSettings();
         Restart();
         EXPECT_EQ(SMParams.*field, read) << stored;
+    }
+}
+
+// The stick-label cut-off is kept within the range that its spinner and fields step in.
+TEST(SettingsFile, KeepsTheStickLabelCutOffThatItsSpinnerTakes)
+{
+    for (const auto& [stored, read] : {std::pair{0, 0}, {50, 50}, {51, 0}, {100, 0}}) {
+        RefDbOptions.StickLabelCut = stored;
+        WriteSettings();
+        Restart();
+        EXPECT_EQ(RefDbOptions.StickLabelCut, read) << stored;
     }
 }
 
