@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace kelo {
 
@@ -48,6 +49,8 @@ enum class Simulation { None, FromLines, FromStructure };
 
 /// The profile fit and background that a scan takes with it when another is swapped in for it.
 struct SwappedOutResults;
+
+enum class SlitConversion { VariableToFixed, FixedToVariable };
 
 /// All about a scan but its points.
 struct PatternRec {
@@ -86,6 +89,10 @@ struct PatternRec {
 
     bool StressUse = true; // takes part in the residual-stress fit
     ScanFitSlots ScanFits;
+    // The corrections that its counts have taken since they were read, held while the program runs, not in files.
+    bool LPCorrected = false;                    // divided by the Lorentz-polarisation factor
+    std::optional<SlitConversion> SlitConverted; // none while they are in the slit mode that they were measured in
+    bool DeadTimeCorrected = false;              // corrected in place, as an overlaid scan
     /// Held while the program runs, not in files: what the scan brings back when it is swapped in again.
     std::shared_ptr<const SwappedOutResults> SwappedOut;
 

@@ -105,6 +105,50 @@ TEST(Intensities, SlitAndLpConversionsKeepTheTopAndAreReversible)
     EXPECT_EQ(User().LastMessage(), "Data out of range for slit conversion!");
 }
 
+TEST(Intensities, AReverseTakesBackOnlyWhatAScanTook)
+{
+    // A scan overlaid after a conversion or correction came as measured: the reverse leaves it so, and the next one
+    // converts or corrects it with the pattern.
+    const struct {
+        const char* Name;
+        std::function<void()> Forth, Back;
+    } operations[] = {
+        {"slit", [] { SlitConvert(SlitConversion::VariableToFixed); },
+         [] { SlitConvert(SlitConversion::FixedToVariable); }},
+        {"slit from fixed", [] { SlitConvert(SlitConversion::FixedToVariable); },
+         [] { SlitConvert(SlitConversion::VariableToFixed); }},
+        {"LP", [] { LPCorrection(); }, [] { LPCorrection(); }},
+    };
+    for (const auto& [name, forth, back] : operations) {
+        SCOPED_TRACE(name);
+        DropOverlaidScans();
+        LoadSilicon();
+        LPState = false;
+        const CountArray measured = WorkCounts;
+        forth();
+        const CountArray converted = WorkCounts;
+        ASSERT_NE(converted, measured);
+        AddOverlaidScan(SiliconScan());
+
+        back();
+        EXPECT_EQ(PatternRecs(2).Counts, measured) << "the overlay was never converted";
+        const auto near = [](const CountArray& counts, const CountArray& expected) {
+            for (int i = 0; i < counts.Count(); ++i)
+                if (std::abs(counts[i] - expected[i]) > 2)
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(near(WorkCounts, measured));
+
+        forth();
+        EXPECT_EQ(PatternRecs(2).Counts, WorkCounts) << "both taken alike";
+        EXPECT_TRUE(near(WorkCounts, converted));
+        back();
+        EXPECT_EQ(PatternRecs(2).Counts, WorkCounts);
+        EXPECT_TRUE(near(PatternRecs(2).Counts, measured));
+    }
+}
+
 TEST(Intensities, OneUndoTakesBackSeveralRescalings)
 {
     LoadSilicon();

@@ -182,6 +182,32 @@ TEST(DeadTime, CountsCorrectedAgainSaySoAlsoAfterAnUndoAndARedo)
     EXPECT_EQ(User().LastStatus(), once) << "the undo gave back the counts as measured";
 }
 
+TEST(DeadTime, ACorrectedPatternSwappedForAnOverlaySaysSoWhenCorrectedAgain)
+{
+    LoadSilicon();
+    CurrentScan.DwellTime = 2;
+    Prefs.DeadTime = 20;
+    ApplyDeadTime();
+    Pattern measured = SiliconScan();
+    measured.DwellTime = 2;
+    AddOverlaidScan(measured);
+    SelectScanOverlay(2);
+    SwapScan(); // the corrected pattern is overlaid
+    ASSERT_EQ(PatternRecs(2).MaxCount, 11235);
+
+    ApplyDeadTime();
+    EXPECT_EQ(CurrentScan.MaxCount, 11235);
+    EXPECT_GT(PatternRecs(2).MaxCount, 11235);
+    EXPECT_EQ(User().LastStatus(), "Apply Dead Time Correction upon Reading Pattern Files (20µs), "
+                                   "Pattern Was Already Corrected for Dead Time - Corrected Twice!");
+    SelectScanOverlay(2);
+    SwapScan();
+    ApplyDeadTime();
+    EXPECT_EQ(User().LastStatus(), "Apply Dead Time Correction upon Reading Pattern Files (20µs), "
+                                   "Pattern Was Already Corrected for Dead Time - Corrected Twice!")
+        << "swapped in again";
+}
+
 TEST(DeadTime, ARunThatCorrectsEveryPatternItReadsHoldsNoCopyOfEach)
 {
     // Each correction kept the counts that it gave for as long as the program ran: 150 patterns of 300,000 points,

@@ -26,6 +26,7 @@
 #include "engine/services/files/datacolumns.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/workfile/workfile.h"
+#include "engine/workspace/commands/filters.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
 #include "engine/workspace/link/announcement.h"
@@ -329,6 +330,27 @@ TEST(OverlayFile, ReadWithTheDeadTimeOptionIsCorrectedAsThePatternIs)
     Prefs.AutoDeadTime = false;
     ASSERT_TRUE(OverlayFile({WriteScans("c.qlv"), Qlv}));
     EXPECT_EQ(PatternRecs(4).Counts, SiliconScan().Counts);
+}
+
+TEST(OverlayFile, CorrectedForDeadTimeAsItWasReadItSaysSoWhenCorrectedAgain)
+{
+    const QString once = "Apply Dead Time Correction upon Reading Pattern Files (10µs)";
+    for (const bool onReading : {true, false}) {
+        SCOPED_TRACE(onReading);
+        Prefs.AutoDeadTime = false;
+        Prefs.DeadTime = 10;
+        LoadPatternFile({WriteScans("a.qlv"), Qlv}); // as measured
+        Prefs.AutoDeadTime = onReading;
+        ASSERT_TRUE(OverlayFile({WriteScans("b.qlv"), Qlv}));
+        const int before = PatternRecs(2).MaxCount;
+
+        ApplyDeadTime();
+        EXPECT_EQ(CurrentScan.MaxCount, 11235);
+        EXPECT_GT(PatternRecs(2).MaxCount, before) << "corrected, as asked";
+        EXPECT_EQ(User().LastStatus(),
+                  onReading ? once + ", Pattern Was Already Corrected for Dead Time - Corrected Twice!" : once);
+    }
+    Prefs.AutoDeadTime = false;
 }
 
 TEST(OverlayFile, ConvertsAllScansOfAnotherAnodeAfterOneQuestion)

@@ -126,12 +126,27 @@ void SlitConvert(SlitConversion direction)
         const double sine = std::sin(Scalar::Theta(angle));
         return toFixed ? 1 / sine : sine;
     };
+    const SlitConversion reverse = toFixed ? SlitConversion::FixedToVariable : SlitConversion::VariableToFixed;
+    // The reverse of the pattern's conversion is taken only by the scans converted with it; otherwise each scan that
+    // has not been converted so already is.
+    const bool undoing = CurrentScan.SlitConverted == reverse;
+    const auto takes = [&](const Pattern& scan) {
+        return undoing ? scan.SlitConverted == reverse : scan.SlitConverted != direction;
+    };
     int unconverted = 0; // overlaid scans where sin(theta) reaches 0, whose counts stay as they are
-    for (int scan = 1; scan <= ScanCount(); ++scan) {
-        if (WithinBraggRange(PatternRecs(scan)))
-            MultiplyKeepingLargest(scan, factorAt);
-        else
+    for (int number = 1; number <= ScanCount(); ++number) {
+        Pattern& scan = PatternRecs(number);
+        if (!takes(scan))
+            continue;
+        if (!WithinBraggRange(scan)) {
             ++unconverted;
+            continue;
+        }
+        MultiplyKeepingLargest(number, factorAt);
+        if (scan.SlitConverted == reverse)
+            scan.SlitConverted.reset();
+        else
+            scan.SlitConverted = direction;
     }
     LastSlitConversion = direction;
     EraseOops();
@@ -142,10 +157,18 @@ void SlitConvert(SlitConversion direction)
 
 void LPCorrection()
 {
-    const auto factorAt = [](float angle) { return LPState ? 1 / LPFactor(true, angle) : LPFactor(true, angle); };
-    for (int scan = 1; scan <= ScanCount(); ++scan)
-        MultiplyKeepingLargest(scan, factorAt);
-    LPState = !LPState;
+    const bool correcting = !LPState;
+    const auto factorAt = [correcting](float angle) {
+        return correcting ? LPFactor(true, angle) : 1 / LPFactor(true, angle);
+    };
+    for (int number = 1; number <= ScanCount(); ++number) {
+        Pattern& scan = PatternRecs(number);
+        if (scan.LPCorrected == correcting)
+            continue;
+        MultiplyKeepingLargest(number, factorAt);
+        scan.LPCorrected = correcting;
+    }
+    LPState = correcting;
     EraseOops();
     WriteLog(Str::ApplyLPCorrection, SpInAngles(LPState ? "-1" : "0"));
 }
@@ -191,7 +214,7 @@ std::optional<CountArray> DeadTimeCorrected(const Pattern& scan, double microsec
     return corrected;
 }
 
-std::optional<int> DeadTimeCorrect()
+std::optional<DeadTimeOutcome> DeadTimeCorrect()
 {
     if (Prefs.DeadTime < 1 || ScanCount() == 0)
         return std::nullopt;
@@ -200,20 +223,22 @@ std::optional<int> DeadTimeCorrect()
         ShowMsg(Str::InvalidDeadTime);
         return std::nullopt;
     }
-    int uncorrected = 0;
+    DeadTimeOutcome outcome;
     for (int number = 2; number <= ScanCount(); ++number) {
         Pattern& scan = PatternRecs(number);
         const CountArray before = scan.Counts;
+        const bool corrected = scan.DeadTimeCorrected;
         if (DeadTimeCorrect(scan)) {
             CorrectPeaksForDeadTime(number - 1, scan, before, LossPerCount(scan, Prefs.DeadTime));
             DropStoredFits(scan);
+            outcome.CorrectedTwice += corrected ? 1 : 0;
         } else
-            ++uncorrected;
+            ++outcome.Uncorrected;
     }
     ReplaceCounts(*corrected, DeadTimeWeights(CurrentScan, Prefs.DeadTime));
     KeepPeaksForUndo();
     CorrectPeaksForDeadTime(0, CurrentScan, UndoCounts, LossPerCount(CurrentScan, Prefs.DeadTime));
-    return uncorrected;
+    return outcome;
 }
 
 bool DeadTimeCorrect(Pattern& scan)
@@ -226,6 +251,7 @@ bool DeadTimeCorrect(Pattern& scan)
     scan.Weights = DeadTimeWeights(scan, Prefs.DeadTime);
     scan.Counts = std::move(*counts);
     scan.MaxCount = std::ranges::max(scan.Counts);
+    scan.DeadTimeCorrected = true;
     return true;
 }
 

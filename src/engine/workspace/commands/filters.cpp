@@ -121,10 +121,11 @@ PatternFilter RepeatedFilter()
 void ApplyDeadTime()
 {
     // Corrected once more, the counts lose what the detector missed a second time.
-    const bool twice = std::ranges::find(deadTimeCorrected, WorkCounts) != deadTimeCorrected.end();
-    const std::optional<int> uncorrected = DeadTimeCorrect();
-    if (!uncorrected)
+    bool twice = DeadTimeCorrected();
+    const std::optional<DeadTimeOutcome> outcome = DeadTimeCorrect();
+    if (!outcome)
         return;
+    twice = twice || outcome->CorrectedTwice > 0;
     // Only the counts shown and their undo copy can be corrected again: the others are let go, so that a run of the
     // program that corrects every pattern it reads keeps no copy of each.
     std::erase_if(deadTimeCorrected,
@@ -134,8 +135,8 @@ void ApplyDeadTime()
     QString text = GetResText(Str::AutoDeadTime) + AddParen(NumText(Prefs.DeadTime) + "µs");
     if (twice)
         text += ", " + GetResText(Str::DeadTimeCorrectedTwice);
-    if (*uncorrected > 0)
-        text += ", " + ResTextSub(Str::OverlaysNotDeadTimeCorrected, NumText(*uncorrected));
+    if (outcome->Uncorrected > 0)
+        text += ", " + ResTextSub(Str::OverlaysNotDeadTimeCorrected, NumText(outcome->Uncorrected));
     ShowStatus(Status::Held, text);
 }
 
@@ -160,6 +161,11 @@ void FlipScanData(ScanFlip flip)
     }
     Notify(Changed::Scans);
     WriteLog(flip == ScanFlip::Revert ? Str::RevertScan : Str::InvertScan, {});
+}
+
+bool DeadTimeCorrected()
+{
+    return CurrentScan.DeadTimeCorrected || std::ranges::find(deadTimeCorrected, WorkCounts) != deadTimeCorrected.end();
 }
 
 } // namespace kelo

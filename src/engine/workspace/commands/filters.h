@@ -31,6 +31,8 @@ PatternFilter RepeatedFilter();
 
 /// Corrects all scans for Prefs.DeadTime, and says so.
 void ApplyDeadTime();
+/// Whether the current pattern's counts are as a dead-time correction left them.
+bool DeadTimeCorrected();
 
 /// Asks for the sample's absorption, and offers the corrected pattern.
 void CorrectCameraAbsorption(CameraCorrection correction);

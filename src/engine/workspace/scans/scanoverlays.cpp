@@ -28,6 +28,7 @@
 #include "engine/services/view/readouts.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/workspace/clearing.h"
+#include "engine/workspace/commands/filters.h"
 #include "engine/workspace/strings.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -243,6 +244,7 @@ void SwapScan()
     Pattern outgoing = CurrentScan;
     TakeMirroredLook(outgoing, incoming);
     outgoing.SwappedOut = ResultsOfOutgoingPattern();
+    outgoing.DeadTimeCorrected = DeadTimeCorrected();
     const std::shared_ptr<const SwappedOutResults> own = std::exchange(incoming.SwappedOut, nullptr);
     if (!CoverSameRange(incoming, outgoing))
         ClearPatternResults();
