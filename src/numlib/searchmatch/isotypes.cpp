@@ -23,6 +23,14 @@ constexpr double MeasurementScatter = 0.27;
 
 using Indices = std::array<std::int16_t, 3>;
 
+constexpr double IsotypeAngles = 0.3; // degrees between the angles of isotypes' cells
+
+bool IsRightAngled(const std::array<float, 6>& cell)
+{
+    return std::ranges::all_of(cell.begin() + 3, cell.end(),
+                               [](float angle) { return std::abs(angle - 90) <= IsotypeAngles; });
+}
+
 struct Pair {
     double Difference = 0; // ln of b's intensity over a's
     double Fall = 0;       // 1 / d²
@@ -199,6 +207,55 @@ double StructuredShare(std::span<const CardLine> a, std::span<const CardLine> b)
     const bool cubic = IsCubic(pairs);
     return std::max(byParities, ShareByClasses(
                                     pairs, [cubic](const Indices& hkl) { return SiteClass(hkl, cubic); }, 1));
+}
+
+std::optional<Axes> AlikeAxes(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths)
+{
+    // The greatest difference of an edge, in shares of the longer one.
+    const auto misfit = [&](const Axes& axes) {
+        double most = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double edge = a[i];
+            const double other = b[axes[i]];
+            if (!(edge > 0 && other > 0))
+                return std::numeric_limits<double>::infinity();
+            most = std::max(most, std::abs(edge - other) / std::max(edge, other));
+        }
+        return most;
+    };
+    Axes axes{0, 1, 2};
+    const bool anglesAlike =
+        std::ranges::all_of(std::array{3, 4, 5}, [&](int i) { return std::abs(a[i] - b[i]) <= IsotypeAngles; });
+    std::optional<Axes> best;
+    double least = lengths;
+    if (anglesAlike && misfit(axes) <= lengths) {
+        least = misfit(axes);
+        best = axes;
+    }
+    if (!IsRightAngled(a) || !IsRightAngled(b))
+        return best;
+    // Two edges that differ by less than the reach can be paired either way; the setting in which the cells agree
+    // best is the one that pairs the reflections, the cards' own where no other agrees better, as for equal edges.
+    while (std::ranges::next_permutation(axes).found) {
+        if (const double off = misfit(axes); off < least || (!best && off <= least)) {
+            least = off;
+            best = axes;
+        }
+    }
+    return best;
+}
+
+bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths)
+{
+    return AlikeAxes(a, b, lengths).has_value();
+}
+
+std::vector<CardLine> InAxes(std::span<const CardLine> lines, const Axes& axes)
+{
+    std::vector<CardLine> ordered(lines.begin(), lines.end());
+    for (CardLine& line : ordered)
+        line.Hkl = {line.Hkl[axes[0]], line.Hkl[axes[1]], line.Hkl[axes[2]]};
+    return ordered;
 }
 
 } // namespace kelo::Sm

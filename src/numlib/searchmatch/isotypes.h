@@ -1,12 +1,32 @@
 #pragma once
 
-// What tells two cards of one structure apart: which atoms sit on its sites.
+// Cards of one structure: whether their cells are one, in one setting or another, and what tells them apart, which
+// atoms sit on its sites.
 
 #include "numlib/searchmatch/card.h"
 
+#include <array>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace kelo::Sm {
+
+using Axes = std::array<int, 3>; // of one cell, in the order of another's
+
+constexpr double IsotypeLengths = 0.005; // of each edge, between the cells of isotypes
+
+// The order of `b`'s axes in which its cell is `a`'s within `lengths` of each edge, or within a fraction of a percent:
+// as the cards give them, or for cells whose axes are all at right angles, in another setting, as a cell of P b n m is
+// one of P n m a. None for cells that differ.
+std::optional<Axes> AlikeAxes(const std::array<float, 6>& a, const std::array<float, 6>& b,
+                              double lengths = IsotypeLengths);
+
+// Cards of other compounds whose cells are one, in one setting or another.
+bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths = IsotypeLengths);
+
+// A card's lines with their indices in the order of `axes`.
+std::vector<CardLine> InAxes(std::span<const CardLine> lines, const Axes& axes);
 
 // The share of the differences between the intensities of two cards of one structure, reflection by reflection, that
 // other atoms on its sites would make: a fall-off with angle, as their scattering factors have, and a step between the

@@ -41,9 +41,7 @@ constexpr double Indistinct = 3;
 // Between isotypes whose intensities differ as other atoms on the sites make them differ, odds of 10 to 1 are strong
 // evidence of which the pattern bears out: the two fits share the peaks, their places and errors, and the tempering of
 // each has shrunk what their intensities say line by line already.
-constexpr double OtherAtomsOdds = 2.3;   // ln of 10
-constexpr double IsotypeLengths = 0.005; // of each edge, between the cells of isotypes
-constexpr double IsotypeAngles = 0.3;    // degrees
+constexpr double OtherAtomsOdds = 2.3; // ln of 10
 // A specimen's cell may lie further from its card's than one measurement of a compound from another, as that of a
 // solid solution or of a compound off its stoichiometry does; an isotype whose cell lies nearer then fits better at its
 // own cell. Where the user set no range, the cards that may stand for a member are weighed at such cells too, with the
@@ -62,69 +60,6 @@ constexpr double SpecimenReach = 0.005;
 constexpr double OtherAtomsShare = 0.5;
 constexpr int WeighingRounds = 3;    // the choice between look-alikes need not be transitive
 constexpr double EdgeOfStrain = 0.8; // of the most strain of one specimen against another
-
-using Axes = std::array<int, 3>; // of one cell, in the order of another's
-
-bool IsRightAngled(const std::array<float, 6>& cell)
-{
-    return std::ranges::all_of(cell.begin() + 3, cell.end(),
-                               [](float angle) { return std::abs(angle - 90) <= IsotypeAngles; });
-}
-
-// The order of `b`'s axes in which its cell is `a`'s within `lengths` of each edge, or within a fraction of a percent:
-// as the cards give them, or for cells whose axes are all at right angles, in another setting, as a cell of P b n m is
-// one of P n m a. None for cells that differ.
-std::optional<Axes> AlikeAxes(const std::array<float, 6>& a, const std::array<float, 6>& b,
-                              double lengths = IsotypeLengths)
-{
-    // The greatest difference of an edge, in shares of the longer one.
-    const auto misfit = [&](const Axes& axes) {
-        double most = 0;
-        for (int i = 0; i < 3; ++i) {
-            const double edge = a[i];
-            const double other = b[axes[i]];
-            if (!(edge > 0 && other > 0))
-                return std::numeric_limits<double>::infinity();
-            most = std::max(most, std::abs(edge - other) / std::max(edge, other));
-        }
-        return most;
-    };
-    Axes axes{0, 1, 2};
-    const bool anglesAlike =
-        std::ranges::all_of(std::array{3, 4, 5}, [&](int i) { return std::abs(a[i] - b[i]) <= IsotypeAngles; });
-    std::optional<Axes> best;
-    double least = lengths;
-    if (anglesAlike && misfit(axes) <= lengths) {
-        least = misfit(axes);
-        best = axes;
-    }
-    if (!IsRightAngled(a) || !IsRightAngled(b))
-        return best;
-    // Two edges that differ by less than the reach can be paired either way; the setting in which the cells agree
-    // best is the one that pairs the reflections, the cards' own where no other agrees better, as for equal edges.
-    while (std::ranges::next_permutation(axes).found) {
-        if (const double off = misfit(axes); off < least || (!best && off <= least)) {
-            least = off;
-            best = axes;
-        }
-    }
-    return best;
-}
-
-// Cards of other compounds whose cells are one, in one setting or another.
-bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths = IsotypeLengths)
-{
-    return AlikeAxes(a, b, lengths).has_value();
-}
-
-// A card's lines with their indices in the order of `axes`.
-std::vector<CardLine> InAxes(std::span<const CardLine> lines, const Axes& axes)
-{
-    std::vector<CardLine> ordered(lines.begin(), lines.end());
-    for (CardLine& line : ordered)
-        line.Hkl = {line.Hkl[axes[0]], line.Hkl[axes[1]], line.Hkl[axes[2]]};
-    return ordered;
-}
 
 // More cards offer more chance matches, though not in proportion: large databases hold the same phases many times.
 double BaseOdds(std::size_t cards)
