@@ -66,5 +66,20 @@ TEST(Measured, TheLinesOfThreePhasesStandOnTheirBackground)
     }
 }
 
+// Two tops of one line, a shoulder and its summit, were both measured and listed a fraction of a step apart.
+TEST(Measured, NoTwoPeaksLieWithinAStep)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    for (const char* name : {"rockjock/goethite.xy", "rruff/alabandite_R070174.xy", "rruff/bournonite_R050364.xy",
+                             "rruff/hydroxylherderite_R050520.xy", "rruff/vuagnatite_R050397.xy"}) {
+        Load(name);
+        PeakFind();
+        ASSERT_GT(PeakList.Count(), 10) << name;
+        for (int i = 2; i <= PeakList.Count(); ++i)
+            EXPECT_GE(PeakList[i].TwoTheta - PeakList[i - 1].TwoTheta, CurrentScan.StepSize)
+                << name << " " << PeakList[i].TwoTheta;
+    }
+}
+
 } // namespace
 } // namespace kelo

@@ -82,11 +82,19 @@ public:
         int plateauEnd = -2;
         int lastTop = -1;
         int splitFrom = -1; // the top of the part of the run before the valley that split it
-        // Two runs of curvature can lead to one top, which is one peak. Returns whether the candidate became one.
+        // Two runs of curvature can lead to one top, which is one peak. Two tops of one feature can be measured at one
+        // place too, within a step, where no two peaks can be told apart: that is one peak, at its higher top. Returns
+        // whether the candidate became one.
         const auto evaluateCandidate = [&] {
             const int top = TopNear(candidate);
             const bool twin = splitFrom >= 0 && IsTwinPlace(splitFrom, top);
-            const std::optional<PeakRec> peak = top != lastTop && !twin ? Evaluate(top) : std::nullopt;
+            std::optional<PeakRec> peak = top != lastTop && !twin ? Evaluate(top) : std::nullopt;
+            if (peak && !peaks.empty() && std::abs(peak->TwoTheta - peaks.back().TwoTheta) < m_scan.StepSize) {
+                if (peak->Height <= peaks.back().Height)
+                    peak.reset();
+                else
+                    peaks.pop_back();
+            }
             if (peak) {
                 peaks.push_back(*peak);
                 lastTop = top;
