@@ -118,6 +118,12 @@ bool RunRapidAssay(const QString& path)
     FitAssayProfiles();
     if (QuantSetup.ResultSource == QuantSource::Rir)
         return CalculateQuant(QuantMode::Weights);
+    // The sample's intensities are those of fitted profiles: those of a parameter file read on another pattern stand
+    // unfitted at its counts, and would leave the sample without any.
+    if (RefitCanMeasure()) {
+        RefineQuantProfiles();
+        StoreSampleTotals();
+    }
     // As the calibration's window opens: standard addition on the first phase that was not added.
     const QuantSource method = QuantSetup.ResultSource;
     const int reference = method == QuantSource::Spiking ? FirstCalibratedPhase(method) : 0;

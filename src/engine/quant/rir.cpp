@@ -502,6 +502,11 @@ bool MissingFits()
     return false;
 }
 
+bool RefitCanMeasure()
+{
+    return MissingFits() && RefitCanGiveArea();
+}
+
 int FindInternalStandard()
 {
     const int n = QuantPhaseCount();
@@ -529,7 +534,7 @@ bool CanCalculate(QuantMode mode)
 
 bool CalculateQuant(QuantMode mode)
 {
-    if (MissingFits() && RefitCanGiveArea())
+    if (RefitCanMeasure())
         RefineQuantProfiles();
     // A phase without fits is left out of the weights, as one without a peak that counts, and the others are weighed
     // all the same; RIRs need them all.

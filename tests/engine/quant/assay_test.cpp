@@ -1,3 +1,4 @@
+#include "engine/core/folders.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/fitting/fitoptions.h"
 #include "engine/fitting/fitwindows.h"
@@ -11,8 +12,10 @@
 #include "engine/processing/operations/stepsize.h"
 #include "engine/processing/undocopy.h"
 #include "engine/quant/assay.h"
+#include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/services/work/loadedscans.h"
+#include "platform/paths.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
 
@@ -318,6 +321,48 @@ TEST(RapidAssay, ProfilesStartedAgainGiveNoWeightsUntilTheyAreFittedAgain)
         EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
     }
     QuantSetup.PeakMeasure = QuantMeasure::Area;
+}
+
+TEST(RapidAssay, ACalibrationReadOnAnotherPatternReadsThatPatternsOwnFits)
+{
+    // An external standard through the origin: mixtures at half and one and a half times the sample's intensities,
+    // at 30 and 90 % of the first phase and 20 and 60 % of the second, put the sample at 60 and 40 %.
+    Pattern scan = Mixture();
+    scan.FileName = "/data/sample.xy";
+    InstallMixture(scan);
+    ASSERT_TRUE(RunRapidAssay({}));
+    QuantSamples.resize(1);
+    for (const float share : {0.5F, 1.5F}) {
+        QuantSampleRec mixture = QuantSamples.front();
+        mixture.PatternFile = QString("m%1.xy").arg(share);
+        for (int p = 0; p < 2; ++p) {
+            mixture.WtFrac[p] = share * (p == 0 ? 0.6F : 0.4F);
+            for (int m = 0; m < 2; ++m) {
+                mixture.Meas[m][p] = int(share * float(QuantSamples.front().Meas[m][p]));
+                mixture.MeasVar[m][p] = share * QuantSamples.front().MeasVar[m][p];
+            }
+        }
+        QuantSamples.push_back(mixture);
+    }
+    QuantSetup.ResultSource = QuantSource::External;
+    QuantSetup.ExtZero = true;
+    QuantSetup.ExtParabolic = false;
+    const QString path = DataFileName("external.wt%", "wt%");
+    SaveQuantFile(path);
+
+    // Read on another measurement of the powder, its profiles are fitted before the sample's intensities are taken.
+    scan.FileName = "/data/again.xy";
+    InstallMixture(scan);
+    RefOverlay.Clear();
+    QuantSamples.resize(1);
+    QuantSamples.front() = {};
+    ASSERT_TRUE(RunRapidAssay(path));
+    EXPECT_GT(QuantSamples.front().Meas[0][0], 0);
+    EXPECT_EQ(FilePart(QuantSamples.front().PatternFile), "again.xy");
+    EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.6, 0.02);
+    EXPECT_NEAR(QuantSetup.PhaseCal[2].CalWt, 0.4, 0.02);
+    QuantSetup = {};
+    QuantSamples.resize(1);
 }
 
 TEST(RapidAssay, APatternStrippedOfKAlpha2StaysTheCurrentOneWhereOneWithoutItsBackgroundIsWeighedAsMeasured)
