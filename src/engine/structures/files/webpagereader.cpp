@@ -1,5 +1,6 @@
 #include "engine/structures/files/webpagereader.h"
 
+#include "engine/structures/cellrules.h"
 #include "engine/structures/coordtext.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/interpretation.h"
@@ -73,11 +74,25 @@ public:
         }
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, true);
+        RequireFreeConstants();
         return std::move(m_read);
     }
 
 private:
     Structure& S() { return m_read.Value; }
+
+    /// A constant that the group leaves free and the page does not give would be completed as a, or as 90 degrees,
+    /// which no crystal of that system has: such a page gives no structure.
+    void RequireFreeConstants()
+    {
+        const CellRec& cell = S().Cell;
+        if (cell.SpaceGroup < 1)
+            return;
+        const CellFields free = CellFieldsFor(cell.CrystalSystem, cell.SpaceGroup, cell);
+        for (std::size_t i = 0; i < 3; ++i)
+            if ((free.Edges[i].Enabled && !m_cellGiven[i]) || (free.Angles[i].Enabled && !m_cellGiven[3 + i]))
+                throw Error(ErrorNumber::BadFileFormat, Str::LatticeConstantsMissing);
+    }
     bool AtEnd() const { return m_next >= m_lines.size(); }
     QString Line() { return m_lines[m_next++].trimmed(); }
 
@@ -122,6 +137,7 @@ private:
                 s.Cell.Lengths[i] = *edge;
                 s.Cell.Angles[i] = *angle;
             }
+            m_cellGiven.fill(true);
         } else if (line.startsWith(u"Atom")) {
             while (!AtEnd() && !m_lines[m_next].trimmed().isEmpty()) {
                 QString row = Line();
@@ -169,11 +185,14 @@ private:
             if (!a || *a < ShortestEdge)
                 Fail();
             s.Cell.Lengths[0] = *a;
+            m_cellGiven[0] = true;
             static const std::array<std::pair<const char*, int>, 5> others{
                 {{"b =", 1}, {"c =", 2}, {"alpha =", 3}, {"beta =", 4}, {"gamma =", 5}}};
             for (const auto& [label, i] : others)
-                if (const std::optional<float> v = ValueAfterLabel(line, QLatin1StringView(label)))
+                if (const std::optional<float> v = ValueAfterLabel(line, QLatin1StringView(label))) {
                     (i < 3 ? s.Cell.Lengths[i] : s.Cell.Angles[i - 3]) = *v;
+                    m_cellGiven[std::size_t(i)] = true;
+                }
         } else if (line.contains(u"Formula Unit")) {
             if (const std::optional<float> z = ValueAfterLabel(line, QStringLiteral("Z ="))) {
                 s.Header.FormulaUnits = *z;
@@ -259,8 +278,9 @@ private:
     const QStringList& m_lines;
     qsizetype m_next = 0;
     StructureRead m_read;
-    QStringList m_defaultB;          // the labels of atoms whose B is 0 or less
-    QStringList m_occupancyReplaced; // those of species whose occupancy is above 2 or below 0
+    std::array<bool, 6> m_cellGiven{}; // a, b, c, alpha, beta, gamma
+    QStringList m_defaultB;            // the labels of atoms whose B is 0 or less
+    QStringList m_occupancyReplaced;   // those of species whose occupancy is above 2 or below 0
 };
 
 } // namespace

@@ -86,5 +86,41 @@ TEST(WebPages, OfTheMineralCollectionAreRead)
     EXPECT_THROW(ReadWebPageBytes(shortCell, {}), Error);
 }
 
+/// The cell of a page is taken as far as the group leaves its constants to the page: one that it leaves free and the
+/// page does not give would be completed as a, or as a right angle.
+TEST(WebPages, AMineralPageNeedsTheConstantsThatItsGroupLeavesFree)
+{
+    const struct {
+        const char* Group;
+        const char* Cell;
+        bool Read;
+    } cases[] = {
+        {"F m -3 m", "a = 4.2112", true},
+        {"P 42/m n m", "a = 4.5933 c = 2.9592", true},
+        {"P 42/m n m", "a = 4.5933", false},
+        {"P 1 21/c 1", "a = 5.5 b = 6.7 c = 9.3 beta = 94.6", true},
+        {"P 1 21/c 1", "a = 5.5 b = 6.7 c = 9.3", false},
+        {"P -1", "a = 8.1", false},
+        {"P -1", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Group) + " / " + c.Cell);
+        const QByteArray page = QByteArray("<p>MINCRYST<p>Name: Test<p>Space Group: ") + c.Group + "<p>" +
+                                (*c.Cell ? QByteArray("Unit Cell ") + c.Cell : QByteArray()) +
+                                "<p>Atomic Positions<p>header<p>1 0 0 0 0.5 Mg<p>2 0.3 0.3 0 0.6 O<p>";
+        if (c.Read) {
+            const Structure s = ReadWebPageBytes(page, {}).Value;
+            EXPECT_GT(s.Cell.Volume, 0);
+        } else {
+            try {
+                ReadWebPageBytes(page, {});
+                ADD_FAILURE() << "read";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.Description(), "Lattice Constants Missing");
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kelo
