@@ -426,6 +426,21 @@ void JudgeMixturePhases(QStringList& doubts, int s, const std::vector<PhaseCalib
     }
 }
 
+/// A sample whose weights are to be read off the internal standard's lines, and which gives them no ratio to read: the
+/// standard's weight in it is not given, or the standard has no intensity there. Every weight is then none.
+void JudgeSampleStandard(QStringList& doubts, int s, const std::vector<PhaseCalibration>& result)
+{
+    bool wanted = false;
+    for (int p = 1; p <= int(result.size()); ++p)
+        wanted = wanted || (p != s && result[std::size_t(p - 1)].HasCurve && Weight(0, p) == 0 && Intensity(0, p) > 0);
+    if (!wanted)
+        return;
+    if (Weight(0, s) <= 0)
+        doubts << ResTextSub(Str::StandardWeightUnknown, PhaseName(s));
+    else if (Intensity(0, s) <= 0)
+        doubts << ResTextSub(Str::StandardUnmeasured, PhaseName(s));
+}
+
 /// Whether the internal standard's calibration of p read the sample's weight off its line now.
 bool InternalEstimated(int p, int s)
 {
@@ -538,6 +553,8 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
             break;
         }
     }
+    if (method == QuantSource::Internal && s > 0)
+        JudgeSampleStandard(doubts, s, result);
     return doubts;
 }
 

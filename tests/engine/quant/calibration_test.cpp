@@ -222,6 +222,16 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          {"[1] Mixtures Miss the Calibration by 27%"},
          false,
          2},
+        // Doubtful: a sample whose weights are to be read off the internal standard's lines without the standard's
+        // weight or intensity in it, which gives none.
+        {"standard's weight unknown",
+         Internal,
+         {{{0, 3000}, {0, 1000}}, {{0.1F, 2000}, {0.1F, 1000}}, {{0.2F, 4000}, {0.1F, 1000}}},
+         {"[2] Standard's Weight in the Sample Unknown"}},
+        {"standard unmeasured",
+         Internal,
+         {{{0, 3000}, {0.1F, 0}}, {{0.1F, 2000}, {0.1F, 1000}}, {{0.2F, 4000}, {0.1F, 1000}}},
+         {"[2] Standard Without an Intensity in the Sample"}},
         {"no addition", Spiking, {{{0, 1000}, {0, 1000}}}, {"[1] No Standard Addition Line Through 1"}, false, 2},
         // Doubtful: a falling line, weights below 0 and above the whole, a sample beyond the parabola's top.
         {"falling line",
