@@ -257,6 +257,13 @@ TEST(ChemEditing, KeepsSeriesExclusiveAndRefusesASeventhRequiredElement)
         StepElement(element, StateStep::Back);
     EXPECT_EQ(RequiredElements(), (std::vector{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(User().LastMessage(), "Maximum 6 elements can be required!");
+
+    // A refused series leaves its members as they were.
+    EXPECT_EQ(ChemFilter.State[Lanthanum], ElemState::Possible);
+    StepElement(Lanthanides, StateStep::Back);
+    EXPECT_EQ(User().Messages.count("Maximum 6 elements can be required!"), 2);
+    EXPECT_EQ(ChemFilter.State[Lanthanum], ElemState::Possible);
+    EXPECT_EQ(ChemFilter.State[Lanthanides], ElemState::Excluded);
 }
 
 TEST(ChemEditing, NothingAndEverythingAreNoFilter)

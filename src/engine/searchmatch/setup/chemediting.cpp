@@ -40,10 +40,15 @@ void StepElement(int entry, StateStep step)
     constexpr int States = 3;
     const auto next =
         ElemState((int(ChemFilter.State[entry]) + (step == StateStep::Forward ? 1 : States - 1)) % States);
+    // A series and its members take turns, which can free a place for the one required; a step that is refused
+    // changes nothing, its series or members included.
+    const ChemFilterRec before = ChemFilter;
     if (next != ElemState::Excluded)
         ExcludeRivalsOf(entry);
-    if (next == ElemState::Required && ChemFilter.RequiredCount() >= MaxRequiredElements)
+    if (next == ElemState::Required && ChemFilter.RequiredCount() >= MaxRequiredElements) {
+        ChemFilter = before;
         return ShowMsg(Str::TooManyRequired, Msg::Information);
+    }
     SetState(entry, next);
 }
 
