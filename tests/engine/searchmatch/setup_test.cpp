@@ -242,6 +242,16 @@ TEST_F(Compacting, TheMostFrequentAbsorbsItsDuplicatesAndCanHandOver)
     swappedAndErased.EraseSelected();
     swappedAndErased.SaveHitListing();
     EXPECT_EQ(ReadLines(listing.Path()), QStringList{"8\t95-0001\tA twin"});
+
+    // One entry compacted looks only at the cards of its own kind of set: a calculated pattern that no database has now
+    // stays in the listing, one of the entry's kind goes.
+    HitListing one =
+        ListingOf({"5\t" + quartz + "\tQuartz", "3\t95-0001\tA twin", "4\t75-0001\tCalculated", "2\t44-0001\tLost"});
+    ASSERT_EQ(one.Entries()[4].Name, "Quartz");
+    one.Select(4);
+    one.CompactSelected();
+    one.SaveHitListing();
+    EXPECT_EQ(ReadLines(one.Path()), (QStringList{"4\t75-0001\tCalculated", "8\t" + quartz + "\tQuartz"}));
 }
 
 TEST(ChemEditing, KeepsSeriesExclusiveAndRefusesASeventhRequiredElement)

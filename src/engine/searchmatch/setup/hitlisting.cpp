@@ -49,18 +49,19 @@ void AddToDuplicateGroup(QStringList& group, const FrequentHit& duplicate)
     group.removeDuplicates();
 }
 
-/// The entries from firstOther on, other than target, whose cards have its lines and lie in the same kind of set.
+/// The entries from firstOther on, other than target, whose cards have its lines and lie in the same kind of set. An
+/// entry of that kind whose card no database has is marked as gone.
 std::vector<int> DuplicatesOf(int target, int firstOther, const NumberedList<FrequentHit>& entries,
-                              const NumberedList<std::optional<LineIndexRec>>& lines)
+                              const NumberedList<std::optional<LineIndexRec>>& lines, std::vector<bool>& gone)
 {
     std::vector<int> duplicates;
-    const std::optional<LineIndexRec>& own = lines[target];
-    if (!own)
-        return duplicates;
+    const LineIndexRec& own = *lines[target];
     for (int other = firstOther; other <= lines.Count(); ++other) {
-        const std::optional<LineIndexRec>& theirs = lines[other];
-        if (other != target && theirs && InCalcSets(entries[target].Id.Set) == InCalcSets(entries[other].Id.Set) &&
-            SameLinePattern(*own, *theirs))
+        if (other == target || gone[other] || InCalcSets(entries[target].Id.Set) != InCalcSets(entries[other].Id.Set))
+            continue;
+        if (!lines[other])
+            gone[other] = true;
+        else if (SameLinePattern(own, *lines[other]))
             duplicates.push_back(other);
     }
     return duplicates;
@@ -160,16 +161,24 @@ void HitListing::Compact(int firstTarget, int lastTarget)
         return;
     Progress progress(WorkingText());
 
-    // An entry without lines is to go: it has no card, or has been absorbed.
     NumberedList<std::optional<LineIndexRec>> lines;
     for (const FrequentHit& hit : m_entries)
         lines.Add(ReadLineRecord(hit.Id));
+    // Absorbed, or looked at and without a card. An entry that a stopped run did not reach, or that it compared with
+    // no card of its kind of set, stays whether its card can be had or not.
+    std::vector<bool> gone(std::size_t(m_entries.Count()) + 1);
 
     for (int target = firstTarget; target <= lastTarget && progress.Update(target - firstTarget, lastTarget);
          ++target) {
+        if (gone[target])
+            continue;
+        if (!lines[target]) {
+            gone[target] = true;
+            continue;
+        }
         FrequentHit& keeper = m_entries[target];
         const std::vector<int> duplicates =
-            DuplicatesOf(target, firstTarget == lastTarget ? 1 : target + 1, m_entries, lines);
+            DuplicatesOf(target, firstTarget == lastTarget ? 1 : target + 1, m_entries, lines, gone);
         if (duplicates.empty())
             continue;
 
@@ -180,10 +189,10 @@ void HitListing::Compact(int firstTarget, int lastTarget)
             break;
         for (const int duplicate : duplicates) {
             keeper.Count = std::min(keeper.Count + m_entries[duplicate].Count, HighestCount);
-            lines[duplicate].reset();
+            gone[duplicate] = true;
         }
     }
-    RemoveEntries([&](int entry) { return !lines[entry]; });
+    RemoveEntries([&](int entry) { return gone[entry]; });
 }
 
 void HitListing::ChangeRepresentative(int member)

@@ -32,7 +32,7 @@ public:
     /// Also erases all below it. Refuses unless those are the rare ones: sorted by count, and found once or twice.
     bool EraseFromSelected();
     /// Has the selected entry absorb those that show the same phase; or each entry, the most frequent first. Entries
-    /// whose card no database has are dropped. ESC stops it.
+    /// whose card no database has are dropped once the run compares them. ESC stops it.
     void CompactSelected();
     void CompactAll();
     /// Exchanges the selected entry with that member of its duplicate group, counted from 0. The group is written under
