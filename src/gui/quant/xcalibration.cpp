@@ -100,11 +100,15 @@ public:
         for (const WindowId other : {WindowId::xInternal, WindowId::xExternal, WindowId::xSpiking})
             if (other != Traits(method).Id)
                 CloseWindow(other);
-        if (QuantPhaseCount() > 0 && FitCount() > 0)
-            StoreSampleTotals(); // the current pattern, with its fits, is the sample
+        TakeSample();
         m_phase = FirstPhase();
         Recalibrate();
         On(Follows, [this] { Recalibrate(); });
+        // Profiles fitted again, in whatever window, measure the sample anew.
+        On(Changed::Fits, [this] {
+            TakeSample();
+            Recalibrate();
+        });
         auto* plot = new CalibrationPane(*this);
         m_split = new QSplitter;
         m_split->setChildrenCollapsible(false);
@@ -137,6 +141,13 @@ public:
 private:
     /// The title, and the phase that serves as the standard.
     static QString Caption(QuantSource method) { return CalibrationCaption(method); }
+
+    /// The current pattern, with its fits, is the sample.
+    static void TakeSample()
+    {
+        if (QuantPhaseCount() > 0 && FitCount() > 0)
+            StoreSampleTotals();
+    }
 
     int Standard() const { return MethodStandard(m_method); }
     /// The phase of the reference in standard addition; 0 means the added phase itself.

@@ -320,5 +320,31 @@ TEST(xCalibration, EachWindowNamesItsAxisOfWeightsAndItsStandardAndRollsUpToItsB
     DiscardWindows();
 }
 
+TEST(xCalibration, TheSampleFollowsItsProfilesFittedAgainWhileTheWindowIsOpen)
+{
+    // One phase with a fitted peak of 3000 counts, the sample, beside mixtures at 10 and 40 % of 1000 and 4000.
+    SetQuantPhases({{1, 3}}, {{.Phase = 1, .Area = 3000}});
+    QuantSamples.resize(1);
+    QuantSamples.front() = {};
+    AddMixtures({{0.1F, 1000}, {0.4F, 4000}});
+    QuantSetup.ExtZero = true;
+    QuantSetup.ExtParabolic = false;
+    ShowWindow(WindowId::xExternal);
+    ASSERT_EQ(QuantSamples.front().Meas[0][0], 3000);
+    EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.3, 1e-4);
+
+    // Fitted again elsewhere, the peak holds half as much: so does the sample, read off the line at half the weight.
+    FitProfile[1].AreaCounts = 1500;
+    FitProfile[1].TopCounts = 100 + 300;
+    Notify(Changed::Fits);
+    Settle();
+    EXPECT_EQ(QuantSamples.front().Meas[0][0], 1500);
+    EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.15, 1e-4);
+    EXPECT_TRUE(TextOf("HelloBar").startsWith("A=0  B=10000 ")) << qPrintable(TextOf("HelloBar"));
+    DiscardWindows();
+    QuantSamples.resize(1);
+    FitProfile.Clear();
+}
+
 } // namespace
 } // namespace kelo
