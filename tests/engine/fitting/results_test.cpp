@@ -97,8 +97,15 @@ TEST(FitTexts, ThePrintedReportGivesTheResidualThatTheWindowShows)
     SetupFitPeaks();
     const QString shown = FitResidualText(0);
     ASSERT_TRUE(shown.startsWith("Residual Error of Fit = ") && shown.endsWith("%")) << shown.toStdString();
-    EXPECT_EQ(FitResidualText(1), shown + " (" + FitRangeText(FitSetup.RangeFrom, FitSetup.RangeTo) + ")");
     EXPECT_EQ(StatusSummary(1).section(", ", 0, 0), shown);
+    // Fitted window by window, the fit is of all its windows: the range runs from the first one's start to the last
+    // one's end, where it named the last window's alone.
+    std::vector<FitGroup> windows;
+    for (const FitProfileRec& profile : FitProfile)
+        windows.push_back(FitSetup.FitGroups.at(profile.GroupNo));
+    ASSERT_GE(windows.size(), 2U);
+    ASSERT_LT(windows.front().RangeTo, windows.back().RangeFrom) << "the peaks are fitted in windows of their own";
+    EXPECT_EQ(FitResidualText(1), shown + " (" + FitRangeText(windows.front().RangeFrom, windows.back().RangeTo) + ")");
 }
 
 TEST(FitTexts, ShowADeviationOnlyWhereItMeansSomething)

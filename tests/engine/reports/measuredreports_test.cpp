@@ -1,6 +1,7 @@
 // All reports of a measured mixture of corundum, fluorite and zincite.
 
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/fitting/fittexts.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profilepeaks.h"
 #include "engine/graphics/page/captions.h"
@@ -174,6 +175,12 @@ TEST_F(MeasuredReports, OfFitsPaintsCalibrationAndOtherScans)
     ResetPeakViews();
     SetupFitPeaks();
     ExpectPrinted("fits", FitPages(), {"Profile Fitting Report", "Skew", "FWHM", "Breadth", "XS(Å)"});
+    // Fitted window by window, the head gives the residual of all the windows: that of the last window, the pattern's
+    // end at 147.7 to 149.88 degrees, is 13.35 % against 9.56 % of all of them.
+    const QString lastWindow = Format(FitSetup.RValue, "#0.00%");
+    const QString residual = RecordTable(FitPages()).at(0).Texts().filter("Residual Error of Fit = ").value(0);
+    ASSERT_FALSE(residual.isEmpty());
+    EXPECT_FALSE(residual.contains("= " + lastWindow + " (")) << residual;
     // Peaks taken over from the fits have their tops from the fit, whatever the search's method.
     AddProfilesToPeaks();
     const auto peakTop = [] {
