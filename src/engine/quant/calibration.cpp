@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 #include <span>
 
 namespace kelo {
@@ -426,6 +427,28 @@ void JudgeMixturePhases(QStringList& doubts, int s, const std::vector<PhaseCalib
     }
 }
 
+/// Typed weights of a mixture's phases that sum beyond the whole, by more than the last of their three decimals of a
+/// per cent could round them to: no mixture holds them, and each curve through it is off by as much.
+constexpr double MostMixtureWeight = 1.0001;
+
+/// The calibration mixtures whose weights no mixture holds, among those that a curve was fitted through.
+void JudgeMixtureWeights(QStringList& doubts, const std::vector<PhaseCalibration>& result)
+{
+    std::set<int> fitted;
+    for (const PhaseCalibration& phase : result)
+        for (const CalibPoint& point : phase.Points)
+            if (point.Mixture > 0)
+                fitted.insert(point.Mixture);
+    for (const int r : fitted) {
+        double sum = 0;
+        for (int p = 1; p <= QuantPhaseCount(); ++p)
+            sum += Weight(r, p);
+        if (sum > MostMixtureWeight)
+            doubts << ResTextSub(Str::MixtureOverWhole, FilePart(QuantSamples.at(r).PatternFile).trimmed(),
+                                 FormatPercent(float(sum)) + u'%');
+    }
+}
+
 /// A sample whose weights are to be read off the internal standard's lines, and which gives them no ratio to read: the
 /// standard's weight in it is not given, or the standard has no intensity there. Every weight is then none.
 void JudgeSampleStandard(QStringList& doubts, int s, const std::vector<PhaseCalibration>& result)
@@ -519,6 +542,9 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
     QStringList doubts;
     const int s = MethodStandard(method);
     JudgeMixturePhases(doubts, s, result);
+    // Standard addition weighs what was added to a mixture, not the mixture.
+    if (method != QuantSource::Spiking)
+        JudgeMixtureWeights(doubts, result);
     for (int p = 1; p <= int(result.size()); ++p) {
         const PhaseCalibration& phase = result[std::size_t(p - 1)];
         if (phase.Points.empty() || (p == s && method != QuantSource::Spiking))

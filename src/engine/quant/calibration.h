@@ -64,8 +64,9 @@ bool CalibrationHasOutput(QuantSource method, int phase, const std::vector<Phase
 /// outside 0 to 1 or, where it is read off a curve, above the richest of its mixtures, each beyond DoubtEsds of its
 /// ESD, an intensity beyond the reach of the parabola, which is read off the straight line instead, a curve that
 /// passes through each of its mixtures so that nothing tests it, mixtures that miss it by a tenth of what they plot
-/// beyond their counts, a standard addition without a line, whose 0 is no result, and a sample whose weights are to
-/// be read off the internal standard's lines without the standard's weight or intensity in it, which gives none.
+/// beyond their counts, a standard addition without a line, whose 0 is no result, a mixture whose weights sum beyond
+/// the whole, and a sample whose weights are to be read off the internal standard's lines without the standard's
+/// weight or intensity in it, which gives none.
 /// `result` is that of Calibrate by `method`; empty for a sound calibration.
 QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibration>& result);
 

@@ -222,6 +222,11 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          {"[1] Mixtures Miss the Calibration by 27%"},
          false,
          2},
+        // Doubtful: a mixture whose weights sum beyond the whole, and the sample, whose weights are to be found, not.
+        {"mixture over the whole",
+         External,
+         {{{0, 3000}, {0.8F, 0}}, {{0.1F, 1000}, {0.95F, 0}}, {{0.2F, 2000}, {0.8F, 0}}, {{0.4F, 4000}, {0, 0}}},
+         {"[mixture2.xy] Mixture's Weights Sum to 105.0%"}},
         // Doubtful: a sample whose weights are to be read off the internal standard's lines without the standard's
         // weight or intensity in it, which gives none.
         {"standard's weight unknown",
