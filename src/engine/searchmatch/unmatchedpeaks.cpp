@@ -44,11 +44,13 @@ std::vector<UnmatchedPeak> ClearPeaks()
     return peaks;
 }
 
+/// Peaks are found at the data angles of the pattern; the lines of hits and overlays stand where the plot shows it,
+/// moved by the pattern's own shift and the zero shift of the view.
 void ErasePeakNear(std::vector<UnmatchedPeak>& peaks, float shownAngle, float tolerance)
 {
-    const auto peak = std::ranges::find_if(peaks, [&](const UnmatchedPeak& p) {
-        return std::abs(shownAngle - p.TwoTheta - PlotState.ZeroShift) < tolerance;
-    });
+    const float shift = CurrentScan.ScanShift + PlotState.ZeroShift;
+    const auto peak = std::ranges::find_if(
+        peaks, [&](const UnmatchedPeak& p) { return std::abs(shownAngle - p.TwoTheta - shift) < tolerance; });
     if (peak != peaks.end())
         peaks.erase(peak);
 }

@@ -366,6 +366,17 @@ TEST_F(HitList, ALineExplainsTheFirstPeakWithinItsTolerance)
     const std::vector<UnmatchedPeak> peaks = UnmatchedPeaks();
     ASSERT_EQ(peaks.size(), 1U);
     EXPECT_NEAR(peaks[0].TwoTheta, 30.15, 0.02);
+
+    // A pattern moved on the plot is matched where it is shown; its peaks are listed at their own angles.
+    for (const auto& [scanShift, zeroShift] : {std::pair(0.5F, 0.0F), {0.3F, 0.2F}}) {
+        CurrentScan.ScanShift = scanShift;
+        PlotState.ZeroShift = zeroShift;
+        SMHits[1].Shift2T += scanShift + zeroShift;
+        const std::vector<UnmatchedPeak> shifted = UnmatchedPeaks();
+        ASSERT_EQ(shifted.size(), 1U) << scanShift;
+        EXPECT_NEAR(shifted[0].TwoTheta, 30.15, 0.02) << scanShift;
+        SMHits[1].Shift2T -= scanShift + zeroShift;
+    }
 }
 
 TEST_F(HitList, AdjustmentsStopAtTheirLimits)
