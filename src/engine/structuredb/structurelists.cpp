@@ -4,6 +4,7 @@
 #include "platform/numberparse.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kelo {
 
@@ -24,7 +25,20 @@ std::optional<StructureListHead> FindStructureListHead(const QStringList& lines)
 
 int StructureListNumber(const QString& line, const StructureListHead& head)
 {
-    return ClampToInt(Val(QStringView(line).mid(head.Column, NumberWidth)), 0, 99999);
+    const auto isDigit = [&line](qsizetype i) { return line[i] >= u'0' && line[i] <= u'9'; };
+    qsizetype first = head.Column;
+    qsizetype end = std::min(line.size(), qsizetype(head.Column) + NumberWidth);
+    if (first >= end)
+        return 0;
+    // A number of more digits than the heading has characters runs out of the column, to the left where the numbers
+    // stand right-aligned under it: it is read whole, not as the digits of it that the column holds.
+    if (isDigit(first))
+        while (first > 0 && isDigit(first - 1))
+            --first;
+    if (isDigit(end - 1))
+        while (end < line.size() && isDigit(end))
+            ++end;
+    return ClampToInt(Val(QStringView(line).mid(first, end - first)), 0, std::numeric_limits<int>::max());
 }
 
 std::optional<GcsdRecord> ReadGcsdNumber(const QString& gcsdPath, int number)
