@@ -221,13 +221,13 @@ void StoreSampleTotals()
     sample.PatternFile = PatternFilePath();
 }
 
-void StoreCurrentMixture()
+int StoreCurrentMixture()
 {
     QuantSampleRec& sample = QuantSamples.front();
     const int n = QuantPhaseCount();
     for (int p = 1; p <= n; ++p) {
         if (!HasBothMeasures(sample, p))
-            return;
+            return p;
         sample.Use.at(p - 1) = true;
     }
     const QString name = FilePart(sample.PatternFile);
@@ -247,6 +247,7 @@ void StoreCurrentMixture()
     for (int p = 1; p <= n; ++p)
         if (!RefOverlay[p].IntStd)
             QuantSamples.front().WtFrac.at(p - 1) = 0;
+    return 0;
 }
 
 QStringList MixturesOutOfPlace()
@@ -263,11 +264,11 @@ QStringList MixturesOutOfPlace()
     return lines;
 }
 
-void SaveQuantFile(const QString& path)
+int SaveQuantFile(const QString& path)
 {
     if (const QStringList lines = MixturesOutOfPlace(); !lines.isEmpty())
         throw Error(ErrorNumber::InvalidArgument, lines.join('\n'));
-    StoreCurrentMixture();
+    const int unmeasured = StoreCurrentMixture();
     QuantFile file{.Setup = QuantSetup,
                    .Mixtures = {QuantSamples.begin() + 1, QuantSamples.end()},
                    .Fit = FitSetup,
@@ -278,6 +279,7 @@ void SaveQuantFile(const QString& path)
     SaveBytes(path, out.Bytes());
     // The reports name the analysis by the file that it was saved as.
     QuantFileName = BaseName(path);
+    return unmeasured;
 }
 
 bool ReadQuantFile(const QString& path)

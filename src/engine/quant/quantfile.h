@@ -18,8 +18,9 @@ void XferQuantSetup(Codec& c, QuantSetupRec& setup, int& lastMixture);
 void Xfer(Codec& c, QuantSampleRec& sample); // 480 bytes
 
 /// Adds the current pattern to the calibration mixtures, replacing the mixture of the same file name, when every
-/// phase has an area and a height in it; then only the internal standard keeps a known weight in the sample.
-void StoreCurrentMixture();
+/// phase has an area and a height in it; then only the internal standard keeps a known weight in the sample. Returns
+/// the first phase without them, which keeps the pattern out of the mixtures, or 0.
+int StoreCurrentMixture();
 
 /// The intensity of a phase in the current pattern: the sums of the net heights and of the areas of its profiles, each
 /// with the variances, over the profiles that have a usable deviation of it.
@@ -40,8 +41,8 @@ void StoreSampleTotals();
 QStringList MixturesOutOfPlace();
 
 /// Writes the state beside the file and then replaces it. Throws Error, also with the lines of MixturesOutOfPlace,
-/// before the current pattern joins the mixtures.
-void SaveQuantFile(const QString& path);
+/// before the current pattern joins the mixtures. Returns what StoreCurrentMixture returns.
+int SaveQuantFile(const QString& path);
 
 /// Reads the file whole and checks it; only then it replaces the set-up, the mixtures after the sample, the phases
 /// and the profiles, which are made anew on the current pattern where their angles lie in it, so that their heights

@@ -5,6 +5,7 @@
 namespace kelo::Str {
 
 constexpr ResText DefaultQuantTitle{8000, "Quantitative Analysis from Profile-Fitted Peaks"};
+constexpr ResText NotKeptAsMixture{88867, "Pattern Not Kept as a Calibration Mixture: [%1] Has No Fitted Area or Height on It - Fit Its Peaks and Save Again!"};
 constexpr ResText Refine{941, "&Refine"};
 constexpr ResText CalcWeights{8001, "Calc &Wt%"};
 constexpr ResText CalcRirs{8002, "Calc &RIR"};

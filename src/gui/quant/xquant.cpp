@@ -132,8 +132,11 @@ bool WriteQuantPreset(const QString& path)
         ShowMsg(lines.join('\n'), Msg::Exclamation);
         return false;
     }
-    SaveQuantFile(path);
+    const int unmeasured = SaveQuantFile(path);
     ShowOutputPath(path);
+    // The analysis is saved all the same; the calibrations go on without this pattern.
+    if (unmeasured > 0)
+        MsgNote(ResTextSub(Str::NotKeptAsMixture, RefOverlay[unmeasured].Name.trimmed()));
     return true;
 }
 

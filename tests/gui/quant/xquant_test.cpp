@@ -1073,6 +1073,17 @@ TEST(xQuant, TheAnalysisChosenInTheListIsSavedOverAndTakesInTheNextPatternAsAMix
     EXPECT_EQ(QFileInfo(path).size(), before + 480); // one mixture more
     EXPECT_EQ(User().LastStatus(), "Output File [" + path + "]");
     EXPECT_EQ(TextOf("fList"), "mixtures");
+
+    // A pattern on which a phase has no fitted area is saved with the analysis but kept out of the mixtures, and the
+    // user is told which phase kept it out.
+    QuantSamples.front().PatternFile = "/data/third.xy";
+    QuantSamples.front().Meas[0][2] = 0;
+    User().Messages.clear();
+    Click("SaveOK");
+    EXPECT_EQ(QuantSamples.size(), 3U);
+    EXPECT_EQ(QFileInfo(path).size(), before + 480);
+    EXPECT_TRUE(User().LastMessage().startsWith("Pattern Not Kept as a Calibration Mixture: [Phase 3] "))
+        << qPrintable(User().Messages.join('\n'));
     DiscardWindows();
 }
 
