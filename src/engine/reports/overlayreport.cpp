@@ -46,9 +46,14 @@ TableReport OverlayListPages()
     // The names' room, more where the note of a kept phase needs it.
     const Font face = ReportFace();
     double room = landscape ? 5000 : 3000;
-    for (const OverlayRec& overlay : RefOverlay)
+    // The labels' room; a card's number stays whole, where a file's name may be cut.
+    double labelRoom = landscape ? 1800 : 1300;
+    for (const OverlayRec& overlay : RefOverlay) {
         if (overlay.IsKept())
             room = std::max(room, PlotTextWidth(KeptOverlayNote(overlay), face) + KeptNameRoom);
+        if (overlay.IsCard)
+            labelRoom = std::max(labelRoom, PlotTextWidth(RefOverlayLabel(overlay, OverlayLabel::Prefixed), face));
+    }
     Tabulator<OverlayRec> table(Str::PdfOverlayList, RefOverlay.Items());
     const int phase = table.Add(
         Str::PhaseId, [room, &face](Overlay overlay) { return PhaseCell(overlay, room, face); }, Align::Left);
@@ -67,7 +72,7 @@ TableReport OverlayListPages()
             .Tag = "bar",
             .Body = table.Result(),
             .Note = NotePlace::PhaseIdReport,
-            .WidthLimits = {{phase, room}, {file, landscape ? 1800 : 1300}}};
+            .WidthLimits = {{phase, room}, {file, labelRoom}}};
 }
 
 bool PrintOverlayList()

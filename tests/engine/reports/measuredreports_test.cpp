@@ -164,6 +164,16 @@ TEST_F(MeasuredReports, OfOverlaysKeepTheNoteOfAPhaseKeptFromAnotherPatternWhole
     }
 }
 
+TEST_F(MeasuredReports, OfOverlaysKeepTheCardNumbersWholeInALargeFont)
+{
+    Prefs.CurrentPageLayout().FontSize = 14;
+    const QStringList texts = RecordTable(OverlayListPages()).at(0).Texts();
+    for (const OverlayRec& overlay : RefOverlay) {
+        const QString label = RefOverlayLabel(overlay, OverlayLabel::Prefixed);
+        EXPECT_TRUE(texts.contains(label)) << label << " cut in " << texts.join(" | ");
+    }
+}
+
 TEST_F(MeasuredReports, OfFitsPaintsCalibrationAndOtherScans)
 {
     ASSERT_TRUE(MakePaint({27.8F, 28.8F}) && MakePaint({42.9F, 43.9F}));
