@@ -464,6 +464,14 @@ void JudgeSampleStandard(QStringList& doubts, int s, const std::vector<PhaseCali
         doubts << ResTextSub(Str::StandardUnmeasured, PhaseName(s));
 }
 
+/// A curve whose sample has no intensity of the phase to read its weight off, for want of a fit of profiles that the
+/// phase has in the sample, as those of an analysis read on another pattern: its weight is none, not 0.
+void JudgeSampleFitted(QStringList& doubts, int p, const PhaseCalibration& result)
+{
+    if (result.HasCurve && Weight(0, p) == 0 && Intensity(0, p) <= 0 && RefitCanMeasure(p))
+        doubts << ResTextSub(Str::SampleUnfitted, PhaseName(p));
+}
+
 /// Whether the internal standard's calibration of p read the sample's weight off its line now.
 bool InternalEstimated(int p, int s)
 {
@@ -552,8 +560,10 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
         switch (method) {
         case QuantSource::External:
             ExternalDoubts(doubts, p, phase);
+            JudgeSampleFitted(doubts, p, phase);
             break;
         case QuantSource::Internal: {
+            JudgeSampleFitted(doubts, p, phase);
             const PhaseCalRec& cal = QuantSetup.PhaseCal.at(p);
             JudgeSlope(doubts, p, cal.IntSlope, cal.IntSlopeVar, SlopeUnit::Ratio);
             JudgeScatter(doubts, p, phase);

@@ -81,18 +81,6 @@ bool HasFittedArea(int phase)
     });
 }
 
-/// Whether a phase that lacks a fitted profile with an area has profiles that a refit could give one. A phase with no
-/// profile gets none from a refit, which would only fit the other phases' profiles again, with other choices than
-/// those they were fitted with, and move their weights.
-bool RefitCanGiveArea()
-{
-    for (int p = 1; p <= QuantPhaseCount(); ++p) {
-        if (!HasFittedArea(p) && std::ranges::any_of(FitProfile, [p](const FitProfileRec& f) { return f.Phase == p; }))
-            return true;
-    }
-    return false;
-}
-
 bool HasIndices(const FitProfileRec& profile)
 {
     return profile.H != 0 || profile.K != 0 || profile.L != 0;
@@ -502,9 +490,20 @@ bool MissingFits()
     return false;
 }
 
+bool RefitCanMeasure(int phase)
+{
+    return !HasFittedArea(phase) &&
+           std::ranges::any_of(FitProfile, [phase](const FitProfileRec& f) { return f.Phase == phase; });
+}
+
 bool RefitCanMeasure()
 {
-    return MissingFits() && RefitCanGiveArea();
+    // A phase with no profile gets none from a refit, which would only fit the other phases' profiles again, with other
+    // choices than those they were fitted with, and move their weights.
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        if (RefitCanMeasure(p))
+            return true;
+    return false;
 }
 
 int FindInternalStandard()

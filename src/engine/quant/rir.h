@@ -50,8 +50,10 @@ void AssignQuantProfile(int fit, int phase);
 /// Some phase lacks a profile with an area that a fit gave it.
 bool MissingFits();
 
-/// Some phase lacks an area that a fit of its profiles can give it, as after an analysis was read on another pattern,
+/// The phase lacks an area that a fit of its profiles can give it, as after an analysis was read on another pattern,
 /// whose profiles stand at the counts there unfitted.
+bool RefitCanMeasure(int phase);
+/// Some phase does.
 bool RefitCanMeasure();
 
 /// The first phase marked as internal standard that can serve as one; 0 for none, and with fewer than two phases.

@@ -21,6 +21,7 @@ constexpr ResText MixturesOfAnotherPhase{88523, "[%1] Calibrated with Mixtures T
 constexpr ResText StandardWeightUnknown{88864, "[%1] Standard\'s Weight in the Sample Unknown - No Weight Is Read off the Calibrations: Give the Standard\'s Weight!"};
 constexpr ResText StandardUnmeasured{88865, "[%1] Standard Without an Intensity in the Sample - No Weight Is Read off the Calibrations: Fit the Standard\'s Peaks!"};
 constexpr ResText MixtureOverWhole{88866, "[%1] Mixture\'s Weights Sum to %2, Over 100% - No Mixture Holds Them: Check Its Weights!"};
+constexpr ResText SampleUnfitted{88868, "[%1] Sample\'s Profiles Not Fitted - No Weight Read off Its Calibration: Refine the Profiles!"};
 constexpr ResText MixturesSavedAsAnother{88570, "Parameter File Not Saved: Its Mixtures Hold [%2] in the Place of [%1] and Would Be Read Back As [%1]\'s - Move the Overlays into Their Mixtures\' Order!"};
 constexpr ResText WeightsBeyondWhole{88860, "Weight Fractions Sum to %1, Over 100% by Over 3 ESDs - No Sample Holds Them: Check the RIRs and the Standard\'s Weight!"};
 constexpr ResText BrindleyNotApplied{88446, "Brindley\'s Correction Not Applied: [%1] Has No Mass Absorption Coefficient or Density - Weights Uncorrected!"};

@@ -1,3 +1,4 @@
+#include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/quant/calibration.h"
 #include "engine/quant/strings.h"
@@ -313,6 +314,26 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
         for (qsizetype i = 0; i < doubts.size(); ++i)
             EXPECT_TRUE(doubts[i].startsWith(c.Doubts[i])) << c.Name << ": " << qPrintable(doubts[i]);
     }
+}
+
+TEST(Calibration, SaysWhereTheSamplesProfilesOfAPhaseAreNotFitted)
+{
+    // The sample has no intensity of phase 1, whose weight is to be read off its curve: it holds none where the phase
+    // has no profile in it, and is not measured where its profile, as one read from an analysis saved on another
+    // pattern, was not fitted.
+    for (const QuantSource method : {QuantSource::External, QuantSource::Internal}) {
+        SetMixtures(2, {{{0, 0}, {0.1F, 1000}}, {{0.1F, 2000}, {0.1F, 1000}}, {{0.2F, 4000}, {0.1F, 1000}}});
+        RefOverlay[2].IntStd = method == QuantSource::Internal;
+        FitProfile.Clear();
+        EXPECT_TRUE(CalibrationDoubts(method, Calibrate(method)).isEmpty()) << int(method);
+        FitProfileRec& profile = FitProfile.Add({.TwoTheta = 30, .AreaCounts = 500, .Phase = 1});
+        QStringList doubts = CalibrationDoubts(method, Calibrate(method));
+        ASSERT_EQ(doubts.size(), 1) << int(method);
+        EXPECT_TRUE(doubts[0].startsWith("[1] Sample's Profiles Not Fitted")) << qPrintable(doubts[0]);
+        profile.Esd[EsdHeight] = 100;
+        EXPECT_TRUE(CalibrationDoubts(method, Calibrate(method)).isEmpty()) << int(method);
+    }
+    FitProfile.Clear();
 }
 
 TEST(Calibration, LeavesTheScatterOfMixturesWithoutVariancesUntested)
