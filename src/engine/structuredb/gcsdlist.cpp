@@ -278,16 +278,16 @@ std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& stru
     RangeFilter.VolumeRange = {};
     RangeFilter.CellRange = {};
 
-    const GcsdEntry own = MakeGcsdEntry(structure, 0, 0);
-    const auto elements = int(std::ranges::count_if(own.Elements, [](int z) { return z > 0; }));
+    // Its amounts per formula unit as those of the records are taken: below one atom of each element they are
+    // raised alike, or a solid solution would not be found like itself.
+    const CardChemistry own = CSDElementCodes(MakeGcsdEntry(structure, 0, 0));
+    const int elements = own.ElementCount();
     const int m = std::clamp(elements - 1, 0, 4);
     const int first = m * (m + 1) / 2;
-    const float z = std::max(structure.Header.FormulaUnits, 1.0F);
     StoichFilter.Class = m;
     StoichFilter.Entered = true;
     for (int i = 0; i <= m; ++i)
-        StoichFilter.Amount[std::size_t(first) + std::size_t(i)] =
-            int(std::nearbyint(own.Amounts[std::size_t(i)] * 100 / z));
+        StoichFilter.Amount[std::size_t(first) + std::size_t(i)] = own.Amounts[std::size_t(i)];
 
     const auto ratio = [](const std::array<float, 3>& lengths) {
         return lengths[0] > 0 ? double(lengths[2]) / lengths[0] : 0.0;
@@ -300,8 +300,7 @@ std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& stru
     StoichFilterRec heavier = StoichFilter;
     if (elements > compared)
         for (int i = 0; i <= m; ++i)
-            heavier.Amount[std::size_t(first) + std::size_t(i)] =
-                int(std::nearbyint(own.Amounts[std::size_t(i + elements - compared)] * 100 / z));
+            heavier.Amount[std::size_t(first) + std::size_t(i)] = own.Amounts[std::size_t(i + elements - compared)];
     return [ownRatio, ratio, elements, compared, heavier](const GcsdEntry& entry) {
         const CardChemistry codes = CSDElementCodes(entry);
         const auto stoichiometryOK = [&] {

@@ -197,6 +197,21 @@ TEST_F(GcsdList, FindsStructuresLikeAGivenOne)
     EXPECT_TRUE(FindInGcsd(ListGcsd(m_path), SimilarStructureTest(salt)).empty());
 }
 
+/// A solid solution of less than one atom of each element per formula unit is found like itself: its amounts are
+/// raised alike on both sides of the comparison, as the others' are.
+TEST_F(GcsdList, FindsASolidSolutionLikeItself)
+{
+    const Structure mixed = ReadCifText("data_a\n_chemical_name_mineral Ferropericlase\n_cell_length_a 4.25\n"
+                                        "_cell_formula_units_Z 4\n_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n"
+                                        "_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                                        "_atom_site_occupancy\nMg1 0 0 0 0.5\nFe1 0 0 0 0.5\nO1 0.5 0.5 0.5 1\n",
+                                        {})
+                                .Value;
+    ASSERT_EQ(mixed.Header.FormulaUnits, 4);
+    AddCSDPhase(m_path, mixed, {"Ferropericlase", "Mg0.5 Fe0.5 O"});
+    EXPECT_EQ(Names(FindInGcsd(ListGcsd(m_path), SimilarStructureTest(mixed))), QStringList{"Ferropericlase"});
+}
+
 /// A record keeps six elements, one more than the stoichiometry filter holds: an amphibole of seven is found like
 /// itself, and not like one of the same cell and atoms that has a second silicon in place of its calcium; and by the
 /// chemistry of all its elements.
