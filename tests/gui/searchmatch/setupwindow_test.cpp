@@ -167,10 +167,15 @@ TEST_F(SetupWindow, PresetsComeBackButLeaveTheFocusOnAZoomedPattern)
         EXPECT_FALSE(IsEnabled("smFocus"));
         User().Answers = {Answer::Ok};
         Click("KillOK");
+        // The file goes; the settings that it brought stay for this search.
+        EXPECT_EQ(TextOf("sList"), "Default Search_Match");
+        EXPECT_EQ(SMParams.MaxHits, 77);
         Click("SrchOK");
     });
     EXPECT_FALSE(FileExists(UserFolder + "Clays.smp"));
     EXPECT_EQ(SMState.SMRunRequest, SMRequest::Search);
+    EXPECT_TRUE(RefDbPaths.SMPresetName.isEmpty());
+    EXPECT_EQ(SMParams.MaxHits, 77);
 }
 
 TEST_F(SetupWindow, OpensWithTheParametersThatCancelKeptRatherThanThoseOfThePreset)

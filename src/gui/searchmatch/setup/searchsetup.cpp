@@ -207,9 +207,10 @@ bool xSrch::WritePreset(const QString& name)
 
 void xSrch::DeletePreset()
 {
+    // The settings that the preset brought stay: only choosing the first entry brings back the defaults.
     if (ConfirmDelete(FilePart(PresetFile())) && KillFile(PresetFile(), Recycle::IfWanted)) {
+        RefDbPaths.SMPresetName.clear();
         Notify(Changed::Presets);
-        ChoosePreset(0);
     }
 }
 
