@@ -540,7 +540,10 @@ private:
                                           std::abs(typed / factor - from) <= least ? from : float(typed / factor);
                                       if (wanted == stored)
                                           return;
+                                      const bool oriented = PhaseMarch(m_phase).Active;
                                       stored = wanted;
+                                      if (WeighsWith(field, oriented))
+                                          ForgetComputedWeights();
                                       if (field == &OverlayRec::WtPct) {
                                           Phase()->WtVar = 0;
                                           Phase()->WtComputed = false;
@@ -553,6 +556,20 @@ private:
         m_typingStarts.emplace(&number, start);
         number.installEventFilter(this);
         return number;
+    }
+
+    /// Whether a value of the selected phase is one that the weights worked out came from, so that they no longer hold
+    /// once it changes: its RIR, the standard's weight, its orientation where it was or is corrected, its absorption
+    /// under Brindley's correction.
+    bool WeighsWith(float OverlayRec::*field, bool oriented) const
+    {
+        if (field == &OverlayRec::RIR)
+            return true;
+        if (field == &OverlayRec::WtPct)
+            return Phase()->IntStd;
+        if (field == &OverlayRec::MarchCoef)
+            return oriented || PhaseMarch(m_phase).Active;
+        return (field == &OverlayRec::Density || field == &OverlayRec::MAC) && QuantSetup.Brindley;
     }
 
     /// The first column of the phase list keeps the width that the user left it at.
@@ -589,9 +606,14 @@ private:
                                    [this](bool on) {
                                        if (!HasPhase())
                                            return;
+                                       const bool changed = on != Phase()->IntStd;
                                        for (OverlayRec& overlay : RefOverlay)
                                            overlay.IntStd = false;
                                        Phase()->IntStd = on;
+                                       // Weights worked out with another standard, or without one, go; the new
+                                       // standard keeps its own.
+                                       if (changed)
+                                           ForgetComputedWeights();
                                        // The standard's weight is known: a deviation that a calculation gave it
                                        // no longer holds, and the calculations take none.
                                        if (on) {
@@ -617,8 +639,16 @@ private:
         for (int i = 0; i < 3; ++i) {
             const Bound<double> component{[this, i] { return HasPhase() ? Phase()->MarchHKL.at(i) : 0; },
                                           [this, i](double typed) {
-                                              if (HasPhase())
-                                                  Phase()->MarchHKL.at(i) = int(std::lround(typed));
+                                              if (HasPhase()) {
+                                                  const bool oriented = PhaseMarch(m_phase).Active;
+                                                  int& stored = Phase()->MarchHKL.at(i);
+                                                  const int whole = int(std::lround(typed));
+                                                  if (whole != stored) {
+                                                      stored = whole;
+                                                      if (oriented || PhaseMarch(m_phase).Active)
+                                                          ForgetComputedWeights();
+                                                  }
+                                              }
                                               Notify(Changed::Overlays);
                                           }};
             vector.push_back(Number(Indexed("Vector", i), component)
@@ -700,25 +730,27 @@ private:
     /// The selected peak's Miller index (0 to 2) or, at 3, the reference intensity of its line in per cent.
     Item PeakField(const QString& name, int field)
     {
-        const Bound<double> value{[this, field] {
-                                      if (!FitProfile.Has(m_peak) || !HasPhase())
-                                          return 0.0;
-                                      const FitProfileRec& p = FitProfile[m_peak];
-                                      return field == 3
-                                                 ? 100.0 * p.RefIntensity / std::max(RefOverlay[m_phase].ScaleBase, 1)
-                                                 : double(std::array{p.H, p.K, p.L}.at(std::size_t(field)));
-                                  },
-                                  [this, field](double typed) {
-                                      if (!FitProfile.Has(m_peak) || !HasPhase())
-                                          return;
-                                      FitProfileRec& p = FitProfile[m_peak];
-                                      const int whole = int(std::lround(typed));
-                                      if (field == 3)
-                                          p.RefIntensity = int(std::lround(typed * Phase()->ScaleBase / 100));
-                                      else
-                                          (field == 0 ? p.H : field == 1 ? p.K : p.L) = whole;
-                                      Notify(Changed::Fits);
-                                  }};
+        const Bound<double> value{
+            [this, field] {
+                if (!FitProfile.Has(m_peak) || !HasPhase())
+                    return 0.0;
+                const FitProfileRec& p = FitProfile[m_peak];
+                return field == 3 ? 100.0 * p.RefIntensity / std::max(RefOverlay[m_phase].ScaleBase, 1)
+                                  : double(std::array{p.H, p.K, p.L}.at(std::size_t(field)));
+            },
+            [this, field](double typed) {
+                if (!FitProfile.Has(m_peak) || !HasPhase())
+                    return;
+                FitProfileRec& p = FitProfile[m_peak];
+                const int whole = int(std::lround(typed));
+                int& stored = field == 3 ? p.RefIntensity : field == 0 ? p.H : field == 1 ? p.K : p.L;
+                const int wanted = field == 3 ? int(std::lround(typed * Phase()->ScaleBase / 100)) : whole;
+                // The line's intensity weighs the phase, and its indices where it is oriented.
+                if (wanted != stored && (field == 3 || PhaseMarch(m_phase).Active))
+                    ForgetComputedWeights();
+                stored = wanted;
+                Notify(Changed::Fits);
+            }};
         auto& number = Number(name, value).Width(field == 3 ? 6 : 3).Decimals(0);
         if (field == 3) // as the I(r) column of the peak list
             number.Format([](double percent) { return FormatCounts(float(percent)); });

@@ -83,6 +83,32 @@ TEST(xQuant, CalculatesTheWeightsOfThePhasesItLists)
     Shoot("xQuantGraph");
 }
 
+TEST(xQuant, WeightsWorkedOutGoWhenAValueThatTheyCameFromChanges)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    const struct {
+        const char* Field;
+        const char* Typed; // nullptr: a click
+        bool Weighs;
+    } edits[] = {
+        {"txtDXM", "5", false}, // without Brindley's correction the density weighs nothing
+        {"txtRIR", "2", true},
+        {"txtInt", "20", true},
+        {"Internal", nullptr, true},
+    };
+    for (const auto& [field, typed, weighs] : edits) {
+        Click("CalcWTP");
+        ASSERT_GT(RefOverlay[2].WtPct, 0) << field;
+        typed ? Type(field, typed) : Click(field);
+        EXPECT_EQ(RefOverlay[2].WtPct == 0, weighs) << field;
+        EXPECT_EQ(RefOverlay[3].WtPct == 0, weighs) << field;
+    }
+    // The phase made the standard keeps the weight that it was given as a known one.
+    EXPECT_GT(RefOverlay[1].WtPct, 0);
+    DiscardWindows();
+}
+
 TEST(xQuant, TheLineCountOfAPhaseCountsOnlyTheProfilesThatTheListsShow)
 {
     // The first phase has a second profile, too low to be listed.
