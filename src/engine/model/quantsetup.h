@@ -18,6 +18,9 @@ enum class QuantChart { Pies, Bars };
 /// At most this many overlays, the first ones, take part as phases.
 constexpr int MaxQuantPhases = 16;
 
+/// The largest mean particle size, in microns, that Brindley's correction takes.
+constexpr float MostParticleSize = 50;
+
 /// Which method gave the current weight fractions; a task macro repeats it. The values are stored.
 enum class QuantSource { Rir = 0, Internal = 1, External = 2, Spiking = 3 };
 

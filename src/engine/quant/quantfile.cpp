@@ -167,6 +167,11 @@ void XferQuantSetup(Codec& c, QuantSetupRec& q, int& lastMixture)
     ColorRef white = Colors::White;
     c.U32(q.TitleColor, black, white).I32(q.GraphMargin).Pad(4);
     c.F32(q.ParticleSize, q.ErrorBarSigmas, q.PieTilt, q.Depth3D, q.ScreenScale, q.ReportScale).Pad(4);
+    // A size that its field could not hold, as of another program's file, would correct the weights otherwise than
+    // the field shows: it is limited as the field limits a size typed.
+    if (c.Reading())
+        q.ParticleSize = std::isnan(q.ParticleSize) ? QuantSetupRec{}.ParticleSize
+                                                    : std::clamp(q.ParticleSize, 0.0F, MostParticleSize);
     for (std::size_t p = 0; p < q.PhaseCal.size(); ++p)
         Xfer(c, q.PhaseCal.at(p), q.SliceColors.at(p));
     for (CalCoefRec& coef : q.CalCoef)

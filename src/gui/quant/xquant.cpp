@@ -702,7 +702,7 @@ private:
                               .Notifies(Changed::Settings),
                           Check("Brindley", Str::BrindleyCorrection, QuantSetup.Brindley).OnChange(recalculate),
                           Number("Particle", QuantSetup.ParticleSize)
-                              .Range(0, 50)
+                              .Range(0, MostParticleSize)
                               .Clamp()
                               .Decimals(1)
                               .Width(5)

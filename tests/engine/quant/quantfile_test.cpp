@@ -177,6 +177,21 @@ TEST(QuantFile, WithoutAPatternTheFileGivesItsPhasesAndNoProfiles)
     EXPECT_EQ(FitCount(), 0);
 }
 
+TEST(QuantFile, AParticleSizeBeyondWhatItsFieldHoldsIsLimitedAsTyped)
+{
+    const QString path = DataFileName("size.wt%", "wt%");
+    for (const auto& [stored, read] : {std::pair{20.0F, 20.0F}, {80.0F, 50.0F}, {-5.0F, 0.0F}, {NAN, 5.0F}}) {
+        TwoPhasePattern("first.xy", 1);
+        QuantSetup.ParticleSize = stored;
+        SaveQuantFile(path);
+        QuantSetup.ParticleSize = 1;
+        ASSERT_TRUE(ReadQuantFile(path));
+        EXPECT_EQ(QuantSetup.ParticleSize, read) << stored;
+    }
+    QuantSetup = {};
+    QuantSamples.resize(1);
+}
+
 TEST(QuantFile, ADamagedFileChangesNothing)
 {
     const QString path = DataFileName("cut.wt%", "wt%");

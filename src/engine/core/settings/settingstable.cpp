@@ -417,7 +417,7 @@ std::vector<SettingsLine> MakeTable()
     Numbers("QRIR",
     /*  1 */ Choice(quant.PeakMeasure, QuantMeasure::Height), Choice(quant.ChartKind, QuantChart::Bars),
     /*  3 */ Check(quant.Chart3D), Check(quant.LabelPies), Check(quant.NamePies), Check(quant.ShortLegends),
-    /*  7 */ Check(quant.Brindley), Single(quant.ParticleSize), Splitters(quant.QuantWindow), Long(quant.QuantColWidth),
+    /*  7 */ Check(quant.Brindley), Single(quant.ParticleSize).Within(0, MostParticleSize), Splitters(quant.QuantWindow), Long(quant.QuantColWidth),
     /* 12 */ Check(quant.ShowWtPct), Check(quant.ShowWtNorm), Check(quant.ShowVolPct), Splitters(quant.InternalWindow),
     /* 17 */ Single(quant.ErrorBarSigmas), Check(quant.HideDots), Check(quant.HideCross), Check(quant.ListAbovePlot),
     /* 21 */ Splitters(quant.ExternalWindow), Check(quant.ExtParabolic), Check(quant.ExtZero), Single(quant.PieTilt),

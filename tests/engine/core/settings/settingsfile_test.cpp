@@ -14,6 +14,7 @@
 #include "engine/model/phasereport.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/model/quantsetup.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/savedranges.h"
@@ -196,6 +197,17 @@ TEST(SettingsFile, KeepsTheStickLabelCutOffThatItsSpinnerTakes)
         WriteSettings();
         Restart();
         EXPECT_EQ(RefDbOptions.StickLabelCut, read) << stored;
+    }
+}
+
+// The particle size of Brindley's correction is kept within what its field takes.
+TEST(SettingsFile, KeepsTheParticleSizeThatItsFieldTakes)
+{
+    for (const auto& [stored, read] : {std::pair{20.0F, 20.0F}, {50.0F, 50.0F}, {80.0F, 5.0F}, {-5.0F, 5.0F}}) {
+        QuantSetup.ParticleSize = stored;
+        WriteSettings();
+        Restart();
+        EXPECT_EQ(QuantSetup.ParticleSize, read) << stored;
     }
 }
 
