@@ -8,6 +8,7 @@
 #include "engine/model/stress.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/surface/pdfprinter.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/broadenedprofiles.h"
@@ -210,6 +211,33 @@ TEST(StepsLeftUndone, StrippingClearsTheBackgroundThatRemovingItThenLacks)
     EXPECT_EQ(User().Messages, QStringList({reason, "Task Macro [Test] has Left Work Undone:\n" + reason}));
     User().Messages.clear();
     User().Asked.clear();
+}
+
+// A printer that takes no document, as one whose file cannot be written.
+struct RefusingPrinter : PdfPrinter {
+    using PdfPrinter::PdfPrinter;
+    bool Deliver(const QByteArray&) override { return false; }
+};
+
+TEST(StepsLeftUndone, AReportThatIsNotPrintedEndsTheRunAsWorkLeftUndone)
+{
+    for (const bool delivered : {true, false}) {
+        SCOPED_TRACE(delivered ? "printed" : "refused");
+        FreshStart();
+        LoadSilicon();
+        if (delivered)
+            UsePrinter(std::make_unique<PdfPrinter>(Scratch("peaks.pdf")));
+        else
+            UsePrinter(std::make_unique<RefusingPrinter>(Scratch("peaks.pdf")));
+        RunMacroInBatch({"[10040] Current Settings", "[10047]", "[10013]"});
+        UsePrinter(nullptr);
+        const QString messages = User().Messages.join(" / ");
+        EXPECT_EQ(User().Asked.empty(), delivered) << messages;
+        EXPECT_EQ(messages.contains("Task [Print Peak Listing Report] could not be Done on [si.dif]"), !delivered)
+            << messages;
+        User().Messages.clear();
+        User().Asked.clear();
+    }
 }
 
 // Every task of the catalogue that stands on its own, on no pattern; but erasing what is not there is no failure.

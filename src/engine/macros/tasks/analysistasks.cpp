@@ -164,7 +164,7 @@ const Registration registration{[] {
         QString title = StressTitleText();
         return SaveGraph(path, StressPicture(ShownPhi()), title);
     });
-    AddPlainTask(Task::PrintStress, HasStressFits, [] { PrintStressReport(TaskPreset, ShownPhi(), false); });
+    AddPrintTask(Task::PrintStress, HasStressFits, [] { return PrintStressReport(TaskPreset, ShownPhi(), false); });
 
     AddPatternTask(Task::FitSizeStrain, RunSizeStrainFit);
     AddOutputTask({Task::FileSizeStrain, Task::FileSizeStrainXml}, OutputKind::Report, HasSizeLine,
@@ -173,12 +173,12 @@ const Registration registration{[] {
         QString title = SizeGraphTitle({});
         return SaveGraph(path, SizePicture(), title);
     });
-    AddPlainTask(Task::PrintSizeStrain, HasSizeLine, [] { PrintSizeReport({}, true, false); });
+    AddPrintTask(Task::PrintSizeStrain, HasSizeLine, [] { return PrintSizeReport({}, true, false); });
 
     AddPatternTask(Task::CalculateLattice, CalculateLattice);
     AddOutputTask({Task::FileLattice, Task::FileLatticeXml}, OutputKind::Report, LatticeFound,
                   [](const QString& path) { return SaveLatticeReport(path, TaskPreset); });
-    AddPlainTask(Task::PrintLattice, LatticeFound, [] { PrintLatticeReport(TaskPreset); });
+    AddPrintTask(Task::PrintLattice, LatticeFound, [] { return PrintLatticeReport(TaskPreset); });
 
     AddOutputTask({Task::SaveCellData}, OutputKind::Result, HasCellPoints, SaveCellDataForGraphing);
 }};

@@ -95,7 +95,7 @@ const Registration registration{[] {
     AddPatternTask(Task::ExternalCalibration, CalibrateExternally);
     AddPatternTask(Task::InternalCalibration, CalibrateInternally);
     AddOutputTask({Task::FileCalibration, Task::FileCalibrationXml}, OutputKind::Report, Always, SaveRSRM);
-    AddPlainTask(Task::PrintCalibration, Always, PrintCellRefine);
+    AddPrintTask(Task::PrintCalibration, Always, PrintCellRefine);
     AddPlainTask(Task::SaveCalibrationCurve, Always, SaveCalibrationCurve);
     AddPatternTask(Task::SaveFwhmCurve, FitAndSaveFWHMCurve);
 }};

@@ -88,7 +88,7 @@ const Registration registration{[] {
     AddPatternTask(Task::RefineCell, RefineLatticeConstants);
     AddOutputTask({Task::FileCell, Task::FileCellXml}, OutputKind::Report, HasCellLines,
                   [](const QString& path) { return SaveCellReport(path); });
-    AddPlainTask(Task::PrintCell, HasCellLines, [] { PrintCellReport(); });
+    AddPrintTask(Task::PrintCell, HasCellLines, PrintCellReport);
 }};
 
 } // namespace

@@ -172,9 +172,9 @@ void AddPeakListTasks()
     AddOutputTask({Task::FilePeakReport}, OutputKind::Report, HasPeaks, SavePeakReport);
     AddOutputTask({Task::FileCompactId}, OutputKind::Report, HasPeaks, SaveIDC);
     AddOutputTask({Task::FileExtendedId, Task::FileExtendedIdXml}, OutputKind::Report, HasPeaks, SaveIDE);
-    AddPlainTask(Task::PrintPeakReport, HasPeaks, PrintPeakList);
-    AddPlainTask(Task::PrintCompactId, HasPeaks, PrintPeakIDReport);
-    AddPlainTask(Task::PrintExtendedId, HasPeaks, PrintLineShifts);
+    AddPrintTask(Task::PrintPeakReport, HasPeaks, PrintPeakList);
+    AddPrintTask(Task::PrintCompactId, HasPeaks, PrintPeakIDReport);
+    AddPrintTask(Task::PrintExtendedId, HasPeaks, PrintLineShifts);
     AddPatternTask(Task::AddPeaksToUserfile, [](const QString&) { return AddPeaksToUserFile(EntryEditing::None); });
 
     // Overlaid scans without peaks leave nothing to compare.
@@ -186,7 +186,7 @@ void AddPeakListTasks()
         return PeaksFlagged();
     });
     AddOutputTask({Task::FileComparison, Task::FileComparisonXml}, OutputKind::Report, HasComparedPeaks, SavePKC);
-    AddPlainTask(Task::PrintComparison, HasComparedPeaks, PrintPeakCompare);
+    AddPrintTask(Task::PrintComparison, HasComparedPeaks, PrintPeakCompare);
 }
 
 void AddPaintTasks()
@@ -204,7 +204,7 @@ void AddProfileTasks()
     AddPlainTask(Task::AddProfilesToPeaks, HasFits, AddProfilesToPeaks);
     AddOutputTask({Task::FileFitReport, Task::FileFitReportXml}, OutputKind::Report, HasFits, SaveCurrentFitList);
     AddOutputTask({Task::SaveProfiles}, OutputKind::Result, HasFits, std::bind_front(SaveWorkFile, WorkKind::Fits));
-    AddPlainTask(Task::PrintFitReport, HasFits, [] { PrintFitReport(); });
+    AddPrintTask(Task::PrintFitReport, HasFits, [] { return PrintFitReport(); });
     AddPlainTask(
         Task::StripFittedKa2, [] { return HasRefinedFits() && Ka2Present; }, StripKa2ByFit);
 }

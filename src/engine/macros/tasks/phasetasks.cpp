@@ -156,13 +156,13 @@ void AddSearchTasks()
     AddOutputTask({Task::FileHits, Task::FileHitsXml}, OutputKind::Report, Always, SaveHitList);
     AddOutputTask({Task::SaveHits}, OutputKind::Result, Always,
                   [](const QString& path) { return SaveHitFile(path, HitBlock::Hits); });
-    AddPlainTask(Task::PrintHits, Always, [] { PrintCardReport(CardListing::Hits); });
+    AddPrintTask(Task::PrintHits, Always, [] { return PrintCardReport(CardListing::Hits); });
     AddPlainTask(Task::OverlayHits, Always, OverlayTaggedHits);
 
     AddPatternTask(Task::LineSearch, LineSearch);
     AddOutputTask({Task::FileLineHits, Task::FileLineHitsXml}, OutputKind::Report, Always, SaveGSM);
     AddOutputTask({Task::SaveLineHits}, OutputKind::Result, Always, SaveLineHits);
-    AddPlainTask(Task::PrintLineHits, Always, [] { PrintCardReport(CardListing::LineHits); });
+    AddPrintTask(Task::PrintLineHits, Always, [] { return PrintCardReport(CardListing::LineHits); });
     AddPlainTask(Task::OverlayLineHits, Always, [] { OverlayCardList(ListedCards::All); });
 }
 

@@ -48,10 +48,10 @@ bool SaveAssayGraph(const QString& path)
     return IsCalibration() ? SaveCalibrationGraph(path, method, FirstCalibratedPhase(method)) : SaveQuantGraph(path);
 }
 
-void PrintAssay()
+bool PrintAssay()
 {
     const QuantSource method = QuantSetup.ResultSource;
-    IsCalibration() ? PrintCalibrationReport(method, FirstCalibratedPhase(method), true) : PrintQuantReport();
+    return IsCalibration() ? PrintCalibrationReport(method, FirstCalibratedPhase(method), true) : PrintQuantReport();
 }
 
 const Registration registration{[] {
@@ -59,7 +59,7 @@ const Registration registration{[] {
     AddOutputTask({Task::FileAssay}, OutputKind::Report, HasPhases, FileAssay);
     AddOutputTask({Task::FileAssayXml}, OutputKind::Result, HasPhases, FileAssay);
     AddOutputTask({Task::SaveAssayGraph}, OutputKind::Result, HasPhases, SaveAssayGraph);
-    AddPlainTask(Task::PrintAssay, HasPhases, PrintAssay);
+    AddPrintTask(Task::PrintAssay, HasPhases, PrintAssay);
 }};
 
 } // namespace

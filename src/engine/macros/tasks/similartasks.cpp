@@ -48,7 +48,7 @@ const Registration registration{[] {
     AddPlainTask(Task::OverlaySimilarFile, HasSimilarFiles, OverlaySelected);
     AddOutputTask({Task::SaveSimilarFiles}, OutputKind::Report, HasSimilarFiles,
                   [](const QString& path) { return SaveSimilarFiles(path, SimilarFiles, OpenOptions.FindSaveMisses); });
-    AddPlainTask(Task::PrintSimilarFiles, HasSimilarFiles, [] { PrintSimilarFiles(SimilarFiles); });
+    AddPrintTask(Task::PrintSimilarFiles, HasSimilarFiles, [] { return PrintSimilarFiles(SimilarFiles); });
 }};
 
 } // namespace

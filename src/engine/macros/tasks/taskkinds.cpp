@@ -86,6 +86,11 @@ void AddPlainTask(ResText task, TaskCondition condition, std::function<void()> w
     });
 }
 
+void AddPrintTask(ResText task, TaskCondition condition, std::function<bool()> print)
+{
+    AddPatternTask(task, [condition, print = std::move(print)](const QString&) { return condition() && print(); });
+}
+
 void AddOutputTask(std::initializer_list<ResText> tasks, OutputKind kind, TaskCondition condition,
                    const OutputWriter& write)
 {

@@ -25,6 +25,9 @@ void AddPatternTask(ResText task, TaskHandler handler);
 /// Such a task that takes no parameter.
 void AddPlainTask(ResText task, TaskCondition condition, std::function<void()> work);
 
+/// Such a task that prints a report: one that could not be printed is work left undone.
+void AddPrintTask(ResText task, TaskCondition condition, std::function<bool()> print);
+
 enum class OutputKind {
     Report, ///< Those of all patterns are appended to one another when the step names a file, and not a mask.
     Result, ///< Replaces the file; an XML document takes it beside what it holds.

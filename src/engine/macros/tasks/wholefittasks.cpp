@@ -82,11 +82,12 @@ bool HasRefinement()
 const Registration registration{[] {
     AddPatternTask(Task::WholePatternFit, WholePatternFit);
     AddOutputTask({Task::FileWholeFit, Task::FileWholeFitXml}, OutputKind::Report, HasRefinement, SaveWholeFitReport);
-    AddPlainTask(Task::PrintWholeFitLattice, HasRefinement,
-                 [] { PrintWholeFitSummary(WholeFitSummary::LatticeConstants); });
-    AddPlainTask(Task::PrintWholeFitWeights, HasRefinement,
-                 [] { PrintWholeFitSummary(WholeFitSummary::Quantitative); });
-    AddPlainTask(Task::PrintWholeFitSizes, HasRefinement, [] { PrintWholeFitSummary(WholeFitSummary::SizeStrain); });
+    AddPrintTask(Task::PrintWholeFitLattice, HasRefinement,
+                 [] { return PrintWholeFitSummary(WholeFitSummary::LatticeConstants); });
+    AddPrintTask(Task::PrintWholeFitWeights, HasRefinement,
+                 [] { return PrintWholeFitSummary(WholeFitSummary::Quantitative); });
+    AddPrintTask(Task::PrintWholeFitSizes, HasRefinement,
+                 [] { return PrintWholeFitSummary(WholeFitSummary::SizeStrain); });
 }};
 
 } // namespace
