@@ -113,5 +113,30 @@ TEST(Background, TheNetAreaIsThatOfThePeaksInRange)
     EXPECT_FLOAT_EQ(BackSet.AreaRatio, 106446.0F / (106446 + 501 * 100));
 }
 
+TEST(Background, ACurveAboveTheCountsOverAStretchIsFound)
+{
+    const Pattern scan = GaussianScan({});                     // 100 counts from 20 to 60 degrees, a deviation of 10
+    using Raised = std::vector<std::tuple<float, float, int>>; // from, to, counts
+    const std::tuple<const char*, Raised, std::optional<std::pair<float, float>>> cases[] = {
+        {"under the counts", {{20, 60, 90}}, std::nullopt},
+        {"within twice the deviation", {{20, 60, 119}}, std::nullopt},
+        {"above over two degrees", {{30, 32, 125}}, std::pair{30.0F, 32.0F}},
+        {"above over fewer points than are averaged", {{30, 30.18F, 125}}, std::nullopt},
+        {"the wider of two stretches", {{25, 26, 140}, {40, 43, 125}}, std::pair{40.0F, 43.0F}},
+    };
+    for (const auto& [name, raised, expected] : cases) {
+        CountArray curve(scan.Counts.size(), 100);
+        for (const auto& [from, to, counts] : raised)
+            for (int i = scan.PointAt(from); i <= scan.PointAt(to); ++i)
+                curve[i] = counts;
+        const auto above = CurveAboveCounts(scan, curve);
+        ASSERT_EQ(above.has_value(), expected.has_value()) << name;
+        if (expected) {
+            EXPECT_NEAR(above->first, expected->first, 0.001) << name;
+            EXPECT_NEAR(above->second, expected->second, 0.001) << name;
+        }
+    }
+}
+
 } // namespace
 } // namespace kelo

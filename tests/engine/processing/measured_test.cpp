@@ -7,8 +7,10 @@
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/calibration/standards.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/work/loadedscans.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/shareddata.h"
 
 namespace kelo {
@@ -64,6 +66,24 @@ TEST(Measured, TheLinesOfThreePhasesStandOnTheirBackground)
         const double level = std::accumulate(&WorkCounts[point - 10], &WorkCounts[point + 10], 0.0) / 20;
         EXPECT_NEAR(curve[point], level, 3 * std::sqrt(level)) << angle;
     }
+}
+
+// Points on the flanks of two peaks lift the spline over the valley between them.
+TEST(Measured, ABackgroundAboveTheCountsIsSaid)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    Load("dara/In2O3-30_LaOH3-50_TiO2-20_8min.xy");
+    ASSERT_TRUE(ResampleBackground());
+    const QString above = "Background Curve Stands above the Counts Between 28.91° and 30.2° - Its Points There Lie "
+                          "on Peaks: Please Move Them with the BG Editor!";
+    EXPECT_TRUE(User().Statuses.contains(above)) << User().Statuses.join('\n').toStdString();
+
+    User().Statuses.clear();
+    Load("iucr/cpd-1e.xy");
+    ASSERT_TRUE(ResampleBackground());
+    RemoveBackground();
+    for (const QString& status : User().Statuses)
+        EXPECT_FALSE(status.startsWith("Background Curve Stands")) << status.toStdString();
 }
 
 // Two tops of one line, a shoulder and its summit, were both measured and listed a fraction of a step apart.

@@ -4,6 +4,10 @@
 
 #include "engine/model/background.h"
 
+#include <optional>
+#include <span>
+#include <utility>
+
 namespace kelo {
 
 /// Whether there are enough points for the chosen function. Otherwise the curve means nothing.
@@ -24,6 +28,11 @@ void ClearBackground();
 
 /// Sampling, fit and curve in one; empty when too few points are found.
 CountArray AutoBackground(BackSetRec settings, const Pattern& scan);
+
+/// The widest stretch, first and last angle, over which the curve stands above the counts beyond their noise: a curve
+/// through points on the flanks of peaks bridges the valley between them, and a removal would take counts that the
+/// pattern does not hold there. None for a curve under the counts.
+std::optional<std::pair<float, float>> CurveAboveCounts(const Pattern& scan, std::span<const int> curve);
 
 /// Sets BackSet's NetArea and AreaRatio for a range, by default BackSet's own.
 void NetAreaRatio(float from, float to);

@@ -79,6 +79,15 @@ void ShowPurged(CountArray counts, Purge state, bool backgroundKept, bool ka2Str
     ClearBackground();
 }
 
+/// A curve above the counts takes away counts that are not there: the removal leaves zeros, and the peaks that stand
+/// on it a base below them.
+void SayIfCurveAboveCounts()
+{
+    if (const auto above = CurveAboveCounts(CurrentScan, BackgroundCurve))
+        ShowStatus(Status::Held,
+                   ResTextSub(Str::CurveAboveCounts, FormatNum(above->first, 2), FormatNum(above->second, 2)));
+}
+
 } // namespace
 
 bool HasKa2ToStrip()
@@ -128,8 +137,10 @@ bool SampleBackground(Sampling sampling)
     if (FitCount() == 0)
         FitSetup.BackTerms = 0;
     RefitBackground();
-    if (reported)
+    if (reported) {
         LogBackgroundFit();
+        SayIfCurveAboveCounts();
+    }
     return true;
 }
 
@@ -145,6 +156,7 @@ void LogBackgroundFit()
 
 void RemoveBackground()
 {
+    SayIfCurveAboveCounts();
     CountArray net = NetCounts();
     for (int& count : net)
         count = std::max(count, 0);

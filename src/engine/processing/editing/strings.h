@@ -18,5 +18,6 @@ constexpr ResText FitBackground{10020, "Fit Background"};
 constexpr ResText StripKa2Only{10021, "Strip K-Alpha2 Only"};
 constexpr ResText Ka2NotHeld{88741, "K-alpha2 Strip Took %1% of the Net Counts from Points That Do Not Hold Them - Pattern Measured Without K-alpha2? Undo Restores It!"};
 constexpr ResText RemoveBackground{10022, "Remove Background"};
+constexpr ResText CurveAboveCounts{88896, "Background Curve Stands above the Counts Between %1° and %2° - Its Points There Lie on Peaks: Please Move Them with the BG Editor!"};
 
 } // namespace kelo::Str
