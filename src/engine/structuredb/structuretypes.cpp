@@ -4,6 +4,7 @@
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/structuredb/strings.h"
+#include "engine/structures/anisotropic.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/elementsymbols.h"
@@ -192,6 +193,9 @@ void ApplyStructureType(Structure& structure, const Structure& type)
     structure.Header.ThermalKind = type.Header.ThermalKind;
     structure.Header.FormulaUnits = type.Header.FormulaUnits;
     ChooseSpaceGroup(structure, type.Cell.SpaceGroup);
+    // The type's file holds the anisotropic values alone: their atoms take the isotropic B that the values give, as
+    // after a read, which the calculation takes where the values are none that a crystal has.
+    ConvertAtomsAniso(structure, false, 0, structure.Header.ThermalKind);
 }
 
 } // namespace kelo

@@ -1,6 +1,7 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/structuredb/structuretypes.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "numlib/cell/metric.h"
@@ -150,6 +151,37 @@ TEST_F(StructureTypes, ATypeGivesAStructureItsAtomsCellAndGroup)
     ApplyStructureType(s, type);
     EXPECT_EQ(s.Formula, "kept");
     EXPECT_EQ(s.Name, "kept too");
+}
+
+/// Anisotropic atoms keep the isotropic B that their values give: the calculation takes it in their place where no
+/// crystal has such values, and a type's atom written with its values alone had the default B there.
+TEST_F(StructureTypes, AnAnisotropicAtomOfATypeKeepsTheIsotropicBOfItsValues)
+{
+    const Structure read = ReadCifText("data_a\n_cell_length_a 5.1\n_cell_length_b 5.3\n_cell_length_c 5.6\n"
+                                       "_cell_angle_alpha 90\n_cell_angle_beta 95\n_cell_angle_gamma 90\n"
+                                       "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+                                       "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nNa1 0 0 0\n"
+                                       "Cl1 0.5 0.5 0.5\nloop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n"
+                                       "_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n"
+                                       "_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+                                       "Na1 0.012 0.015 0.018 0.001 0.002 0.001\nCl1 0.01 0.01 0.02 0.05 0 0\n",
+                                       {})
+                               .Value;
+    ASSERT_EQ(read.AtomCount(), 2);
+    ASSERT_GT(read.Atoms[2].Biso, 1) << "the B-equivalent of the values";
+    const QString path = CsdFile(StructureTypeFile(false));
+    SaveStructureTypes(path, {StructureTypeOf(read, "Salt - Na Cl")});
+    const std::vector<Structure> types = ReadStructureTypes(path);
+    ASSERT_EQ(types.size(), 1U);
+    Structure s = Halite();
+    ApplyStructureType(s, types[0]);
+    ASSERT_EQ(s.AtomCount(), 2);
+    for (int atom = 1; atom <= 2; ++atom) {
+        SCOPED_TRACE(atom);
+        EXPECT_EQ(s.Atoms[atom].Aniso, read.Atoms[atom].Aniso);
+        EXPECT_NEAR(s.Atoms[atom].Biso, read.Atoms[atom].Biso, 1e-4);
+        EXPECT_EQ(s.Atoms[atom].BisoGiven, read.Atoms[atom].BisoGiven);
+    }
 }
 
 } // namespace
