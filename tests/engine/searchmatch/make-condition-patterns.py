@@ -6,7 +6,11 @@ tallest peak, a background one to three times as high as it, 80 to 300 counts at
 or a texture that makes each line a third, once or three times its card's. Every pattern has its radiation's K-alpha-1
 and -2, errors of up to 20 % in each line's intensity, steps of 0.01-0.03 degree and 1,000 to 20,000 counts (but the
 faint ones) with their noise. Cards whose names the tables given after the count hold are left out. `TRAITS` in the
-environment (a comma-separated list of the conditions' names) takes only those. Seeded:
+environment (a comma-separated list of the conditions' names) takes only those; a name may join several conditions
+with `+` (`broad+zero`), and besides the conditions above it may name a zero error of 0.05-0.15 degree (`zero`), a
+coarse step of 0.04-0.06 degree (`coarse`), a cell 0.3-2 % off the card's (`cell`), a strong texture that makes each line a tenth, once or five times its
+card's (`oriented`) and another card's three to eight strongest lines at 5-30 % of the tallest (`foreign`, listed as
+the pattern's second phase). Seeded:
     python3 make-condition-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [CASES.tsv ...]
 """
 import csv, math, os, random, re, sys
@@ -41,33 +45,48 @@ if os.environ.get("TRAITS"):
 (OUT / "p").mkdir(parents=True, exist_ok=True)
 rows = []
 for i in range(N):
-    trait = traits[i % len(traits)]; r = pool.pop()
-    L.K1, L.K2, L.KB = TUBES.get(trait, COPPER)
+    trait = traits[i % len(traits)]; r = pool.pop(); has = set(trait.split("+"))
+    L.K1, L.K2, L.KB = next((TUBES[t] for t in has if t in TUBES), COPPER)
     step = rng.choice([0.01, 0.02, 0.02, 0.03]); top = rng.choice([1000, 3000, 10000, 20000])
-    if trait == "faint":
+    if "coarse" in has:
+        step = rng.choice([0.04, 0.05, 0.06])
+    if "faint" in has:
         top = rng.choice([80, 150, 300])
-    start = 30.0 if trait == "cut30-90" else 5.0
-    end = 50.0 if trait == "Mo" else 40.0 if trait == "cut5-40" else 90.0
+    start = 30.0 if "cut30-90" in has else 5.0
+    end = 50.0 if "Mo" in has else 40.0 if "cut5-40" in has else 90.0
     zero = rng.uniform(-0.02, 0.02)
-    w0 = rng.uniform(0.3, 0.8) if trait == "broad" else rng.uniform(0.05, 0.12)
-    items = [(d, v * rng.uniform(0.8, 1.2)) for d, v in lines(r)]
-    if trait == "texture":
+    if "zero" in has:
+        zero = rng.choice([-1, 1]) * rng.uniform(0.05, 0.15)
+    w0 = rng.uniform(0.3, 0.8) if "broad" in has else rng.uniform(0.05, 0.12)
+    ratio = 1 + rng.choice([-1, 1]) * rng.uniform(0.003, 0.02) if "cell" in has else 1.0
+    items = [(d * ratio, v * rng.uniform(0.8, 1.2)) for d, v in lines(r)]
+    if "texture" in has:
         items = [(d, v * rng.choice([0.3, 1, 1, 3])) for d, v in items]
+    if "oriented" in has:
+        items = [(d, v * rng.choice([0.1, 1, 1, 5])) for d, v in items]
+    phases = r["name"]; wt = "100"; note = ""
+    if "foreign" in has:
+        other = pool.pop(); share = rng.uniform(0.05, 0.3); itop = max(v for _, v in items)
+        olines = sorted(lines(other), key=lambda x: -x[1])[:rng.randint(3, 8)]
+        items += [(d, itop * share * v / olines[0][1]) for d, v in olines]
+        phases += ";" + other["name"]; wt += ";0"; note = f" foreign={other['id']}:{share:.2f}"
     peaks = L.peaks_of(items, zero, w0, 0.05, 0.0)
-    if trait == "displaced":
+    if "displaced" in has:
         shift = rng.choice([-1, 1]) * rng.uniform(0.2, 0.4)
         peaks = [(tt + shift * math.cos(math.radians(tt / 2)), a, w) for tt, a, w in peaks]
     tallest = max(a for _, a, _ in peaks)
-    if trait == "hump":
+    if "hump" in has:
         peaks.append((rng.uniform(18, 30), tallest * rng.uniform(0.2, 0.6), 8.0))
-    if trait == "background":
+    if "background" in has:
         level = rng.uniform(1, 3)
         peaks += [(float(c), tallest * level / 3.2, 25.0) for c in range(0, 100, 10)]
     L.write_pattern(OUT / "p" / f"s{i:03d}.xy", peaks, start, end, step, top, rng, reach=12, rounded=True)
     rows.append({"file": f"p/s{i:03d}.xy", "set": "single", "wavelength": f"{L.K1}", "doublet": "1",
                  "elements": " ".join(sorted(set(re.findall(r"[A-Z][a-z]?", r["formula"])))),
-                 "phases": r["name"], "wt_pct": "100", "impure": "0",
-                 "source": f"{r['id']} trait={trait} lines={len(seen(r))} step={step} top={top} width={w0:.2f}"})
+                 "phases": phases, "wt_pct": wt, "impure": "0",
+                 "source": f"{r['id']} trait={trait} lines={len(seen(r))} step={step} top={top} width={w0:.2f}"
+                           + (f" zero={zero:+.3f}" if "zero" in has else "")
+                           + (f" ratio={ratio:.4f}" if "cell" in has else "") + note})
 with open(OUT / "cases.tsv", "w", newline="") as f:
     w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
 print(len(rows), "patterns")
