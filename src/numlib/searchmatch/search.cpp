@@ -35,6 +35,9 @@ constexpr double StrainBound = 0.95;
 // leaves the others.
 constexpr double FallbackLeft = 0.1;
 constexpr double TraceScale = 0.03;
+// Of the height of the pattern's tallest peak: a peak from which a line that the phases leave counts against them as a
+// line of their own would.
+constexpr double StrongPeak = 0.5;
 
 double AreaOf(std::span<const Peak> peaks)
 {
@@ -48,18 +51,27 @@ double UnexplainedShare(const Analysis& found, const Evidence& evidence)
     return total > 0 ? AreaOf(found.Unexplained) / total : 0;
 }
 
-// Whether the phases that `found` believes explain every peak of the pattern but its tallest, as they would beside a
-// line of another phase or a spurious peak: the other peaks they leave make no more of the rest of the area than
-// `FallbackLeft`. One such peak says nothing against the phases, which explain the pattern otherwise as well as a
-// phase found at its card's cell does.
-bool LeavesOnlyTheTallest(const Analysis& found, const Evidence& evidence)
+// Whether the phases that `found` believes explain every peak of the pattern but one strong one, as they would beside
+// a line of another phase or a spurious peak: the other peaks they leave make no more of the rest of the area than
+// `FallbackLeft`. One such peak says nothing against the phases, which explain the pattern otherwise as well as a phase
+// found at its card's cell does, whether the line is taller than their own tallest peak or not; a weaker one is one of
+// the many small peaks that measured patterns hold beside their phases, and the share of the area decides.
+bool LeavesOnlyOnePeak(const Analysis& found, const Evidence& evidence)
 {
     if (std::ranges::none_of(found.Verdicts, &Verdict::Believed) || found.Unexplained.empty())
         return false;
-    const Peak& tallest = std::ranges::max(found.Unexplained, {}, &Peak::Height);
-    const double rest = AreaOf(evidence.Peaks) - tallest.Area();
-    return tallest.Height >= evidence.TallestPeak && rest > 0 &&
-           (AreaOf(found.Unexplained) - tallest.Area()) / rest <= FallbackLeft;
+    const Peak& largest = std::ranges::max(found.Unexplained, {}, &Peak::Area);
+    if (largest.Height < StrongPeak * evidence.TallestPeak)
+        return false;
+    const double rest = AreaOf(evidence.Peaks) - largest.Area();
+    return rest > 0 && (AreaOf(found.Unexplained) - largest.Area()) / rest <= FallbackLeft;
+}
+
+// Whether the phases that `found` believes leave more of the pattern's peaks than they explain, as a card of a smaller
+// cell or a higher symmetry does that meets only the strong lines of a phase whose cell lies beyond its card's.
+bool LeavesMostPeaks(const Analysis& found, const Evidence& evidence)
+{
+    return 2 * found.Unexplained.size() > evidence.Peaks.size();
 }
 
 double BelievedOdds(const Analysis& found)
@@ -239,8 +251,9 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
                                    [&](const Peak& peak) { return peak.Height >= evidence.TallestPeak; });
     };
     const bool tallestLeft = leavesTallest(*analysis);
-    if (options.RatioRange == 0 && (tallestLeft || IsStrainedToBound(*analysis, options) ||
-                                    UnexplainedShare(*analysis, evidence) > FallbackLeft)) {
+    if (options.RatioRange == 0 &&
+        (tallestLeft || IsStrainedToBound(*analysis, options) || UnexplainedShare(*analysis, evidence) > FallbackLeft ||
+         LeavesMostPeaks(*analysis, evidence))) {
         Options wider = options;
         wider.RatioRange = FallbackRange;
         const Progress second = [&](double share) { return !progress || progress(reached + (1 - reached) * share); };
@@ -250,7 +263,7 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
         // Where it leaves the tallest peak as well, only its odds can say that it does better.
         const bool surer = BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*analysis, options);
         if ((!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft && (tallestLeft || surer)) ||
-            (LeavesOnlyTheTallest(*again, evidence) && surer))
+            (LeavesOnlyOnePeak(*again, evidence) && surer))
             analysis = std::move(again);
     }
 

@@ -228,15 +228,29 @@ TEST(FullSM, APatternThatNoCardExplainsAtItsCellIsSearchedAgainAsASolidSolution)
         EXPECT_EQ(Believed(FullSM(pattern, few, {.RatioRange = 0.03}).value().Hits), Numbers{17}) << unknown;
     }
 
-    // One line that no card has, taller than the phase's peaks, as the strongest line of an impurity makes, does not
-    // keep out the phase, which explains every other peak; beside a second line it does.
-    for (const auto& [lines, found] : {std::pair<std::vector<float>, Numbers>({3.1F}, {17}), {{3.1F, 2.3F}, {}}}) {
-        Specimen impure{{{17, 5000, 1.015}, {Cards().size(), 12000}}};
+    // One line that no card has, as the strongest line of an impurity makes, does not keep out the phase, which
+    // explains every other peak, whether it is taller than the phase's peaks or not; beside a second line it does.
+    // Card 43 has few lines, so that a line of 0.6 of its tallest peak makes more than a tenth of the area.
+    struct Impurity {
+        std::size_t Card;
+        double Height;
+        std::vector<float> Lines;
+        Numbers Found;
+    };
+    for (const auto& [card, height, lines, found] : {Impurity{17, 12000, {3.1F}, {17}},
+                                                     {17, 12000, {3.1F, 2.3F}, {}},
+                                                     {43, 3000, {3.4F}, {43}},
+                                                     {43, 12000, {3.4F}, {43}}}) {
+        Specimen impure{{{card, 5000, 1.015}, {Cards().size(), height}}};
         Card foreign{{}, {3, 3, 3, 90, 90, 90}};
         for (const float d : lines)
             foreign.Lines.push_back({d, 100, {1, 0, 0}});
         impure.Own = {foreign};
-        EXPECT_EQ(Believed(FullSM(Measure(impure), few, {}).value().Hits), found) << lines.size();
+        const std::vector<Hit> hits = FullSM(Measure(impure), few, {}).value().Hits;
+        EXPECT_EQ(Believed(hits), found) << card << " " << height << " " << lines.size();
+        if (!found.empty()) {
+            EXPECT_NEAR(HitFor(card, hits).value_or(Hit{}).Ratio, 1.015, 0.001) << card << " " << height;
+        }
     }
 
     // A phase that no card has stays without a highlighted hit. The gauge goes on through the second search, and
@@ -1066,6 +1080,33 @@ TEST(FullSM, APhaseWhosePeaksAChanceCardOnlyPartlyExplainsIsSearchedAgainAsASoli
         ASSERT_TRUE(HitFor(10, hits)) << strongest;
         EXPECT_NEAR(HitFor(10, hits)->Ratio, Ratio, 0.001) << strongest;
     }
+}
+
+TEST(FullSM, APhaseWhoseStrongLinesAloneAChanceCardMeetsIsSearchedAgainAsASolidSolution)
+{
+    // The specimen's cell is 2.5 % larger than its card's, and the card's five strongest lines are so strong that a
+    // chance card with just those lines at the specimen's cell explains nearly all of the peaks' area, though not most
+    // of the peaks: the search with cells as far off as a solid solution's finds the card that explains them all.
+    constexpr double Ratio = 1.025;
+    Card phase = Cards()[10];
+    std::ranges::sort(phase.Lines, std::greater{}, &CardLine::Intensity);
+    for (std::size_t line = 0; line < 5; ++line)
+        phase.Lines[line].Intensity *= 20;
+    Card chance = Stretched(phase, Ratio, {.Compound = 2});
+    chance.Lines.resize(5);
+    std::ranges::sort(phase.Lines, std::greater{}, &CardLine::D);
+    std::ranges::sort(chance.Lines, std::greater{}, &CardLine::D);
+    CardList cards;
+    for (std::size_t card = 0; card < 100; ++card)
+        cards.Add(Cards()[card]);
+    cards.Add(phase);
+    cards.Add(WithCell(chance, Ratio));
+    Specimen specimen{{{Cards().size(), 5000, Ratio}}};
+    specimen.Own = {phase};
+    const std::vector<Hit> hits = FullSM(Measure(specimen), cards, {}).value().Hits;
+    EXPECT_EQ(Believed(hits), Numbers{100});
+    ASSERT_TRUE(HitFor(100, hits));
+    EXPECT_NEAR(HitFor(100, hits)->Ratio, Ratio, 0.001);
 }
 
 TEST(FullSM, APhaseSoughtAmongThePeaksThatTheOthersLeaveStaysNearerItsCardThanAMembersSolidSolution)
