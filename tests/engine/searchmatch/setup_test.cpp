@@ -1,6 +1,7 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/folders.h"
 #include "engine/refdb/databasetexts.h"
+#include "engine/searchmatch/cardsources.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/setup/chemediting.h"
 #include "engine/searchmatch/setup/databasechoice.h"
@@ -73,6 +74,20 @@ TEST(DatabaseChoice, ADatabaseTakesOverFromThoseThatItCovers)
     EXPECT_EQ(RefDbOptions.SMMainDb, 2);
     EXPECT_EQ((std::vector{RefDB[1].Search, RefDB[2].Search, RefDB[3].Search, RefDB[4].Search}),
               (std::vector{false, false, true, true}));
+}
+
+TEST(DatabaseChoice, APresetThatTicksADatabaseAndItsSubfileSearchesTheSubfileOnce)
+{
+    Install({5, 1});
+    RefDbOptions.SMMainDb = 1;
+    ASSERT_TRUE(SaveSMPreset("both", std::array{SMDbChoice{1, true}, SMDbChoice{2, true}}));
+    RefDB[1].Search = RefDB[2].Search = false;
+
+    ASSERT_TRUE(ReadSMPreset("both"));
+    EXPECT_EQ(RefDbOptions.SMMainDb, 2) << "the database that holds the subfile";
+    EXPECT_EQ(SearchedDatabases(RefDbOptions.SMMainDb), std::vector{2});
+    EXPECT_EQ(Listed(DatabaseChoice()), (std::vector{-1, 1, 2}));
+    EXPECT_FALSE(DatabaseChoice().Entries()[2].Ticked);
 }
 
 TEST(DatabaseChoice, TicksMoveWithTheirDatabaseAndTheOrderIsKept)

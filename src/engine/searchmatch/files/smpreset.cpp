@@ -4,6 +4,7 @@
 #include "engine/model/cardfilters.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
+#include "engine/searchmatch/setup/databasechoice.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/presets.h"
 #include "platform/codec.h"
@@ -68,12 +69,15 @@ void Apply(const Preset& preset, PresetPart part)
         if (const auto db = choice.Kind == DbKind::UserFile ? FindDB(choice.Name) : FindDBOfKind(choice.Kind))
             RefDB[*db].Search = choice.Mark != 0;
     }
+    if (part == PresetPart::All)
+        RefDbOptions.SMMainDb = ValidateDbIndex(preset.Main);
+    // A preset keeps the ticks as the user left them, which may name a database and its subfile.
+    SettleSearchFlags();
     if (part == PresetPart::Databases)
         return;
     SMParams = preset.Params;
     RepairSMParams(SMParams);
     KeepFiltersWithCriteria(SMParams);
-    RefDbOptions.SMMainDb = ValidateDbIndex(preset.Main);
     if (const QString name = CheckFileName(FilePart(preset.ChemFilterFile)); !name.isEmpty())
         RefDbPaths.ChemFilterFile = name;
     if (const QString name = CheckFileName(FilePart(preset.HitListName)); !name.isEmpty())

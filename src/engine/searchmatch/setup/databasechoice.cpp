@@ -81,6 +81,16 @@ void DropCoveredFlags()
 
 } // namespace
 
+void SettleSearchFlags()
+{
+    const int main = RefDbOptions.SMMainDb;
+    if (!RefDB.Has(main))
+        return;
+    RefDB[main].Search = true;
+    DropCoveredFlags();
+    RefDB[RefDbOptions.SMMainDb].Search = false;
+}
+
 DatabaseChoice::DatabaseChoice()
 {
     RefDbOptions.SMMainDb = ValidateDbIndex(RefDbOptions.SMMainDb);
@@ -209,11 +219,10 @@ void DatabaseChoice::StoreDbFlags() const
     }
     for (const auto& [db, ticked] : m_entries) {
         if (db >= 0)
-            RefDB[db].Search = ticked || db == RefDbOptions.SMMainDb;
+            RefDB[db].Search = ticked;
     }
-    DropCoveredFlags();
+    SettleSearchFlags();
     RememberSearchedDatabases();
-    RefDB[RefDbOptions.SMMainDb].Search = false; // It is searched in any case.
 }
 
 void DatabaseChoice::SaveSubfileOrder() const

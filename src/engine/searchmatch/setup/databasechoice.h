@@ -7,6 +7,11 @@
 
 namespace kelo {
 
+/// Takes the search flags as a search goes through the databases, so that it searches no card twice: a database that is
+/// searched drops the flags of the subfiles that it holds, and becomes the main database where that was one of them.
+/// The main database is searched in any case, and keeps no flag.
+void SettleSearchFlags();
+
 /// The databases that a search can cover, as the user is ticking and ordering them. The highlighted one is to be the
 /// main database. The groups of MainDb come first; then the databases that have lines, in the user's order.
 class DatabaseChoice {
