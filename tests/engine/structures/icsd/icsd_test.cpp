@@ -272,5 +272,42 @@ TEST(IcsdLog, CountsTheFindingsOfARun)
     EXPECT_TRUE(lines.contains("Total Number of Structures = 500, Included = 498"));
 }
 
+// The texts of an entry's findings, and the agreement of its calculated pattern.
+TEST(IcsdLog, WritesEachFindingAndAgreementOfAnEntry)
+{
+    RefDbPaths.CsdFolder = Scratch("csd");
+    MakeFolder(RefDbPaths.CsdFolder);
+    StructureReadState state;
+    state.OriginalSGText = "F d -3 m Z S origin choice 2";
+    state.SGNumberIn = 227;
+    StructRec header;
+    header.ThermalKind = ThermalKind::UAniso;
+    header.ThermalMode = ThermalMode::AsRead;
+    const IcsdAgreement measured{std::pair<double, double>(7.34, 2.1), true};
+    const struct {
+        ResText Code;
+        int Extra;
+        ThermalMode Mode;
+        IcsdAgreement Agreement;
+        const char* Ends;
+    } cases[] = {
+        {Str::InvalidTF, 0, ThermalMode::AsRead, {}, "<Invalid TF - U(i,j)>"},
+        {Str::FormulaAtomMissing, 12, ThermalMode::AsRead, {}, "<Some Formula Atom Missing (12%)>"},
+        {Str::CalculateRFactor, 0, ThermalMode::AsRead, {std::nullopt, false}, "<R%>"},
+        {Str::CalculateRFactor, 0, ThermalMode::AsRead, {std::nullopt, true}, "<R%> ???"},
+        {Str::CalculateRFactor, 0, ThermalMode::AsRead, measured, "<R%>    7.3   2.1 [U(i,j)]"},
+        {Str::CalculateRFactor, 0, ThermalMode::BisoOnly, measured, "<R%>    7.3   2.1 [Biso]"},
+        {Str::CalculateRFactor, 0, ThermalMode::DefaultB, measured, "<R%>    7.3   2.1 [Biso=0.5]"},
+    };
+    for (const auto& c : cases) {
+        header.ThermalMode = c.Mode;
+        LogIcsdEntry(12345678, c.Code, c.Extra, state, header, c.Agreement);
+        const QString line = ReadLines(IcsdLogPath()).last();
+        EXPECT_EQ(line, QStringLiteral("FIZ=1234567F d -3 m Z S o227 ") + c.Ends);
+    }
+    EXPECT_EQ(IcsdCheckCounts[0], 1) << "the invalid temperature factor";
+    EXPECT_EQ(IcsdCheckCounts[10], 1) << "the missing formula atom";
+}
+
 } // namespace
 } // namespace kelo
