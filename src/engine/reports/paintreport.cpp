@@ -15,14 +15,24 @@
 
 namespace kelo {
 
+namespace {
+
+/// "Total Area = " and the sum of the areas as the rows give them, per step width where they are.
+QString PaintedAreaText()
+{
+    double total = 0;
+    for (const PaintRec& paint : PaintList)
+        total += ScaledArea(paint.PaintArea);
+    return Str::TotalArea + FormatArea(true, float(total));
+}
+
+} // namespace
+
 Table PaintTable()
 {
-    qint64 total = 0;
-    for (const PaintRec& paint : PaintList)
-        total += paint.PaintArea;
     const float shift = PlotState.ZeroShift;
 
-    Tabulator<PaintRec> table(Str::PaintReport + AddParen(Str::TotalArea + NumText(total)), PaintList.Items());
+    Tabulator<PaintRec> table(Str::PaintReport + AddParen(PaintedAreaText()), PaintList.Items());
     if (!Prefs.HideCentroidRows) {
         table.Add(Str::CentroidAngle,
                   [=](const PaintRec& paint) { return PaintFigure(paint, Format2Theta(paint.CentroidAngle + shift)); });
@@ -54,15 +64,12 @@ bool SaveSUM(const QString& path)
 
 TableReport PaintPages()
 {
-    double total = 0;
-    for (const PaintRec& paint : PaintList)
-        total += ScaledArea(paint.PaintArea);
     return {.Title = Str::PaintReport,
             .Tag = "ppn",
             .Body = PaintTable(),
             .HeadBands = ScanHeadBands({ScanInfoLine()}),
             .Note = NotePlace::PeakPaintReport,
-            .Remarks = {{Str::TotalArea + FormatArea(true, float(total))}}};
+            .Remarks = {{PaintedAreaText()}}};
 }
 
 bool PrintPeakMeasure()

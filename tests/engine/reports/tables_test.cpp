@@ -547,6 +547,25 @@ TEST(PaintTable, GivesTheSizesOfTheInstrumentWidthInUse)
     EXPECT_EQ(sizeCell(), FormatSize(size));
 }
 
+TEST(PaintTable, TotalsTheAreasAsItsRowsGiveThem)
+{
+    LoadSilicon();
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}) && MakePaint({46.7F, 47.9F}));
+    for (const bool perStep : {false, true}) {
+        PeakHeader.OptionBits = perStep ? PeakOption::NormalizeAreas : 0;
+        const Table table = PaintTable();
+        const QString caption = perStep ? "Area(I*Step)" : "Area(Counts)";
+        const auto column = std::ranges::find(table.Columns, caption, &TableColumn::Caption);
+        ASSERT_NE(column, table.Columns.end()) << caption;
+        const auto area = column - table.Columns.begin();
+        const double sum = table.Row(1).Cells[area].toDouble() + table.Row(2).Cells[area].toDouble();
+        const QString total = table.Title.section('(', -1).chopped(1);
+        ASSERT_TRUE(total.startsWith("Total Area = ")) << table.Title;
+        EXPECT_NEAR(total.section(' ', -1).toDouble(), sum, 0.1) << "the rows' areas in one decimal";
+        EXPECT_EQ(PaintPages().Remarks.at(0).Text, total);
+    }
+}
+
 TEST(PaintTable, ShowsNoFiguresOfARangeWhoseCountsNoLongerRiseAboveItsBaseLine)
 {
     LoadSilicon();
