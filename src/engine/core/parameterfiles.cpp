@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/places.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 
@@ -60,7 +61,14 @@ std::vector<ParameterFile> ListPrintPresets()
 
 std::vector<ParameterFile> ListSearchPresets()
 {
-    auto files = Numbered(ListFiles(UserFolder, "*.smp"));
+    // Those that come with the program too, where the user has none of their name, as the search set-up lists them.
+    QStringList names = ListFiles(UserFolder, "*.smp");
+    for (const QString& shipped : ListFiles(ShippedFile("presets/"), "*.smp")) {
+        if (!names.contains(shipped, Qt::CaseInsensitive))
+            names << shipped;
+    }
+    names.sort(Qt::CaseInsensitive);
+    auto files = Numbered(names);
     files.insert(files.begin(), NumberedEntry(0, ProgFileName("smp"), Str::DefaultSearchMatch));
     return files;
 }

@@ -26,6 +26,10 @@ TEST(ParameterFiles, MenusLeaveOutTheCurrentSettings)
     EXPECT_EQ(settings[1].Caption, "&2  R&&D");
     EXPECT_EQ(ListSearchPresets().at(0).Caption, "&0  Default Search_Match");
     EXPECT_EQ(ListSearchPresets().at(1).Caption, "&1  kelo6");
+    // The preset that comes with the program is offered as the search set-up offers it, once.
+    EXPECT_EQ(ListSearchPresets().at(2).Caption, "&2  Unknown Specimen");
+    MakeFiles({"unknown specimen.smp"});
+    EXPECT_EQ(ListSearchPresets().size(), 3U);
 }
 
 TEST(ParameterFiles, CuringAFailedStartKeepsTheMacros)
