@@ -172,7 +172,17 @@ TEST(CardListings, PassOverLinesThatNameNoCard)
     for (const auto& [line, id] : typed)
         EXPECT_EQ(ParseExclusion(line), id) << line;
 
+    EXPECT_EQ(ParseExclusion("05+0586\tCalcite"), (CardId{5, 586})) << "as a crystal-data card was once written";
+
     EXPECT_EQ(ParseFrequentHit("12\t05-0586 Calcite").value().Name, "Calcite");
+    // A listing typed by hand is read as an exclusion list is.
+    for (const char* line : {"3\t5-586\tCalcite", "3\t05+0586\tCalcite", "3\t05-586\tCalcite"}) {
+        const std::optional<FrequentHit> hit = ParseFrequentHit(line);
+        ASSERT_TRUE(hit) << line;
+        EXPECT_EQ(hit->Id, (CardId{5, 586})) << line;
+        EXPECT_EQ(hit->Name, "Calcite") << line;
+    }
+    EXPECT_FALSE(ParseFrequentHit("3\t00-005-0586\tCalcite"));
     for (const char* line : {"0\t05-0586 Calcite", "32767\t05-0586 Calcite", "12 05-0586 Calcite", "1\t05-0586"})
         EXPECT_FALSE(ParseFrequentHit(line)) << line;
 }

@@ -21,13 +21,17 @@ namespace {
 constexpr int NumberWidth = 7;
 constexpr int MostHits = 32766;
 
-std::optional<CardId> CardIdAt(QStringView text)
+/// The card number that the text begins with, and its length. The writers put "05-0586", and once "05+0586" for a
+/// crystal-data card. A set or number of fewer digits, as a list typed by hand may have, is read as it stands, and a
+/// number of another form, as "00-005-0586", as none: by the places of its digits alone "5-586" and that one named
+/// 05-0086 and 00-0005.
+std::optional<std::pair<CardId, qsizetype>> LeadingCardNumber(const QString& text)
 {
-    const double set = Val(text.left(2));
-    const double number = Val(text.mid(3, 4));
-    if (set < 0 || number < 1 || number >= NumbersPerSet)
-        return {};
-    return CardId{static_cast<int>(set), static_cast<int>(number)};
+    static const QRegularExpression number(R"(^(\d{1,2})[-+](\d{1,4})(?![\d-]))");
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch() || match.captured(2).toInt() < 1)
+        return std::nullopt;
+    return std::pair{CardId{match.captured(1).toInt(), match.captured(2).toInt()}, match.capturedLength()};
 }
 
 template <class Entry>
@@ -71,15 +75,11 @@ QString ExclusionFile()
 
 std::optional<CardId> ParseExclusion(const QString& line)
 {
-    // The writers put "05-0586". A set or number of fewer digits, as a list typed by hand may have, is read as it
-    // stands, and a number of another form, as "00-005-0586", as none: by the places of its digits alone "5-586" and
-    // that one named 05-0086 and 00-0005.
-    static const QRegularExpression number(R"(^(\d{1,2})-(\d{1,4})(?![\d-]))");
     const QString text = line.trimmed();
-    const QRegularExpressionMatch match = number.match(text);
-    if (text.size() <= NumberWidth + 1 || !match.hasMatch() || match.captured(2).toInt() < 1)
+    const auto number = LeadingCardNumber(text);
+    if (text.size() <= NumberWidth + 1 || !number)
         return std::nullopt;
-    return CardId{match.captured(1).toInt(), match.captured(2).toInt()};
+    return number->first;
 }
 
 std::vector<CardId> ReadExclusions()
@@ -111,10 +111,11 @@ std::optional<FrequentHit> ParseFrequentHit(const QString& line)
     if (text.size() < ShortestLine || tab < 1)
         return {};
     const double count = Val(text.left(tab));
-    const auto id = CardIdAt(text.mid(tab + 1, NumberWidth));
-    if (!id || count < 1 || count > MostHits)
+    const QString numberAndName = text.mid(tab + 1);
+    const auto number = LeadingCardNumber(numberAndName);
+    if (!number || count < 1 || count > MostHits)
         return {};
-    return FrequentHit{*id, static_cast<int>(count), text.mid(tab + NumberWidth + 2)};
+    return FrequentHit{number->first, static_cast<int>(count), numberAndName.mid(number->second + 1)};
 }
 
 std::vector<FrequentHit> ReadHitFrequencies()
