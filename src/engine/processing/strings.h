@@ -38,6 +38,7 @@ constexpr ResText TooFewResolvedPeaks{818, "Insufficient Number of Resolved Peak
 constexpr ResText WidthCurveGivesNoWidth{88740, "FWHM Curve Falls to 0 or Below Between %1° and %2° of the Pattern - Too Few or Scattered Peaks: No Crystallite Sizes There!"};
 constexpr ResText WidthCurveGivesNoWidthAtEnds{88744, "FWHM Curve Falls to 0 or Below Under %1° and Over %2° of the Pattern - Too Few or Scattered Peaks: No Crystallite Sizes There!"};
 constexpr ResText CorrectionClamped{88441, "Calibration Curve Corrects %1° at %2°, Beyond the Error Window, and Is Held to ±%3° There - Check Lines, Peaks and Order!"};
+constexpr ResText FaultyStandard{88897, "Standard [%1] in [%2] Has a Line Count or d-Spacing of 0 or Less - No Lines Taken!"};
 constexpr ResText MatchesAtRandom{88442, "Matched Lines Scatter About the Calibration Curve by %1°, Half or More of What Random Matches Within ±%2° Would - Check Standard or Overlays!"};
 constexpr ResText CellLinesAtRandom{88444, "Matched Lines Scatter About the Refined Cell by %1°, Half or More of What Random Matches Within ±%2° Would - Check Starting Cell, System, Zero Offset and Peaks!"};
 constexpr ResText NoLineToSpare{88449, "Calibration Curve Rests on %1 Matched Line(s) for %2 Term(s) - No Line Left to Check It!"};

@@ -1,3 +1,4 @@
+#include "engine/core/folders.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
@@ -8,9 +9,11 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/work/loadedscans.h"
 #include "numlib/maths/scalar.h"
+#include "platform/safesave.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QFile>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -155,6 +158,26 @@ TEST(Standards, HaveTheLinesOfTheirCertifiedCells)
     EXPECT_NEAR(standards[0].Spacings.front(), 5.431144 / std::sqrt(3), 1e-6);
     EXPECT_NEAR(standards[1].Spacings.back(), 4.156826 / std::sqrt(27), 1e-6);
     EXPECT_NEAR(standards[2].Spacings[2], 4.759355 / 2, 1e-6);
+}
+
+// A zero, as a slip of the pen gives, stood for no line and the standard was taken without it.
+TEST(Standards, AFileWithASpacingOrCountOfZeroOrLessGivesNoLinesAndSaysSo)
+{
+    InstallPattern(GaussianScan({}, 20, 80));
+    const std::pair<const char*, int> cases[] = {
+        {"Silicon: 3\r\n3.1356 0 1.6375\r\n", 0},
+        {"Silicon: -3\r\n3.1356 1.9201 1.6375\r\n", 0},
+        {"Silicon: 3\r\n3.1356 1.9201 1.6375\r\nBroken: 2\r\n0 -1\r\n", 3},
+    };
+    for (const auto& [file, lines] : cases) {
+        SaveBytes(ProgFileName("srm"), file);
+        User().Messages.clear();
+        CalibSet.SRMIndex = 0;
+        EXPECT_EQ(ReadSRMLines().Count(), lines) << file;
+        EXPECT_EQ(User().Messages.join("").contains("Standard [Silicon]"), lines == 0)
+            << User().LastMessage().toStdString();
+    }
+    QFile::remove(ProgFileName("srm"));
 }
 
 TEST(Displacement, IsEstimatedFromAnOverlayAndOfferedInMillimetres)

@@ -86,14 +86,25 @@ bool LoadCalibrationLines()
 ReflList ReadSRMLines()
 {
     List<Standard> standards;
-    Guarded("srm", [&] { standards = ReadStandards(); });
+    // A count or spacing of 0 or less is a fault of the file, which would leave the standard short of its lines.
+    const auto isFaulty = [](const Standard& standard) {
+        return standard.Declared < 0 || std::ranges::any_of(standard.Spacings, [](float d) { return !(d > 0); });
+    };
+    Guarded("srm", [&] {
+        standards = ReadStandards();
+        if (standards.Has(CalibSet.SRMIndex) && isFaulty(standards[CalibSet.SRMIndex])) {
+            const QString name = standards[CalibSet.SRMIndex].Name;
+            standards = {};
+            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::FaultyStandard, name, StandardsFile()));
+        }
+    });
     ReflList lines;
     if (!standards.Has(CalibSet.SRMIndex))
         return lines;
     CalibStdName = standards[CalibSet.SRMIndex].Name;
     for (const float d : standards[CalibSet.SRMIndex].Spacings) {
-        const float angle = d > 0 ? SinToTwoTheta(HalfLambda() / d) : 0;
-        if (d > 0 && angle > CurrentScan.StartAngle && angle < CurrentScan.EndAngle)
+        const float angle = SinToTwoTheta(HalfLambda() / d);
+        if (angle > CurrentScan.StartAngle && angle < CurrentScan.EndAngle)
             lines.Add({.TwoThetaCalc = angle});
     }
     return lines;

@@ -24,8 +24,9 @@ std::vector<Standard> ReadStandards()
     int wanted = 0; // the spacings that the last standard still lacks
     for (const QString& line : ReadLines(StandardsFile())) {
         if (const qsizetype colon = line.indexOf(u':'); colon >= 0) {
-            standards.push_back({line.left(colon).trimmed()});
-            wanted = ClampToInt(Val(line.mid(colon + 1)), 0);
+            const int declared = ClampToInt(Val(line.mid(colon + 1)));
+            standards.push_back({.Name = line.left(colon).trimmed(), .Declared = declared});
+            wanted = std::max(declared, 0);
             continue;
         }
         for (const double spacing : LeadingNumbers(line) | std::views::take(wanted)) {

@@ -10,6 +10,7 @@ namespace kelo {
 struct Standard {
     QString Name;
     std::vector<float> Spacings; // angstrom
+    int Declared = 0;            // the count of spacings that its line gives
 };
 
 /// The user's own file if there is one, else the shipped one.
