@@ -572,6 +572,18 @@ private:
         return (field == &OverlayRec::Density || field == &OverlayRec::MAC) && QuantSetup.Brindley;
     }
 
+    /// Gives the selected phase its direction of preferred orientation; weights worked out go where it was or is
+    /// corrected for.
+    void Orient(const decltype(OverlayRec::MarchHKL)& direction)
+    {
+        if (direction == Phase()->MarchHKL)
+            return;
+        const bool oriented = PhaseMarch(m_phase).Active;
+        Phase()->MarchHKL = direction;
+        if (oriented || PhaseMarch(m_phase).Active)
+            ForgetComputedWeights();
+    }
+
     /// The first column of the phase list keeps the width that the user left it at.
     void Unloaded() override
     {
@@ -640,14 +652,9 @@ private:
             const Bound<double> component{[this, i] { return HasPhase() ? Phase()->MarchHKL.at(i) : 0; },
                                           [this, i](double typed) {
                                               if (HasPhase()) {
-                                                  const bool oriented = PhaseMarch(m_phase).Active;
-                                                  int& stored = Phase()->MarchHKL.at(i);
-                                                  const int whole = int(std::lround(typed));
-                                                  if (whole != stored) {
-                                                      stored = whole;
-                                                      if (oriented || PhaseMarch(m_phase).Active)
-                                                          ForgetComputedWeights();
-                                                  }
+                                                  auto direction = Phase()->MarchHKL;
+                                                  direction.at(i) = int(std::lround(typed));
+                                                  Orient(direction);
                                               }
                                               Notify(Changed::Overlays);
                                           }};
@@ -664,7 +671,7 @@ private:
             if (!HasPhase() || !FitProfile.Has(m_peak))
                 return;
             const FitProfileRec& peak = FitProfile[m_peak];
-            Phase()->MarchHKL = {peak.H, peak.K, peak.L};
+            Orient({peak.H, peak.K, peak.L});
             Notify(Changed::Overlays);
         });
         // The formula gives way to the numbers beside it, but shows a short one whole.
