@@ -141,6 +141,17 @@ QStringList WithoutOrientation(int n)
     return names;
 }
 
+/// The phases given a March coefficient other than 1 without a direction to correct along.
+QStringList WithoutDirection(int n)
+{
+    QStringList names;
+    for (int p = 1; p <= n; ++p)
+        if (const OverlayRec& phase = RefOverlay[p];
+            phase.MarchCoef != 1 && std::ranges::all_of(phase.MarchHKL, [](int index) { return index == 0; }))
+            names << phase.Name.trimmed();
+    return names;
+}
+
 /// That a correction asked for was not applied, naming the phases that kept it from being applied.
 QStringList CorrectionDoubts()
 {
@@ -149,6 +160,8 @@ QStringList CorrectionDoubts()
         doubts << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
     if (const QStringList without = WithoutOrientation(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::OrientationNotCorrected, without.join(", "));
+    if (const QStringList without = WithoutDirection(QuantPhaseCount()); !without.isEmpty())
+        doubts << ResTextSub(Str::OrientationWithoutDirection, without.join(", "));
     return doubts;
 }
 

@@ -566,10 +566,12 @@ TEST(Rir, AProfileGivenToAnotherPhaseTakesThatPhasesLineOrNone)
 
 TEST(Rir, AnOrientationAskedForOfAPhaseWithoutACellIsSaidToBeUncorrected)
 {
-    // The phases are no cards: none has a cell in which its reflections' angles to a direction could be found.
+    // The phases are no cards: none has a cell in which its reflections' angles to a direction could be found. A
+    // coefficient without a direction is not corrected for either.
     for (const auto& [coefficient, direction, said] : {std::tuple{1.3F, std::array{0, 0, 1}, true},
                                                        {1.0F, std::array{0, 0, 1}, false},
-                                                       {1.3F, std::array{0, 0, 0}, false}}) {
+                                                       {1.3F, std::array{0, 0, 0}, true},
+                                                       {1.0F, std::array{0, 0, 0}, false}}) {
         ThreePhases();
         RefOverlay[1].MarchCoef = coefficient;
         RefOverlay[1].MarchHKL = direction;
@@ -578,6 +580,7 @@ TEST(Rir, AnOrientationAskedForOfAPhaseWithoutACellIsSaidToBeUncorrected)
         EXPECT_NEAR(Weights()[0], 20.0, Percent) << "uncorrected";
         EXPECT_EQ(User().LastMessage().startsWith("Preferred Orientation Not Corrected: [Phase 1]"), said)
             << coefficient << ' ' << User().LastMessage().toStdString();
+        EXPECT_EQ(User().LastMessage().contains("No Direction"), said && direction[2] == 0);
     }
 }
 
