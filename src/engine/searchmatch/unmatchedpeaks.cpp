@@ -102,8 +102,10 @@ std::vector<UnmatchedPeak> UnmatchedPeaks()
 
 void ZoomToRange(float width, float centre)
 {
+    // The view takes the zero shift itself, but not the pattern's own.
     const PeakWindow window = FindPeakWindow(CurrentScan, centre, width);
-    SetPlotRange(window.From, window.To, 0, ClampToInt(1.1 * window.Top));
+    SetPlotRange(window.From + CurrentScan.ScanShift, window.To + CurrentScan.ScanShift, 0,
+                 ClampToInt(1.1 * window.Top));
 }
 
 void SearchSelectedPeaks(std::span<const UnmatchedPeak> peaks)

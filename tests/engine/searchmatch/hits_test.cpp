@@ -376,6 +376,11 @@ TEST_F(HitList, ALineExplainsTheFirstPeakWithinItsTolerance)
         ASSERT_EQ(shifted.size(), 1U) << scanShift;
         EXPECT_NEAR(shifted[0].TwoTheta, 30.15, 0.02) << scanShift;
         SMHits[1].Shift2T -= scanShift + zeroShift;
+
+        // A click on the peak in the list zooms in on it where the plot shows it.
+        ZoomToRange(0.5F, shifted[0].TwoTheta);
+        const float shown = shifted[0].TwoTheta + scanShift + zeroShift;
+        EXPECT_NEAR((PlotState.ViewFrom + PlotState.ViewTo) / 2, shown, 0.25) << scanShift;
     }
 }
 
