@@ -1,4 +1,5 @@
 #include "engine/core/folders.h"
+#include "engine/core/settings/displayfiles.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
@@ -149,6 +150,25 @@ TEST(Calibration, AStoredCurveCorrectsALaterPattern)
     CalibSet.Coef = {};
     Calibrate(CurveUse::Accept);
     EXPECT_NEAR(AngleOfTop(), 40, 1e-3);
+}
+
+// The display file keeps 40 characters of a name, as batch runs give it from long pattern names: the curve came back
+// under another name, without its report, and was stored once more at the next save.
+TEST(Calibration, ACurveOfALongNameComesBackWithItsReport)
+{
+    LoadSilicon(0.10);
+    AutoCalibrate();
+    const QString name = "In2O3_0p3022-La(OH)3_0p5014-TiO2_0p2004--2min";
+    SaveCalibCurve(name);
+    const QString report = CurveReportFile();
+    WriteDisplayFiles();
+    CalibCurves.clear();
+    ReadDisplayFiles();
+    ASSERT_EQ(CalibCurves.Count(), 1);
+    CalibSet.CurveSel = 0;
+    EXPECT_EQ(CurveReportFile(), report);
+    SaveCalibCurve(name);
+    EXPECT_EQ(CalibCurves.Count(), 1);
 }
 
 TEST(Standards, HaveTheLinesOfTheirCertifiedCells)

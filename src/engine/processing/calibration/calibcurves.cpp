@@ -10,6 +10,7 @@
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/strings.h"
 #include "platform/dates.h"
+#include "platform/encoding.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -27,6 +28,16 @@ int FindCurve(const QString& name)
 {
     const auto named = [&](const CalibCurve& curve) { return SameText(curve.CurveName.trimmed(), name.trimmed()); };
     return int(std::ranges::find_if(CalibCurves, named) - CalibCurves.begin());
+}
+
+/// The name as the display file gives it back: its field holds LongestName bytes, in ANSI where that holds the name,
+/// else in UTF-8. A longer name came back cut, without its report file, and a later save of it stored the curve twice.
+QString StoredName(const QString& name)
+{
+    QString stored = name.trimmed();
+    while (EncodeText(stored).size() > LongestName)
+        stored.chop(1);
+    return stored.trimmed();
 }
 
 } // namespace
@@ -63,13 +74,13 @@ bool SaveThetaCurve()
     return name.has_value();
 }
 
-void SaveCalibCurve(const QString& name)
+void SaveCalibCurve(const QString& label)
 {
+    const QString name = StoredName(label);
     CalibSet.CurveSel = FindCurve(name);
     if (!CalibCurves.Has(CalibSet.CurveSel))
         CalibCurves.emplace_back();
-    CalibCurves[CalibSet.CurveSel] = {
-        .CurveName = name.trimmed(), .CurveOrder = CalibSet.PolyOrder, .Coef = CalibSet.Coef};
+    CalibCurves[CalibSet.CurveSel] = {.CurveName = name, .CurveOrder = CalibSet.PolyOrder, .Coef = CalibSet.Coef};
     Command::SaveRSRM(CurveReportFile());
     Notify(Changed::Calibration);
 }
