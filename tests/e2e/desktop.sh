@@ -4,11 +4,7 @@
 set -eu
 source "$(dirname "$0")/xwait.sh"
 
-startWindowManager
-"$1" "$2" &
-kelo=$!
-
-pattern=$(basename "$2") # the main window's title names it once it is loaded
+startOnPattern "$1" "$2"
 pressUntil "Peak Search" "$pattern" F2
 # The keys reach the window in their order: the search ends before Escape closes the window.
 pressUntil "$pattern" "Peak Search" Return Escape

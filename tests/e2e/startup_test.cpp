@@ -109,6 +109,18 @@ TEST(Program, OnARealDisplayItOpensAPatternObeysTheKeyboardAndEnds)
     EXPECT_FALSE(FileExists(ErrLogPath()));
 }
 
+// The message comes while the program ends, after its main window has gone.
+TEST(Program, OnARealDisplaySettingsThatCannotBeSavedAreToldOfBeforeItEnds)
+{
+    const QString pattern = WriteScratch("quartz.qlv", BytesOf(ShippedFile("demo/01-quartz.qlv")));
+    ASSERT_TRUE(QDir().mkpath(ProgFileName("ini"))); // no file can take its place
+
+    EXPECT_EQ(RunOnAScreen("unsavedsettings.sh", {pattern}), 0);
+
+    EXPECT_TRUE(BytesOf(ErrLogPath()).contains("wsp="));
+    QDir(ProgFileName("ini")).removeRecursively();
+}
+
 TEST(Program, OnARealDisplayAWindowAsLargeAsTheScreenKeepsItsFrameOnIt)
 {
     // The search/match display asks for more height than this screen has; Ctrl+J steps through the standard sizes

@@ -71,3 +71,12 @@ startWindowManager() {
     trap 'kill $(jobs -p) 2>/dev/null' EXIT
     await "window manager" xdotool get_num_desktops
 }
+
+# Starts the window manager and the program $1 on the pattern $2; sets kelo to the program's process and pattern to the
+# pattern's file name, which the main window's title holds once the pattern is loaded.
+startOnPattern() {
+    startWindowManager
+    "$1" "$2" &
+    kelo=$!
+    pattern=$(basename "$2")
+}

@@ -9,8 +9,10 @@
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/application.h"
 
+#include <QApplication>
 #include <QByteArrayList>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -63,9 +65,14 @@ int RunWithWindows()
         return EXIT_FAILURE;
     FinishStartUp();
 
+    // Ending the main loop ends every loop inside it, and a message that the closing main window shows after that, as
+    // one on settings that could not be saved, would close before anyone saw it: the program ends once such a message
+    // has been answered.
     const Subscription endWithMainWindow(Changed::Windows, [] {
-        if (!FormOpen(WindowId::xMain))
-            Application::exit();
+        QTimer::singleShot(0, qApp, [] {
+            if (!FormOpen(WindowId::xMain) && !QApplication::activeModalWidget())
+                Application::exit();
+        });
     });
     if (FormOpen(WindowId::xMain))
         Application::exec();
