@@ -4,6 +4,7 @@
 #include "engine/macros/catalogue.h"
 #include "engine/macros/runner.h"
 #include "engine/model/macros.h"
+#include "engine/model/printlayout.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
 #include "engine/services/files/companions.h"
@@ -21,6 +22,7 @@
 #include "support/sandbox.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -235,6 +237,33 @@ TEST(StepsLeftUndone, AReportThatIsNotPrintedEndsTheRunAsWorkLeftUndone)
         EXPECT_EQ(User().Asked.empty(), delivered) << messages;
         EXPECT_EQ(messages.contains("Task [Print Peak Listing Report] could not be Done on [si.dif]"), !delivered)
             << messages;
+        User().Messages.clear();
+        User().Asked.clear();
+    }
+}
+
+// The plot step prints a sheet of its own here, so that the printer's answer comes with the step.
+TEST(StepsLeftUndone, APlotThatIsNotPrintedEndsTheRunAsWorkLeftUndone)
+{
+    const struct {
+        const char* Name;
+        std::function<std::unique_ptr<Printer>()> Make;
+        bool Printed;
+    } cases[] = {
+        {"printed", [] { return std::make_unique<PdfPrinter>(Scratch("plot.pdf")); }, true},
+        {"refused", [] { return std::make_unique<RefusingPrinter>(Scratch("plot.pdf")); }, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        FreshStart();
+        LoadSilicon();
+        const QScopedValueRollback feeding(PrintPage.FeedPage, true);
+        UsePrinter(each.Make());
+        RunMacroInBatch({"[10001]"});
+        UsePrinter(nullptr);
+        const QString messages = User().Messages.join(" / ");
+        EXPECT_EQ(User().Asked.empty(), each.Printed) << messages;
+        EXPECT_EQ(messages.contains("Task [Print Plot] could not be Done on [si.dif]"), !each.Printed) << messages;
         User().Messages.clear();
         User().Asked.clear();
     }

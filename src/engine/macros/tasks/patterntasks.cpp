@@ -63,8 +63,7 @@ bool SetTaskZoomRange(const QString& text)
 bool PrintPlotWith(const QString& preset)
 {
     const QString path = MeansCurrentSettings(preset) ? QString() : FindPreset(Task::PrintPlot, preset);
-    path.isEmpty() ? PrintPlot() : PrintWithPreset(path);
-    return true;
+    return path.isEmpty() ? PrintPlot() : PrintWithPreset(path);
 }
 
 /// The usual mask stands for the kind of image that the user prefers.

@@ -30,16 +30,17 @@ QString PresetJobName(const QString& path)
 
 } // namespace
 
-void PrintPlot(const QString& jobName)
+bool PrintPlot(const QString& jobName)
 {
     if (!CheckPrinter(PrintLayout.PrintOrientation))
-        return;
+        return false;
     ShowBusy(Status::Logged, PrintJobTitle(CurrentPrinter()->Name(), jobName));
-    PrintHardCopy();
+    const bool printed = PrintHardCopy();
     ShowIdle();
+    return printed;
 }
 
-void PrintWithPreset(const QString& path)
+bool PrintWithPreset(const QString& path)
 {
     Command::SavePrintPreset();
     const auto restore = qScopeGuard([view = PlotState] {
@@ -47,8 +48,7 @@ void PrintWithPreset(const QString& path)
         PlotState = view;
         Notify(Changed::View);
     });
-    if (Command::ReadPrintPresetFile(path))
-        PrintPlot(PresetJobName(path));
+    return Command::ReadPrintPresetFile(path) && PrintPlot(PresetJobName(path));
 }
 
 } // namespace kelo
