@@ -26,13 +26,15 @@
 namespace kelo {
 namespace {
 
-void PrintCards()
+/// A card that cannot be read is passed over; one that is not printed ends the cards.
+bool PrintCards()
 {
     for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
         const auto card = RefOverlay[overlay].LineCount() > 0 ? ReadOverlayCard(overlay) : std::nullopt;
         if (card && !Command::PrintPDFCard(*card))
-            return;
+            return false;
     }
+    return true;
 }
 
 /// Replaces `list` by the cards of the pattern's hit file, if that begins with this tag. The file keeps no lines: hits
@@ -52,15 +54,18 @@ bool LoadHitFile(QByteArrayView tag, NumberedList<CardEntry>& list, int& selecte
     return true;
 }
 
-void PrintHitListing()
+/// No list to print is no failure.
+bool PrintHitListing()
 {
     if (!SMHits.Empty() || LoadHitFile("R5BL", SMHits, SMHitIndex, SMState.SMSortKey))
-        PrintCardReport(CardListing::Hits);
-    else if (LoadHitFile("R5CL", PhaseIdList, PhaseIdIndex, SMView.SortKey != 0 ? SMView.SortKey : SortBy::Fom))
-        PrintCardReport(CardListing::LineHits);
+        return PrintCardReport(CardListing::Hits);
+    if (LoadHitFile("R5CL", PhaseIdList, PhaseIdIndex, SMView.SortKey != 0 ? SMView.SortKey : SortBy::Fom))
+        return PrintCardReport(CardListing::LineHits);
+    return true;
 }
 
-void PrintPeakReports()
+/// Peaks that match no line of the overlays leave nothing to print, and that is no failure.
+bool PrintPeakReports()
 {
     if (const QString path = CompanionFile("pks"); PeakList.Empty() && !path.isEmpty())
         ReadPeakFile(path);
@@ -68,11 +73,9 @@ void PrintPeakReports()
         PeakFind();
     MatchPeaksToLines();
     if (std::ranges::none_of(PeakList, [](const PeakRec& peak) { return peak.LinePhase > 0; }))
-        return;
-    if (ReportOptions.PeakIdExtended)
-        PrintLineShifts();
-    if (ReportOptions.PeakIdCompact)
-        PrintPeakIDReport();
+        return true;
+    return (!ReportOptions.PeakIdExtended || PrintLineShifts()) &&
+           (!ReportOptions.PeakIdCompact || PrintPeakIDReport());
 }
 
 } // namespace
@@ -86,17 +89,15 @@ bool PrintPhaseIdPrintout(PrinterDialog dialog)
     if (!PrintPhaseIDReport())
         return false;
     CloseWindow(WindowId::xCard);
-    const bool printed = Guarded("prp", [] {
-        if (ReportOptions.PrintCards)
-            PrintCards();
-        if (ReportOptions.HitListing)
-            PrintHitListing();
-        if (ReportOptions.PeakIdExtended || ReportOptions.PeakIdCompact)
-            PrintPeakReports();
+    // A part that is not printed stops the printout, which then counts as failed, as an error in it does.
+    bool complete = false;
+    const bool printed = Guarded("prp", [&] {
+        complete = (!ReportOptions.PrintCards || PrintCards()) && (!ReportOptions.HitListing || PrintHitListing()) &&
+                   (!(ReportOptions.PeakIdExtended || ReportOptions.PeakIdCompact) || PrintPeakReports());
     });
     // What was printed before a fault goes out all the same.
     bool delivered = false;
-    return Guarded("prp", [&] { delivered = job.End(); }) && delivered && printed;
+    return Guarded("prp", [&] { delivered = job.End(); }) && delivered && printed && complete;
 }
 
 } // namespace kelo

@@ -13,6 +13,7 @@
 #include "engine/reports/phaseidpage.h"
 #include "engine/reports/phaseidprintout.h"
 #include "engine/services/files/companions.h"
+#include "engine/surface/pdfprinter.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
@@ -347,6 +348,30 @@ TEST(ReportJobs, ThePhaseIdPrintoutFindsThePeaksOfThePatternWhenOnlyAnOverlaidSc
     ASSERT_TRUE(PrintPhaseIdPrintout(PrinterDialog::Skipped));
     EXPECT_EQ(OwnPeakCount(), 3);
     EXPECT_EQ(printer.Pages(), 2); // the phases, and which of their lines the pattern's peaks show
+}
+
+// A printer that takes each report as a document of its own, and refuses those after the first.
+struct FirstDocumentOnlyPrinter : PdfPrinter {
+    using PdfPrinter::PdfPrinter;
+    bool JoinsDocuments() const override { return false; }
+    bool Deliver(const QByteArray& document) override { return ++Documents == 1 && PdfPrinter::Deliver(document); }
+    int Documents = 0;
+};
+
+TEST(ReportJobs, ThePhaseIdPrintoutFailsWhenAReportItAsksForIsNotPrinted)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    OverlayPeaks();
+    ReportOptions.PlotOnPage = false;
+    ReportOptions.PeakIdExtended = true;
+    ReportOptions.PeakIdCompact = true;
+    auto owned = std::make_unique<FirstDocumentOnlyPrinter>(Scratch("phases.pdf"));
+    const FirstDocumentOnlyPrinter& printer = *owned;
+    UsePrinter(std::move(owned));
+    EXPECT_FALSE(PrintPhaseIdPrintout(PrinterDialog::Skipped));
+    EXPECT_EQ(printer.Documents, 2) << "the page, then the line shifts, which stop the printout";
+    UsePrinter(nullptr);
 }
 
 TEST(ReportJobs, AFailureIsNotReportedAsSuccess)
