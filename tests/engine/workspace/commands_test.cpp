@@ -3,6 +3,7 @@
 #include "engine/core/commands/workspace.h"
 #include "engine/core/folders.h"
 #include "engine/core/resultlists.h"
+#include "engine/core/settings/displayfiles.h"
 #include "engine/core/status.h"
 #include "engine/model/background.h"
 #include "engine/model/cardfilters.h"
@@ -379,6 +380,23 @@ TEST(SaveFWHMCurve, ReplacesOnlyTheUsersCurveOfThatLabel)
 
     ASSERT_EQ(InstrumentProfiles.Count(), BuiltInProfileCount + 1);
     EXPECT_EQ(FwhmCurveIndex, BuiltInProfileCount);
+    EXPECT_EQ(InstrumentProfiles.back().Coef[0], 0.2F);
+}
+
+// Batch runs label the curve with the pattern's name, which may be longer than the display file keeps.
+TEST(SaveFWHMCurve, ACurveOfALongLabelIsReplacedByItsNextSaveAfterARestart)
+{
+    const QString label = "In2O3_0p3022-La(OH)3_0p5014-TiO2_0p2004--2min";
+    InstrumentProfiles[0].Coef = {0.1F, 0, 0};
+    SaveFWHMCurve(label);
+    WriteDisplayFiles();
+    InstrumentProfiles.resize(BuiltInProfileCount);
+    ReadDisplayFiles();
+    ASSERT_EQ(InstrumentProfiles.Count(), BuiltInProfileCount + 1);
+    EXPECT_EQ(InstrumentProfiles.back().ProfileName, InstrumentProfiles[FwhmCurveIndex].ProfileName);
+    InstrumentProfiles[0].Coef = {0.2F, 0, 0};
+    SaveFWHMCurve(label);
+    EXPECT_EQ(InstrumentProfiles.Count(), BuiltInProfileCount + 1);
     EXPECT_EQ(InstrumentProfiles.back().Coef[0], 0.2F);
 }
 

@@ -53,27 +53,35 @@ void XferText(Codec& c, QString& text)
 
 /// A curve's name in its fixed field: in ANSI where that holds it, else in UTF-8, cut before a character that does not
 /// fit, so that Greek letters and subscripts come back as they were typed.
+QByteArray CurveNameField(const QString& name)
+{
+    QByteArray bytes = EncodeText(name);
+    if (bytes.size() > CurveNameLength && bytes != ToAnsi(name)) {
+        qsizetype end = CurveNameLength;
+        while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) // inside a character
+            --end;
+        bytes.truncate(end);
+    }
+    return bytes.leftJustified(CurveNameLength, ' ', true);
+}
+
+QString CurveNameOfField(QByteArray bytes)
+{
+    if (const qsizetype end = bytes.indexOf('\0'); end >= 0)
+        bytes.truncate(end);
+    while (bytes.endsWith(' '))
+        bytes.chop(1);
+    return DecodeText(bytes);
+}
+
 void XferName(Codec& c, QString& name)
 {
     QByteArray bytes;
-    if (!c.Reading()) {
-        bytes = EncodeText(name);
-        if (bytes.size() > CurveNameLength && bytes != ToAnsi(name)) {
-            qsizetype end = CurveNameLength;
-            while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) // inside a character
-                --end;
-            bytes.truncate(end);
-        }
-        bytes = bytes.leftJustified(CurveNameLength, ' ', true);
-    }
+    if (!c.Reading())
+        bytes = CurveNameField(name);
     c.Raw(bytes, CurveNameLength);
-    if (c.Reading()) {
-        if (const qsizetype end = bytes.indexOf('\0'); end >= 0)
-            bytes.truncate(end);
-        while (bytes.endsWith(' '))
-            bytes.chop(1);
-        name = DecodeText(bytes);
-    }
+    if (c.Reading())
+        name = CurveNameOfField(bytes);
 }
 
 /// The entries of `list` from `first` on, after the index of the last one. Those before `first` are not stored.
@@ -369,6 +377,11 @@ void CheckListIndices()
 }
 
 } // namespace
+
+QString StoredCurveName(const QString& name)
+{
+    return CurveNameOfField(CurveNameField(name));
+}
 
 void ReadDisplayFiles()
 {

@@ -19,6 +19,9 @@ void WriteDisplayFiles();
 bool ReadDisplayFiles(const QString& path);
 void AddDisplayFiles(FileSwap& files, const QString& path);
 
+/// A curve's name as the display file gives it back: its field is 40 bytes long, and holds no trailing blanks.
+QString StoredCurveName(const QString& name);
+
 /// Points the file lists at the demonstration patterns.
 void UseDemoFolder();
 

@@ -4,13 +4,13 @@
 #include "engine/core/commands/listreports.h"
 #include "engine/core/folders.h"
 #include "engine/core/prompts.h"
+#include "engine/core/settings/displayfiles.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/strings.h"
 #include "platform/dates.h"
-#include "platform/encoding.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -28,16 +28,6 @@ int FindCurve(const QString& name)
 {
     const auto named = [&](const CalibCurve& curve) { return SameText(curve.CurveName.trimmed(), name.trimmed()); };
     return int(std::ranges::find_if(CalibCurves, named) - CalibCurves.begin());
-}
-
-/// The name as the display file gives it back: its field holds LongestName bytes, in ANSI where that holds the name,
-/// else in UTF-8. A longer name came back cut, without its report file, and a later save of it stored the curve twice.
-QString StoredName(const QString& name)
-{
-    QString stored = name.trimmed();
-    while (EncodeText(stored).size() > LongestName)
-        stored.chop(1);
-    return stored.trimmed();
 }
 
 } // namespace
@@ -76,7 +66,8 @@ bool SaveThetaCurve()
 
 void SaveCalibCurve(const QString& label)
 {
-    const QString name = StoredName(label);
+    // A longer name came back cut, without its report file, and a later save of it stored the curve twice.
+    const QString name = StoredCurveName(label.trimmed());
     CalibSet.CurveSel = FindCurve(name);
     if (!CalibCurves.Has(CalibSet.CurveSel))
         CalibCurves.emplace_back();

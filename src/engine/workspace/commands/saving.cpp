@@ -4,6 +4,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/commonstrings.h"
 #include "engine/core/prompts.h"
+#include "engine/core/settings/displayfiles.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/calibration.h"
 #include "engine/model/instrument.h"
@@ -96,8 +97,10 @@ bool CanSaveFWHMCurve()
     return !Refl.Empty() && CalibSet.ReflKind == ReflContent::WidthCurve;
 }
 
-void SaveFWHMCurve(const QString& label)
+void SaveFWHMCurve(const QString& text)
 {
+    // Under its name as it comes back after a restart, so that a later save of a long label replaces it.
+    const QString label = StoredCurveName(text);
     InstrumentProfile curve = InstrumentProfiles[0];
     curve.ProfileName = label;
     const auto hasLabel = [&](const InstrumentProfile& stored) { return SameText(stored.ProfileName, label); };
