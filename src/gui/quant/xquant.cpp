@@ -62,6 +62,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -572,6 +573,14 @@ private:
         return (field == &OverlayRec::Density || field == &OverlayRec::MAC) && QuantSetup.Brindley;
     }
 
+    /// A value of the selected phase that was `before`, and that a button or the formula changed: weights worked out go
+    /// where it is one that they came from, as where it is typed.
+    void ChangedFrom(float OverlayRec::*field, float before, bool oriented)
+    {
+        if (Phase()->*field != before && WeighsWith(field, oriented))
+            ForgetComputedWeights();
+    }
+
     /// Gives the selected phase its direction of preferred orientation; weights worked out go where it was or is
     /// corrected for.
     void Orient(const decltype(OverlayRec::MarchHKL)& direction)
@@ -611,7 +620,9 @@ private:
                                          Phase()->Formula = text.trimmed();
                                          // As for the phases that the window opens on: from the formula
                                          // where the phase has lines, else unknown.
+                                         const float mac = Phase()->MAC;
                                          Phase()->MAC = Phase()->LineCount() > 0 ? FormulaMAC(Phase()->Formula) : 0;
+                                         ChangedFrom(&OverlayRec::MAC, mac, false);
                                          Notify(Changed::Overlays);
                                      }};
         const Bound<bool> internal{[this] { return HasPhase() && Phase()->IntStd; },
@@ -683,14 +694,20 @@ private:
                           Button("SeekOK", Str::Seek,
                                  [this] {
                                      // The search compares the peaks with their lines; it starts from one selected.
-                                     if (!FitProfile.Has(m_peak))
+                                     if (!FitProfile.Has(m_peak) || !HasPhase())
                                          return;
+                                     const bool oriented = PhaseMarch(m_phase).Active;
+                                     const float coefficient = Phase()->MarchCoef;
                                      SeekMarchCoefficient(m_phase);
+                                     ChangedFrom(&OverlayRec::MarchCoef, coefficient, oriented);
                                      Notify(Changed::Overlays);
                                  })
                               .OnRightClick([this] {
-                                  if (HasPhase())
-                                      Phase()->MarchCoef = 1;
+                                  if (HasPhase()) {
+                                      const bool oriented = PhaseMarch(m_phase).Active;
+                                      const float coefficient = std::exchange(Phase()->MarchCoef, 1.0F);
+                                      ChangedFrom(&OverlayRec::MarchCoef, coefficient, oriented);
+                                  }
                                   Notify(Changed::Overlays);
                               })
                               .Tip(Str::SeekTip)
@@ -799,7 +816,8 @@ private:
             MsgNote(Str::MissingCellOrZ);
             return;
         }
-        phase->Density = kelo::CalcDensity(weight, pattern->Summary.Z, cell.Volume);
+        const float density = std::exchange(phase->Density, kelo::CalcDensity(weight, pattern->Summary.Z, cell.Volume));
+        ChangedFrom(&OverlayRec::Density, density, false);
         ResetSliceLabels();
         Notify(Changed::Overlays);
     }

@@ -109,6 +109,63 @@ TEST(xQuant, WeightsWorkedOutGoWhenAValueThatTheyCameFromChanges)
     DiscardWindows();
 }
 
+TEST(xQuant, WeightsWorkedOutGoWhenTheOrientationOrUnderBrindleysCorrectionTheAbsorptionChanges)
+{
+    // The first phase is zincite, whose card gives it a cell, corrected for an orientation along c.
+    LoadPDFIndex();
+    PhaseIdList.Clear();
+    ASSERT_TRUE(FindMineralName("zincite"));
+    ThreePhases();
+    RefOverlay[1].Id = PhaseIdList[1].Id;
+    RefOverlay[1].Db = PhaseIdList[1].Db;
+    RefOverlay[1].IsCard = true;
+    RefOverlay[1].Formula = "ZnO";
+    FitProfile[1].H = 1;
+    FitProfile[1].K = 0;
+    FitProfile[1].L = 1;
+    const struct {
+        const char* Field;
+        const char* Typed; // nullptr: a click, "": a click of the right button
+        bool Brindley;
+        bool Weighs;
+    } edits[] = {
+        {"txtPOC", "0.9", false, true},      // the coefficient of a phase corrected for orientation
+        {"Vector(0)", "1", false, true},     // its direction typed
+        {"Labels(6)", nullptr, false, true}, // its direction from the selected peak's indices
+        {"SeekOK", "", false, true},         // the coefficient back to 1
+        {"txtCHM", "Zn O", false, false},    // without Brindley's correction the absorption weighs nothing
+        {"txtCHM", "ZnO", true, true},       // the absorption from the formula
+        {"txtMAC", "60", true, true},        // the absorption typed
+        {"txtDXM", "5", true, true},         // the density typed
+        {"CalcDXM", nullptr, true, true},    // the density from the formula and the card's cell
+    };
+    for (const auto& [field, typed, brindley, weighs] : edits) {
+        SCOPED_TRACE(field);
+        RefOverlay[1].MarchHKL = {0, 0, 1};
+        RefOverlay[1].MarchCoef = 0.8F;
+        RefOverlay[1].MAC = 40;
+        QuantSetup.Brindley = brindley;
+        ShowWindow(WindowId::xQuant);
+        ClickRow("sList", 1);
+        Click("CalcWTP");
+        ASSERT_GT(RefOverlay[2].WtPct, 0);
+        const OverlayRec before = RefOverlay[1];
+        if (!typed)
+            Click(field);
+        else if (*typed == 0)
+            RightClick(field);
+        else
+            Type(field, typed);
+        // The edit took: the value changed.
+        EXPECT_TRUE(RefOverlay[1].MarchCoef != before.MarchCoef || RefOverlay[1].MarchHKL != before.MarchHKL ||
+                    RefOverlay[1].MAC != before.MAC || RefOverlay[1].Density != before.Density);
+        EXPECT_EQ(RefOverlay[2].WtPct == 0, weighs);
+        EXPECT_EQ(RefOverlay[3].WtPct == 0, weighs);
+        DiscardWindows();
+    }
+    QuantSetup.Brindley = false;
+}
+
 TEST(xQuant, TheLineCountOfAPhaseCountsOnlyTheProfilesThatTheListsShow)
 {
     // The first phase has a second profile, too low to be listed.
