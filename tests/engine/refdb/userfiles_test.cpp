@@ -2,11 +2,13 @@
 #include "engine/core/folders.h"
 #include "engine/core/status.h"
 #include "engine/model/globals.h"
+#include "engine/refdb/builder/indexbuilder.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/indexwriter.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/samplecards.h"
+#include "engine/refdb/userfiles/olduserfiles.h"
 #include "engine/refdb/userfiles/userfilelist.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -737,6 +739,214 @@ TEST(OldUserfiles, OfEveryVersionAreImported)
     EXPECT_EQ(RefDB[0].Count, 1);
     EXPECT_EQ(RefDB[minerals].Count, 1);
     EXPECT_EQ(list.Db(), 0);
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+/// The bytes of one part of an earlier user file, written field by field.
+class OldPart : public Codec {
+public:
+    OldPart& W(std::initializer_list<int> words) { return Each<std::int16_t>(words); }
+    OldPart& L(std::initializer_list<int> longs) { return Each<std::int32_t>(longs); }
+    OldPart& B(std::initializer_list<int> bytes) { return Each<std::uint8_t>(bytes); }
+    OldPart& F(std::initializer_list<float> reals) { return Each<float>(reals); }
+    OldPart& C(const QByteArray& chars) { return WriteRaw(chars), *this; }
+    OldPart& Zeros(int count) { return Pad(count), *this; }
+    /// The place of the next byte, counted from 1 as the directories give it.
+    int Next() const { return int(Bytes().size()) + 1; }
+
+private:
+    template <class Stored, class T>
+    OldPart& Each(std::initializer_list<T> values)
+    {
+        for (const T value : values)
+            Write<Stored>(value);
+        return *this;
+    }
+};
+
+/// Saves the parts of a user file under one base name; returns the name of the first, its directory.
+QString SaveParts(const QString& base, std::initializer_list<std::pair<const char*, const OldPart*>> parts)
+{
+    for (const auto& [extension, part] : parts)
+        SaveBytes(Scratch(base + '.' + extension), part->Bytes());
+    return Scratch(base + '.' + parts.begin()->first);
+}
+
+/// Every field of an entry, as the import should make it.
+std::string Describe(const ReferencePattern& p)
+{
+    const auto n = [](auto value) { return QString::number(value, 'g', 6); };
+    QStringList out{QString("%1-%2").arg(p.Id.Set).arg(p.Id.Number), p.Name, p.Formula, p.Note};
+    const CardChemistry& c = p.Chemistry;
+    out << QString::number(c.ColorBits) << QString::number(c.GroupBits);
+    for (int i = 0; i < CardChemistry::MaxElements; ++i)
+        out << QString("%1:%2").arg(c.Elements[i]).arg(c.Amounts[i]);
+    const CardSummary& s = p.Summary;
+    out << QString("src%1 sys%2 sg%3 cls%4 sub%5")
+               .arg(int(s.Source))
+               .arg(int(s.System))
+               .arg(s.SGNumber)
+               .arg(s.ClassBits)
+               .arg(s.SubfileBits);
+    out << "Z" + n(s.Z) + " D" + n(s.Density) + " RIR" + n(s.RIR) + " V" + n(s.Volume) + " N" + n(s.Atoms);
+    out << n(s.Edge[0]) + " " + n(s.Edge[1]) + " " + n(s.Edge[2]) + " / " + n(s.Angle[0]) + " " + n(s.Angle[1]) + " " +
+               n(s.Angle[2]);
+    out << "[" + QString::fromLatin1(s.SGSymbol.data(), 8) + "]";
+    for (const LineRec& line : p.Lines)
+        out << n(line.D) + "/" + QString("%1/%2 %3 %4/").arg(line.Intensity).arg(line.H).arg(line.K).arg(line.L) +
+                   n(line.TwoTheta);
+    return out.join(" | ").toStdString();
+}
+
+std::vector<std::string> DescribeAll(const OldUserfile& file)
+{
+    std::vector<std::string> all;
+    for (const ReferencePattern& pattern : file.Patterns)
+        all.push_back(Describe(pattern));
+    return all;
+}
+
+// Version 3: a user entry, a card of the reference database, a card that no database holds and a second user entry.
+QString WriteKelo3(int storedCount = -4, int classFlags = 2)
+{
+    const QByteArray tag = "KELO 3.0";
+    OldPart texts;
+    texts.C(tag).L({4});
+    const int first = texts.Next();
+    texts.W({6}).C("Quartz").W({4}).C("SiO2").W({4});
+    texts.W({50}).B({80});               // on the first line a small value is a code: d = 0.005
+    texts.W({1, 0, -1, -2000}).B({150}); // indices, then d = 20 and intensity 50
+    texts.W({25000}).B({100});           // d = 2.5
+    texts.W({-2000}).B({50});            // d = 2
+    const int second = texts.Next();
+    texts.W({0, -5}).C("hello").W({1, 30000}).B({90});
+
+    OldPart directory;
+    directory.C(tag).L({storedCount}).L({5, first, 50586, 0, 50587, 0, 900007, second});
+    OldPart chemistry;
+    chemistry.C(tag).L({4}).W({0x1234, 16, 100, 8, 200, 3, 50, 1, 10, 2, 5, 0, 0}).Zeros(2 * 26);
+    chemistry.W({7, 14, 300}).Zeros(20);
+    OldPart summary;
+    summary.C(tag).L({4}).C("CH").C("P6322   ").W({182, 6, -123, 1234, 500, classFlags, 2650, 350}).C("xx").W({9});
+    summary.Zeros(2 * 30).C("QZ").C("        ").Zeros(20);
+    return SaveParts("OLD3", {{"idx", &directory}, {"ids", &texts}, {"idc", &chemistry}, {"idz", &summary}});
+}
+
+// Version 4 (tag "G4") and 5 (tag "R5"): two user entries; the directory may list more than the other parts hold.
+QString WriteKelo4(int directoryCount = 2, int linesCount = 2, int zeroWord = 0)
+{
+    const QByteArray tag = "G4";
+    OldPart texts;
+    texts.C(tag).L({2});
+    const int firstText = texts.Next();
+    texts.B({6}).C("Quartz").B({4}).C("SiO2").W({77, 5}).C("by me");
+    const int secondText = texts.Next();
+    texts.B({0, 0}).W({0, 0});
+    OldPart lines;
+    lines.C(tag).L({linesCount});
+    const int firstLines = lines.Next();
+    lines.W({2}).F({3.34F}).B({100, 1, 0, 1}).F({4.26F}).B({35, 255});
+    const int secondLines = lines.Next();
+    lines.W({1}).F({2.5F}).B({60, 254, 1, 0});
+
+    OldPart directory;
+    directory.C(tag).W({zeroWord, 11, 12}).L({directoryCount});
+    directory.L({5, firstText, firstLines, 900007, secondText, secondLines});
+    if (directoryCount > 2)
+        directory.L({900008, secondText, secondLines});
+    OldPart chemistry;
+    chemistry.C(tag).L({2}).L({0x12345}).W({16, 8, 3, 2, 1, 0, 100, 200, 50, 10, 5, 0});
+    chemistry.L({9}).W({26, 0, 0, 0, 0, 0, 300, 0, 0, 0, 0, 0});
+    OldPart summary;
+    summary.C(tag).L({2}).B({3, 5, 154, 1}).F({4.913F, 4.913F, 5.405F, 90, 90, 120, 3, 2.65F, 3.4F}).C("P3221   ");
+    summary.B({9, 0, 0, 0}).F({0, 0, 0, 0, 0, 0, 0, 0, 0}).C("        ");
+    return SaveParts("OLD4",
+                     {{"idx", &directory}, {"ids", &texts}, {"idc", &chemistry}, {"idz", &summary}, {"idr", &lines}});
+}
+
+QString WriteKelo5()
+{
+    const QByteArray tag = "R5";
+    OldPart texts;
+    texts.C(tag).L({1});
+    const int text = texts.Next();
+    texts.B({4}).C("SiO2").B({6}).C("Quartz").W({77, 5}).C("by me");
+    OldPart lines;
+    lines.C(tag).L({1});
+    const int line = lines.Next();
+    lines.W({33, 2}).F({3.34F}).W({100}).B({1, 0, 1}).F({2.5F}).W({60}).B({254, 1, 0});
+    OldPart directory;
+    directory.C(tag).W({0, 11, 12}).L({1}).L({900007, text, line, 0x7fff});
+    OldPart chemistry;
+    chemistry.C(tag).L({1}).L({0x12345, 0x40}).W({16, 8, 3, 2, 1, 0}).L({100, 200, 50, 10, 5, 0});
+    OldPart summary;
+    summary.C(tag).L({1}).B({1, 5, 154, 2}).L({0x21}).F({3, 2.65F, 3.4F, 113, 9, 4.913F, 4.913F, 5.405F, 90, 90, 120});
+    summary.C("P3221   ");
+    return SaveParts("OLD5",
+                     {{"xid", &directory}, {"sid", &texts}, {"cid", &chemistry}, {"zid", &summary}, {"rid", &lines}});
+}
+
+TEST(OldUserfiles, PutEveryFieldOfAnEntryWhereItBelongs)
+{
+    LoadPDFIndex();
+    ASSERT_TRUE(
+        BuildIndex(
+            {IndexSource::PdfDataFile, WriteScratch("cards.dat", MineralCard("050586").join()), {Subfile::Minerals}})
+            .Done);
+    const ReferencePattern calcite = ReadPattern({.Id = {5, 586}}).value();
+
+    const OldUserfile kelo3 = ReadOldUserfile(WriteKelo3(), 3);
+    EXPECT_THAT(
+        DescribeAll(kelo3),
+        testing::ElementsAre("0-5 | Quartz | SiO2 |  | 4660 | 0 | 14:100 | 6:200 | 1:50 | 1:10 | 1:5 | 0:0 | "
+                             "src1 sys5 sg182 cls2 sub0 | Z6 D2.65 RIR3.5 V0 N0 | 12.3 12.34 5 / 0 0 0 | [P6322   ] | "
+                             "0.005/80/0 0 0/0 | 20/50/1 0 -1/0 | 2.5/100/0 0 0/0 | 2/50/0 0 0/0",
+                             Describe(calcite),
+                             "90-7 |  |  | hello | 7 | 0 | 12:300 | 0:0 | 0:0 | 0:0 | 0:0 | 0:0 | "
+                             "src4 sys0 sg0 cls0 sub0 | Z0 D0 RIR0 V0 N0 | 0 0 0 / 0 0 0 | [        ] | 3/90/0 0 0/0"));
+    EXPECT_EQ(kelo3.Patterns[1].Id, (CardId{5, 586}));
+    EXPECT_EQ(kelo3.LeftOut, 1) << "card 05-0587 is in no database";
+    EXPECT_EQ(kelo3.BeyondParts, 0);
+
+    const OldUserfile kelo4 = ReadOldUserfile(WriteKelo4(), 4);
+    EXPECT_THAT(DescribeAll(kelo4),
+                testing::ElementsAre(
+                    "0-5 | Quartz | SiO2 | by me | 74565 | 0 | 14:100 | 6:200 | 1:50 | 1:10 | 1:5 | 0:0 | "
+                    "src3 sys5 sg154 cls1 sub0 | Z3 D2.65 RIR3.4 V0 N0 | 4.913 4.913 5.405 / 90 90 120 | [P3221   ] | "
+                    "3.34/100/1 0 1/0 | 4.26/35/0 0 0/0",
+                    "90-7 |  |  |  | 9 | 0 | 24:300 | 0:0 | 0:0 | 0:0 | 0:0 | 0:0 | "
+                    "src9 sys0 sg0 cls0 sub0 | Z0 D0 RIR0 V0 N0 | 0 0 0 / 0 0 0 | [        ] | 2.5/60/-1 1 0/0"));
+
+    const OldUserfile kelo5 = ReadOldUserfile(WriteKelo5(), 5);
+    EXPECT_THAT(
+        DescribeAll(kelo5),
+        testing::ElementsAre("90-7 | Quartz | SiO2 | by me | 74565 | 64 | 14:100 | 6:200 | 1:50 | 1:10 | 1:5 | 0:0 | "
+                             "src1 sys5 sg154 cls2 sub33 | Z3 D2.65 RIR3.4 V113 N9 | 4.913 4.913 5.405 / 90 90 120 | "
+                             "[P3221   ] | 3.34/100/1 0 1/0 | 2.5/60/-1 1 0/0"));
+}
+
+TEST(OldUserfiles, ThatAreDamagedAreRefusedAndTheEntriesAreThoseOfTheLastPart)
+{
+    // The count of a version 3 directory is stored negated; a class flag is a byte; the header of a version 4
+    // directory has a zero word.
+    EXPECT_THROW(ReadOldUserfile(WriteKelo3(4), 3), Error);
+    EXPECT_THROW(ReadOldUserfile(WriteKelo3(-4, 300), 3), Error);
+    EXPECT_THROW(ReadOldUserfile(WriteKelo4(2, 2, 1), 4), Error);
+    EXPECT_THROW(ReadOldUserfile(WriteKelo4(2, 0), 4), Error);
+    EXPECT_THROW(ReadOldUserfile(WriteKelo4(2, 10000), 4), Error);
+
+    const OldUserfile cut = ReadOldUserfile(WriteKelo4(3, 2), 4);
+    EXPECT_EQ(cut.Patterns.size(), 2U);
+    EXPECT_EQ(cut.BeyondParts, 1);
+    const OldUserfile one = ReadOldUserfile(WriteKelo4(2, 1), 4);
+    ASSERT_EQ(one.Patterns.size(), 1U);
+    EXPECT_EQ(one.Patterns[0].Name, "Quartz");
+    EXPECT_EQ(one.BeyondParts, 1);
 }
 
 } // namespace
