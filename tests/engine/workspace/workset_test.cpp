@@ -8,6 +8,7 @@
 #include "engine/model/recentfiles.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/services/workfile/oldwork.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
@@ -83,29 +84,57 @@ class OldWorkBytes : public Codec {
 public:
     OldWorkBytes& Zeros(int count) { return Pad(count), *this; }
     OldWorkBytes& Word(int value) { return Write<std::int16_t>(value), *this; }
+    OldWorkBytes& Long(int value) { return Write<std::int32_t>(value), *this; }
+    OldWorkBytes& Raw(const QByteArray& bytes) { return WriteRaw(bytes), *this; }
+    OldWorkBytes& Words(std::initializer_list<int> values) { return Each<std::int16_t>(values); }
+    OldWorkBytes& Longs(std::initializer_list<int> values) { return Each<std::int32_t>(values); }
+    OldWorkBytes& Reals(std::initializer_list<float> values) { return Each<float>(values); }
     OldWorkBytes& Real(float value) { return Write<float>(value), *this; }
     OldWorkBytes& Chars(const QString& text, int width) { return WriteText(text, width), *this; }
     OldWorkBytes& Mark() { return Chars("G5", 2); }
     OldWorkBytes& Folder() { return Zeros(2).Word(13).Chars("C:\\DATA\\*.qlv", 13); }
     OldWorkBytes& ScanHead() { return Zeros(2).Word(1).Zeros(2).Word(10); }
     OldWorkBytes& Notes() { return Word(4).Chars("note", 4).Word(0); }
+
+private:
+    template <class Stored, class T>
+    OldWorkBytes& Each(std::initializer_list<T> values)
+    {
+        for (const T value : values)
+            Write<Stored>(value);
+        return *this;
+    }
 };
 
-QByteArray K3Bytes()
+/// The records that the tests below fill in full, field by field; a test of the layouts passes them in.
+struct OldRecords {
+    QByteArray Peak;
+    QByteArray Paint;    // none when empty
+    QByteArray Text;     // none when empty
+    QByteArray LineItem; // the one line of the page; its corner X1 is 0.25 when empty
+};
+
+QByteArray K3Bytes(const OldRecords& records = {})
 {
     OldWorkBytes b;
     b.Chars("K3", 2).Zeros(80).Word(1).Zeros(120).Word(1).Zeros(4).Folder().Real(1.54F);
     b.ScanHead().Zeros(52).Chars("OLD.QLV", 12).Zeros(114).Zeros(40).Zeros(124 + 2 + 330);
-    b.Zeros(20 + 2 + 72).Word(1).Zeros(2 + 34).Real(28.5F).Zeros(34).Zeros(50 + 2 + 468 + 2 + 528);
-    return b.Word(0).Word(1).Zeros(2).Real(0.25F).Zeros(20).Word(0).Word(0).Bytes();
+    b.Zeros(20 + 2 + 72).Word(1).Zeros(2 + 34);
+    b.Raw(records.Peak.isEmpty() ? OldWorkBytes().Real(28.5F).Zeros(34).Bytes() : records.Peak);
+    b.Zeros(50 + 2 + 468 + 2 + 528);
+    b.Word(records.Text.isEmpty() ? 0 : 1).Raw(records.Text).Word(1);
+    b.Raw(records.LineItem.isEmpty() ? OldWorkBytes().Zeros(2).Real(0.25F).Zeros(20).Bytes() : records.LineItem);
+    return b.Word(0).Word(0).Bytes();
 }
 
-QByteArray Z4Bytes()
+QByteArray Z4Bytes(const OldRecords& records = {})
 {
     OldWorkBytes b;
     b.Chars("Z4", 2).Word(1).Zeros(114).Zeros(864 + 244 + 2).Word(1).Folder().Real(1.54F);
     b.ScanHead().Zeros(60).Chars("old.qlv", 64).Zeros(100).Zeros(44).Zeros(8 + 8 + 162 + 20 + 10 + 2 + 44);
-    b.Word(1).Word(0).Zeros(64 + 28).Zeros(38 + 12).Real(28.5F).Zeros(22).Zeros(44);
+    b.Word(1).Word(records.Paint.isEmpty() ? 0 : 1).Zeros(64 + 28).Zeros(38);
+    b.Raw(records.Peak.isEmpty() ? OldWorkBytes().Zeros(12).Real(28.5F).Zeros(22).Bytes() : records.Peak);
+    b.Zeros(44).Raw(records.Paint);
     b.Zeros(6 + 2 + 54 + 2 + 136 + 26 + 100 + 380 + 2 + 108);
     return b.Word(0).Word(1).Zeros(26 + 2).Real(0.25F).Zeros(20).Word(0).Word(0).Word(0).Notes().Bytes();
 }
@@ -115,17 +144,18 @@ struct OldPeak {
     int Tag = 0; // its scan - 1
 };
 
-QByteArray G5Bytes(const QStringList& scans = {"old.qlv"}, const std::vector<OldPeak>& peaks = {{28.5F}})
+QByteArray G5Bytes(const QStringList& scans = {"old.qlv"}, const std::vector<OldPeak>& peaks = {{28.5F}},
+                   const OldRecords& records = {})
 {
     OldWorkBytes b;
     b.Mark().Word(int(scans.size())).Zeros(138).Zeros(864 + 202).Mark().Zeros(2).Word(1).Folder().Mark();
     for (const QString& scan : scans)
         b.ScanHead().Zeros(592).Chars(scan, 64).Zeros(80);
     b.Mark().Zeros(44).Zeros(scans.size() > 1 ? 8 : 0).Mark().Zeros(10 + 6 + 192 + 20).Mark();
-    b.Zeros(10 + 2 + 44).Word(int(peaks.size())).Word(0).Zeros(76 + 32).Zeros(40);
+    b.Zeros(10 + 2 + 44).Word(int(peaks.size())).Word(records.Paint.isEmpty() ? 0 : 1).Zeros(76 + 32).Zeros(40);
     for (const auto& [twoTheta, tag] : peaks)
-        b.Real(twoTheta).Zeros(34).Word(tag);
-    b.Zeros(48).Mark();
+        b.Raw(records.Peak.isEmpty() ? OldWorkBytes().Real(twoTheta).Zeros(34).Word(tag).Bytes() : records.Peak);
+    b.Zeros(48).Raw(records.Paint).Mark();
     b.Zeros(6 + 2 + 58 + 2 + 1148 + 28 + 100).Mark().Zeros(292).Mark().Zeros(174).Mark().Word(0).Mark();
     b.Word(1).Zeros(28).Real(0.25F).Zeros(24).Mark();
     return b.Word(0).Mark().Word(0).Mark().Word(0).Mark().Notes().Bytes();
@@ -149,6 +179,113 @@ TEST(WorkSet, ThoseOfEarlierVersionsFindTheirScansBesideThem)
         EXPECT_EQ(PageAnnotations.LineItems[1].X1, 0.25F);
         EXPECT_EQ(PatternNotes.Private, bytes.startsWith("K3") ? "" : "note");
     }
+}
+
+/// A painted area of either layout: the angles, the base line as whole counts, area, height, colour, FWHM and
+/// centroid, crystal size and fill style, the box's place in 16 or 32 bits.
+QByteArray OldPaintBytes(bool wide, float left = 20.1F, float right = 21.3F)
+{
+    OldWorkBytes b;
+    b.Reals({left, right}).Longs({150, 160, 5000, 800, 0xff}).Reals({0.2F, 20.7F}).Words({350, 2});
+    return (wide ? b.Longs({40, 50}) : b.Words({40, 50})).Bytes();
+}
+
+TEST(WorkSet, ThoseOfEarlierVersionsPutEveryFieldOfTheirRecordsInPlace)
+{
+    PeakRec peak;
+    peak.TwoTheta = 28.5F;
+    peak.FWHM = 0.12F;
+    peak.Height = 1000;
+    peak.Area = 2000;
+    peak.Background = 30;
+    peak.H = 1;
+    peak.K = -2;
+    peak.L = 4;
+    PeakRec tagged = peak;
+    tagged.Tag = 3;
+    // Height, area and background first, or the angles first; flags and L1/L2 between them are not kept.
+    OldWorkBytes k3Peak, z4Peak, g5Peak;
+    k3Peak.Reals({28.5F, 99}).Longs({1000, 2000, 30}).Reals({0.12F}).Words({7, 8, 1, -2, 4, 5, 6});
+    z4Peak.Longs({1000, 2000, 30}).Reals({28.5F, 0.12F}).Words({7, 8, 1, -2, 4, 5, 6, 3, 0});
+    g5Peak.Reals({28.5F, 0.12F}).Longs({1000, 2000, 30, 5, 6}).Words({7, 8, 1, -2, 4, 3});
+
+    PaintRec painted;
+    painted.CrystalSize = 350;
+    painted.PaintStyle = FillStyle(2);
+    painted.LeftAngle = 20.1F;
+    painted.RightAngle = 21.3F;
+    painted.PaintFwhm = 0.2F;
+    painted.CentroidAngle = 20.7F;
+    painted.LeftCounts = 150;
+    painted.RightCounts = 160;
+    painted.PaintArea = 5000;
+    painted.PaintHeight = 800;
+    painted.PaintColor = 0xff;
+    painted.InfoBoxX = 40;
+    painted.InfoBoxY = 50;
+
+    OldWorkBytes k3Text;
+    k3Text.Words({9}).Reals({0.1F, 0.2F}).Words({300, 40}).Longs({0x123456}).Words({12, -1, 0, 1, 2});
+    k3Text.Chars("Arial", 32).Chars("Quartz 101", 80);
+    TextLabel label;
+    label.X = 0.1F;
+    label.Y = 0.2F;
+    label.Width = 300;
+    label.Height = 40;
+    label.Color = 0x123456;
+    label.Size = 12;
+    label.Bold = true;
+    label.Underline = true;
+    label.Charset = 2;
+    label.FontName = "Arial";
+    label.Text = "Quartz 101";
+
+    OldWorkBytes k3Line;
+    k3Line.Words({9}).Reals({0.25F, 0.5F, 0.75F, 1}).Words({2, 1}).Longs({0xff00});
+    const ShapeItem line{.X1 = 0.25F, .Y1 = 0.5F, .X2 = 0.75F, .Y2 = 1, .LineStyle = 2, .Kind = ShapeKind(1)};
+
+    const OldWork k3 = DecodeOldWork(
+        WorkVersion::K3, K3Bytes({.Peak = k3Peak.Bytes(), .Text = k3Text.Bytes(), .LineItem = k3Line.Bytes()}));
+    EXPECT_EQ(k3.Peaks.Count(), 1);
+    EXPECT_EQ(k3.Peaks[1], peak);
+    EXPECT_EQ(k3.Wavelength, 1.54F);
+    EXPECT_EQ(k3.ScanFiles, QStringList{"C:/DATA/OLD.QLV"});
+    ASSERT_EQ(k3.Annotations.TextLabels.Count(), 1);
+    EXPECT_EQ(k3.Annotations.TextLabels[1], label);
+    ASSERT_EQ(k3.Annotations.LineItems.Count(), 1);
+    ShapeItem coloured = line;
+    coloured.Color = 0xff00;
+    EXPECT_EQ(k3.Annotations.LineItems[1], coloured);
+
+    const OldWork z4 = DecodeOldWork(WorkVersion::Z4, Z4Bytes({.Peak = z4Peak.Bytes(), .Paint = OldPaintBytes(false)}));
+    EXPECT_EQ(z4.Peaks.Count(), 1);
+    EXPECT_EQ(z4.Peaks[1], tagged);
+    ASSERT_EQ(z4.Paints.Count(), 1);
+    EXPECT_EQ(z4.Paints[1], painted);
+    EXPECT_EQ(z4.Notes->Private, "note");
+
+    const OldWork g5 = DecodeOldWork(
+        WorkVersion::G5, G5Bytes({"old.qlv"}, {{}}, {.Peak = g5Peak.Bytes(), .Paint = OldPaintBytes(true)}));
+    EXPECT_EQ(g5.Peaks.Count(), 1);
+    EXPECT_EQ(g5.Peaks[1], tagged);
+    ASSERT_EQ(g5.Paints.Count(), 1);
+    EXPECT_EQ(g5.Paints[1], painted);
+}
+
+TEST(WorkSet, AnEarlierOneTellsOfThePaintedAreasThatItsScanDoesNotReach)
+{
+    WriteScans("old.qlv"); // 20 to 60 degrees
+    User().Messages.clear();
+    ASSERT_TRUE(ReadSaveFile(WriteScratch("old.sav", Z4Bytes({.Paint = OldPaintBytes(false, 20.1F, 21.3F)}))));
+    ASSERT_EQ(PaintList.Count(), 1);
+    EXPECT_EQ(PaintList[1].LeftAngle, 20.1F);
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join(" | ").toStdString();
+
+    ASSERT_TRUE(ReadSaveFile(
+        WriteScratch("old.sav", G5Bytes({"old.qlv"}, {{28.5F}}, {.Paint = OldPaintBytes(true, 61, 62.5F)}))));
+    EXPECT_TRUE(PaintList.Empty());
+    EXPECT_EQ(PeakList.Count(), 1);
+    EXPECT_EQ(User().LastMessage(), "1 Painted Areas of [old.sav] Left Out: They Lie Beyond Its Scan");
 }
 
 TEST(WorkSet, AnEarlierOneWithoutItsScanDoesNotLendItsPeaksToAnother)

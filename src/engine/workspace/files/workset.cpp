@@ -76,7 +76,7 @@ void TellScansLeftOut(const OldWork& work, const std::vector<int>& tags, const Q
         MsgNote(ResTextSub(Str::OldScansLeftOut, FilePart(path), names.join(", "), QString::number(peaks)));
 }
 
-void TakeResultsOf(OldWork& work, const std::vector<int>& tags)
+void TakeResultsOf(OldWork& work, const std::vector<int>& tags, const QString& path)
 {
     for (const CardId& id : work.Cards)
         LoadOverlayCard({.Id = id});
@@ -85,9 +85,14 @@ void TakeResultsOf(OldWork& work, const std::vector<int>& tags)
     });
     for (PeakRec& peak : work.Peaks)
         peak.Tag = tags[std::size_t(peak.Tag)];
+    // An area that the scan found now does not reach, one measured again over a shorter range, has no counts to lie
+    // on; the user learns that it is gone.
+    const int painted = work.Paints.Count();
     work.Paints.RemoveIf([](const PaintRec& paint) {
         return !CurrentScan.Covers(paint.LeftAngle) || !CurrentScan.Covers(paint.RightAngle);
     });
+    if (const int beyond = painted - work.Paints.Count(); beyond > 0)
+        MsgNote(ResTextSub(Str::OldPaintsLeftOut, QString::number(beyond), FilePart(path)));
     PeakList = work.Peaks;
     PaintList = work.Paints;
     FitProfile = work.Profiles;
@@ -121,7 +126,7 @@ bool ImportOldWork(const QString& path, WorkVersion version)
     KeepInstrumentAnode(instrument);
     const std::vector<int> tags = LoadOverlaidScans(scans);
     TellScansLeftOut(work, tags, path);
-    TakeResultsOf(work, tags);
+    TakeResultsOf(work, tags, path);
     AddWorkSet(path);
     return true;
 }
