@@ -169,6 +169,7 @@ TEST(WorkSet, ThoseOfEarlierVersionsFindTheirScansBesideThem)
         ReadDropFile(WriteScans("a.qlv"));
 
         EXPECT_FALSE(ReadSaveFile(WriteScratch("old.sav", bytes.chopped(1))));
+        EXPECT_EQ(User().LastMessage(), "[old.sav] is invalid or obsolete!");
         EXPECT_EQ(LoadedNames(), QStringList{"a.qlv"});
 
         ASSERT_TRUE(ReadSaveFile(WriteScratch("old.sav", bytes)));
@@ -270,6 +271,35 @@ TEST(WorkSet, ThoseOfEarlierVersionsPutEveryFieldOfTheirRecordsInPlace)
     EXPECT_EQ(g5.Peaks[1], tagged);
     ASSERT_EQ(g5.Paints.Count(), 1);
     EXPECT_EQ(g5.Paints[1], painted);
+}
+
+TEST(WorkSet, ThoseOfEarlierVersionsWithAValueOutOfItsRangeAreRefused)
+{
+    // Places in the bytes of K3Bytes: the scan count, the folder count, the length of the folder's path, the
+    // wavelength.
+    const auto patched = [](qsizetype place, const QByteArray& value) { return K3Bytes().replace(place, 2, value); };
+    const auto word = [](std::int16_t value) { return OldWorkBytes().Words({value}).Bytes(); };
+    const QByteArray wavelength = OldWorkBytes().Reals({0.05F}).Bytes();
+    const QByteArray valid = K3Bytes();
+    ASSERT_EQ(valid.mid(82, 2) + valid.mid(204, 2) + valid.mid(212, 2), word(1) + word(1) + word(13));
+    ASSERT_EQ(valid.mid(227, 4), OldWorkBytes().Reals({1.54F}).Bytes());
+    EXPECT_NO_THROW(DecodeOldWork(WorkVersion::K3, valid));
+    for (const QByteArray& bytes :
+         {patched(82, word(501)), patched(82, word(0)), patched(204, word(100)), patched(212, word(6)),
+          patched(212, word(257)), K3Bytes().replace(227, 4, wavelength)})
+        EXPECT_THROW(DecodeOldWork(WorkVersion::K3, bytes), Error);
+
+    // Every section mark of the G5 layout.
+    const QByteArray g5 = G5Bytes();
+    int marks = 0;
+    for (qsizetype place = g5.indexOf("G5", 2); place >= 0; place = g5.indexOf("G5", place + 2), ++marks)
+        EXPECT_THROW(DecodeOldWork(WorkVersion::G5, QByteArray(g5).replace(place, 2, "G6")), Error) << place;
+    EXPECT_EQ(marks, 14);
+
+    ReadDropFile(WriteScans("a.qlv"));
+    EXPECT_FALSE(ReadSaveFile(WriteScratch("old.sav", patched(212, word(6)))));
+    EXPECT_EQ(User().LastMessage(), "[old.sav] is invalid or obsolete!");
+    EXPECT_EQ(LoadedNames(), QStringList{"a.qlv"});
 }
 
 TEST(WorkSet, AnEarlierOneTellsOfThePaintedAreasThatItsScanDoesNotReach)
