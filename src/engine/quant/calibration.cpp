@@ -427,9 +427,10 @@ void JudgeMixturePhases(QStringList& doubts, int s, const std::vector<PhaseCalib
     }
 }
 
-/// Typed weights of a mixture's phases that sum beyond the whole, by more than the last of their three decimals of a
-/// per cent could round them to: no mixture holds them, and each curve through it is off by as much.
-constexpr double MostMixtureWeight = 1.0001;
+/// Typed weights of a mixture's phases that sum beyond the whole by more than their rounding can: no mixture holds
+/// them, and each curve through it is off by as much. Weights as a certificate gives them, to a tenth or a hundredth of
+/// a per cent, are each up to half of that off, and make up to 0.8 % more than the whole over 16 phases.
+constexpr double MostMixtureWeight = 1.01;
 
 /// The calibration mixtures whose weights no mixture holds, among those that a curve was fitted through.
 void JudgeMixtureWeights(QStringList& doubts, const std::vector<PhaseCalibration>& result)

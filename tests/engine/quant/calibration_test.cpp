@@ -223,6 +223,11 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          {"[1] Mixtures Miss the Calibration by 27%"},
          false,
          2},
+        // Sound: weights to a hundredth of a per cent that their rounding makes sum to 100.01 %.
+        {"rounded weights",
+         External,
+         {{{0, 3000}, {0, 0}}, {{0.1235F, 1235}, {0.8766F, 0}}, {{0.2F, 2000}, {0.8F, 0}}, {{0.4F, 4000}, {0.6F, 0}}},
+         {}},
         // Doubtful: a mixture whose weights sum beyond the whole, and the sample, whose weights are to be found, not.
         {"mixture over the whole",
          External,
