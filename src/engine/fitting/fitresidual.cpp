@@ -55,30 +55,6 @@ FitSetupRec FitWindowSetup(const FitGroup& group)
     return setup;
 }
 
-FitResidualOf CurrentFitResidual()
-{
-    const std::set<int> groups = GroupsOfFits();
-    if (FitSetup.RValue <= 0 || groups.size() < 2)
-        return {FitSetup.RValue, FitSetup.RangeFrom, FitSetup.RangeTo};
-    // Not the last window's alone: the squared misfits of every window over the variances of all their points, the
-    // residual that one fit of all those points has.
-    double misfit = 0;
-    double variance = 0;
-    FitResidualOf whole{0, FitSetup.FitGroups.at(*groups.begin()).RangeFrom, 0};
-    NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
-    for (const int group : groups) {
-        FitSetupRec setup = FitWindowSetup(FitSetup.FitGroups.at(group));
-        CalcFit(setup, profiles.Items(), CurrentFitData());
-        const double points = FitWindow(setup, CurrentFitData()).TotalVariance();
-        misfit += double(setup.RValue) * setup.RValue * points;
-        variance += points;
-        whole.From = std::min(whole.From, setup.RangeFrom);
-        whole.To = std::max(whole.To, setup.RangeTo);
-    }
-    whole.RValue = variance > 0 ? float(std::sqrt(misfit / variance)) : FitSetup.RValue;
-    return whole;
-}
-
 QString FitRangeDoubt()
 {
     // A range whose profiles have all gone, as with a merge that changed their counts, names none that misses counts.

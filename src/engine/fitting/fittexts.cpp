@@ -4,7 +4,6 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
-#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/strings.h"
 #include "engine/model/prefs.h"
@@ -175,12 +174,11 @@ QString FitRangeText(float from, float to)
 
 QString FitResidualText(int scan)
 {
-    const bool overlaid = scan > 1 && scan <= ScanCount();
-    const FitResidualOf fit = overlaid ? FitResidualOf{PatternRecs(scan).ScanFits.RValue} : CurrentFitResidual();
-    if (fit.RValue <= 0)
+    const float residual = scan > 1 && scan <= ScanCount() ? PatternRecs(scan).ScanFits.RValue : FitSetup.RValue;
+    if (residual <= 0)
         return GetResText(Str::ResidualErrorOfFit) + Str::Unrefined;
-    const QString text = Str::ResidualErrorOfFit + Format(fit.RValue, "#0.00%");
-    return scan == 1 ? text + " (" + FitRangeText(fit.From, fit.To) + ")" : text;
+    const QString text = Str::ResidualErrorOfFit + Format(residual, "#0.00%");
+    return scan == 1 ? text + " (" + FitRangeText(FitSetup.RangeFrom, FitSetup.RangeTo) + ")" : text;
 }
 
 } // namespace kelo

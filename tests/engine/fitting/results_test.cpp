@@ -1,5 +1,7 @@
 #include "engine/fitting/fitareas.h"
+#include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitlist.h"
+#include "engine/fitting/fitrange.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/macroresults.h"
@@ -9,6 +11,7 @@
 #include "engine/services/files/companions.h"
 #include "fitfixture.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/safesave.h"
 
 #include <QClipboard>
@@ -97,15 +100,19 @@ TEST(FitTexts, ThePrintedReportGivesTheResidualThatTheWindowShows)
     SetupFitPeaks();
     const QString shown = FitResidualText(0);
     ASSERT_TRUE(shown.startsWith("Residual Error of Fit = ") && shown.endsWith("%")) << shown.toStdString();
+    EXPECT_EQ(FitResidualText(1), shown + " (" + FitRangeText(FitSetup.RangeFrom, FitSetup.RangeTo) + ")");
     EXPECT_EQ(StatusSummary(1).section(", ", 0, 0), shown);
-    // Fitted window by window, the fit is of all its windows: the range runs from the first one's start to the last
-    // one's end, where it named the last window's alone.
-    std::vector<FitGroup> windows;
-    for (const FitProfileRec& profile : FitProfile)
-        windows.push_back(FitSetup.FitGroups.at(profile.GroupNo));
-    ASSERT_GE(windows.size(), 2U);
-    ASSERT_LT(windows.front().RangeTo, windows.back().RangeFrom) << "the peaks are fitted in windows of their own";
-    EXPECT_EQ(FitResidualText(1), shown + " (" + FitRangeText(windows.front().RangeFrom, windows.back().RangeTo) + ")");
+
+    // A window of the pattern fitted again by hand: the texts give the residual of that fit and its range, where the
+    // fit has just said it.
+    const FitGroup first = FitSetup.FitGroups.at(FitProfile[1].GroupNo);
+    ASSERT_LT(first.RangeTo, FitSetup.RangeFrom) << "the peaks are fitted in windows of their own";
+    SetZoomFitRange(first.RangeFrom, first.RangeTo);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    const QString own = "Residual Error of Fit = " + Format(FitSetup.RValue, "#0.00%");
+    EXPECT_EQ(FitResidualText(0), own);
+    EXPECT_EQ(FitResidualText(1), own + " (" + FitRangeText(FitSetup.RangeFrom, FitSetup.RangeTo) + ")");
+    EXPECT_EQ(StatusSummary(1).section(", ", 0, 0), own);
 }
 
 TEST(FitTexts, ShowADeviationOnlyWhereItMeansSomething)

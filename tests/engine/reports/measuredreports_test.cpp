@@ -1,8 +1,6 @@
 // All reports of a measured mixture of corundum, fluorite and zincite.
 
 #include "engine/core/cardtexts/cardlabels.h"
-#include "engine/core/commands/xml.h"
-#include "engine/fitting/fittexts.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profilepeaks.h"
 #include "engine/graphics/page/captions.h"
@@ -32,7 +30,6 @@
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/wholefit.h"
-#include "engine/xmlfiles/document.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "support/engine/reportsheets.h"
@@ -187,17 +184,6 @@ TEST_F(MeasuredReports, OfFitsPaintsCalibrationAndOtherScans)
     ResetPeakViews();
     SetupFitPeaks();
     ExpectPrinted("fits", FitPages(), {"Profile Fitting Report", "Skew", "FWHM", "Breadth", "XS(Å)"});
-    // Fitted window by window, the head gives the residual of all the windows: that of the last window, the pattern's
-    // end at 147.7 to 149.88 degrees, is 13.35 % against 9.56 % of all of them.
-    const QString lastWindow = Format(FitSetup.RValue, "#0.00%");
-    const QString residual = RecordTable(FitPages()).at(0).Texts().filter("Residual Error of Fit = ").value(0);
-    ASSERT_FALSE(residual.isEmpty());
-    EXPECT_FALSE(residual.contains("= " + lastWindow + " (")) << residual;
-    // The fit's document gives the same.
-    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, Scratch("fits.xml")));
-    const QString written =
-        OpenXmlDocument(Scratch("fits.xml"))->Descendants("PeakFit").at(0)->TextOf("Residual-Error");
-    EXPECT_EQ(Format(written.chopped(1).toDouble() / 100, "#0.00%"), residual.section(' ', 5, 5)) << written;
     // Peaks taken over from the fits have their tops from the fit, whatever the search's method.
     AddProfilesToPeaks();
     const auto peakTop = [] {

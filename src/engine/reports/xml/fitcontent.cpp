@@ -57,9 +57,8 @@ void AddSummary(XmlNode& fit)
         total += profile.AreaCounts;
         amorphous += profile.Amorphous ? profile.AreaCounts : 0;
     }
-    // Of all the windows that the profiles were fitted in, as the report gives it.
-    if (const float residual = CurrentFitResidual().RValue; residual > 0)
-        fit.Add("Residual-Error", Format(residual, PercentMask));
+    if (FitSetup.RValue > 0)
+        fit.Add("Residual-Error", Format(FitSetup.RValue, PercentMask));
     // Sums that would lack a profile without its area are not given.
     const bool known = AreasKnown(1);
     fit.Add("Total-Area", known ? NumText(total) : "?");
