@@ -285,13 +285,11 @@ bool CheckChemFilter(IfBlank ifBlank)
 
 std::vector<int> GroupElements(int group)
 {
-    enum { H = 1, C = 6, N = 7, O = 8, Si = 14, P = 15, S = 16, Cl = 17, As = 33, Se = 34, U = 92 };
-    // By the last group of each run. The arsenates, selenates and organic groups bring theirs as the others do: a
-    // filter of a group and an element would otherwise exclude every salt of the group.
-    static const std::map<int, std::vector<int>> elements{
-        {0, {}},       {3, {H, O}},   {7, {H, N}},     {9, {N, O}},  {12, {O, Cl}},     {14, {O, S}},
-        {16, {O, P}},  {17, {C, O}},  {19, {O, Si}},   {20, {C, N}}, {21, {C, N, S}},   {22, {O, U}},
-        {24, {O, As}}, {26, {O, Se}}, {27, {C, H, O}}, {28, {C, O}}, {29, {C, H, N, O}}};
+    enum { H = 1, C = 6, N = 7, O = 8, Si = 14, P = 15, S = 16, Cl = 17, U = 92 };
+    // By the last group of each run.
+    static const std::map<int, std::vector<int>> elements{{0, {}},       {3, {H, O}},  {7, {H, N}},     {9, {N, O}},
+                                                          {12, {O, Cl}}, {14, {O, S}}, {16, {O, P}},    {17, {C, O}},
+                                                          {19, {O, Si}}, {20, {C, N}}, {21, {C, N, S}}, {22, {O, U}}};
     const auto run = elements.lower_bound(group);
     return run == elements.end() ? std::vector<int>() : run->second;
 }

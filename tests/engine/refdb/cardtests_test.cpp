@@ -54,33 +54,6 @@ TEST(ChemistryFilter, AChemicalGroupAloneAsksOnlyForItsBit)
     EXPECT_TRUE(ChemFilterOK(card, sulfates));
 }
 
-TEST(ChemistryFilter, AGroupWithAnElementAllowsTheElementsOfTheGroup)
-{
-    enum { C = 6, N = 7, Na = 11, As = 33, Se = 34 };
-    struct Case {
-        int Group;
-        CardChemistry Card;
-    };
-    for (const Case& c : {Case{13, Formula({{Na, 200}, {16, 100}, {O, 400}})},
-                          {23, Formula({{Na, 300}, {As, 100}, {O, 400}})},
-                          {24, Formula({{Na, 300}, {As, 100}, {O, 300}})},
-                          {25, Formula({{Na, 200}, {Se, 100}, {O, 400}})},
-                          {26, Formula({{Na, 200}, {Se, 100}, {O, 300}})},
-                          {27, Formula({{Na, 100}, {C, 200}, {H, 300}, {O, 200}})},
-                          {28, Formula({{Na, 200}, {C, 200}, {O, 400}})},
-                          {29, Formula({{Na, 100}, {N, 300}, {O, 400}, {C, 100}, {H, 400}})}}) {
-        ChemFilter = {.ChemGroup = c.Group};
-        ChemFilter.State[Na] = ElemState::Possible;
-        ASSERT_TRUE(CheckChemFilter(IfBlank::Silent));
-        CardChemistry card = c.Card;
-        card.GroupBits = 1U << (c.Group - 1);
-        EXPECT_TRUE(ChemFilterOK(card)) << "a sodium salt of group " << c.Group;
-        card.Elements[0] = K;
-        EXPECT_FALSE(ChemFilterOK(card)) << "a potassium salt of group " << c.Group;
-    }
-    ChemFilter = {};
-}
-
 TEST(ChemistryFilter, ACardOfMoreThanSixElementsIsJudgedOnItsFormula)
 {
     ASSERT_TRUE(LoadAtomData());

@@ -304,5 +304,23 @@ TEST(ChemEditing, NothingAndEverythingAreNoFilter)
     EXPECT_TRUE(FilterKind());
 }
 
+TEST(ChemEditing, AGroupTurnsOnlyTheElementsThatItBringsToExcluded)
+{
+    enum { H = 1, O = 8, S = 16, As = 33 };
+    ChemFilter = {};
+    for (const int element : {H, O, S, As})
+        ChemFilter.State[element] = ElemState::Required;
+    // A sulfate brings its oxygen and sulfur; an arsenite, and the groups after it, bring none.
+    ChooseChemGroup(13);
+    EXPECT_EQ(ChemFilter.State[S], ElemState::Excluded);
+    EXPECT_EQ(ChemFilter.State[O], ElemState::Excluded);
+    EXPECT_EQ(ChemFilter.State[H], ElemState::Required);
+    ChooseChemGroup(24);
+    EXPECT_EQ(ChemFilter.State[As], ElemState::Required);
+    ChooseChemGroup(29);
+    EXPECT_EQ(ChemFilter.State[H], ElemState::Required);
+    ChemFilter = {};
+}
+
 } // namespace
 } // namespace kelo
