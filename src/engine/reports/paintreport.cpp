@@ -17,13 +17,18 @@ namespace kelo {
 
 namespace {
 
-/// "Total Area = " and the sum of the areas as the rows give them, per step width where they are.
+/// "Total Area = " and the sum of the areas as the rows give them, per step width where they are; counts are summed
+/// whole, beyond what a float keeps.
 QString PaintedAreaText()
 {
-    double total = 0;
-    for (const PaintRec& paint : PaintList)
-        total += ScaledArea(paint.PaintArea);
-    return Str::TotalArea + FormatArea(true, float(total));
+    qint64 counts = 0;
+    double perStep = 0;
+    for (const PaintRec& paint : PaintList) {
+        counts += paint.PaintArea;
+        perStep += ScaledArea(paint.PaintArea);
+    }
+    return Str::TotalArea +
+           (HasPeakOption(PeakOption::NormalizeAreas) ? FormatArea(true, float(perStep)) : NumText(counts));
 }
 
 } // namespace

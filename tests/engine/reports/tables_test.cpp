@@ -564,6 +564,12 @@ TEST(PaintTable, TotalsTheAreasAsItsRowsGiveThem)
         EXPECT_NEAR(total.section(' ', -1).toDouble(), sum, 0.1) << "the rows' areas in one decimal";
         EXPECT_EQ(PaintPages().Remarks.at(0).Text, total);
     }
+    // Counts are totalled whole where a float would round them.
+    PeakHeader.OptionBits = 0;
+    PaintList[1].PaintArea = 9000000;
+    PaintList[2].PaintArea = 8000001;
+    EXPECT_THAT(PaintTable().Title.toStdString(), testing::HasSubstr("(Total Area = 17000001)"));
+    EXPECT_EQ(PaintPages().Remarks.at(0).Text, "Total Area = 17000001");
 }
 
 TEST(PaintTable, ShowsNoFiguresOfARangeWhoseCountsNoLongerRiseAboveItsBaseLine)
