@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -61,16 +63,29 @@ std::vector<ParameterFile> ListPrintPresets()
 
 std::vector<ParameterFile> ListSearchPresets()
 {
-    // Those that come with the program too, where the user has none of their name, as the search set-up lists them.
+    auto files = Numbered(SearchPresetFiles());
+    files.insert(files.begin(), NumberedEntry(0, ProgFileName("smp"), Str::DefaultSearchMatch));
+    return files;
+}
+
+QString ShippedSearchPresets()
+{
+    return ShippedFile("presets/");
+}
+
+QStringList SearchPresetFiles()
+{
     QStringList names = ListFiles(UserFolder, "*.smp");
-    for (const QString& shipped : ListFiles(ShippedFile("presets/"), "*.smp")) {
-        if (!names.contains(shipped, Qt::CaseInsensitive))
+    const auto own = [&names](const QString& file) {
+        return std::ranges::any_of(names,
+                                   [&](const QString& name) { return SameText(StripExt(name), StripExt(file)); });
+    };
+    for (const QString& shipped : ListFiles(ShippedSearchPresets(), "*.smp")) {
+        if (!own(shipped))
             names << shipped;
     }
     names.sort(Qt::CaseInsensitive);
-    auto files = Numbered(names);
-    files.insert(files.begin(), NumberedEntry(0, ProgFileName("smp"), Str::DefaultSearchMatch));
-    return files;
+    return names;
 }
 
 QString MacroFileName(int number)

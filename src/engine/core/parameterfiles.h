@@ -5,6 +5,7 @@
 #include "platform/restext.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,6 +22,11 @@ std::vector<ParameterFile> ListSettingsMenu();
 std::vector<ParameterFile> ListPrintPresets();
 /// The search/match presets ("smp"), after an entry 0 for the default one.
 std::vector<ParameterFile> ListSearchPresets();
+/// The folder of the search/match presets that come with the program.
+QString ShippedSearchPresets();
+/// The files of the search/match presets: the user's, and those that come with the program where the user has none of
+/// their name; sorted by name.
+QStringList SearchPresetFiles();
 
 /// The file of the task macro with that number, from 0 to 99.
 QString MacroFileName(int number);

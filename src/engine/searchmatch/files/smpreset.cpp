@@ -1,6 +1,7 @@
 #include "engine/searchmatch/files/smpreset.h"
 
 #include "engine/core/folders.h"
+#include "engine/core/parameterfiles.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
@@ -10,7 +11,6 @@
 #include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/places.h"
 
 #include <algorithm>
 
@@ -84,11 +84,6 @@ void Apply(const Preset& preset, PresetPart part)
         RefDbPaths.HitListName = name;
 }
 
-QString ShippedPresets()
-{
-    return ShippedFile("presets/");
-}
-
 } // namespace
 
 void RepairSMParams(SMParamsRec& params)
@@ -115,19 +110,15 @@ void RepairSMParams(SMParamsRec& params)
 
 QStringList SMPresetNames()
 {
-    QStringList names = PresetNames(Extension);
-    for (const QString& file : ListFiles(ShippedPresets(), "*." + Extension)) {
-        if (!names.contains(BaseName(file), Qt::CaseInsensitive))
-            names << BaseName(file);
-    }
-    names.sort(Qt::CaseInsensitive);
+    QStringList names = SearchPresetFiles();
+    std::ranges::transform(names, names.begin(), StripExt);
     return names;
 }
 
 bool ReadSMPreset(const QString& name, PresetPart part)
 {
     const QString own = DataFileName(name, Extension);
-    const QString path = FindFile(FileExists(own) ? own : ShippedPresets() + FilePart(own));
+    const QString path = FindFile(FileExists(own) ? own : ShippedSearchPresets() + FilePart(own));
     return !path.isEmpty() && ReadInput("smp", path, [part](const QString& file) {
         Codec in(ReadBytes(file));
         Preset preset;
