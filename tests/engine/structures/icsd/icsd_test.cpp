@@ -284,6 +284,7 @@ TEST(IcsdLog, WritesEachFindingAndAgreementOfAnEntry)
     header.ThermalKind = ThermalKind::UAniso;
     header.ThermalMode = ThermalMode::AsRead;
     const IcsdAgreement measured{std::pair<double, double>(7.34, 2.1), true};
+    LogIcsdEntry(0, Str::CreatingGcsd, 0, state, header); // a run starts with its counts at 0
     const struct {
         ResText Code;
         int Extra;
