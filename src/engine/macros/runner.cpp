@@ -173,7 +173,9 @@ bool NextStructureEntry(const QString& line, const StructureListHead& head)
         // before (its file, its symbol, the cell that the steps return to, its pattern) stays with it.
         ShowNewStructure(WithCalculationOptions(*record, CurrentStructure.Header), {});
     } else {
-        LeaveUndone(ResTextSub(Str::CantFind, line.mid(head.Column, StructureNumberWidth).trimmed()));
+        // The number sought, which may run out of the column; the column's text where it holds none.
+        LeaveUndone(ResTextSub(Str::CantFind, number > 0 ? QString::number(number)
+                                                         : line.mid(head.Column, StructureNumberWidth).trimmed()));
     }
     MacroStepStatus(0);
     return record.has_value();

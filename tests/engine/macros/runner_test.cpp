@@ -315,8 +315,9 @@ TEST(MacroRunner, AListOfStructureNumbersMakesEachTheCurrentStructureInTurn)
     RefDbPaths.GcsdFile = "own.csd";
     for (const char* name : {"first", "second", "third"})
         AddCSDPhase(CsdFile("own.csd"), RockSalt(), {name, "Na Cl"});
-    SaveLines(UserFolder + "structures.txt", {"A listing", "Phase ID     GCSD#  Formula", "first            1  Na Cl",
-                                              "missing         42  ?", "", "third            3  Na Cl"});
+    SaveLines(UserFolder + "structures.txt",
+              {"A listing", "Phase ID     GCSD#  Formula", "first            1  Na Cl", "missing         42  ?", "",
+               "third            3  Na Cl", "wide        158257  ?"});
 
     // The structure shown before came from a file with a symbol of its own and another cell.
     StructureFilePath = WorkFolder + "before.cif";
@@ -338,7 +339,9 @@ TEST(MacroRunner, AListOfStructureNumbersMakesEachTheCurrentStructureInTurn)
     RegisterTask(Task::WholePatternFit.Id, own);
 
     EXPECT_EQ(seen, (QStringList{"first", "third"}));
-    EXPECT_TRUE(User().LastMessage().contains("Can't Find [42]")) << User().LastMessage();
+    const QString messages = User().Messages.join('\n');
+    EXPECT_TRUE(messages.contains("Can't Find [42]")) << messages;
+    EXPECT_TRUE(messages.contains("Can't Find [158257]")) << messages;
 
     SaveLines(UserFolder + "structures.txt", {"no heading", "first 1"});
     seen.clear();
