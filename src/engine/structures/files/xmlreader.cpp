@@ -104,7 +104,8 @@ void ReadCell(const XmlNode& unit, Structure& s, StructureReadState& state)
     }
 }
 
-void ReadAtom(const XmlNode& element, Structure& s)
+/// Returns whether the atom's B, as the document gives it, is 0 or less, so that the default B stays.
+bool ReadAtom(const XmlNode& element, Structure& s)
 {
     AtomRec& atom = s.Atoms.Last();
     atom.Label = element.Attr(QStringLiteral("id")).value_or(QString()).trimmed();
@@ -133,6 +134,7 @@ void ReadAtom(const XmlNode& element, Structure& s)
         atom.BisoEsd = b->Esd;
         atom.BisoGiven = true;
     }
+    const bool defaultB = b && b->Value <= 0;
     static const std::array<std::pair<char, ThermalKind>, 3> kinds{
         {{'b', ThermalKind::Beta}, {'B', ThermalKind::BAniso}, {'U', ThermalKind::UAniso}}};
     static const std::array<const char*, 6> components{"11", "22", "33", "12", "13", "23"};
@@ -148,6 +150,7 @@ void ReadAtom(const XmlNode& element, Structure& s)
         s.Header.ThermalKind = kind;
         break;
     }
+    return defaultB;
 }
 
 /// The structures of the phases, and the one of them to read.
@@ -210,13 +213,20 @@ std::optional<StructureRead> ReadXmlStructure(const XmlNode& root, const QString
     const XmlNode& atoms = Required(crystal, QStringLiteral("AsymmetryAtoms"));
     Required(atoms, QStringLiteral("Atom"));
     bool started = false;
+    std::vector<int> defaultB;
     for (const XmlNode& element : atoms.Children) {
         started = started || element.Name == u"Atom";
         if (!started || element.Name == QLatin1StringView(XmlNode::CommentName))
             continue;
-        if (AddReadAtom(s, read.State))
-            ReadAtom(element, s);
+        if (AddReadAtom(s, read.State) && ReadAtom(element, s))
+            defaultB.push_back(s.AtomCount());
     }
+    // A B of 0 or less keeps the default B, where the atom has no anisotropic values that stand for it.
+    QStringList labels;
+    for (const int n : defaultB)
+        if (s.Atoms[n].IsIsotropic() && !labels.contains(s.Atoms[n].Label))
+            labels << s.Atoms[n].Label;
+    NoteDefaultB(s, read.State, labels);
     CheckStructureValues(s);
     InterpretSpaceGroup(s, read.State, true, false);
     return read;

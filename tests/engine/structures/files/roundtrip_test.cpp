@@ -426,8 +426,8 @@ TEST(CellContentsListing, ListsEveryPosition)
     EXPECT_EQ(listed[listed.size() - 2], "xyz: fractionals of abc, XYZ: cartesians in angstroms.");
 }
 
-/// A B of 0, which a structure may be given, is written as it is; the exchange file's reader keeps the default B for
-/// it, as for a B not given, and says so.
+/// A B of 0, which a structure may be given, is written as it is; the readers of the exchange file and of the document
+/// keep the default B for it, as for a B not given, and say so.
 TEST(StructureFiles, SayWhenTheDefaultBTakesThePlaceOfAZeroB)
 {
     Structure s = ReadCifText(Silicon("F d -3 m :1", "0 0 0"), {}).Value;
@@ -439,6 +439,12 @@ TEST(StructureFiles, SayWhenTheDefaultBTakesThePlaceOfAZeroB)
     EXPECT_FALSE(read.Value.Atoms[1].BisoGiven);
     EXPECT_EQ(read.State.Warnings, QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [Si1]"});
     EXPECT_TRUE(read.Value.Notes.contains(read.State.Warnings.front()));
+
+    // So does a document's.
+    const Structure fromXml = ThroughXml(s, {}, {});
+    ASSERT_EQ(fromXml.AtomCount(), 1);
+    EXPECT_FALSE(fromXml.Atoms[1].BisoGiven);
+    EXPECT_TRUE(fromXml.Notes.contains("Temperature Factors of 0 or Less Replaced by the Default B [Si1]"));
 }
 
 /// Each atom reads back its own uncertainties from an exchange file: where labels that the file cuts to the same four
