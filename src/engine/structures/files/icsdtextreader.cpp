@@ -150,7 +150,9 @@ public:
                 for (; i < Count() && !StartsRecord(Line(i)); ++i)
                     RecordAniso(SplitKey(Line(i)).second);
             } else if (key == u"ITF ") {
-                const int atom = FindAtomByLabel(s, (raw.left(2) + raw.mid(3, 2)).trimmed(), LabelSearch::Isotropic);
+                // The label as the site records make it, without the blank that follows a one-letter symbol.
+                const int atom =
+                    FindAtomByLabel(s, QString(raw.left(2) + raw.mid(3, 2)).remove(u' '), LabelSearch::Isotropic);
                 const qsizetype at = raw.indexOf(u"B=");
                 if (atom > 0 && at >= 0) {
                     if (const float b = float(Val(QStringView(raw).mid(at + 2))); b > 0) {

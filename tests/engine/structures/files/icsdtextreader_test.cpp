@@ -4,6 +4,7 @@
 #include "support/engine/icsdwebtext.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -82,6 +83,7 @@ TEST(IcsdText, RecordFilesReadTheirRecordsAndContinuations)
                                          atom,
                                          oxygen,
                                          "ITF  Ca 1  B=0.450",
+                                         "ITF  O  1  B=0.700",
                                          "TF   " + QString(letters[1]) + "(i,j)",
                                          aniso,
                                          "RVAL 0.045",
@@ -112,6 +114,14 @@ TEST(IcsdText, RecordFilesReadTheirRecordsAndContinuations)
         EXPECT_TRUE(s.Notes.contains("R=0.045"));
         EXPECT_TRUE(s.Notes.contains("At least one temperature factor is implausible"));
         EXPECT_TRUE(read->State.Warnings.isEmpty());
+
+        // Without its anisotropic values, the oxygen has the B of its own line, though its symbol has one letter.
+        QStringList isotropic = text.split(u'\n');
+        isotropic.remove(isotropic.indexOf(QRegularExpression("TF .*")), 2);
+        const std::optional<StructureRead> oxygenB =
+            ReadIcsdTextLines(isotropic.join(u'\n'), "r.txt", {}, IcsdTextMode::Choose, state);
+        ASSERT_TRUE(oxygenB.has_value());
+        EXPECT_FLOAT_EQ(oxygenB->Value.Atoms[2].Biso, 0.7F);
 
         // An isotropic B of 0 keeps the default B, which the read tells.
         const std::optional<StructureRead> zero =
