@@ -1,3 +1,4 @@
+#include "engine/structures/anisotropic.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/calculation/powder.h"
@@ -7,6 +8,8 @@
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/files/filevalues.h"
+#include "engine/structures/files/icsdtextreader.h"
+#include "engine/structures/files/pwdreader.h"
 #include "engine/structures/files/xmlreader.h"
 #include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/scattering.h"
@@ -547,6 +550,266 @@ TEST(StructureFiles, TheSharedCifsGiveThePatternTheyGaveWhenWrittenAndReadBack)
         for (const auto& [kind, copy] : copies) {
             SCOPED_TRACE(kind);
             const auto lines = PatternLines(copy);
+            ASSERT_EQ(lines.size(), expected.size());
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_NEAR(lines[i].first, expected[i].first, 0.002);
+                EXPECT_NEAR(lines[i].second, expected[i].second, 2 + expected[i].second / 200);
+            }
+        }
+    }
+}
+
+/// A number in a column of `width`, right-aligned.
+QString Num(double value, int width, int decimals)
+{
+    return QString::number(value, 'f', decimals).rightJustified(width);
+}
+
+/// The line with the text set at the column, counted from 1.
+QString At(QString line, int column, const QString& text)
+{
+    line = line.leftJustified(column - 1 + int(text.size()), u' ');
+    line.replace(column - 1, text.size(), text);
+    return line;
+}
+
+/// What the files that name a group by its symbol and number give of it.
+struct GroupTexts {
+    QString Symbol;  // without blanks
+    QString Setting; // "z" for the second origin
+    int Number = 0;
+    int PwdNumber = 0; // negative for the second origin
+};
+
+GroupTexts GroupOf(const Structure& s)
+{
+    const SpaceGroupRec& g = SpaceGroupTable[s.Cell.SpaceGroup];
+    const bool origin2 = g.EntryCode < 0 && g.SettingText.startsWith(u'o');
+    return {g.Symbol, origin2 ? "z" : "", g.GroupNumber, origin2 ? -g.GroupNumber : g.GroupNumber};
+}
+
+/// The element symbol in two characters.
+QString SymbolOf(const AtomRec& atom)
+{
+    return ScatFactorTable[atom.ScatIndex].Species.left(2).leftJustified(2);
+}
+
+QString SignedCharge(int charge)
+{
+    return (charge < 0 ? "-" : "+") + QString::number(std::abs(charge));
+}
+
+bool WithAniso(const Structure& s, const AtomRec& atom)
+{
+    return s.Header.ThermalKind != ThermalKind::Biso && !atom.IsIsotropic();
+}
+
+/// A structure file of fixed columns: each atom names the type entry of its scattering factor.
+QString PwdText(const Structure& s)
+{
+    std::vector<int> types;
+    QStringList atoms;
+    for (int n = 1; n <= s.AtomCount(); ++n) {
+        const AtomRec& a = s.Atoms[n];
+        if (std::ranges::find(types, a.ScatIndex) == types.end())
+            types.push_back(a.ScatIndex);
+        const int type = int(std::ranges::find(types, a.ScatIndex) - types.begin()) + 1;
+        QString line = At({}, 1, SymbolOf(a).trimmed() + QString::number(n % 100));
+        line = At(line, 9, QString::number(type).rightJustified(6));
+        line = At(line, 15, Num(a.Occupancy, 6, 4));
+        for (int i = 0; i < 3; ++i)
+            line = At(line, 21 + 10 * i, Num(a.Xyz[i], 10, 6));
+        // A negative B stands for none.
+        atoms << At(line, 51, Num(WithAniso(s, a) ? 0 : a.BisoGiven ? a.Biso : -1, 10, 5));
+        if (WithAniso(s, a)) {
+            QString values;
+            for (float v : a.Aniso)
+                values += Num(v, 10, 7);
+            atoms << values;
+        }
+    }
+    QString typeLine;
+    for (const int entry : types)
+        typeLine += QString::number(entry + 1).rightJustified(3);
+    const ThermalKind kind = s.Header.ThermalKind;
+    const int code = kind == ThermalKind::UAniso ? 6 : kind == ThermalKind::BAniso ? 2 : 0;
+    const GroupTexts group = GroupOf(s);
+    QString cell;
+    for (int i = 0; i < 3; ++i)
+        cell = At(At(cell, 1 + 10 * i, Num(s.Cell.Lengths[i], 10, 6)), 31 + 10 * i, Num(s.Cell.Angles[i], 7, 3));
+    return (QStringList{"header", At(s.Formula.left(40), 41, s.Name.left(39)), "title",
+                        At(At({}, 13, group.Symbol), 26, Num(s.Header.FormulaUnits, 5, 0)), "journal",
+                        At(At(At({}, 3, QString::number(group.PwdNumber).rightJustified(4)), 7,
+                              QString::number(s.AtomCount()).rightJustified(3)),
+                           31, QString::number(code).rightJustified(3)),
+                        typeLine, cell, "atoms"} +
+            atoms)
+        .join(u'\n');
+}
+
+QString ThermalText(const Structure& s, const char* beta, const char* b, const char* u)
+{
+    return s.Header.ThermalKind == ThermalKind::UAniso ? u : s.Header.ThermalKind == ThermalKind::BAniso ? b : beta;
+}
+
+/// An entry of the ICSD's web text.
+QString IcsdWebText(const Structure& s)
+{
+    const bool u = s.Header.ThermalKind == ThermalKind::UAniso;
+    const GroupTexts group = GroupOf(s);
+    QString cell = "unit cell  ";
+    for (int i = 0; i < 6; ++i)
+        cell += u' ' + QString::number(i < 3 ? s.Cell.Lengths[i] : s.Cell.Angles[i - 3], 'g', 8);
+    QStringList lines{"*data for ICSD #  1",
+                      "chem name   " + s.Name,
+                      "structure   " + s.Formula,
+                      cell,
+                      "space group " + group.Symbol + group.Setting,
+                      "sg number   " + QString::number(group.Number),
+                      "z           " + QString::number(s.Header.FormulaUnits),
+                      QString("atom  #     ox site x y z sof h ") + (u ? "ITF(U)" : "ITF(B)")};
+    QStringList aniso;
+    for (int n = 1; n <= s.AtomCount(); ++n) {
+        const AtomRec& a = s.Atoms[n];
+        QString line =
+            At(At(At({}, 1, SymbolOf(a)), 5, QString::number(n).rightJustified(3)), 9, SignedCharge(a.Charge));
+        for (int i = 0; i < 3; ++i)
+            line = At(line, 21 + 12 * i, Num(a.Xyz[i], 11, 7));
+        lines << At(At(line, 60, Num(a.Occupancy, 9, 5)), 80, Num(std::abs(a.Biso) / (u ? UToB : 1), 12, 7));
+        if (WithAniso(s, a)) {
+            QString values = SymbolOf(a).trimmed() + QString::number(n);
+            for (int j = 0; j < 6; ++j)
+                values = At(values, 11 + 12 * j, Num(a.Aniso[j], 11, 7));
+            aniso << values;
+        }
+    }
+    if (!aniso.isEmpty())
+        lines << QString("lbl  type %1 22 33 12 13 23").arg(ThermalText(s, "Beta11", "B11", "U11")) << aniso;
+    return (lines << "*end for ICSD #  1").join(u'\n');
+}
+
+/// The ICSD's record file: sites numbered from 1 to 99, as its two columns hold them.
+QString IcsdRecordText(const Structure& s)
+{
+    const GroupTexts group = GroupOf(s);
+    QString cell = "CELL";
+    for (int i = 0; i < 6; ++i)
+        cell += QString(" %1=%2")
+                    .arg(i < 3 ? QChar(u'a' + i) : QChar(u'\u03b1' + i - 3))
+                    .arg(i < 3 ? s.Cell.Lengths[i] : s.Cell.Angles[i - 3], 0, 'g', 8);
+    QStringList lines{"COL  ICSD Collection",
+                      "NAME " + s.Name,
+                      "FORM " + s.Formula,
+                      cell,
+                      "     Z=" + QString::number(s.Header.FormulaUnits),
+                      "SGR  " + (group.Symbol + group.Setting).leftJustified(14) + '(' + QString::number(group.Number) +
+                          ')',
+                      "PARM Atom"};
+    QStringList b, aniso;
+    for (int n = 1; n <= s.AtomCount(); ++n) {
+        const AtomRec& a = s.Atoms[n];
+        const QString number = QString::number(n).rightJustified(2);
+        QString site = At(At(At({}, 1, SymbolOf(a)), 7, number), 10, SignedCharge(a.Charge));
+        for (int i = 0; i < 3; ++i)
+            site = At(site, 23 + 12 * i, Num(a.Xyz[i], 9, 6));
+        lines << QString(6, u' ') + At(site, 58, Num(a.Occupancy, 9, 5));
+        b << "ITF  " + SymbolOf(a) + ' ' + number + QString(" B=%1").arg(std::abs(a.Biso), 0, 'f', 5);
+        if (WithAniso(s, a)) {
+            QString values = SymbolOf(a) + number;
+            for (int j = 0; j < 6; ++j)
+                values = At(values, 7 + 8 * j, Num(a.Aniso[j], 8, 5));
+            aniso << QString(6, u' ') + values;
+        }
+    }
+    lines << b;
+    if (!aniso.isEmpty())
+        lines << "TF   " + ThermalText(s, "\u03b2(i,j)", "B(i,j)", "U(i,j)") << aniso;
+    return lines.join(u'\n');
+}
+
+/// A list of entries of a single one: columns named in a header, the anisotropic values as a list of numbers.
+QString IcsdListText(const Structure& s)
+{
+    const bool aniso = s.Header.ThermalKind == ThermalKind::UAniso || s.Header.ThermalKind == ThermalKind::BAniso;
+    QString cell;
+    for (int i = 0; i < 6; ++i)
+        cell += QString::number(i < 3 ? s.Cell.Lengths[i] : s.Cell.Angles[i - 3], 'g', 8) + u' ';
+    QString header = "label   ";
+    for (const char* column : {"x", "y", "z", "occ", "biso"})
+        header += QString(column).rightJustified(12);
+    const int anisoColumn = int(header.size()) + 2;
+    if (aniso)
+        header += ThermalText(s, "", "  B(1,1) B(2,2)", "  U(1,1) U(2,2)");
+    QStringList lines{s.Name.isEmpty() ? "Unnamed" : s.Name, "A reference",
+                      cell + GroupOf(s).Symbol + GroupOf(s).Setting, header};
+    for (int n = 1; n <= s.AtomCount(); ++n) {
+        const AtomRec& a = s.Atoms[n];
+        QString line = (SymbolOf(a).trimmed() + QString::number(n)).leftJustified(8);
+        for (int i = 0; i < 3; ++i)
+            line += Num(a.Xyz[i], 12, 7);
+        line += Num(a.Occupancy, 12, 5) + Num(std::abs(a.Biso), 12, 6);
+        if (aniso && !a.IsIsotropic()) {
+            line = line.leftJustified(anisoColumn);
+            for (float v : a.Aniso)
+                line += QString::number(v, 'f', 7) + u' ';
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+/// Each shared structure, set out in each layout of the files that the program reads but does not write, reads back
+/// with its group, sites and displacements, and gives the lines that its CIF gives. The list layout carries no charge.
+TEST(StructureFiles, TheSharedCifsReadBackFromTheLayoutsThatAreOnlyRead)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const auto icsd = [](const QString& text) {
+        IcsdTextState state;
+        return ReadIcsdTextLines(text, "entry.txt", {}, IcsdTextMode::First, state).value();
+    };
+    const std::array<std::pair<const char*, std::function<StructureRead(const Structure&)>>, 4> layouts{{
+        {"pwd", [](const Structure& s) { return ReadPwdText(PwdText(s), {}); }},
+        {"web", [&](const Structure& s) { return icsd(IcsdWebText(s)); }},
+        {"record", [&](const Structure& s) { return icsd(IcsdRecordText(s)); }},
+        {"list", [&](const Structure& s) { return icsd(IcsdListText(s)); }},
+    }};
+    for (const QString& name : QDir(SharedData("structures")).entryList({"*.cif"}, QDir::Files, QDir::Name)) {
+        const Structure s = ReadCif(SharedData("structures/" + name), {}).Value;
+        const auto expected = PatternLines(s);
+        const bool charged = std::ranges::any_of(s.Atoms.Items(), [](const AtomRec& a) { return a.Charge != 0; });
+        for (const auto& [layout, read] : layouts) {
+            if (layout == std::string_view("record") && s.AtomCount() > 99)
+                continue;
+            SCOPED_TRACE((name + ' ' + layout).toStdString());
+            const StructureRead r = read(s);
+            const Structure& c = r.Value;
+            EXPECT_TRUE(r.State.Warnings.isEmpty()) << r.State.Warnings.join('\n').toStdString();
+            EXPECT_EQ(c.Cell.SpaceGroup, s.Cell.SpaceGroup);
+            EXPECT_EQ(c.Header.ThermalKind, s.Header.ThermalKind);
+            ASSERT_EQ(c.AtomCount(), s.AtomCount());
+            const bool withCharges = layout != std::string_view("list");
+            for (int n = 1; n <= s.AtomCount(); ++n) {
+                SCOPED_TRACE(n);
+                const AtomRec& x = s.Atoms[n];
+                const AtomRec& y = c.Atoms[n];
+                EXPECT_EQ(y.AtomicNumber, x.AtomicNumber);
+                EXPECT_EQ(y.Charge, withCharges ? x.Charge : 0);
+                EXPECT_EQ(y.Multiplicity, x.Multiplicity);
+                EXPECT_NEAR(y.Occupancy, x.Occupancy, 1e-4);
+                EXPECT_NEAR(y.Biso, x.Biso, 1e-3);
+                if (layout == std::string_view("pwd")) {
+                    EXPECT_EQ(y.BisoGiven, x.BisoGiven);
+                }
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(y.Xyz[i], x.Xyz[i], 1e-6);
+                for (int j = 0; j < 6; ++j)
+                    EXPECT_NEAR(y.Aniso[j], x.Aniso[j], 1e-5);
+            }
+            if (charged && !withCharges)
+                continue;
+            const auto lines = PatternLines(c);
             ASSERT_EQ(lines.size(), expected.size());
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 EXPECT_NEAR(lines[i].first, expected[i].first, 0.002);
