@@ -191,6 +191,80 @@ TEST(IcsdEntryFile, IsReadThroughItsIndexFiles)
     EXPECT_THROW(ReadIcsdEntry(path, 4321, 2, {}), Error) << "an offset beyond the file";
 }
 
+/// The entry's texts and an atom's anisotropic values, each item where its layout puts it: an item read with a byte too
+/// many or too few would leave the items after it unread or garbled.
+TEST(IcsdEntryFile, ReadsEachItemOfItsLayout)
+{
+    Codec out;
+    out.Write<qint16>(50).Pad(6);
+    out.Write<qint16>(2149).Write<qint32>(77).Pad(9);
+    const auto counted = [&](int tag, const QByteArray& text, bool padFirst = false) {
+        out.Write<qint16>(tag);
+        if (padFirst)
+            out.Pad(1);
+        out.Write<quint8>(text.size()).WriteRaw(text);
+    };
+    counted(2150, " Sodium chloride ");
+    out.Pad(1);
+    counted(2151, "Na Cl");
+    out.Write<qint16>(2152);
+    for (float v : {5.64F, 5.64F, 5.64F, 90.0F, 90.0F, 90.0F, 0.002F, 0.002F, 0.002F, 0.0F, 0.0F, 0.0F})
+        out.Write<float>(v);
+    out.Write<qint16>(4).Write<float>(0).Write<float>(0);
+    counted(2153, "F M -3 M");
+    out.Write<qint16>(2154);
+    for (float v : {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F})
+        out.Write<float>(v);
+    out.Write<quint8>(11).Write<qint16>(1).Write<float>(1).Pad(2);
+    out.Write<float>(1).Write<float>(0).Pad(2).Write<quint8>('U').Write<float>(0.01F).Write<float>(0.001F);
+    out.Write<qint16>(2154);
+    for (float v : {0.5F, 0.5F, 0.5F, 0.0F, 0.0F, 0.0F})
+        out.Write<float>(v);
+    out.Write<quint8>(17).Write<qint16>(1).Write<float>(-1).Pad(2);
+    out.Write<float>(1).Write<float>(0).Pad(2).Write<quint8>('B').Write<float>(1.5F).Write<float>(0);
+    counted(2156, " Crystal structure of halite ");
+    counted(2157, " Someone A, Another B ");
+    out.Write<qint16>(2158).Write<qint16>(80);
+    out.Write<quint8>(6).WriteRaw("ZZZZZZ").Write<qint32>(12).Write<qint32>(100).Write<qint32>(105).Pad(3);
+    counted(2159, " A remark ", true);
+    out.Write<qint16>(2162).Write<qint16>(12);
+    out.Write<qint16>(2163).Write<quint8>(2).Write<quint8>(11).Write<qint16>(1);
+    for (float v : {0.012F, 0.0001F, 0.012F, 0.0001F, 0.012F, 0.0001F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F})
+        out.Write<float>(v);
+    counted(2171, " 7647-14-5 ", true);
+    out.Write<qint16>(2160).Write<float>(0.031F);
+    QByteArray file(0x100000, '\0');
+    file.replace(100, out.Bytes().size(), out.Bytes());
+    const QString path = WriteScratch("items/icsd.new", file);
+    Codec index;
+    index.Write<qint32>(77).Write<qint32>(0);
+    WriteScratch("items/index.col", index.Bytes());
+    Codec offsets;
+    offsets.Write<qint32>(100);
+    WriteScratch("items/index.rel", offsets.Bytes());
+
+    const std::optional<IcsdEntry> entry = ReadIcsdEntry(path, 77, -1, {});
+    ASSERT_TRUE(entry.has_value());
+    const Structure& s = entry->Read.Value;
+    EXPECT_EQ(s.Name, "Sodium chloride");
+    EXPECT_EQ(s.Formula, "Na Cl");
+    EXPECT_EQ(s.Reference, "\"Crystal structure of halite\", Someone A, Another B, v12 (1980) 100-105");
+    EXPECT_FLOAT_EQ(s.Cell.Esd[1], 0.002F);
+    EXPECT_EQ(s.Header.FormulaUnits, 4);
+    EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 225);
+    ASSERT_EQ(s.AtomCount(), 2);
+    EXPECT_EQ(s.Atoms[1].Charge, 1);
+    EXPECT_EQ(s.Atoms[2].Charge, -1);
+    EXPECT_FLOAT_EQ(s.Atoms[2].Biso, 1.5F);
+    EXPECT_EQ(s.Header.ThermalKind, ThermalKind::UAniso);
+    EXPECT_FLOAT_EQ(s.Atoms[1].Aniso[2], 0.012F);
+    EXPECT_FLOAT_EQ(s.Atoms[1].AnisoEsd[2], 0.0001F);
+    EXPECT_EQ(s.Atoms[1].Aniso[3], 0);
+    EXPECT_NEAR(s.Atoms[1].Biso, 0.012 * 78.95685, 1e-4) << "the B of its anisotropic values";
+    for (const char* note : {"A remark", "Code=12", "CAS#=7647-14-5", "R=0.031"})
+        EXPECT_TRUE(s.Notes.contains(note)) << note << " in " << s.Notes.toStdString();
+}
+
 TEST(IcsdEntryFile, KeepsTheFirst999AtomsOfALargerEntryAndSaysSo)
 {
     ScriptedFeedback& user = User();
