@@ -7,6 +7,7 @@
 #include "engine/graphics/layers/scanpair.h"
 #include "engine/graphics/panes.h"
 #include "engine/graphics/plot/backgrounds.h"
+#include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
@@ -275,6 +276,30 @@ TEST_F(ZoomPane, PeakLabelsHaveTheItemsChosen)
         PeakHeader.LabelItems = items;
         EXPECT_EQ(PeakLabelText(1, 600), label);
     }
+}
+
+TEST_F(ZoomPane, APeakOfAnOverlaidScanIsLabelledWhereItsMarkerStandsAtThatScansWavelength)
+{
+    using namespace PeakLabel;
+    LoadFlatScan(100).Anode = 3; // read as Co, and Cu chosen since
+    Pattern& overlaid = LoadFlatScan(100);
+    overlaid.Anode = 1; // Mo
+    overlaid.ScanShift = 0.5;
+    PlotState.ZeroShift = 0.25;
+    PlotState.AnodeIndex = 0;
+    Prefs.WaveLine = AnodeLine::KAlpha1;
+    PeakList.Add({.TwoTheta = 20, .Height = 400, .Tag = 1});
+    PeakList.Add({.TwoTheta = 25, .Height = 400});
+    PeakHeader.LabelItems = TwoTheta | DSpacing;
+    Draw();
+
+    // 20.75 degrees at 0.70930 A, and 25.25 at 1.54056 A; the Cu wavelength stays in use.
+    EXPECT_EQ(PeakLabelText(1, 400), "d=1.9693/2T=20.750");
+    EXPECT_EQ(PeakLabelText(2, 400), "d=3.5242/2T=25.250");
+    EXPECT_FLOAT_EQ(Lambda(), 1.54056F);
+    const auto markers = surface.Figures(Figure::Line, ScreenColor(PlotColor::PeakMarkers));
+    ASSERT_EQ(markers.size(), 2U);
+    EXPECT_NEAR(markers[0].Bounds.left(), 10750, 1);
 }
 
 TEST_F(ZoomPane, PickPositionsNeedNoDrawing)

@@ -3,9 +3,11 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/graphics/layers/strings.h"
+#include "engine/model/anodes.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
@@ -80,7 +82,11 @@ std::optional<QPointF> PeakMarkerAt(const PlotMap& map, const PeakRec& peak, int
 QString PeakLabelText(int number, float strongest)
 {
     const PeakRec& peak = PeakList[number];
-    const float angle = ZeroShiftedAngle(peak);
+    // A peak of an overlaid scan is read where its marker stands, with that scan's shift, and its d-spacing at that
+    // scan's own wavelength; the pattern's peaks take the wavelength chosen.
+    const float angle = PeakTwoTheta(peak) + PlotState.ZeroShift;
+    const Pattern& scan = ScanOfPeak(peak);
+    const PatternAnodeInUse anode(&scan == &CurrentScan ? UnknownAnode : scan.Anode);
     QString text;
     const auto add = [&text](const QString& item) { text += text.isEmpty() ? item : '/' + item; };
 
