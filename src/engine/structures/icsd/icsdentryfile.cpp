@@ -196,6 +196,7 @@ private:
                 atom.BisoGiven = true;
             } else {
                 m_entry.NonPositiveB = true;
+                m_entry.DefaultBAtoms.push_back(S().AtomCount());
             }
         }
     }

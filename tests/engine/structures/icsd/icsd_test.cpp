@@ -102,6 +102,9 @@ TEST(IcsdDatabase, GivesItsEntriesWithTheirTextsAndAtoms)
     EXPECT_NEAR(s.Atoms[1].BisoEsd, 0.78957, 1e-5);
     EXPECT_FALSE(s.Atoms[2].BisoGiven);
     EXPECT_TRUE(quartz->NonPositiveB);
+    const QString said = "Temperature Factors of 0 or Less Replaced by the Default B [" + s.Atoms[2].Label + "]";
+    EXPECT_EQ(quartz->Read.State.Warnings, QStringList{said});
+    EXPECT_TRUE(s.Notes.contains(said));
     EXPECT_FLOAT_EQ(s.Cell.Esd[2], 0.0003F);
     EXPECT_EQ(s.Header.IcsdCode, 1234);
     EXPECT_TRUE(quartz->Complete);
