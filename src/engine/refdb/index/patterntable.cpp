@@ -9,6 +9,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+
 namespace kelo {
 namespace {
 
@@ -73,32 +77,96 @@ bool IsMineral(QStringView source, const QString& name, QStringView formula)
     return name.contains(word) && (source.startsWith(u"amcsd") || !name.contains(u' ')) && OccursNative(formula);
 }
 
+/// A whole field as a number, 0 where it is none, as the toolkit's own conversion reads it, with the digits read in
+/// place.
+template <typename Number>
+Number FieldValue(QStringView field)
+{
+    if (!field.isEmpty() && (field.front().isSpace() || field.back().isSpace()))
+        field = field.trimmed();
+    if (field.startsWith(u'+')) {
+        field = field.sliced(1);
+        if (field.startsWith(u'+') || field.startsWith(u'-'))
+            return 0;
+    }
+    std::array<char, 32> digits{};
+    if (field.size() > qsizetype(digits.size())) {
+        if constexpr (std::is_integral_v<Number>)
+            return field.toInt();
+        else
+            return field.toFloat();
+    }
+    std::ranges::transform(field, digits.begin(), [](QChar c) { return c.toLatin1(); });
+    const char* const end = digits.data() + field.size();
+    if constexpr (std::is_integral_v<Number>) {
+        Number whole = 0;
+        const auto [stop, error] = std::from_chars(digits.data(), end, whole);
+        return error == std::errc() && stop == end ? whole : 0;
+    } else {
+        double value = 0;
+        const auto [stop, error] = std::from_chars(digits.data(), end, value);
+        return error == std::errc() && stop == end ? static_cast<Number>(value) : 0;
+    }
+}
+
+/// The parts of `text` between the separators, none of them empty; `part` takes each in turn.
+template <typename Part>
+void ForEachPart(QStringView text, QChar separator, Part part)
+{
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && text[at] != separator)
+            continue;
+        if (at > start)
+            part(text.sliced(start, at - start));
+        start = at + 1;
+    }
+}
+
+/// The first `N` fields that `separator` parts, empty where there are fewer.
+template <std::size_t N>
+std::array<QStringView, N> FieldsOf(QStringView text, QChar separator)
+{
+    std::array<QStringView, N> fields;
+    std::size_t n = 0;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= text.size() && n < N; ++at) {
+        if (at < text.size() && text[at] != separator)
+            continue;
+        fields[n++] = text.sliced(start, at - start);
+        start = at + 1;
+    }
+    return fields;
+}
+
+/// Each line as "spacing:intensity:h,k,l".
 std::vector<LineRec> LinesOf(QStringView text)
 {
     std::vector<LineRec> lines;
-    for (const QStringView item : text.split(u' ', Qt::SkipEmptyParts)) {
-        const auto fields = item.split(u':');
-        const auto hkl = fields.value(2).split(u',');
-        lines.push_back({.D = fields.value(0).toFloat(),
-                         .Intensity = fields.value(1).toInt(),
-                         .H = hkl.value(0).toInt(),
-                         .K = hkl.value(1).toInt(),
-                         .L = hkl.value(2).toInt()});
-    }
+    lines.reserve(text.count(u' ') + 1);
+    ForEachPart(text, u' ', [&lines](QStringView item) {
+        const auto [spacing, intensity, indices] = FieldsOf<3>(item, u':');
+        const auto [h, k, l] = FieldsOf<3>(indices, u',');
+        lines.push_back({.D = FieldValue<float>(spacing),
+                         .Intensity = FieldValue<int>(intensity),
+                         .H = FieldValue<int>(h),
+                         .K = FieldValue<int>(k),
+                         .L = FieldValue<int>(l)});
+    });
     return lines;
 }
 
 CardSummary SummaryOf(const QList<QStringView>& row)
 {
     CardSummary summary{.Source = DataSource::Calculated,
-                        .System = SystemOf(row[System], row[GroupNumber].toInt()),
-                        .SGNumber = Narrow<std::uint8_t>(row[GroupNumber].toInt()),
-                        .Density = row[Density].toFloat(),
-                        .RIR = row[RIR].toFloat()};
-    const auto constants = row[CellConstants].split(u' ');
+                        .System = SystemOf(row[System], FieldValue<int>(row[GroupNumber])),
+                        .SGNumber = Narrow<std::uint8_t>(FieldValue<int>(row[GroupNumber])),
+                        .Density = FieldValue<float>(row[Density]),
+                        .RIR = FieldValue<float>(row[RIR])};
+    const auto constants = FieldsOf<6>(row[CellConstants], u' ');
     for (int axis = 0; axis < 3; ++axis) {
-        summary.Edge[axis] = constants.value(axis).toFloat();
-        summary.Angle[axis] = constants.value(3 + axis).toFloat();
+        summary.Edge[axis] = FieldValue<float>(constants[axis]);
+        summary.Angle[axis] = FieldValue<float>(constants[3 + axis]);
     }
     const QString symbol = ShortSymbol(row[GroupSymbol].toString(), summary.System);
     SetSGSymbol(summary, symbol.isEmpty() ? StandardSymbol(summary) : symbol);

@@ -1,0 +1,65 @@
+#include "engine/refdb/index/patterntable.h"
+#include "platform/error.h"
+#include "support/sandbox.h"
+
+namespace kelo {
+namespace {
+
+const QByteArray Header = "id\tname\tformula\tsystem\tgroup_number\tgroup_symbol\tcell\tdensity\trir\tlines\n";
+
+/// The line of that intensity, which each row below gives once.
+LineRec LineOf(const ReferencePattern& pattern, int intensity)
+{
+    const auto line = std::ranges::find(pattern.Lines, intensity, &LineRec::Intensity);
+    return line == pattern.Lines.end() ? LineRec{.D = -1} : *line;
+}
+
+TEST(PatternTable, ReadsEveryNumberAsTheToolkitConvertsItsText)
+{
+    const QString path = WriteScratch(
+        "table.tsv", Header +
+                         "amcsd-1\tSilver\tAg\tcubic\t225\tF m -3 m\t4.0857 4.0857 4.0857 90 90 90\t10.5\t"
+                         "18.34\t2.3588:1000:1,1,1 +2.0428:+451:2,0,0  1.4447e0:250:-2,2,0 1.2319:261\n" +
+                         "cod-2\tCorundum\tAl2 O3\ttrigonal\t167\t\t4.7589 4.7589 12.991 90 90 120\t3.987\t1.0\t"
+                         "2.0853:1000:1,1,3 2.552:877:1,0,4\n");
+    const std::vector<ReferencePattern> patterns = ReadPatternTable(path, 7);
+    ASSERT_EQ(patterns.size(), 2U);
+
+    const ReferencePattern& silver = patterns[0];
+    EXPECT_EQ(silver.Id.Set, 7);
+    EXPECT_EQ(silver.Id.Number, 1);
+    EXPECT_EQ(silver.Summary.SGNumber, 225);
+    EXPECT_EQ(silver.Summary.Edge[2], QStringView(u"4.0857").toFloat());
+    EXPECT_EQ(silver.Summary.Angle[0], 90.0F);
+    EXPECT_EQ(silver.Summary.Density, 10.5F);
+    EXPECT_EQ(silver.Summary.RIR, QStringView(u"18.34").toFloat());
+    ASSERT_EQ(silver.Lines.size(), 4U);
+    const struct {
+        int Intensity;
+        const char16_t* D;
+        int H, K, L;
+    } lines[] = {{1000, u"2.3588", 1, 1, 1}, {451, u"2.0428", 2, 0, 0}, {250, u"1.4447", -2, 2, 0}, {261, u"1.2319"}};
+    for (const auto& expected : lines) {
+        const LineRec line = LineOf(silver, expected.Intensity);
+        EXPECT_EQ(line.D, QStringView(expected.D).toFloat()) << expected.Intensity;
+        EXPECT_EQ(line.Hkl(), (Miller{expected.H, expected.K, expected.L})) << expected.Intensity;
+    }
+
+    const ReferencePattern& corundum = patterns[1];
+    EXPECT_EQ(corundum.Id.Number, 2);
+    EXPECT_EQ(corundum.Summary.SGNumber, 167);
+    EXPECT_EQ(corundum.Summary.System, CardSystem::Rhombohedral);
+    EXPECT_EQ(corundum.Summary.Edge[2], QStringView(u"12.991").toFloat());
+    EXPECT_EQ(corundum.Summary.Angle[2], 120.0F);
+    EXPECT_EQ(LineOf(corundum, 877).D, QStringView(u"2.552").toFloat());
+    EXPECT_EQ(LineOf(corundum, 877).Hkl(), (Miller{1, 0, 4}));
+}
+
+TEST(PatternTable, RefusesARowWithoutItsColumns)
+{
+    const QString path = WriteScratch("short.tsv", Header + "amcsd-1\tSilver\tAg\tcubic\t225\n");
+    EXPECT_THROW(ReadPatternTable(path, 1), Error);
+}
+
+} // namespace
+} // namespace kelo
