@@ -114,10 +114,17 @@ QByteArray Codec::ReadRaw(qsizetype count)
 
 Codec& Codec::WriteRaw(QByteArrayView bytes)
 {
-    if (AtEnd())
-        m_bytes.append(bytes);
-    else
+    const char* const own = m_bytes.constData();
+    if (!AtEnd()) {
         m_bytes.replace(m_position, std::min(bytes.size(), Remaining()), bytes);
+    } else if (bytes.data() >= own && bytes.data() < own + m_bytes.size()) {
+        m_bytes.append(bytes); // a part of these very bytes
+    } else if (!bytes.isEmpty()) {
+        // The fields of a record come a few bytes at a time: each is copied straight to the end.
+        const qsizetype end = m_bytes.size();
+        m_bytes.resize(end + bytes.size());
+        std::memcpy(m_bytes.data() + end, bytes.data(), static_cast<std::size_t>(bytes.size()));
+    }
     m_position += bytes.size();
     return *this;
 }
