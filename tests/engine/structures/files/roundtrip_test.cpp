@@ -394,6 +394,83 @@ TEST(XmlStructures, AreChosenByPhaseAndNeedTheirParts)
     }
 }
 
+/// A document written by hand, as another writer may give it: the other names of occupancy and B, U values, a setting
+/// and both Z elements.
+TEST(XmlStructures, TakeEachElementWhereTheDocumentPutsIt)
+{
+    ReadSGTable();
+    using Elements = std::vector<std::pair<QString, QString>>;
+    const auto add = [](XmlNode& parent, const QString& name, const Elements& elements) -> XmlNode& {
+        XmlNode& node = parent.Add(name);
+        for (const auto& [element, value] : elements)
+            node.Add(element, value);
+        return node;
+    };
+    XmlNode root{.Name = "QlvKelo"};
+    XmlNode& crystal = add(root.Add("Phase").SetAttr("id", "C"), "CrystalStructure",
+                           {{"Name", "Corundum"}, {"Formula", "Al2 O3"}, {"Note", "A note"}, {"Source", "A source"}});
+    add(crystal, "Symmetry", {{"SpaceGroupSymbol", "R -3 c"}, {"Setting", "Obverse"}});
+    add(crystal, "UnitCell",
+        {{"a", "4.7589(2)"},
+         {"b", "4.7589(2)"},
+         {"c", "12.991(1)"},
+         {"Alpha", "90"},
+         {"Beta", "90"},
+         {"Gamma", "120"},
+         {"FormulaUnits", "4"},
+         {"Z", "6"}});
+    XmlNode& atoms = crystal.Add("AsymmetryAtoms");
+    add(atoms, "Atom",
+        {{"AtomicNumber", "13"},
+         {"Charge", "3"},
+         {"n", "0.98(1)"},
+         {"x", "0"},
+         {"y", "0"},
+         {"z", "0.35216(3)"},
+         {"B", "0.35"}})
+        .SetAttr("id", "Al1");
+    add(atoms, "Atom",
+        {{"AtomicNumber", "8"},
+         {"Charge", "-2"},
+         {"Occupancy", "1"},
+         {"n", "0.5"},
+         {"x", "0.30624(9)"},
+         {"y", "0"},
+         {"z", "1/4"},
+         {"U11", "0.0047(2)"},
+         {"U22", "0.0050"},
+         {"U33", "0.0054"},
+         {"U12", "0.0025"},
+         {"U13", "0.0004"},
+         {"U23", "0.0008"}})
+        .SetAttr("id", "O1");
+
+    const std::optional<StructureRead> read = ReadXmlStructure(root, "corundum.xml", {}, {}, true);
+    ASSERT_TRUE(read.has_value());
+    const Structure& s = read->Value;
+    EXPECT_EQ(s.Name, "Corundum");
+    EXPECT_EQ(s.Notes, "A note. A source");
+    const SpaceGroupRec& group = SpaceGroupTable[s.Cell.SpaceGroup];
+    EXPECT_EQ(group.GroupNumber, 167);
+    EXPECT_EQ(group.CrystalSystem, CrystalSystem::Hexagonal) << "the obverse setting on hexagonal axes";
+    EXPECT_FLOAT_EQ(s.Cell.Lengths[2], 12.991F);
+    EXPECT_FLOAT_EQ(s.Cell.Esd[0], 0.0002F);
+    EXPECT_EQ(s.Header.FormulaUnits, 6) << "Z after FormulaUnits";
+    ASSERT_EQ(s.AtomCount(), 2);
+    EXPECT_EQ(s.Atoms[1].Charge, 3);
+    EXPECT_FLOAT_EQ(s.Atoms[1].Occupancy, 0.98F);
+    EXPECT_FLOAT_EQ(s.Atoms[1].OccEsd, 0.01F);
+    EXPECT_FLOAT_EQ(s.Atoms[1].XyzEsd[2], 0.00003F);
+    EXPECT_FLOAT_EQ(s.Atoms[1].Biso, 0.35F);
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 12);
+    EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, 1) << "Occupancy before n";
+    EXPECT_FLOAT_EQ(s.Atoms[2].Xyz[2], 0.25F);
+    EXPECT_EQ(s.Atoms[2].Multiplicity, 18);
+    EXPECT_EQ(s.Header.ThermalKind, ThermalKind::UAniso);
+    EXPECT_FLOAT_EQ(s.Atoms[2].Aniso[5], 0.0008F);
+    EXPECT_FLOAT_EQ(s.Atoms[2].AnisoEsd[0], 0.0002F);
+}
+
 TEST(CellContentsListing, ListsEveryPosition)
 {
     const QString cif = "data_x\n_cell_length_a 10\n_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n"
