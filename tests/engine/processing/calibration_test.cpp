@@ -152,23 +152,34 @@ TEST(Calibration, AStoredCurveCorrectsALaterPattern)
     EXPECT_NEAR(AngleOfTop(), 40, 1e-3);
 }
 
-// The display file keeps 40 characters of a name, as batch runs give it from long pattern names: the curve came back
-// under another name, without its report, and was stored once more at the next save.
+// The display file keeps 40 bytes of a name, as batch runs give it from long pattern names: the curve came back under
+// another name, without its report, and was stored once more at the next save. A macro finds it by the whole name.
 TEST(Calibration, ACurveOfALongNameComesBackWithItsReport)
 {
+    using namespace Qt::StringLiterals;
     LoadSilicon(0.10);
     AutoCalibrate();
-    const QString name = "In2O3_0p3022-La(OH)3_0p5014-TiO2_0p2004--2min";
-    SaveCalibCurve(name);
-    const QString report = CurveReportFile();
-    WriteDisplayFiles();
-    CalibCurves.clear();
-    ReadDisplayFiles();
-    ASSERT_EQ(CalibCurves.Count(), 1);
-    CalibSet.CurveSel = 0;
-    EXPECT_EQ(CurveReportFile(), report);
-    SaveCalibCurve(name);
-    EXPECT_EQ(CalibCurves.Count(), 1);
+    const std::pair<QString, QString> cases[] = {
+        {"In2O3_0p3022-La(OH)3_0p5014-TiO2_0p2004--2min", "In2O3_0p3022-La(OH)3_0p5014-TiO2_0p2004-"},
+        // UTF-8, where the 40th byte is the first of a letter's two
+        {u"x\u03b1\u03b2\u03b3\u03b4\u03b5\u03b6\u03b7\u03b8\u03b9\u03ba\u03bb\u03bc\u03bd\u03be\u03bf\u03c0\u03c1\u03c3\u03c4\u03c5 2min"_s,
+         u"x\u03b1\u03b2\u03b3\u03b4\u03b5\u03b6\u03b7\u03b8\u03b9\u03ba\u03bb\u03bc\u03bd\u03be\u03bf\u03c0\u03c1\u03c3\u03c4"_s},
+    };
+    for (const auto& [name, stored] : cases) {
+        CalibCurves.clear();
+        SaveCalibCurve(name);
+        const QString report = CurveReportFile();
+        WriteDisplayFiles();
+        CalibCurves.clear();
+        ReadDisplayFiles();
+        ASSERT_EQ(CalibCurves.Count(), 1) << stored.toStdString();
+        EXPECT_EQ(CalibCurves[0].CurveName, stored);
+        CalibSet.CurveSel = -1;
+        EXPECT_TRUE(CheckCalibCurve(name)) << stored.toStdString();
+        EXPECT_EQ(CurveReportFile(), report);
+        SaveCalibCurve(name);
+        EXPECT_EQ(CalibCurves.Count(), 1);
+    }
 }
 
 TEST(Standards, HaveTheLinesOfTheirCertifiedCells)

@@ -23,10 +23,11 @@ namespace {
 constexpr int LongestName = 40;
 constexpr int LabelHelp = 107;
 
-/// CalibCurves.Count() when there is none of that name.
+/// CalibCurves.Count() when there is none of that name. A longer name finds the curve stored under its first 40 bytes.
 int FindCurve(const QString& name)
 {
-    const auto named = [&](const CalibCurve& curve) { return SameText(curve.CurveName.trimmed(), name.trimmed()); };
+    const QString stored = StoredCurveName(name.trimmed());
+    const auto named = [&](const CalibCurve& curve) { return SameText(curve.CurveName.trimmed(), stored); };
     return int(std::ranges::find_if(CalibCurves, named) - CalibCurves.begin());
 }
 
