@@ -315,7 +315,8 @@ TEST(QuickSearch, WithoutAnyDatabaseSaysSoWhicheverWayItStarts)
 {
     InstallPattern(DoubletScan(20, 60, {{28.44, 10000}}));
     const QScopedValueRollback noDatabase(RefDB, List<RefDBRec>{RefDBRec{.Name = "USERFILE"}});
-    const std::vector<std::function<void()>> starts{[] { RunQuickSM(); }, [] { RunSMPreset(ProgFileName("smp")); }};
+    const std::vector<std::function<void()>> starts{[] { RunQuickSM(); }, [] { RunSMPreset(ProgFileName("smp")); },
+                                                    [] { RunQuickCommand(QuickCommand::SearchMatch); }};
     for (const auto& start : starts) {
         User().Messages.clear();
         start();

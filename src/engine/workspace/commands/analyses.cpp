@@ -115,8 +115,6 @@ bool CanRunQuickCommand(QuickCommand command)
         return UndoState != UndoStage::None;
     case QuickCommand::DifferenceView:
         return UndoState == UndoStage::Pending;
-    case QuickCommand::SearchMatch:
-        return ScanCount() > 0 && PDFReady();
     case QuickCommand::ReferenceList:
         return true;
     default:

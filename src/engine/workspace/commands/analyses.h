@@ -32,9 +32,9 @@ enum class QuickCommand {
     AcceptOrUndo,
     DifferenceView,
     Calibration,
-    FitProfiles, ///< With Ctrl, and none fitted yet: all peaks, window by window.
-    Background,  ///< Fits one, or removes the one that is there; with Ctrl, only K-alpha-2 above it.
-    SearchMatch,
+    FitProfiles,   ///< With Ctrl, and none fitted yet: all peaks, window by window.
+    Background,    ///< Fits one, or removes the one that is there; with Ctrl, only K-alpha-2 above it.
+    SearchMatch,   ///< Says so when no reference database is ready.
     ReferenceList, ///< With Ctrl, in the side list.
 };
 
