@@ -56,7 +56,9 @@ std::vector<WrittenLine> ReadXmlPeakLines(const XmlNode& search)
             unit = AngstromPerNanometre;
         if (child.Name != "Peak")
             continue;
-        const double area = PeakHeader.AreaScaling ? child.ValueOf("Area") : 0;
+        // A list saved with one of the two columns hidden gives its lines the other.
+        const bool byArea = child.Find("Area") && (PeakHeader.AreaScaling || !child.Find("Height"));
+        const double area = byArea ? child.ValueOf("Area") : 0;
         lines.push_back({unit * (child.Attr("d") ? AttrValue(child, "d") : child.ValueOf("d")),
                          area != 0 ? area : child.ValueOf("Height"), XmlHkl(child)});
     }

@@ -1,4 +1,5 @@
 #include "engine/model/cards.h"
+#include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/xmlfiles/linecontent.h"
 #include "platform/convert.h"
@@ -22,6 +23,37 @@ TEST(XmlLineLists, AWeakLineComesBackWhateverTheDecimalsOfIntensities)
         EXPECT_EQ(read[0].Intensity, XmlLineList::Top);
         EXPECT_EQ(read[1].Intensity, 3) << decimals;
         EXPECT_NEAR(read[1].D, 1.9201, 1e-4);
+    }
+}
+
+TEST(XmlLineLists, PeaksSavedWithoutTheirHeightsOrAreasGiveTheirLinesTheOther)
+{
+    struct Case {
+        bool ByArea;
+        std::vector<const char*> Measures; // that the peaks of the list give
+        std::vector<int> Expected;
+    };
+    const Case cases[] = {
+        {false, {"Height", "Area"}, {10000, 2500}},
+        {true, {"Height", "Area"}, {5000, 10000}},
+        {false, {"Area"}, {5000, 10000}},
+        {true, {"Height"}, {10000, 2500}},
+    };
+    for (const Case& c : cases) {
+        PeakHeader.AreaScaling = c.ByArea;
+        XmlNode search{.Name = "PeakSearch"};
+        for (const auto& [d, height, area] :
+             {std::tuple{"3.1", "800 (100.0%)", "1000 (50.0%)"}, std::tuple{"2.1", "200 (25.0%)", "2000 (100.0%)"}}) {
+            XmlNode& peak = search.Add("Peak").SetAttr("d", d);
+            for (const char* measure : c.Measures)
+                peak.Add(measure, QString(measure) == "Height" ? height : area);
+        }
+        const std::vector<XmlLineList> lists = ReadXmlLineLists(search);
+        ASSERT_EQ(lists.size(), 1U);
+        std::vector<int> intensities;
+        for (const LineRec& line : lists[0].Lines)
+            intensities.push_back(line.Intensity);
+        EXPECT_EQ(intensities, c.Expected) << c.ByArea << " " << c.Measures.size();
     }
 }
 
