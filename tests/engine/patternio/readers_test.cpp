@@ -1016,6 +1016,101 @@ TEST(ForeignAscii, FollowsTheDefinition)
     EXPECT_EQ(back, def);
 }
 
+/// A definition file in its text form, as a user's editor would leave it: the nine items, then the numbers of
+/// "MISC=", then the start, the end and the mask of the data.
+QByteArray HandWrittenDefinition(const QStringList& items, const QString& misc, const QString& begin,
+                                 const QString& end)
+{
+    QByteArray text = "G5: Import & Export of Foreign Ascii Pattern Files\r\n";
+    for (int i = 0; i < AsciiItemCount; ++i)
+        text += "ITEM= " + QByteArray::number(i) + " " + items.value(i, "0  1  8  2").toLatin1() + "\r\n";
+    text += "MISC= " + misc.toLatin1() + "\r\nDATA=" + begin.toLatin1() + "\r\nDONE=" + end.toLatin1() +
+            "\r\nFILE=*.txt\r\n";
+    return text;
+}
+
+TEST(ForeignAscii, AMeasuredPatternReadsPointByPointThroughHandWrittenDefinitions)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    std::vector<std::pair<double, int>> points;
+    for (const QString& line : ReadLines(SharedData("patterns/iucr/cpd-1a.xy"))) {
+        const QStringList two = line.split(' ', Qt::SkipEmptyParts);
+        if (two.size() == 2)
+            points.emplace_back(two[0].toDouble(), two[1].toInt());
+    }
+    ASSERT_GT(points.size(), 7000u);
+    // One point a line: its angle, what stands between, and its count times `scale`.
+    const auto lines = [&](const char* between, int scale) {
+        QByteArray text;
+        for (const auto& [angle, count] : points)
+            text += QByteArray::number(angle, 'f', 2) + between + QByteArray::number(count * scale) + "\r\n";
+        return text;
+    };
+    const auto fixed = [&](int perLine) {
+        QByteArray text;
+        for (size_t i = 0; i < points.size(); ++i)
+            text += QByteArray::number(points[i].second).rightJustified(8) + ((i + 1) % perLine ? "" : "\r\n");
+        return text + "\r\n";
+    };
+    const QString angleItems = "1  2  8  START";
+    struct Case {
+        const char* Name;
+        QStringList Items;
+        QString Misc; // unit, justify, own angles, delimiter, per line, angle on, scale, data col, angle col,
+                      // angle scale, data width, angle width, step
+        QString Begin, End;
+        QByteArray Text;
+    } cases[] = {
+        {"blanks",
+         {"1  1  80 1"},
+         "0  0  1  1  1  1  1  2  1  1  8  8  0",
+         "3",
+         "",
+         "cpd-1a\r\nangle counts\r\n" + lines("   ", 1)},
+        {"commas",
+         {"1  1  80 1"},
+         "0  0  1  3  1  1  1  2  1  1  8  8  0",
+         "DATA",
+         "END",
+         "cpd-1a\r\nDATA\r\n" + lines(",", 1) + "END\r\n9,9\r\n"},
+        {"tabs", {"1  1  80 1"}, "0  0  1  2  1  1  .1  2  1  1  8  8  0", "2", "", "cpd-1a\r\n" + lines("\t", 10)},
+        {"columns",
+         {"1  1  80 1", angleItems, "0  1  8  2", "1  2  8  STEP"},
+         "0  0  0  0  8  0  1  1  1  1  8  8  0",
+         "4",
+         "",
+         "cpd-1a\r\nSTART= 5.00\r\nSTEP= 0.02\r\n" + fixed(8)},
+        {"decimals",
+         {"1  1  80 1", angleItems, "0  1  8  2", "1  2  8  STEP"},
+         "0  0  0  0  5  0  100  1  1  1  10  8  0",
+         "4",
+         "",
+         "cpd-1a\r\nSTART= 5.00\r\nSTEP= 0.02\r\n" +
+             [&] {
+                 QByteArray text;
+                 for (size_t i = 0; i < points.size(); ++i)
+                     text += QByteArray::number(points[i].second / 100.0, 'f', 2).rightJustified(10) +
+                             ((i + 1) % 5 ? "" : "\r\n");
+                 return text;
+             }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteScratch("hand.aff", HandWrittenDefinition(c.Items, c.Misc, c.Begin, c.End));
+        AsciiDefs[AsciiImport] = {};
+        ASSERT_TRUE(ReadAsciiDef(false, Scratch("hand.aff"), AsciiDefs[AsciiImport]));
+        const Pattern scan = ReadPatternFile(WriteScratch("p.txt", c.Text), ForeignAscii).Scans.at(0).Scan;
+        EXPECT_EQ(scan.Title, "cpd-1a");
+        ASSERT_EQ(scan.NumPoints(), int(points.size()));
+        int wrong = 0;
+        for (int i = 0; i < scan.NumPoints(); ++i)
+            wrong += std::abs(scan.AngleAt(i) - points[size_t(i)].first) > 1e-3 ||
+                     scan.Counts[i] != points[size_t(i)].second;
+        EXPECT_EQ(wrong, 0);
+    }
+    AsciiDefs[AsciiImport] = {};
+}
+
 TEST(ForeignAscii, AHeadingBeforeTheNumbersLeavesTheirDelimiterInUse)
 {
     AsciiDefRec& def = AsciiDefs[AsciiImport];
