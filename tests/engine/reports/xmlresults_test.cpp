@@ -200,6 +200,37 @@ TEST_F(XmlResultsTest, AHeightNoteCountsForThePeaksAfterItAndAListStopsAtItsLimi
     EXPECT_FALSE(User().Statuses.join('\n').contains("Limit")) << qPrintable(User().Statuses.join('\n'));
 }
 
+TEST_F(XmlResultsTest, PeaksOfAListSavedWithoutAColumnSayThatTheyLackIt)
+{
+    const auto peaks = PeakList;
+    const auto saveAndLoad = [this](int hidden) {
+        PeakHeader.OptionBits =
+            (PeakHeader.OptionBits & ~(PeakOption::HidePeak | PeakOption::HideArea | PeakOption::HideBackground)) |
+            hidden;
+        EXPECT_TRUE(Command::SaveXmlFile(XmlContent::MarkedPeaks, Path));
+        User().Statuses.clear();
+        EXPECT_TRUE(Command::LoadXmlResults(XmlResults::Peaks, Path));
+        return User().Statuses.join('\n');
+    };
+    // Saved whole, they come back as they were and nothing is said.
+    EXPECT_FALSE(saveAndLoad(0).contains("not in the Document"));
+    ASSERT_EQ(PeakList.Count(), peaks.Count());
+    EXPECT_EQ(PeakList[2].Height, peaks[2].Height);
+    EXPECT_EQ(PeakList[2].Background, peaks[2].Background);
+
+    struct Case {
+        int Hidden;
+        const char* Status;
+    };
+    const Case cases[] = {
+        {PeakOption::HidePeak, "Height of the Peaks not in the Document: Read as 0!"},
+        {PeakOption::HideBackground | PeakOption::HideArea,
+         "Area, Background of the Peaks not in the Document: Read as 0!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(saveAndLoad(c.Hidden).contains(c.Status)) << c.Status;
+}
+
 TEST_F(XmlResultsTest, FewerOverlaysLeaveNoneOfAnEarlierSave)
 {
     OverlayCards(3);

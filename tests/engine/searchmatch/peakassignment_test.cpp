@@ -1,4 +1,6 @@
 #include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/overlaylines.h"
+#include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
@@ -70,6 +72,42 @@ TEST(MatchPeaksToLines, AKeptOverlayIsMatchedWhereItIsDrawn)
     MatchPeaksToLines();
     EXPECT_EQ(PeakLines(), (Numbers{0, 11}));
     EXPECT_NEAR(PeakList[2].LineTwoTheta, 30.5, 1e-4);
+}
+
+TEST(MatchPeaksToLines, TheWindowTakesALineAtItsUpperLimitNotAtItsLowerAndTheUpperOfTwoAtOneDistance)
+{
+    // Distances from the line's angle as the overlay draws it, which floats hold exactly: a quarter degree is the
+    // window. A second overlay holds the same line shifted.
+    struct Case {
+        float Peak;        // from the line
+        float SecondShift; // 0 for no second overlay
+        float ZeroShift;
+        int Expected; // overlay and line, as two digits
+    };
+    const Case cases[] = {
+        {-0.25F, 0, 0, 11},       // the line at the window above the peak
+        {0.25F, 0, 0, 0},         // at the window below it
+        {-0.125F, -0.25F, 0, 11}, // as near below as above: the upper
+        {0.125F, 0.25F, 0, 21},   // likewise, of the other overlay
+        {-0.375F, 0, 0.125F, 11}, // compared where the peak is drawn
+        {0.125F, 0, 0.125F, 0},   // which puts this one beyond the window
+        {-0.25F, 0.5F, 0, 11},    // the nearer of a line within the window and one beyond it
+    };
+    CalibSet.ErrorWindow = 0.25F;
+    for (const Case& c : cases) {
+        RefOverlay.Clear();
+        AddOverlayAt({30});
+        if (c.SecondShift != 0) {
+            AddOverlayAt({30});
+            RefOverlay[2].Shift2T = c.SecondShift;
+        }
+        PlotState.ZeroShift = c.ZeroShift;
+        const float line = OverlayLineTwoTheta(RefOverlay[1], RefOverlay[1].Lines[0]);
+        SetPeaks({line + c.Peak});
+        MatchPeaksToLines();
+        EXPECT_EQ(PeakLines(), Numbers{c.Expected}) << "peak " << c.Peak << " from the line, second overlay shifted "
+                                                    << c.SecondShift << ", zero shift " << c.ZeroShift;
+    }
 }
 
 TEST(BuildRefLineList, APeakTakesTheNearestLineOfEachOverlay)

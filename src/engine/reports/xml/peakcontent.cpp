@@ -22,6 +22,8 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <array>
+
 namespace kelo {
 namespace {
 
@@ -215,6 +217,9 @@ bool ReadXmlPeakResults(const XmlNode& search)
     std::vector<PeakRec> peaks;
     int ofScansNotLoaded = 0;
     int beyondLimit = 0;
+    // A list saved with a column hidden holds no value of it, and its peaks take 0: a height at their background.
+    constexpr std::array measures{"Height", "Area", "Background"};
+    std::array<bool, measures.size()> missing{};
     for (const XmlNode& element : search.Children) {
         if (element.Name == "Note") {
             netHeights = netHeights && !element.Text.contains(Str::HeightHasBackground);
@@ -234,6 +239,8 @@ bool ReadXmlPeakResults(const XmlNode& search)
             ++beyondLimit;
             continue;
         }
+        for (std::size_t measure = 0; measure < measures.size(); ++measure)
+            missing[measure] = missing[measure] || !element.Find(measures[measure]);
         const int background = ToInt(element.ValueOf("Background"));
         const auto [h, k, l] = XmlHkl(element);
         peaks.push_back(
@@ -250,6 +257,13 @@ bool ReadXmlPeakResults(const XmlNode& search)
     ClearPeakList();
     PeakList.Assign(peaks);
     AfterPeakChange();
+    QStringList notSaved;
+    for (std::size_t measure = 0; measure < measures.size(); ++measure) {
+        if (missing[measure])
+            notSaved << measures[measure];
+    }
+    if (!notSaved.isEmpty())
+        ShowStatus(Status::Logged, ResTextSub(Str::PeakMeasuresNotSaved, notSaved.join(", ")));
     if (ofScansNotLoaded > 0)
         ShowStatus(Status::Logged, ResTextSub(Str::OverlaidScanPeaksNotLoaded, NumText(ofScansNotLoaded)));
     if (beyondLimit > 0)
