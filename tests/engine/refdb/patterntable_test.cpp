@@ -2,8 +2,12 @@
 #include "platform/error.h"
 #include "support/sandbox.h"
 
+#include <cmath>
+
 namespace kelo {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 const QByteArray Header = "id\tname\tformula\tsystem\tgroup_number\tgroup_symbol\tcell\tdensity\trir\tlines\n";
 
@@ -53,6 +57,31 @@ TEST(PatternTable, ReadsEveryNumberAsTheToolkitConvertsItsText)
     EXPECT_EQ(corundum.Summary.Angle[2], 120.0F);
     EXPECT_EQ(LineOf(corundum, 877).D, QStringView(u"2.552").toFloat());
     EXPECT_EQ(LineOf(corundum, 877).Hkl(), (Miller{1, 0, 4}));
+}
+
+TEST(PatternTable, ReadsOddFieldsAsTheToolkitConvertsThem)
+{
+    // Out of range, spelt out, with a typographic minus or padded by a no-break space: each field reads as the
+    // toolkit's conversion reads it, none of them as 0 where that gives a number, nor the reverse.
+    const QString edges[] = {u"1e400"_s, u"infinity"_s, u"-nan"_s};
+    const QString rir = u"\u22120.5"_s;
+    const QString intensity = u"12\u00a0"_s;
+    const QString spacing = u"-1e400"_s;
+    const QString row = u"cod-3\tOdd\tFe\tcubic\t229\t\t%1 %2 %3 90 90 90\t7.87\t%4\t%5:%6:1,1,0\n"_s.arg(
+        edges[0], edges[1], edges[2], rir, spacing, intensity);
+    const QString path = WriteScratch("odd.tsv", Header + row.toUtf8());
+    const std::vector<ReferencePattern> patterns = ReadPatternTable(path, 1);
+    ASSERT_EQ(patterns.size(), 1U);
+    const CardSummary& summary = patterns[0].Summary;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float expected = QStringView(edges[axis]).toFloat();
+        EXPECT_TRUE(summary.Edge[axis] == expected || (std::isnan(summary.Edge[axis]) && std::isnan(expected)))
+            << axis << ": " << summary.Edge[axis];
+    }
+    EXPECT_EQ(summary.RIR, QStringView(rir).toFloat());
+    ASSERT_EQ(patterns[0].Lines.size(), 1U);
+    EXPECT_EQ(patterns[0].Lines[0].D, QStringView(spacing).toFloat());
+    EXPECT_EQ(patterns[0].Lines[0].Intensity, QStringView(intensity).toInt());
 }
 
 TEST(PatternTable, RefusesARowWithoutItsColumns)

@@ -77,36 +77,34 @@ bool IsMineral(QStringView source, const QString& name, QStringView formula)
     return name.contains(word) && (source.startsWith(u"amcsd") || !name.contains(u' ')) && OccursNative(formula);
 }
 
-/// A whole field as a number, 0 where it is none, as the toolkit's own conversion reads it, with the digits read in
-/// place.
+/// A whole field as a number, 0 where it is none, as the toolkit's own conversion reads it. A field of plain digits
+/// is read in place; any other, as one with spaces, a plus sign, "inf" or a number out of range, goes to the toolkit.
 template <typename Number>
 Number FieldValue(QStringView field)
 {
-    if (!field.isEmpty() && (field.front().isSpace() || field.back().isSpace()))
-        field = field.trimmed();
-    if (field.startsWith(u'+')) {
-        field = field.sliced(1);
-        if (field.startsWith(u'+') || field.startsWith(u'-'))
-            return 0;
-    }
     std::array<char, 32> digits{};
-    if (field.size() > qsizetype(digits.size())) {
-        if constexpr (std::is_integral_v<Number>)
-            return field.toInt();
-        else
-            return field.toFloat();
+    const bool plain = !field.isEmpty() && field.size() <= qsizetype(digits.size()) &&
+                       (field.back().isDigit() || field.back() == u'.') &&
+                       std::ranges::all_of(field, [](QChar c) { return c.unicode() < 0x80; });
+    if (plain) {
+        std::ranges::transform(field, digits.begin(), [](QChar c) { return static_cast<char>(c.unicode()); });
+        const char* const end = digits.data() + field.size();
+        if constexpr (std::is_integral_v<Number>) {
+            Number whole = 0;
+            if (const auto [stop, error] = std::from_chars(digits.data(), end, whole);
+                error == std::errc() && stop == end)
+                return whole;
+        } else {
+            double value = 0;
+            if (const auto [stop, error] = std::from_chars(digits.data(), end, value);
+                error == std::errc() && stop == end)
+                return static_cast<Number>(value);
+        }
     }
-    std::ranges::transform(field, digits.begin(), [](QChar c) { return c.toLatin1(); });
-    const char* const end = digits.data() + field.size();
-    if constexpr (std::is_integral_v<Number>) {
-        Number whole = 0;
-        const auto [stop, error] = std::from_chars(digits.data(), end, whole);
-        return error == std::errc() && stop == end ? whole : 0;
-    } else {
-        double value = 0;
-        const auto [stop, error] = std::from_chars(digits.data(), end, value);
-        return error == std::errc() && stop == end ? static_cast<Number>(value) : 0;
-    }
+    if constexpr (std::is_integral_v<Number>)
+        return field.toInt();
+    else
+        return field.toFloat();
 }
 
 /// The parts of `text` between the separators, none of them empty; `part` takes each in turn.
