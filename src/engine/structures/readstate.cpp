@@ -74,6 +74,17 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
     state.Warnings << text;
 }
 
+void NoteDefaultB(Structure& structure, StructureReadState& state, const std::vector<int>& atoms)
+{
+    QStringList labels;
+    for (const int number : atoms) {
+        const AtomRec& atom = structure.Atoms[number];
+        if (atom.IsIsotropic() && !atom.BisoGiven && !labels.contains(atom.Label))
+            labels << atom.Label;
+    }
+    NoteDefaultB(structure, state, labels);
+}
+
 void CheckStructureValues(const Structure& structure)
 {
     for (int i = 0; i < 3; ++i) {

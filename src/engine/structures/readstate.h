@@ -63,6 +63,10 @@ void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read,
 /// file gives it, gave way to the default B; nothing when there are none.
 void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& labels);
 
+/// As above for the atoms of those numbers whose B the file gave as 0 or less: those that kept the default B, as no
+/// other value of theirs, isotropic or anisotropic, stands for it.
+void NoteDefaultB(Structure& structure, StructureReadState& state, const std::vector<int>& atoms);
+
 /// Throws Error when a lattice constant, Z or a value of an atom is no number or lies far beyond any real structure.
 void CheckStructureValues(const Structure& structure);
 

@@ -403,14 +403,7 @@ private:
         ++m_state.EntriesRead;
         m_state.Next = m_last;
         m_state.MoreToRead = m_state.EntriesRead < int(m_state.Entries.size());
-        // A B of 0 or less keeps the default B, where no other value of the atom gives one.
-        QStringList defaultB;
-        for (const int atom : m_defaultB) {
-            const AtomRec& a = S().Atoms[atom];
-            if (a.IsIsotropic() && !a.BisoGiven && !defaultB.contains(a.Label))
-                defaultB << a.Label;
-        }
-        NoteDefaultB(S(), m_read.State, defaultB);
+        NoteDefaultB(S(), m_read.State, m_defaultB);
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         return std::move(m_read);

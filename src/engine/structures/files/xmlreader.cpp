@@ -221,12 +221,7 @@ std::optional<StructureRead> ReadXmlStructure(const XmlNode& root, const QString
         if (AddReadAtom(s, read.State) && ReadAtom(element, s))
             defaultB.push_back(s.AtomCount());
     }
-    // A B of 0 or less keeps the default B, where the atom has no anisotropic values that stand for it.
-    QStringList labels;
-    for (const int n : defaultB)
-        if (s.Atoms[n].IsIsotropic() && !labels.contains(s.Atoms[n].Label))
-            labels << s.Atoms[n].Label;
-    NoteDefaultB(s, read.State, labels);
+    NoteDefaultB(s, read.State, defaultB);
     CheckStructureValues(s);
     InterpretSpaceGroup(s, read.State, true, false);
     return read;

@@ -248,12 +248,7 @@ void Complete(int code, IcsdEntry& entry)
     Structure& s = entry.Read.Value;
     StructureReadState& state = entry.Read.State;
     const ThermalKind kept = s.Header.ThermalKind;
-    // A B of 0 or less keeps the default B, where the atom has no anisotropic values that stand for it.
-    QStringList defaultB;
-    for (const int atom : entry.DefaultBAtoms)
-        if (s.Atoms[atom].IsIsotropic() && !defaultB.contains(s.Atoms[atom].Label))
-            defaultB << s.Atoms[atom].Label;
-    NoteDefaultB(s, state, defaultB);
+    NoteDefaultB(s, state, entry.DefaultBAtoms);
     CheckStructureValues(s);
     InterpretSpaceGroup(s, state, true, false);
     if (!IsInteractive()) {
