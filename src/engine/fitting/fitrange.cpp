@@ -111,14 +111,16 @@ int FreeFitGroup()
 
 namespace {
 
-/// The points of the view and one more on either side; none without a pattern.
+/// The points of the view and one more on either side; none without a pattern. The view shows the scan at its data
+/// angles plus its own shift: an overlaid scan of a series, fitted as the current one, is fitted where it is seen.
 std::optional<std::pair<int, int>> ViewPoints()
 {
     const int lastOfScan = CurrentScan.NumPoints() - 1;
     if (lastOfScan < 0)
         return std::nullopt;
-    const int first = std::clamp(CurrentScan.PointAt(PlotState.ViewFrom - PlotState.ZeroShift) - 1, 0, lastOfScan);
-    const int last = std::clamp(CurrentScan.PointAt(PlotState.ViewTo - PlotState.ZeroShift) + 1, first, lastOfScan);
+    const float shift = PlotState.ZeroShift + CurrentScan.ScanShift;
+    const int first = std::clamp(CurrentScan.PointAt(PlotState.ViewFrom - shift) - 1, 0, lastOfScan);
+    const int last = std::clamp(CurrentScan.PointAt(PlotState.ViewTo - shift) + 1, first, lastOfScan);
     return std::pair(first, last);
 }
 

@@ -83,6 +83,15 @@ FitProfileRec CentroidProfile()
     return profile;
 }
 
+/// The profiles of the view as they stand in a scan that is shown `shift` degrees from the pattern: where it is seen.
+std::vector<FitProfileRec> ShiftedInto(std::span<const FitProfileRec> templates, float shift)
+{
+    std::vector<FitProfileRec> profiles(templates.begin(), templates.end());
+    for (FitProfileRec& profile : profiles)
+        profile.TwoTheta -= shift;
+    return profiles;
+}
+
 FitStatus FitCurrentScan()
 {
     if (!HasFits())
@@ -151,7 +160,7 @@ FitStatus FitScan(int scan, std::span<const FitProfileRec> templates, QStringLis
         if (!CurrentScan.ScanFits.Profiles.empty())
             LoadScanFits(1);
         else if (!templates.empty())
-            FitProfile.Assign(templates);
+            FitProfile.Assign(ShiftedInto(templates, CurrentScan.ScanShift - PatternRecs(scan).ScanShift));
         Notify(Changed::Scans);
     }
     CurrentScan.ScanFits.RValue = 0;

@@ -519,6 +519,29 @@ TEST_F(ScanSeries, EachScanIsFittedWithTheKAlpha2ItsCountsHold)
     EXPECT_TRUE(Ka2Present);
 }
 
+TEST_F(ScanSeries, EachScanIsFittedOverTheRangeThatTheViewShowsOfIt)
+{
+    // The second scan, measured 0.2 degrees high, is shifted down onto the pattern: the view shows its lines 0.02 above
+    // the pattern's, and the data of the line at 45.97 lie beyond the end of the view in the pattern's angles.
+    InstallPattern(DoubletScan(40, 50, {{45, 6000}, {45.95, 6000}}));
+    Ka2Present = true;
+    PatternRecs(2) = DoubletScan(40, 50, {{45.22, 6000}, {46.17, 6000}}, 2);
+    PatternRecs(2).ScanShift = -0.2F;
+    PatternRecs(3) = DoubletScan(40, 50, {{45, 6000}, {45.95, 6000}}, 3);
+    StartAt(44, 46, {45, 45.95F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    const FitSetupRec setup = FitSetup;
+
+    EXPECT_TRUE(FitAllScans());
+
+    ASSERT_EQ(ScanProfiles(2).size(), 2U);
+    EXPECT_NEAR(ScanProfiles(2)[0].TwoTheta, 45.22, 0.005);
+    EXPECT_NEAR(ScanProfiles(2)[1].TwoTheta, 46.17, 0.005) << "the line at the end of the view";
+    EXPECT_NEAR(ScanProfiles(3)[1].TwoTheta, 45.95, 0.005);
+    EXPECT_EQ(FitSetup.RangeFrom, setup.RangeFrom);
+    EXPECT_EQ(FitSetup.RangeTo, setup.RangeTo);
+}
+
 TEST_F(ScanSeries, MustBeOfOneLength)
 {
     PatternRecs(3).Counts.resize(WorkCounts.size() + 6);
