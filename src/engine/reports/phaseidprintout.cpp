@@ -13,7 +13,10 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/refdb/sources/cardorigin.h"
+#include "engine/refdb/sources/datafile.h"
 #include "engine/reports/cardreport.h"
+#include "engine/reports/page/tablereport.h"
 #include "engine/reports/peakidreports.h"
 #include "engine/reports/phaseidpage.h"
 #include "engine/searchmatch/hitlist.h"
@@ -26,12 +29,24 @@
 namespace kelo {
 namespace {
 
-/// A card that cannot be read is passed over; one that is not printed ends the cards.
+/// A report that the user chose not to print, at the question about its many pages, is left out, and the printout
+/// goes on. One that failed stops it.
+bool PrintedOrDeclined(const TableReport& report)
+{
+    return PrintTableOutcome(report) != PrintOutcome::Failed;
+}
+
+/// A card that cannot be read is passed over. One whose record cannot be read from its data file ends the cards, as
+/// the reader has said, and the rest of the printout goes on; one that is not printed ends the printout.
 bool PrintCards()
 {
     for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
         const auto card = RefOverlay[overlay].LineCount() > 0 ? ReadOverlayCard(overlay) : std::nullopt;
-        if (card && !Command::PrintPDFCard(*card))
+        if (!card)
+            continue;
+        if (SelectPDFSource(*card) == CardOrigin::DataFile && !ReadCardRecord(card->Id))
+            return true;
+        if (!Command::PrintPDFCard(*card))
             return false;
     }
     return true;
@@ -58,9 +73,9 @@ bool LoadHitFile(QByteArrayView tag, NumberedList<CardEntry>& list, int& selecte
 bool PrintHitListing()
 {
     if (!SMHits.Empty() || LoadHitFile("R5BL", SMHits, SMHitIndex, SMState.SMSortKey))
-        return PrintCardReport(CardListing::Hits);
+        return PrintedOrDeclined(CardListPages(CardListing::Hits));
     if (LoadHitFile("R5CL", PhaseIdList, PhaseIdIndex, SMView.SortKey != 0 ? SMView.SortKey : SortBy::Fom))
-        return PrintCardReport(CardListing::LineHits);
+        return PrintedOrDeclined(CardListPages(CardListing::LineHits));
     return true;
 }
 
@@ -74,8 +89,8 @@ bool PrintPeakReports()
     MatchPeaksToLines();
     if (std::ranges::none_of(PeakList, [](const PeakRec& peak) { return peak.LinePhase > 0; }))
         return true;
-    return (!ReportOptions.PeakIdExtended || PrintLineShifts()) &&
-           (!ReportOptions.PeakIdCompact || PrintPeakIDReport());
+    return (!ReportOptions.PeakIdExtended || PrintedOrDeclined(LineShiftPages())) &&
+           (!ReportOptions.PeakIdCompact || PrintedOrDeclined(PeakIdPages()));
 }
 
 } // namespace
@@ -89,7 +104,7 @@ bool PrintPhaseIdPrintout(PrinterDialog dialog)
     if (!PrintPhaseIDReport())
         return false;
     CloseWindow(WindowId::xCard);
-    // A part that is not printed stops the printout, which then counts as failed, as an error in it does.
+    // A part that fails stops the printout, which then counts as failed, as an error in it does.
     bool complete = false;
     const bool printed = Guarded("prp", [&] {
         complete = (!ReportOptions.PrintCards || PrintCards()) && (!ReportOptions.HitListing || PrintHitListing()) &&

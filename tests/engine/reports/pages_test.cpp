@@ -7,7 +7,10 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/refdb/builder/indexbuilder.h"
+#include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/refdb/samplecards.h"
 #include "engine/reports/cardreport.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/phaseidpage.h"
@@ -350,13 +353,22 @@ TEST(ReportJobs, ThePhaseIdPrintoutFindsThePeaksOfThePatternWhenOnlyAnOverlaidSc
     EXPECT_EQ(printer.Pages(), 2); // the phases, and which of their lines the pattern's peaks show
 }
 
-// A printer that takes each report as a document of its own, and refuses those after the first.
-struct FirstDocumentOnlyPrinter : PdfPrinter {
-    using PdfPrinter::PdfPrinter;
+// A printer that takes each report as a document of its own, and refuses those after the first `Taken`.
+struct DocumentCountingPrinter : PdfPrinter {
+    DocumentCountingPrinter(const QString& path, int taken) : PdfPrinter(path), Taken(taken) {}
     bool JoinsDocuments() const override { return false; }
-    bool Deliver(const QByteArray& document) override { return ++Documents == 1 && PdfPrinter::Deliver(document); }
+    bool Deliver(const QByteArray& document) override { return ++Documents <= Taken && PdfPrinter::Deliver(document); }
+    const int Taken;
     int Documents = 0;
 };
+
+const DocumentCountingPrinter& UseCountingPrinter(int taken = std::numeric_limits<int>::max())
+{
+    auto owned = std::make_unique<DocumentCountingPrinter>(Scratch("phases.pdf"), taken);
+    const DocumentCountingPrinter& printer = *owned;
+    UsePrinter(std::move(owned));
+    return printer;
+}
 
 TEST(ReportJobs, ThePhaseIdPrintoutFailsWhenAReportItAsksForIsNotPrinted)
 {
@@ -366,12 +378,54 @@ TEST(ReportJobs, ThePhaseIdPrintoutFailsWhenAReportItAsksForIsNotPrinted)
     ReportOptions.PlotOnPage = false;
     ReportOptions.PeakIdExtended = true;
     ReportOptions.PeakIdCompact = true;
-    auto owned = std::make_unique<FirstDocumentOnlyPrinter>(Scratch("phases.pdf"));
-    const FirstDocumentOnlyPrinter& printer = *owned;
-    UsePrinter(std::move(owned));
+    const DocumentCountingPrinter& printer = UseCountingPrinter(1);
     EXPECT_FALSE(PrintPhaseIdPrintout(PrinterDialog::Skipped));
     EXPECT_EQ(printer.Documents, 2) << "the page, then the line shifts, which stop the printout";
     UsePrinter(nullptr);
+}
+
+// Cancel at the question about the many pages of one report leaves that report out, and the rest is printed.
+TEST(ReportJobs, AReportTheUserChoosesNotToPrintIsLeftOutOfThePhaseIdPrintout)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    OverlayPeaks();
+    SMHits.Assign(std::vector(201, CardEntry{.Id = {5, 586}, .Name = "Calcite", .Formula = "Ca C O3", .Fom = 95}));
+    ReportOptions.PlotOnPage = false;
+    ReportOptions.HitListing = true;
+    ReportOptions.PeakIdCompact = true;
+    User().Answers = {Answer::Cancel};
+    const DocumentCountingPrinter& printer = UseCountingPrinter();
+    EXPECT_TRUE(PrintPhaseIdPrintout(PrinterDialog::Skipped));
+    EXPECT_EQ(User().Messages, QStringList("This print job will take quite a few pages - Proceed?"));
+    EXPECT_EQ(printer.Documents, 2) << "the page and the peak-ID report";
+    UsePrinter(nullptr);
+}
+
+// A card whose record the data file no longer holds as indexed ends the cards; the hit listing is printed all the same.
+TEST(ReportJobs, ACardWhoseDataFileFailsEndsTheCardsOfThePhaseIdPrintout)
+{
+    LoadSilicon();
+    LoadPDFIndex();
+    const QByteArray indexed = (MineralCard(" 50586") + MineralCard("470001", "Otavite")).join("\r\n");
+    ASSERT_TRUE(BuildIndex({IndexSource::PdfDataFile, WriteScratch("cards.dat", indexed), {Subfile::Minerals}}).Done);
+    for (const bool intact : {true, false}) {
+        SCOPED_TRACE(intact ? "intact" : "damaged");
+        WriteScratch("cards.dat", intact ? indexed : OrganicCard("080822").join());
+        RefOverlay.Clear();
+        for (const CardId id : {CardId{5, 586}, CardId{47, 1}})
+            ASSERT_TRUE(LoadOverlayCard({.Id = id}));
+        SMHits.Assign(std::vector{CardEntry{.Id = {5, 586}, .Name = "Calcite", .Formula = "Ca C O3", .Fom = 95}});
+        ReportOptions.PlotOnPage = false;
+        ReportOptions.PrintCards = true;
+        ReportOptions.HitListing = true;
+        User().Messages.clear();
+        const DocumentCountingPrinter& printer = UseCountingPrinter();
+        EXPECT_TRUE(PrintPhaseIdPrintout(PrinterDialog::Skipped));
+        EXPECT_EQ(printer.Documents, intact ? 4 : 2) << "the page, the cards, the hit listing";
+        EXPECT_EQ(User().Messages, intact ? QStringList() : QStringList("Possible Corruption of Index Files!"));
+        UsePrinter(nullptr);
+    }
 }
 
 TEST(ReportJobs, AFailureIsNotReportedAsSuccess)

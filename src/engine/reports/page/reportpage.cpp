@@ -254,8 +254,15 @@ void CheckReportFont()
 
 bool PrintReport(const ReportJob& job, const std::function<void(ReportPage&)>& draw)
 {
-    if (!CheckPrinter(Prefs.ReportOrientation) || (job.Rows > ManyRows && !AskOkCancel(Str::QuiteAFewPages)))
-        return false;
+    return PrintReportOutcome(job, draw) == PrintOutcome::Printed;
+}
+
+PrintOutcome PrintReportOutcome(const ReportJob& job, const std::function<void(ReportPage&)>& draw)
+{
+    if (!CheckPrinter(Prefs.ReportOrientation))
+        return PrintOutcome::Failed;
+    if (job.Rows > ManyRows && !AskOkCancel(Str::QuiteAFewPages))
+        return PrintOutcome::Declined;
     CheckReportFont();
     ShowBusy(Status::Logged, Str::Printing + SpInBrackets(job.Title));
     Printer& printer = *CurrentPrinter();
@@ -265,7 +272,7 @@ bool PrintReport(const ReportJob& job, const std::function<void(ReportPage&)>& d
     Guarded(job.Tag, [&] { delivered = printer.EndDoc(); });
     if (delivered)
         Beep(); // the job has gone to the printer
-    return drawn && delivered;
+    return drawn && delivered ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 bool SetUpReportPrinter(bool showDialog)

@@ -113,6 +113,10 @@ struct ReportJob {
 /// reported, the pages made so far are still printed. Returns whether all were.
 bool PrintReport(const ReportJob& job, const std::function<void(ReportPage&)>& draw);
 
+/// A report that the user chose not to print, at the question about its many pages, is told from one that failed.
+enum class PrintOutcome { Printed, Declined, Failed };
+PrintOutcome PrintReportOutcome(const ReportJob& job, const std::function<void(ReportPage&)>& draw);
+
 /// For a print button, whose right click shows the printer's dialog first. Returns whether to go on.
 bool SetUpReportPrinter(bool showDialog);
 

@@ -196,9 +196,15 @@ QList<QStringList> PeakHeadBands()
 
 bool PrintTable(const TableReport& report)
 {
+    return PrintTableOutcome(report) == PrintOutcome::Printed;
+}
+
+PrintOutcome PrintTableOutcome(const TableReport& report)
+{
     // One page needs no question, however long the table.
     const int rows = report.FirstPageOnly ? 0 : report.Body.RowCount() - CountOf(report.RowLabels);
-    return PrintReport({report.Title, report.Tag, rows}, [&](ReportPage& page) { DrawTableReport(page, report); });
+    return PrintReportOutcome({report.Title, report.Tag, rows},
+                              [&](ReportPage& page) { DrawTableReport(page, report); });
 }
 
 double DrawTableReport(ReportPage& page, const TableReport& report, const std::function<double(double)>& printHead)

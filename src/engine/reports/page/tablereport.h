@@ -49,6 +49,7 @@ struct TableReport {
 
 /// Returns whether it was printed. Esc ends it after the current page.
 bool PrintTable(const TableReport& report);
+PrintOutcome PrintTableOutcome(const TableReport& report);
 
 /// The pages themselves. `printHead` stands in for the head bands: it is given the row below the title bar, and
 /// answers the row below what it has printed. Returns the row below the last one printed.
