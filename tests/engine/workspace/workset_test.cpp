@@ -311,6 +311,14 @@ TEST(WorkSet, AnEarlierOneTellsOfThePaintedAreasThatItsScanDoesNotReach)
     EXPECT_EQ(PaintList[1].LeftAngle, 20.1F);
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join(" | ").toStdString();
 
+    // The whole scan, its ends a hair outside the angles that its start and step give.
+    const float first = std::nextafter(CurrentScan.StartAngle, 0.0F);
+    const float last = std::nextafter(CurrentScan.EndAngle, 90.0F);
+    ASSERT_TRUE(ReadSaveFile(WriteScratch("old.sav", Z4Bytes({.Paint = OldPaintBytes(false, first, last)}))));
+    ASSERT_EQ(PaintList.Count(), 1);
+    EXPECT_EQ(PaintList[1].RightAngle, last);
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join(" | ").toStdString();
+
     ASSERT_TRUE(ReadSaveFile(
         WriteScratch("old.sav", G5Bytes({"old.qlv"}, {{28.5F}}, {.Paint = OldPaintBytes(true, 61, 62.5F)}))));
     EXPECT_TRUE(PaintList.Empty());

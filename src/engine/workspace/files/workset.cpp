@@ -86,11 +86,14 @@ void TakeResultsOf(OldWork& work, const std::vector<int>& tags, const QString& p
     for (PeakRec& peak : work.Peaks)
         peak.Tag = tags[std::size_t(peak.Tag)];
     // An area that the scan found now does not reach, one measured again over a shorter range, has no counts to lie
-    // on; the user learns that it is gone.
+    // on; the user learns that it is gone. An end at the scan's first or last point, kept as a single, may miss the
+    // angle worked out from the start and step by a hair.
     const int painted = work.Paints.Count();
-    work.Paints.RemoveIf([](const PaintRec& paint) {
-        return !CurrentScan.Covers(paint.LeftAngle) || !CurrentScan.Covers(paint.RightAngle);
-    });
+    const double slack = CurrentScan.StepSize / 10;
+    const auto onScan = [slack](double angle) {
+        return angle >= CurrentScan.StartAngle - slack && angle <= CurrentScan.EndAngle + slack;
+    };
+    work.Paints.RemoveIf([&](const PaintRec& paint) { return !onScan(paint.LeftAngle) || !onScan(paint.RightAngle); });
     if (const int beyond = painted - work.Paints.Count(); beyond > 0)
         MsgNote(ResTextSub(Str::OldPaintsLeftOut, QString::number(beyond), FilePart(path)));
     PeakList = work.Peaks;
