@@ -151,25 +151,24 @@ void ApplyFluorSample(const FluorSample& sample)
             sample.InPercent && value > RefDbOptions.FluorThreshold ? ElemState::Required : ElemState::Possible;
 }
 
-void ApplySearchChemistry()
+bool ApplySearchChemistry()
 {
     // A chemistry that the user asked for and that cannot be had is named: the search goes on without it.
     const bool readable = FileExists(RefDbPaths.FluorFile) && RefDbOptions.FluorFileType == 0;
-    if (SMParams.UseFluorescence && readable) {
-        SMParams.UseChemFilter = ApplyPatternsSample();
-        return;
-    }
+    if (SMParams.UseFluorescence && readable)
+        return ApplyPatternsSample();
     if (SMParams.UseFluorescence) {
         ShowStatus(Status::Logged, ResTextSub(Str::PresetNotRead, RefDbPaths.FluorFile));
         // Without the file, nothing says which elements to take; a kind that is not read leaves the filter file's.
         if (!FileExists(RefDbPaths.FluorFile))
-            SMParams.UseChemFilter = false;
+            return false;
     }
     if (SMParams.UseChemFilter) {
         SMParams.UseChemFilter = ReadChemFilter(CurrentChemFilterFile());
         if (!SMParams.UseChemFilter)
             ShowStatus(Status::Logged, ResTextSub(Str::ChemFilterNotRead, CurrentChemFilterFile()));
     }
+    return SMParams.UseChemFilter;
 }
 
 } // namespace kelo

@@ -43,7 +43,8 @@ std::vector<FluorSample> ReadFluorSamples();
 void ApplyFluorSample(const FluorSample& sample);
 
 /// For a search that uses chemistry: sets ChemFilter from the pattern's fluorescence sample or from the current filter
-/// file, and SMParams.UseChemFilter to whether that succeeded.
-void ApplySearchChemistry();
+/// file, and returns whether the search is to filter by it. The fluorescence data decide for this search alone: the
+/// user's "Use Chemistry Filter" stays as it was; a filter file that cannot be read unticks it.
+bool ApplySearchChemistry();
 
 } // namespace kelo

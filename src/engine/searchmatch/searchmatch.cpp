@@ -45,9 +45,10 @@ std::vector<CardEntry> CardsOfHitListing()
 }
 
 /// Null when stopped.
-std::unique_ptr<SearchCards> CardsToSearch(SMMode mode, int mainDb)
+std::unique_ptr<SearchCards> CardsToSearch(SMMode mode, int mainDb, bool byChemistry)
 {
     SMParamsRec params = SMParams;
+    params.UseChemFilter = byChemistry;
     params.ExcludeDeleted |= mode == SMMode::Databases && mainDb == MainDb::AllSubfiles;
     CardRules rules(params);
     if (mode == SMMode::Databases)
@@ -94,10 +95,10 @@ struct Found {
 };
 
 /// Nothing when stopped.
-std::optional<Found> Search(SMMode mode, int mainDb, std::span<const int> residual)
+std::optional<Found> Search(SMMode mode, int mainDb, std::span<const int> residual, bool byChemistry)
 {
     const Progress progress(Str::SearchMatching);
-    const std::unique_ptr<SearchCards> cards = CardsToSearch(mode, mainDb);
+    const std::unique_ptr<SearchCards> cards = CardsToSearch(mode, mainDb, byChemistry);
     const Sm::Pattern pattern = residual.empty() ? SearchPattern() : SearchPattern(residual);
     const Sm::Options options = SearchOptions(SMParams);
     const auto result = cards ? Sm::FullSM(pattern, *cards, options, UpdateProgress) : std::nullopt;
@@ -178,8 +179,8 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
     if (!CheckPDFIndex())
         return;
     Guarded("sm0", [&] {
-        ApplySearchChemistry();
-        auto found = Search(mode, mainDb, residual);
+        const bool byChemistry = ApplySearchChemistry();
+        auto found = Search(mode, mainDb, residual, byChemistry);
         // The reason stays a while: the results window tells of an empty search again as it opens.
         if (found && found->Candidates.empty()) {
             whyNone = found->WhyNone;

@@ -201,21 +201,28 @@ TEST(Fluorescence, TheSampleNamedLikeThePatternSetsTheChemistry)
 
     SMParams.UseFluorescence = true;
     CurrentScan.Title = "Calcite";
-    ApplySearchChemistry();
-    EXPECT_FALSE(SMParams.UseChemFilter);
+    EXPECT_FALSE(ApplySearchChemistry());
     EXPECT_EQ(User().LastStatus(), "No Fluorescent Sample Named like the Pattern - Searched without Chemistry!");
 
+    // The sample decides the search, and leaves the user's own choice of a chemistry filter as it was.
     CurrentScan.Title = "Ground QUARTZ";
+    for (const bool ticked : {false, true}) {
+        SMParams.UseChemFilter = ticked;
+        EXPECT_TRUE(ApplySearchChemistry());
+        EXPECT_EQ(SMParams.UseChemFilter, ticked);
+        EXPECT_EQ(ChemFilter.State[14], ElemState::Required);
+        EXPECT_EQ(ChemFilter.State[8], ElemState::Possible);
+        EXPECT_EQ(ChemFilter.State[19], ElemState::Excluded);
+    }
+    SMParams.UseChemFilter = false;
     ApplySearchChemistry();
-    EXPECT_TRUE(SMParams.UseChemFilter);
-    EXPECT_EQ(ChemFilter.State[14], ElemState::Required);
-    EXPECT_EQ(ChemFilter.State[8], ElemState::Possible);
-    EXPECT_EQ(ChemFilter.State[19], ElemState::Excluded);
+    SMParams.UseFluorescence = false;
+    EXPECT_FALSE(ApplySearchChemistry()) << "unticked, the data leave no filter behind";
 
+    SMParams.UseFluorescence = true;
     RefDbPaths.FluorFile = UserFolder + "gone.xrf";
     SMParams.UseChemFilter = true;
-    ApplySearchChemistry();
-    EXPECT_FALSE(SMParams.UseChemFilter);
+    EXPECT_FALSE(ApplySearchChemistry());
     EXPECT_EQ(User().LastStatus(), "Unable to Read [" + RefDbPaths.FluorFile + "]");
 }
 
@@ -224,7 +231,7 @@ TEST(ChemFilterFile, ASearchThatCannotReadItsFilterSaysSo)
     LoadAtomData();
     SMParams.UseChemFilter = true;
     RefDbPaths.ChemFilterFile = "absent.cff";
-    ApplySearchChemistry();
+    EXPECT_FALSE(ApplySearchChemistry());
     EXPECT_FALSE(SMParams.UseChemFilter);
     const QString warning = "Chemistry Filter [absent.cff] Unreadable or Blank - Searched without It!";
     EXPECT_EQ(User().LastStatus(), warning);
@@ -232,8 +239,7 @@ TEST(ChemFilterFile, ASearchThatCannotReadItsFilterSaysSo)
     ChemFilter.State[14] = ElemState::Required;
     ASSERT_TRUE(SaveChemFilter("absent.cff"));
     SMParams.UseChemFilter = true;
-    ApplySearchChemistry();
-    EXPECT_TRUE(SMParams.UseChemFilter);
+    EXPECT_TRUE(ApplySearchChemistry());
     EXPECT_EQ(User().Statuses.count(warning), 1);
 
     // Data of a kind that is not read leave the search to the filter file, and not to what the table last held.
@@ -241,8 +247,7 @@ TEST(ChemFilterFile, ASearchThatCannotReadItsFilterSaysSo)
     RefDbOptions.FluorFileType = 1;
     SMParams.UseFluorescence = true;
     ChemFilter.State[14] = ElemState::Excluded;
-    ApplySearchChemistry();
-    EXPECT_TRUE(SMParams.UseChemFilter);
+    EXPECT_TRUE(ApplySearchChemistry());
     EXPECT_EQ(ChemFilter.State[14], ElemState::Required);
     EXPECT_EQ(User().LastStatus(), "Unable to Read [" + RefDbPaths.FluorFile + "]");
 }

@@ -19,6 +19,7 @@
 #include "specimens.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/printing.h"
+#include "support/sandbox.h"
 #include "support/shareddata.h"
 
 #include <QRegularExpression>
@@ -266,6 +267,26 @@ TEST_F(StarterSearch, FiltersBarCardsOrPromoteThem)
     Search();
     EXPECT_LT(HitNamed("Quartz").Fom, 0.8 * plainQuartz);
     EXPECT_NEAR(HitNamed("Calcite").Fom, plainCalcite, 2);
+}
+
+TEST_F(StarterSearch, FluorescentDataFilterTheSearchThatUsesThem)
+{
+    Measure(Rock);
+    CurrentScan.Title = "Sandstone";
+    // A filter file of the user's that would bar calcite, and fluorescence data of the sample that say the same.
+    ChemFilter.State[8] = ChemFilter.State[14] = ElemState::Required;
+    ASSERT_TRUE(SaveChemFilter(CurrentChemFilterFile()));
+    ResetChemFilter();
+    RefDbPaths.FluorFile = WriteScratch("rock.xrf", "title\n@1\n" + QByteArray("Sandstone").leftJustified(37) +
+                                                        " 21\nSi         46.7\nO          53.3\n");
+    RefDbOptions.FluorFileType = 0;
+    SMParams.UseChemFilter = false;
+    SMParams.UseFluorescence = true;
+    EXPECT_FALSE(Search().contains("Calcite"));
+    EXPECT_FALSE(SMParams.UseChemFilter) << "the user's choice";
+
+    SMParams.UseFluorescence = false;
+    EXPECT_TRUE(Search().contains("Calcite"));
 }
 
 TEST_F(StarterSearch, ExclusionsClassesAndTheHitListingChooseTheCards)
