@@ -58,9 +58,7 @@ ViewPane::ViewPane(const QString& name, Changes follows, Draw draw)
 void ViewPane::ViewChanged()
 {
     m_dScale.reset();
-    // The read-out follows the new scales at the last place in this pane, unless it reads the overview.
-    if (Pointer.LastAt && !Pointer.ReadsOverview && ScanCount() > 0)
-        PointerReadout(*Pointer.LastAt);
+    RefreshReadout();
 }
 
 void ViewPane::DrawPaneMarks(const Plot& plot) const

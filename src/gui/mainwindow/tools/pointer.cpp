@@ -33,8 +33,9 @@ void OverviewReadout(QPoint at, bool mirror)
 {
     const float angle = OverviewAngle(at.x());
     const float shown = angle + PlotState.ZeroShift;
-    Pointer.Readout =
-        CursorReadoutAt(CurrentScan, angle, ClampToInt(OverviewCounts(at.y()), 0, HighestViewTop), PlotState.ZeroShift);
+    Pointer.OverviewAngle = angle;
+    Pointer.OverviewCounts = ClampToInt(OverviewCounts(at.y()), 0, HighestViewTop);
+    Pointer.Readout = CursorReadoutAt(CurrentScan, angle, Pointer.OverviewCounts, PlotState.ZeroShift);
     Pointer.ReadsOverview = true;
     if (mirror && MainLayout.VerticalMarker) {
         const bool inView = shown > PlotState.ViewFrom && shown < PlotState.ViewTo;
@@ -43,11 +44,24 @@ void OverviewReadout(QPoint at, bool mirror)
     Notify(Changed::Marks);
 }
 
+void RefreshReadout()
+{
+    if (ScanCount() == 0)
+        return;
+    if (Pointer.ReadsOverview) {
+        // The overview keeps its scales with the view; its angle reads another d under another wavelength.
+        Pointer.Readout =
+            CursorReadoutAt(CurrentScan, Pointer.OverviewAngle, Pointer.OverviewCounts, PlotState.ZeroShift);
+        Notify(Changed::Marks);
+    } else if (Pointer.LastAt) {
+        PointerReadout(*Pointer.LastAt);
+    }
+}
+
 void RemoveCursors()
 {
     Pointer.At.reset();
     Pointer.MarkerX.reset();
-    Pointer.ReadsOverview = false;
     Notify(Changed::Marks);
 }
 

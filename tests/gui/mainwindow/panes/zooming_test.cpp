@@ -4,6 +4,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/view/panes.h"
 #include "engine/surface/pdfprinter.h"
@@ -195,6 +196,28 @@ TEST_F(Zooming, AfterTheMouseLeftTheReadOutFollowsANewViewUnlessItReadsTheOvervi
     Full.Move(Full.At(50, 100));
     ZoomTo(30, 36);
     EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), 50, Full.PixelWidth());
+}
+
+TEST_F(Zooming, AChangeOfAnodeRecastsTheDOfTheLastPlaceRead)
+{
+    // At 28.44 degrees Cu K-alpha-1 reads 3.1356 and Mo K-alpha-1 1.4438; at 40 degrees 2.2522 and 1.0369.
+    struct Case {
+        const PaneDriver* Pane;
+        double Angle, CuSpacing, MoSpacing;
+    };
+    ZoomTo(27, 30);
+    for (const auto& [pane, angle, cu, mo] : {Case{&Zoom, 28.44, 3.1356, 1.4438}, Case{&Full, 40, 2.2522, 1.0369}}) {
+        SCOPED_TRACE(angle);
+        pane->Move(pane->At(angle, 100));
+        pane->Leave(); // for the anode list
+        EXPECT_NEAR(ValueOf(Pointer.Readout.Spacing), cu, 0.002);
+        SetAnode(1);
+        EXPECT_NEAR(ValueOf(Pointer.Readout.Spacing), mo, 0.002);
+        EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), angle, Full.PixelWidth());
+        SetAnode(0);
+    }
+    ZoomTo(35, 45);
+    EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), 40, Full.PixelWidth()) << "the overview's place, left last";
 }
 
 TEST_F(Zooming, TheDSpacingScaleKeepsItsAngleWhenThePaneIsResizedAndGoesWithTheView)
