@@ -13,7 +13,10 @@ namespace kelo {
 void AddPositionColumns(PeakTabulator& table, const PeakTabulator::Of<float>& angle)
 {
     table.Add(Str::TwoTheta, [&](const PeakRec& peak) { return Format2Theta(angle(peak)); });
-    table.Add(DUnitLabel(true), [&](const PeakRec& peak) { return DSpacingText(angle(peak)); });
+    table.Add(DUnitLabel(true), [&](const PeakRec& peak) {
+        const PeakAnodeInUse anode(peak);
+        return DSpacingText(angle(peak));
+    });
 }
 
 void AddIntensityColumn(PeakTabulator& table)

@@ -60,8 +60,10 @@ Table PeakTable(TableUse use)
     if (HasPeakOption(PeakOption::EstimateFwhm)) {
         table.Add(Str::Fwhm, [](const PeakRec& peak) { return FormatFWHM(peak.FWHM); });
         if (HasPeakOption(PeakOption::EstimateSize))
-            table.Add(SizeUnitCaption(true),
-                      [](const PeakRec& peak) { return FormatSize(CrystalliteSize(peak.FWHM, ListedAngle(peak))); });
+            table.Add(SizeUnitCaption(true), [](const PeakRec& peak) {
+                const PeakAnodeInUse anode(peak);
+                return FormatSize(CrystalliteSize(peak.FWHM, ListedAngle(peak)));
+            });
     }
     if (!HasPeakOption(PeakOption::HidePeakToNoise))
         table.Add("P/N", [](const PeakRec& peak) { return FormatNum(CountESD(peak.Height, peak.Background), 1); });

@@ -29,6 +29,7 @@
 #include "engine/reports/scatterplot.h"
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/searchmatch/peakassignment.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/xmlfiles/document.h"
 #include "numlib/maths/scalar.h"
 #include "platform/textfile.h"
@@ -100,6 +101,58 @@ TEST(PeakTable, PrintsThePeaksOfAnOverlaidScanAsTheWindowListsThem)
     EXPECT_EQ(Cells(page, 2), "30.300|2.9473| |100|450|50.0|0|0.0|1");
     EXPECT_EQ(Cells(page, 2), Cells(PeakTable(TableUse::List), 2));
     EXPECT_EQ(page.Columns.back().Caption, "#");
+}
+
+TEST(PeakTable, APeakOfAnOverlaidScanHasTheDSpacingAndSizeOfThatScansWavelengthWhereverItIsListed)
+{
+    using namespace PeakOption;
+    LoadSilicon();
+    AddOverlaidScan(SiliconScan());
+    PatternRecs(2).Anode = 1; // Mo, over the Cu pattern
+    PatternRecs(2).ScanShift = 0.5F;
+    PlotState.AnodeIndex = 0;
+    Prefs.WaveLine = AnodeLine::KAlpha1;
+    PlotState.ZeroShift = 0.25F;
+    PeakList = {{.TwoTheta = 20, .FWHM = 0.2F, .Height = 1000, .Background = 100, .Tag = 1},
+                {.TwoTheta = 25, .FWHM = 0.2F, .Height = 1000, .Background = 100}};
+    PeakHeader.OptionBits =
+        HideHkl | HideBackground | HidePeak | HideArea | HidePeakToNoise | EstimateFwhm | EstimateSize;
+    const auto sizeAt = [](int anode, float twoTheta) {
+        const PatternAnodeInUse in(anode);
+        return FormatSize(CrystalliteSize(0.2F, twoTheta));
+    };
+    ASSERT_NE(sizeAt(1, 20.75F), sizeAt(0, 20.75F));
+
+    // 20.75 degrees at 0.70930 A, where the Cu wavelength would give 4.2772; the pattern's own peak keeps Cu.
+    const Table table = PeakTable();
+    EXPECT_EQ(Cells(table, 1), "20.750|1.9693|" + FormatFWHM(0.2F) + '|' + sizeAt(1, 20.75F) + "|1");
+    EXPECT_EQ(Cells(table, 2), "25.250|3.5242|" + FormatFWHM(0.2F) + '|' + sizeAt(0, 25.25F) + "|0");
+    EXPECT_EQ(Cells(PeakTable(TableUse::Page), 1), Cells(table, 1));
+    EXPECT_FLOAT_EQ(Lambda(), 1.54056F);
+
+    ASSERT_TRUE(XmlSavePeaks(Scratch("search.xml"), PeakContent::Search));
+    const XmlNode search = OpenXmlDocument(Scratch("search.xml")).value();
+    const auto peaks = search.Descendants("Peak");
+    ASSERT_EQ(peaks.size(), 2U);
+    EXPECT_EQ(peaks[0]->Attr("d").value(), "1.9693");
+    EXPECT_EQ(peaks[0]->TextOf("Crystallite"), sizeAt(1, 20.75F));
+    EXPECT_EQ(peaks[1]->Attr("d").value(), "3.5242");
+
+    // The d-I lists made of the peaks, in a document and in a file, stand where the report lists them.
+    ASSERT_TRUE(XmlSavePeaksAsDIList(Scratch("lines.xml")));
+    const XmlNode lines = OpenXmlDocument(Scratch("lines.xml")).value();
+    const auto listed = lines.Descendants("Peak");
+    ASSERT_EQ(listed.size(), 2U);
+    EXPECT_EQ(listed[0]->Attr("d").value(), "1.9693");
+    EXPECT_EQ(listed[1]->Attr("d").value(), "3.5242");
+    const std::optional<OverlayRec> list = PeakDList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Lines.size(), 2U);
+    // By falling d, and each at the angle of its d at Cu.
+    EXPECT_EQ(FormatDSpacing(list->Lines[0].D), "3.5242");
+    EXPECT_EQ(FormatDSpacing(list->Lines[1].D), "1.9693");
+    EXPECT_FLOAT_EQ(list->Lines[0].TwoTheta, 25.25F);
+    EXPECT_NEAR(list->Lines[1].TwoTheta, 46.05, 0.01);
 }
 
 TEST(PeakIdTables, ShowTheLinesOfThePeaks)

@@ -1,6 +1,8 @@
 #include "engine/core/quantities/peakmeasures.h"
 
+#include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "platform/convert.h"
@@ -20,6 +22,29 @@ double CountingTime()
 }
 
 } // namespace
+
+const Pattern& ScanOfPeak(const PeakRec& peak)
+{
+    const int scan = peak.Tag + 1;
+    return scan >= 2 && scan <= ScanCount() ? PatternRecs(scan) : CurrentScan;
+}
+
+float PeakTwoTheta(const PeakRec& peak)
+{
+    const Pattern& scan = ScanOfPeak(peak);
+    return peak.TwoTheta + (&scan != &CurrentScan ? scan.ScanShift : 0);
+}
+
+PeakAnodeInUse::PeakAnodeInUse(const PeakRec& peak)
+    : m_anode(&ScanOfPeak(peak) == &CurrentScan ? UnknownAnode : ScanOfPeak(peak).Anode)
+{
+}
+
+float PeakDSpacing(const PeakRec& peak)
+{
+    const PeakAnodeInUse anode(peak);
+    return TwoThetaToD(PeakTwoTheta(peak) + PlotState.ZeroShift);
+}
 
 float ScaledArea(int area)
 {

@@ -1,11 +1,33 @@
 #pragma once
 
-// How strong a peak of the current pattern is, by the options of the peak list.
+// Where a peak stands and how strong it is, by the options of the peak list.
 
+#include "engine/model/anodes.h"
 #include "engine/model/pattern.h"
 #include "engine/model/peaks.h"
 
 namespace kelo {
+
+/// The loaded scan that the peak was found in: the current pattern for a tag beyond the loaded scans.
+const Pattern& ScanOfPeak(const PeakRec& peak);
+
+/// With the shift of the peak's scan.
+float PeakTwoTheta(const PeakRec& peak);
+
+/// While it lives, the wavelength in use is the own one of the scan that a peak of an overlaid scan was found in, so
+/// that its d-spacing and size are reckoned where it was measured. A peak of the current pattern keeps the wavelength
+/// chosen.
+class PeakAnodeInUse {
+public:
+    explicit PeakAnodeInUse(const PeakRec& peak);
+
+private:
+    PatternAnodeInUse m_anode;
+};
+
+/// The d-spacing in Angstrom where the peak is listed, at `PeakTwoTheta` plus the zero shift, by the wavelength of its
+/// own scan as `PeakAnodeInUse` gives it; 0 outside 0 to 180 degrees.
+float PeakDSpacing(const PeakRec& peak);
 
 /// An area in counts, times the step size when areas are normalised to it.
 float ScaledArea(int area);

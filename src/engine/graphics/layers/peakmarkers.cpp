@@ -3,11 +3,9 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/graphics/layers/strings.h"
-#include "engine/model/anodes.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
-#include "engine/processing/peaks/peaklist.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
@@ -85,8 +83,7 @@ QString PeakLabelText(int number, float strongest)
     // A peak of an overlaid scan is read where its marker stands, with that scan's shift, and its d-spacing at that
     // scan's own wavelength; the pattern's peaks take the wavelength chosen.
     const float angle = PeakTwoTheta(peak) + PlotState.ZeroShift;
-    const Pattern& scan = ScanOfPeak(peak);
-    const PatternAnodeInUse anode(&scan == &CurrentScan ? UnknownAnode : scan.Anode);
+    const PeakAnodeInUse anode(peak);
     QString text;
     const auto add = [&text](const QString& item) { text += text.isEmpty() ? item : '/' + item; };
 

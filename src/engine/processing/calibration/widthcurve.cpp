@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/core/status.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"

@@ -329,18 +329,6 @@ void ReshapePeakTops(int tag, const Pattern& scan, const CountArray& before)
     });
 }
 
-const Pattern& ScanOfPeak(const PeakRec& peak)
-{
-    const int scan = peak.Tag + 1;
-    return scan >= 2 && scan <= ScanCount() ? PatternRecs(scan) : CurrentScan;
-}
-
-float PeakTwoTheta(const PeakRec& peak)
-{
-    const Pattern& scan = ScanOfPeak(peak);
-    return peak.TwoTheta + (&scan != &CurrentScan ? scan.ScanShift : 0);
-}
-
 void ShowThresholdCurve()
 {
     if (PeakHeader.Sigmas <= 0)

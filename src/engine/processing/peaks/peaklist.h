@@ -91,12 +91,6 @@ void DropPeaksOfChangedCounts(const CountArray& before);
 /// net heights fall, their areas staying.
 void ReshapePeakTops(int tag, const Pattern& scan, const CountArray& before);
 
-/// The loaded scan that the peak was found in: the current pattern for a tag beyond the loaded scans.
-const Pattern& ScanOfPeak(const PeakRec& peak);
-
-/// With the shift of the peak's scan.
-float PeakTwoTheta(const PeakRec& peak);
-
 /// Shows the counts that a peak must exceed, as a derived pattern. Needs a background.
 void ShowThresholdCurve();
 

@@ -1,7 +1,6 @@
 #include "engine/reports/xml/peakcontent.h"
 
 #include "engine/core/messages.h"
-#include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/overlaylines.h"
@@ -79,6 +78,7 @@ public:
     {
         const PeakRec& peak = PeakList[number];
         const float angle = PeakTwoTheta(peak) + PlotState.ZeroShift;
+        const PeakAnodeInUse anode(peak);
         element.Add("Angle", Format2Theta(angle));
         switch (m_content) {
         case PeakContent::Search:
@@ -194,7 +194,7 @@ bool XmlSavePeaksAsDIList(const QString& path)
     const float scale = PeakAreaPct(0).Chosen() * XmlLineList::Top / 100;
     std::vector<LineRec> lines;
     for (const PeakRec& peak : PeakList) {
-        if (const float d = TwoThetaToD(ZeroShiftedAngle(peak)); d != 0)
+        if (const float d = PeakDSpacing(peak); d != 0)
             lines.push_back(
                 {.D = d, .Intensity = ToInt(scale * PeakAreaOf(peak)), .H = peak.H, .K = peak.K, .L = peak.L});
     }

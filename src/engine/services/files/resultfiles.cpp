@@ -28,6 +28,9 @@
 #include "platform/safesave.h"
 #include "platform/textfile.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace kelo {
 namespace {
 
@@ -61,7 +64,8 @@ bool LiesInCurrentScan(const FitSetupRec& setup)
            setup.RangeTo <= CurrentScan.EndAngle + slack;
 }
 
-/// The peaks at their shown angles, with the strongest at `fullScale`.
+/// The peaks at their shown angles, with the strongest at `fullScale`, by falling d. A peak of an overlaid scan of
+/// another wavelength has the d-spacing that it was measured at, and the angle of that d at the wavelength in use.
 std::vector<LineRec> LinesOfPeaks(int fullScale)
 {
     std::vector<LineRec> lines;
@@ -69,12 +73,15 @@ std::vector<LineRec> LinesOfPeaks(int fullScale)
     for (const PeakRec& peak : PeakList)
         strongest = std::max(strongest, PeakAreaOf(peak));
     for (const PeakRec& peak : PeakList) {
-        const float scanShift = peak.Tag > 0 && peak.Tag < ScanCount() ? PatternRecs(peak.Tag + 1).ScanShift : 0;
-        const float angle = peak.TwoTheta + scanShift + PlotState.ZeroShift;
-        if (const float d = TwoThetaToD(angle); d > 0)
-            lines.push_back(
-                {d, angle, ClampToInt(double(PeakAreaOf(peak)) * fullScale / strongest, 0), peak.H, peak.K, peak.L});
+        const float d = PeakDSpacing(peak);
+        if (d <= 0)
+            continue;
+        const float angle = &ScanOfPeak(peak) == &CurrentScan ? PeakTwoTheta(peak) + PlotState.ZeroShift
+                                                              : SinToTwoTheta(HalfLambda() / d);
+        lines.push_back(
+            {d, angle, ClampToInt(double(PeakAreaOf(peak)) * fullScale / strongest, 0), peak.H, peak.K, peak.L});
     }
+    std::ranges::stable_sort(lines, std::greater(), &LineRec::D);
     return lines;
 }
 

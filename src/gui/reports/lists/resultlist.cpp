@@ -1,6 +1,7 @@
 #include "gui/reports/lists/resultlist.h"
 
 #include "engine/core/commands/fitting.h"
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/model/plotstate.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/page/reportpage.h"
