@@ -155,19 +155,6 @@ TEST(DeadTime, AnOverlayCountedTooFastForTheCorrectionStaysAndIsNamed)
     EXPECT_EQ(User().LastStatus(), "Apply Dead Time Correction upon Reading Pattern Files (20µs)");
 }
 
-TEST(DeadTime, ADeadTimeBelowAMicrosecondCorrectsNothingAndSaysSo)
-{
-    LoadSilicon();
-    const QScopedValueRollback deadTime(Prefs.DeadTime, 0.5F);
-    ASSERT_TRUE(CanRunFilter(PatternFilter::DeadTime));
-    User().Messages.clear();
-
-    RunFilter(PatternFilter::DeadTime);
-    EXPECT_EQ(WorkCounts, SiliconScan().Counts);
-    EXPECT_EQ(UndoState, UndoStage::None);
-    EXPECT_EQ(User().LastMessage(), "Invalid Dead Time or Count Rate Too High!");
-}
-
 TEST(DeadTime, CountsCorrectedAgainSaySoAlsoAfterAnUndoAndARedo)
 {
     const QString once = "Apply Dead Time Correction upon Reading Pattern Files (20µs)";

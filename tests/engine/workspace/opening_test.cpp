@@ -313,6 +313,18 @@ TEST(Loader, AppliesTheDeadTimeAndKeepsAZeroShiftThatIsHeld)
     EXPECT_EQ(PlotState.ZeroShift, 0.05F);
 }
 
+TEST(Loader, ADeadTimeBelowAMicrosecondLeavesEveryPatternAsReadWithoutAWord)
+{
+    const QScopedValueRollback onReading(Prefs.AutoDeadTime, true);
+    const QScopedValueRollback deadTime(Prefs.DeadTime, 0.5F);
+    User().Messages.clear();
+    for (const char* name : {"a.qlv", "b.qlv"}) {
+        ASSERT_TRUE(LoadPatternFile({WriteScans(name), Qlv})) << name;
+        EXPECT_EQ(CurrentScan.Counts, SiliconScan().Counts) << name;
+    }
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join(" | ").toStdString();
+}
+
 TEST(OverlayFile, ReadWithTheDeadTimeOptionIsCorrectedAsThePatternIs)
 {
     Prefs.AutoDeadTime = true;

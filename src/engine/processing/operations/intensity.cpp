@@ -216,11 +216,9 @@ std::optional<CountArray> DeadTimeCorrected(const Pattern& scan, double microsec
 
 std::optional<DeadTimeOutcome> DeadTimeCorrect()
 {
-    if (Prefs.DeadTime <= 0 || ScanCount() == 0)
+    if (Prefs.DeadTime < 1 || ScanCount() == 0)
         return std::nullopt;
-    // A dead time set below a microsecond is too short to correct for; the counts stay as they are, and not silently.
-    const std::optional<CountArray> corrected =
-        Prefs.DeadTime < 1 ? std::nullopt : DeadTimeCorrected(CurrentScan, Prefs.DeadTime);
+    const std::optional<CountArray> corrected = DeadTimeCorrected(CurrentScan, Prefs.DeadTime);
     if (!corrected) {
         ShowMsg(Str::InvalidDeadTime);
         return std::nullopt;

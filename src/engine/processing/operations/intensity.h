@@ -36,7 +36,7 @@ struct DeadTimeOutcome {
 };
 
 /// Corrects all scans for Prefs.DeadTime; the current pattern's counts as measured become the undo copy. None when
-/// refused, which a dead time above 0 and below a microsecond is, or one too long for the count rate, with a word.
+/// refused.
 std::optional<DeadTimeOutcome> DeadTimeCorrect();
 /// Corrects a scan other than the current pattern in place for Prefs.DeadTime, its weights with it; false when it was
 /// counted too fast to be corrected and stays as it is. A dead time below a microsecond leaves it as it is too. A
