@@ -428,6 +428,15 @@ TEST_F(Page, TheStampHasOnlyThePartsThatAreChosen)
         EXPECT_EQ(paper.Texts().size(), 2);
         ExpectTextsApartAndInside(paper);
     }
+
+    // The site line starts 60 twips from the left end of the edge, the stamp line ends 30 twips before its right end.
+    for (const StampSide side : {StampSide::Bottom, StampSide::Top}) {
+        paper.Clear();
+        DrawPlotStamp(paper, PlotInk::Page(), {.Side = side, .Folder = false});
+        const QRectF area = ReachableArea(paper);
+        EXPECT_NEAR(paper.FindText("Mineralogical Institute")->Bounds.left(), area.left() + 60, 1);
+        EXPECT_NEAR(paper.FindText("[D1] (QLV/KELO6)")->Bounds.right(), area.right() - 30, 1);
+    }
 }
 
 TEST_F(Page, GraphsCollectOnASheetUntilItIsFedOrTurned)

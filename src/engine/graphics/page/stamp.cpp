@@ -14,9 +14,12 @@
 namespace kelo {
 namespace {
 
-constexpr double EndGap = 60; // between a line and the corner of the page
+// From the corners of the page: the site line starts 60 twips in, the stamp line ends 30 twips before the end.
+constexpr double SiteGap = 60;
+constexpr double StampGap = 30;
 
-/// The edge that the lines run along, in their direction of reading, and how they stand on it.
+/// The edge that the lines run along, in their direction of reading, and how they stand on it. It lies one pixel
+/// inside the page, which the gaps to the corners take into account.
 struct StampEdge {
     QLineF Line;
     Qt::AlignmentFlag Hang;
@@ -65,12 +68,12 @@ void DrawPlotStamp(Surface& page, const PlotInk& ink, const StampOptions& option
         return TextStyle{ink.FontOf(PrintLayout.PrintFontSize[font]), ink[PlotColor::Foreground], end | edge.Hang,
                          edge.Line.angle()};
     };
-    const double gap = EndGap / std::max(edge.Line.length(), 1.0);
-    double room = edge.Line.length() - 3 * EndGap;
+    const double length = std::max(edge.Line.length(), 1.0);
+    double room = edge.Line.length() - SiteGap - 2 * StampGap;
 
     if (PrintLayout.AnnotateFlags[PrintItem::InstitutionID] && !Prefs.SiteName.isEmpty()) {
         const TextStyle style = styleOf(PrintFont::InstitutionID, Qt::AlignLeft);
-        page.PlotTextOut(edge.Line.pointAt(gap), Prefs.SiteName, style);
+        page.PlotTextOut(edge.Line.pointAt((SiteGap - TwipsPerPixel) / length), Prefs.SiteName, style);
         room -= PlotTextWidth(Prefs.SiteName, style.Face);
     }
 
@@ -79,7 +82,7 @@ void DrawPlotStamp(Surface& page, const PlotInk& ink, const StampOptions& option
     const QString folder = options.Folder ? CurrentScan.Folder.left(CurrentScan.Folder.size() - 1) : QString();
     const QString text = StampText(ElidedText(folder, style.Face, room - PlotTextWidth(StampText(" "), style.Face)));
     if (!text.isEmpty())
-        page.PlotTextOut(edge.Line.pointAt(1 - gap), text, style);
+        page.PlotTextOut(edge.Line.pointAt(1 - (StampGap - TwipsPerPixel) / length), text, style);
 }
 
 void DrawBrandMark(Surface& panel)
