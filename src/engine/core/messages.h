@@ -3,7 +3,7 @@
 // Messages and questions. They are written to the activity log, and questions answer themselves while a macro runs
 // (OK or Yes) and in batch mode (Cancel or No).
 //
-//     ShowMsg(Str::NoPeaksFound, Msg::Information);
+//     ShowMsg(ResTextSub(Str::NoPeaksFound, fileName), Msg::Information);
 //     if (AskYesNo(ResTextSub(Str::Replace, name), Msg::YesNo | Msg::Question) == Answer::Yes)
 
 #include "platform/error.h"
