@@ -8,6 +8,7 @@
 #include "engine/refdb/retrieval/cardcolumns.h"
 #include "engine/reports/strings.h"
 #include "engine/reports/tabulator.h"
+#include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/hits/hittable.h"
 #include "engine/services/files/reportlines.h"
 #include "platform/numbertext.h"
@@ -57,7 +58,7 @@ QString SearchLine(CardListing listing)
 {
     QString line = IntensityUnitNote() + ", " + ZeroShiftLine();
     if (listing == CardListing::Hits)
-        line += SMCaption(true) + (SMParams.UseChemFilter ? AddParen(Str::UseChemistryFilter) : QString());
+        line += SMCaption(true) + (HitsFilteredByChemistry() ? AddParen(Str::UseChemistryFilter) : QString());
     return line;
 }
 

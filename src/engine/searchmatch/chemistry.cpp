@@ -12,6 +12,7 @@
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -169,6 +170,21 @@ bool ApplySearchChemistry()
             ShowStatus(Status::Logged, ResTextSub(Str::ChemFilterNotRead, CurrentChemFilterFile()));
     }
     return SMParams.UseChemFilter;
+}
+
+namespace {
+// Set only by a search whose fluorescence data decided its chemistry; any other search follows the user's choice.
+std::optional<bool> hitsChemistry;
+} // namespace
+
+bool HitsFilteredByChemistry()
+{
+    return hitsChemistry.value_or(SMParams.UseChemFilter);
+}
+
+void KeepHitsChemistry(bool byChemistry)
+{
+    hitsChemistry = SMParams.UseFluorescence ? std::optional(byChemistry) : std::nullopt;
 }
 
 } // namespace kelo

@@ -47,4 +47,11 @@ void ApplyFluorSample(const FluorSample& sample);
 /// user's "Use Chemistry Filter" stays as it was; a filter file that cannot be read unticks it.
 bool ApplySearchChemistry();
 
+/// Whether the search of the listed hits filtered them by chemistry, as ApplySearchChemistry decided for it: the
+/// hit listing says so and the hit analysis promotes as that search did. Until a search with fluorescence data lists
+/// hits, it is the user's "Use Chemistry Filter".
+bool HitsFilteredByChemistry();
+/// Kept by a search that lists hits.
+void KeepHitsChemistry(bool byChemistry);
+
 } // namespace kelo

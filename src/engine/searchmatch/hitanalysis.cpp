@@ -7,6 +7,7 @@
 #include "engine/refdb/cardsort.h"
 #include "engine/searchmatch/cardrules.h"
 #include "engine/searchmatch/cardsources.h"
+#include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/searchinput.h"
 #include "engine/searchmatch/strings.h"
@@ -30,7 +31,9 @@ std::optional<std::vector<Sm::Hit>> JudgeHits(std::span<const CardEntry> hits = 
     options.FomCutoff = Sm::WorstFom;
     options.MaxHits = static_cast<int>(hits.size());
 
-    const ListedCardSource cards(hits, CardRules(SMParams));
+    SMParamsRec params = SMParams;
+    params.UseChemFilter = HitsFilteredByChemistry();
+    const ListedCardSource cards(hits, CardRules(params));
     const auto result = Sm::FullSM(SearchPattern(), cards, options, UpdateProgress);
     if (!result)
         return std::nullopt;

@@ -187,6 +187,8 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
             ShowStatus(whyNone.isEmpty() ? Status::Logged : Status::Held,
                        QStringList{Str::NoMatchFound, whyNone}.join(' ').trimmed());
         }
+        if (found && !found->Candidates.empty())
+            KeepHitsChemistry(byChemistry);
         if (found)
             pending = std::move(found->Candidates);
         if (!residual.empty())

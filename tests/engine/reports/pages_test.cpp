@@ -15,6 +15,7 @@
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/phaseidpage.h"
 #include "engine/reports/phaseidprintout.h"
+#include "engine/searchmatch/chemistry.h"
 #include "engine/services/files/companions.h"
 #include "engine/surface/pdfprinter.h"
 #include "support/engine/gaussianscan.h"
@@ -252,6 +253,27 @@ TEST(ReportPages, AHitListingSaysWhichPatternItsKeptHitsWereMatchedOn)
     // Dolomite's pattern loaded again makes them its own once more.
     MarkKeptOverlays("/lab/ilmenite.xy", "/lab/dolomite.xy");
     EXPECT_EQ(keptLines(), QStringList());
+    SMHits.Clear();
+}
+
+TEST(ReportPages, AHitListingSaysWhetherItsSearchFilteredByChemistry)
+{
+    LoadSilicon();
+    SMHits.Assign(std::vector{CardEntry{.Id = {5, 586}, .Name = "Calcite", .Formula = "Ca C O3", .Fom = 95}});
+    struct Case {
+        bool fluorescence, ticked, searchedBy, says;
+    };
+    // The fluorescence data decide what their search did; without them the search did as the user's choice says.
+    for (const auto [fluorescence, ticked, searchedBy, says] :
+         {Case{true, false, true, true}, Case{true, true, false, false}, Case{false, true, false, true},
+          Case{false, false, false, false}}) {
+        SMParams.UseFluorescence = fluorescence;
+        SMParams.UseChemFilter = ticked;
+        KeepHitsChemistry(searchedBy);
+        const QString heads = RecordTable(CardListPages(CardListing::Hits)).at(0).Texts().join('|');
+        EXPECT_EQ(heads.contains("(Use Chemistry Filter)"), says) << fluorescence << ticked << searchedBy;
+    }
+    SMParams = {};
     SMHits.Clear();
 }
 

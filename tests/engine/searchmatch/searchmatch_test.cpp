@@ -287,6 +287,18 @@ TEST_F(StarterSearch, FluorescentDataFilterTheSearchThatUsesThem)
 
     SMParams.UseFluorescence = false;
     EXPECT_TRUE(Search().contains("Calcite"));
+    EXPECT_FALSE(HitsFilteredByChemistry());
+
+    // Promoted by the data, the hits keep their promotion when their figures of merit are worked out again.
+    SMParams.UseFluorescence = SMParams.PromoteFiltered = true;
+    Search();
+    EXPECT_TRUE(HitsFilteredByChemistry());
+    const int promoted = HitNamed("Quartz").Fom;
+    SMParams.UseFluorescence = false;
+    SMHitIndex = 0;
+    DoSearchMatch(SMMode::Recalculate, RefDbOptions.SMMainDb);
+    EXPECT_EQ(HitNamed("Quartz").Fom, promoted);
+    EXPECT_TRUE(HitsFilteredByChemistry()) << "the hits are still those of the search with the data";
 }
 
 TEST_F(StarterSearch, ExclusionsClassesAndTheHitListingChooseTheCards)
