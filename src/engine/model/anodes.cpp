@@ -1,6 +1,7 @@
 #include "engine/model/anodes.h"
 
 #include "engine/model/globals.h"
+#include "engine/model/pattern.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 
@@ -91,8 +92,18 @@ PatternAnodeInUse::PatternAnodeInUse(int anode) : m_previous(PlotState.AnodeInde
         PlotState.AnodeIndex = anode;
 }
 
+PatternAnodeInUse::PatternAnodeInUse(const PatternRec& scan) : PatternAnodeInUse(scan.Anode)
+{
+    if (scan.Anode == UserAnode && IsUsableWavelength(scan.UserWavelength)) {
+        m_previousUser = AnodeTable[UserAnode];
+        SetUserWavelength(scan.UserWavelength);
+    }
+}
+
 PatternAnodeInUse::~PatternAnodeInUse()
 {
+    if (m_previousUser)
+        AnodeTable[UserAnode] = *m_previousUser;
     PlotState.AnodeIndex = m_previous;
 }
 

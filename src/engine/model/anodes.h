@@ -11,6 +11,8 @@
 
 namespace kelo {
 
+struct PatternRec;
+
 enum class AnodeLine { KAlpha1, KAlpha2, KAlpha, KBeta };
 
 struct AnodeRec {
@@ -49,12 +51,15 @@ float HalfLambda();
 class PatternAnodeInUse {
 public:
     explicit PatternAnodeInUse(int anode);
+    /// The scan's anode, and for an overlaid scan of the user anode the wavelength that it was measured at.
+    explicit PatternAnodeInUse(const PatternRec& scan);
     ~PatternAnodeInUse();
     PatternAnodeInUse(const PatternAnodeInUse&) = delete;
     PatternAnodeInUse& operator=(const PatternAnodeInUse&) = delete;
 
 private:
     int m_previous;
+    std::optional<AnodeRec> m_previousUser;
 };
 
 /// The anode that the user or the settings chose, with the user anode's wavelengths of that time, while the pattern in

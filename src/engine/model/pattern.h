@@ -76,6 +76,9 @@ struct PatternRec {
     float Psi = 0;            // tilt, degrees
     int Phi = 0;              // rotation, degrees
     int MaxCount = 0;         // the largest count
+    /// An overlaid scan of the user anode: the wavelength that it was measured at, in Angstrom, held while the program
+    /// runs, not in files; 0 for any other. The pattern's own is that of the user anode in the table.
+    float UserWavelength = 0;
 
     // How it is drawn.
     float ScanShift = 0; // degrees

@@ -112,7 +112,7 @@ Patterns MeasureAll(const std::vector<MacroResult<Record>>& results)
     for (const auto& [scan, records] : results) {
         // Its d-spacings and sizes are those of its own wavelength, not of the pattern loaded now: a run may hold
         // patterns of several anodes.
-        const PatternAnodeInUse anode(scan.Anode);
+        const PatternAnodeInUse anode(scan);
         patterns.push_back({InBracketsSp(scan.FileName) + scan.Title.trimmed(), {}});
         for (int number = 1; number <= records.Count(); ++number)
             patterns.back().Items.push_back(Measure(Format(number, "00"), records[number], scan));

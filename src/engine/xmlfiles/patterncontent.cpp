@@ -76,7 +76,7 @@ void XmlAddPatternInfo(XmlNode& pattern, PatternKind kind, const PatternRec& sca
     pattern.Set("FileDate", SystemDateTimeText(scan.FileDate));
     pattern.Set("Creator", AppDataName);
     // An overlaid scan may have been measured with another anode than the current pattern.
-    const PatternAnodeInUse own(scan.Anode);
+    const PatternAnodeInUse own(scan);
     pattern.Set("Wavelength", NumText(Lambda())).SetAttr("Source", CurrentAnode().Symbol);
     if (simulated) {
         pattern.Set("Comment",

@@ -4,6 +4,7 @@
 #include "engine/core/commands/startup.h"
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/core/settings/displayfiles.h"
 #include "engine/core/settings/namedsettings.h"
 #include "engine/core/settings/settingsfile.h"
@@ -30,6 +31,7 @@
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
 #include "engine/workspace/link/announcement.h"
+#include "engine/workspace/scans/scanoverlays.h"
 #include "patternfiles.h"
 #include "platform/paths.h"
 #include "support/engine/freshstart.h"
@@ -399,6 +401,44 @@ TEST(OverlayFile, AScanOfItsOwnWavelengthIsConvertedByItAndLeavesTheUsersAnodeAl
                 0.05);
     EXPECT_EQ(AnodeTable[UserAnode].KAlpha1, 1.2F);
     EXPECT_EQ(AnodeTable[UserAnode].KBeta, 1.2F);
+}
+
+TEST(OverlayFile, ScansOfTwoUserWavelengthsEachKeepTheirOwnOverlaidAndSwappedIn)
+{
+    // Silicon's 3.1356 A spacing measured at two synchrotron wavelengths, neither of an element anode.
+    const auto write = [](const QString& name, float wavelength, double twoTheta) {
+        Pattern scan = GaussianScan({{twoTheta, 1000, 0.05}}, 5, 25);
+        scan.Anode = UserAnode;
+        const StoredScan stored{scan, wavelength, false};
+        return WriteScratch(name, EncodeScanFile(Qlv, std::span(&stored, 1)));
+    };
+    ASSERT_TRUE(LoadPatternFile({write("first.qlv", 0.4139F, 7.567), Qlv}));
+    ASSERT_TRUE(OverlayFile({write("second.qlv", 0.7F, 12.818), Qlv}));
+    ASSERT_EQ(ScanCount(), 2);
+    EXPECT_FLOAT_EQ(Lambda(), 0.4139F);
+
+    // A peak of each scan has the spacing of its own wavelength: the overlaid one's read 1.854 at the pattern's.
+    PeakList = {{.TwoTheta = 7.567F, .FWHM = 0.05F, .Height = 1000},
+                {.TwoTheta = 12.818F, .FWHM = 0.05F, .Height = 1000, .Tag = 1}};
+    EXPECT_NEAR(PeakDSpacing(PeakList[1]), 3.1356, 0.001);
+    EXPECT_NEAR(PeakDSpacing(PeakList[2]), 3.1356, 0.001);
+    EXPECT_FLOAT_EQ(Lambda(), 0.4139F);
+
+    // Swapped in, the overlaid scan's wavelength is in use, and the pattern that went out keeps its own.
+    PlotState.ActiveScan = 2;
+    SwapScan();
+    ASSERT_EQ(CurrentScan.FileName, "second.qlv");
+    EXPECT_FLOAT_EQ(Lambda(), 0.7F);
+    {
+        const PatternAnodeInUse own(PatternRecs(2));
+        EXPECT_FLOAT_EQ(Lambda(), 0.4139F);
+    }
+    EXPECT_FLOAT_EQ(Lambda(), 0.7F);
+    PlotState.ActiveScan = 2;
+    SwapScan();
+    ASSERT_EQ(CurrentScan.FileName, "first.qlv");
+    EXPECT_FLOAT_EQ(Lambda(), 0.4139F);
+    EXPECT_FLOAT_EQ(PatternRecs(2).UserWavelength, 0.7F);
 }
 
 TEST(OverlayFile, AScanCountedTheOtherWayTakesTheCountingOfThePattern)

@@ -35,10 +35,19 @@ float PeakTwoTheta(const PeakRec& peak)
     return peak.TwoTheta + (&scan != &CurrentScan ? scan.ScanShift : 0);
 }
 
-PeakAnodeInUse::PeakAnodeInUse(const PeakRec& peak)
-    : m_anode(&ScanOfPeak(peak) == &CurrentScan ? UnknownAnode : ScanOfPeak(peak).Anode)
+namespace {
+
+/// The anode of the scan that a peak was found in, for a peak of an overlaid scan; none for one of the pattern.
+const PatternRec& OwnAnodeOf(const PeakRec& peak)
 {
+    static const PatternRec chosen;
+    const Pattern& scan = ScanOfPeak(peak);
+    return &scan == &CurrentScan ? chosen : scan;
 }
+
+} // namespace
+
+PeakAnodeInUse::PeakAnodeInUse(const PeakRec& peak) : m_anode(OwnAnodeOf(peak)) {}
 
 float PeakDSpacing(const PeakRec& peak)
 {

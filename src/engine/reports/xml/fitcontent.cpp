@@ -123,7 +123,7 @@ void AddMacroResults(XmlNode& root, const QString& name, const std::vector<Macro
     const auto restore = qScopeGuard([current = CurrentScan] { CurrentScan = current; });
     QStringList titles;
     for (const auto& [scan, records] : results) {
-        const PatternAnodeInUse anode(scan.Anode);
+        const PatternAnodeInUse anode(scan);
         CurrentScan = {
             scan,
             CountArray(std::size_t(

@@ -78,7 +78,8 @@ QString FileDateText(const QString& path)
 
 QString ScanLine(const Pattern& scan, ScanLineParts parts)
 {
-    return FileScanLine(scan, 0, parts);
+    // An overlaid scan of the user anode has its own wavelength; the pattern's is the table's.
+    return FileScanLine(scan, scan.UserWavelength, parts);
 }
 
 QString FileScanLine(const Pattern& scan, float wavelength, ScanLineParts parts)

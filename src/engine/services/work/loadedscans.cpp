@@ -142,6 +142,7 @@ void InstallPattern(Pattern scan, ScanOrigin origin)
     const bool anodeChanges = scan.Anode != PlotState.AnodeIndex;
 
     CurrentScan = std::move(scan);
+    CurrentScan.UserWavelength = 0; // the pattern's is the user anode's in the table
     PlotState.AnodeIndex = CurrentScan.Anode;
     MaxCounts = CurrentScan.MaxCount;
     TakeRangeOfCurrentScan();
@@ -171,6 +172,11 @@ bool OverlaidScanHoldsKa2(const Pattern& scan)
 
 void AddOverlaidScan(Pattern scan)
 {
+    // A scan of the user anode that brings no wavelength of its own, as the pattern swapped out, has the one in use.
+    if (scan.Anode == UserAnode && !IsUsableWavelength(scan.UserWavelength))
+        scan.UserWavelength = AnodeTable[UserAnode].KAlpha1;
+    else if (scan.Anode != UserAnode)
+        scan.UserWavelength = 0;
     if (!scan.HasOwnDisplay) {
         const ColorRef color = DisplayColors.Scans[ScanCount() + 1];
         GiveDefaultLook(scan, NextStackingOffset(), color, color);

@@ -127,6 +127,9 @@ void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion:
             if (scan.Anode == UserAnode)
                 SetUserWavelength(stored.Wavelength);
             ConvertRadiation(scan, PlotState.AnodeIndex, AnodeOptions.ConvertLP);
+        } else if (scan.Anode == UserAnode && IsUsableWavelength(stored.Wavelength)) {
+            // Its d-spacings are those of the wavelength that it was measured at, not of the pattern's.
+            scan.UserWavelength = stored.Wavelength;
         }
         AddScanOverlay(std::move(scan));
     }

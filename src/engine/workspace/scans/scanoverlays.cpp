@@ -8,6 +8,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/scanfits.h"
 #include "engine/graphics/layers/scanpair.h"
+#include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/mainlayout.h"
@@ -260,6 +261,15 @@ void SwapScan()
     const ViewRange view = PlotState.View();
     const QString outgoingPath = CurrentScan.Folder + CurrentScan.FileName;
     RemoveOverlaidScan(active);
+    // Each keeps the wavelength of the user anode that it was measured at: the pattern's is the table's.
+    if (outgoing.Anode == UserAnode)
+        outgoing.UserWavelength = AnodeTable[UserAnode].KAlpha1;
+    if (incoming.Anode == UserAnode && IsUsableWavelength(incoming.UserWavelength) &&
+        incoming.UserWavelength != AnodeTable[UserAnode].KAlpha1) {
+        if (!HeldInstrumentAnode)
+            HeldInstrumentAnode = {PlotState.AnodeIndex, AnodeTable[UserAnode]};
+        SetUserWavelength(incoming.UserWavelength);
+    }
     InstallPattern(std::move(incoming), ScanOrigin::Derived);
     // The phases, hits and similar files found on the pattern that went out are not this one's: the overlays and hits
     // stay, marked as kept from it, and are its own again when it comes back. Counts derived from the pattern are of
