@@ -439,6 +439,12 @@ TEST(OverlayFile, ScansOfTwoUserWavelengthsEachKeepTheirOwnOverlaidAndSwappedIn)
     ASSERT_EQ(CurrentScan.FileName, "first.qlv");
     EXPECT_FLOAT_EQ(Lambda(), 0.4139F);
     EXPECT_FLOAT_EQ(PatternRecs(2).UserWavelength, 0.7F);
+
+    // Where every scan is to take the anode in use, an overlaid one takes the pattern's wavelength too.
+    Prefs.ForceAnode = true;
+    ASSERT_TRUE(OverlayFile({Scratch("second.qlv"), Qlv}));
+    PeakList = {{.TwoTheta = 12.818F, .FWHM = 0.05F, .Height = 1000, .Tag = 2}};
+    EXPECT_NEAR(PeakDSpacing(PeakList[1]), 1.854, 0.001);
 }
 
 TEST(OverlayFile, AScanCountedTheOtherWayTakesTheCountingOfThePattern)

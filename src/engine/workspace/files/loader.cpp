@@ -127,8 +127,9 @@ void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion:
             if (scan.Anode == UserAnode)
                 SetUserWavelength(stored.Wavelength);
             ConvertRadiation(scan, PlotState.AnodeIndex, AnodeOptions.ConvertLP);
-        } else if (scan.Anode == UserAnode && IsUsableWavelength(stored.Wavelength)) {
-            // Its d-spacings are those of the wavelength that it was measured at, not of the pattern's.
+        } else if (scan.Anode == UserAnode && !Prefs.ForceAnode && IsUsableWavelength(stored.Wavelength)) {
+            // Its d-spacings are those of the wavelength that it was measured at, not of the pattern's, unless every
+            // scan is to take the anode in use.
             scan.UserWavelength = stored.Wavelength;
         }
         AddScanOverlay(std::move(scan));
