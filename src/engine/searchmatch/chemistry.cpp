@@ -2,6 +2,7 @@
 
 #include "engine/core/errorhandler.h"
 #include "engine/core/status.h"
+#include "engine/model/globals.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
@@ -175,6 +176,8 @@ bool ApplySearchChemistry()
 namespace {
 // Set only by a search whose fluorescence data decided its chemistry; any other search follows the user's choice.
 std::optional<bool> hitsChemistry;
+// With the hits gone, the next listed come from a work file or a search of their own.
+const WorkData resetHitsChemistry{hitsChemistry};
 } // namespace
 
 bool HitsFilteredByChemistry()

@@ -1,4 +1,5 @@
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/model/globals.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/processing/editing/backgroundactions.h"
@@ -299,6 +300,10 @@ TEST_F(StarterSearch, FluorescentDataFilterTheSearchThatUsesThem)
     DoSearchMatch(SMMode::Recalculate, RefDbOptions.SMMainDb);
     EXPECT_EQ(HitNamed("Quartz").Fom, promoted);
     EXPECT_TRUE(HitsFilteredByChemistry()) << "the hits are still those of the search with the data";
+
+    // Once the work is cleared, hits read from a work file are not those of that search.
+    InitGlobals();
+    EXPECT_FALSE(HitsFilteredByChemistry());
 }
 
 TEST_F(StarterSearch, ExclusionsClassesAndTheHitListingChooseTheCards)
