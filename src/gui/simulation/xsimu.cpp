@@ -5,6 +5,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
+#include "engine/model/instrument.h"
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -215,7 +216,11 @@ Item xSimu::Buttons()
         return read;
     };
     const auto reset = [] {
+        const auto widths = std::pair(FwhmCurveIndex, ConstantFWHM);
         DefaultsSCAN();
+        // The defaults take the instrument's width curve back to a constant width, which every size and width follows.
+        if (std::pair(FwhmCurveIndex, ConstantFWHM) != widths)
+            Notify(Changed::Calibration | Changed::Peaks | Changed::Fits);
         FollowPatternAndOverlays();
         SimulateSM();
     };

@@ -1,5 +1,7 @@
+#include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/model/calibration.h"
+#include "engine/model/instrument.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -231,6 +233,20 @@ TEST_F(SimulationWindow, TheStepKeysFollowTheSizeAndTheStrainAndBeepWhereTheySto
         Press("txStrain", keys);
         EXPECT_NEAR(SimSettings.Strain, expected, 1e-5) << strain << ' ' << keys;
     }
+}
+
+TEST_F(SimulationWindow, ResetTellsWhatShowsSizesAndWidthsThatTheInstrumentWidthIsBackToItsDefault)
+{
+    OverlayLine(3.1355F, 1);
+    ShowWindow(WindowId::xSimu);
+    int notices = 0;
+    const Subscription widths(Changed::Calibration, [&notices] { ++notices; });
+    ConstantFWHM = 0.3F;
+    Click("SimuHome");
+    EXPECT_EQ(ConstantFWHM, DefaultConstantFWHM);
+    EXPECT_EQ(notices, 1) << "the peak and profile lists show the sizes of the width in use";
+    Click("SimuHome");
+    EXPECT_EQ(notices, 1) << "no notice where the width stays";
 }
 
 TEST_F(SimulationWindow, ThePresetButtonsTakeNoOtherButtonsLetter)
