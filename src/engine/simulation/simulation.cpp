@@ -144,6 +144,11 @@ bool DISimulate(SimulationMode mode)
 {
     if (OverlayCount() < 1 || (mode != SimulationMode::NewScan && ScanCount() < 1))
         return false;
+    // An empty range and a missing step stand for those of the pattern at hand in each run, as a task macro runs one
+    // pattern after another; kept, they would cut the next pattern's simulation and fit to this pattern's range.
+    const QScopedValueRollback keepStart(SimSettings.RangeStart);
+    const QScopedValueRollback keepEnd(SimSettings.RangeEnd);
+    const QScopedValueRollback keepStep(SimSettings.StepSize);
     CompleteRange();
     if (!CheckLineCount() || (mode == SimulationMode::NewScan && !CheckPointCount()))
         return false;

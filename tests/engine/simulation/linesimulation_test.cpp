@@ -1,0 +1,46 @@
+#include "engine/model/globals.h"
+#include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/simulation/simulation.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kelo {
+namespace {
+
+int TopOfCurveNear(float twoTheta)
+{
+    const int point = CurrentScan.PointAt(twoTheta);
+    return *std::max_element(UndoCounts.begin() + point - 10, UndoCounts.begin() + point + 10);
+}
+
+/// An empty range stands for the range of the pattern at hand in each run, as a task macro simulates one pattern after
+/// another: the second pattern's simulation and fit reach its own last line, not the end of the first pattern.
+TEST(LineSimulation, AnEmptyRangeIsThatOfEachPatternInItsTurn)
+{
+    InitGlobals();
+    AddOverlay({.FileName = "two.dsp",
+                .Name = "Two lines",
+                .Lines = {{.D = 3.1355F, .Intensity = 100, .AltIntensity = 100},    // 28.44 degrees
+                          {.D = 1.1086F, .Intensity = 100, .AltIntensity = 100}}}); // 88.03 degrees
+    SimSettings.NoiseLevel = 0;
+    SimSettings.RangeStart = SimSettings.RangeEnd = 0;
+    InstallPattern(GaussianScan({{28.44, 10000}}, 20, 60));
+    ASSERT_TRUE(DISimulate(SimulationMode::Curve));
+    EXPECT_EQ(SimSettings.RangeStart, SimSettings.RangeEnd) << "still the range of whatever pattern comes";
+
+    InstallPattern(GaussianScan({{28.44, 10000}, {88.03, 10000}}, 20, 100));
+    ASSERT_TRUE(DISimulate(SimulationMode::Curve));
+    EXPECT_GT(TopOfCurveNear(88.03), 5000) << "the line beyond the first pattern";
+    ASSERT_TRUE(DISimulate(SimulationMode::Fit));
+    EXPECT_GT(TopOfCurveNear(88.03), 5000) << "fitted there too";
+}
+
+} // namespace
+} // namespace kelo
