@@ -64,6 +64,7 @@ constexpr ResText SelectSampleFile{40495, "Select Report File to Browse"};
 // Saving
 constexpr ResText EnterCurveLabel{30200, "Please Enter Curve Label"};
 constexpr ResText ImageCopied{40361, "Image Copied to Clipboard"};
+constexpr ResText DataCopied{809, "Data Copied to Clipboard"};
 constexpr ResText SavedThetaCurve{40496, "&Theta Calibration Curve"};
 constexpr ResText SavedWidthCurve{40497, "&FWHM Curve of Peaks"};
 constexpr ResText SavedAdditionPattern{40358, "&Addition Pattern"};

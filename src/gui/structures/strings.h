@@ -153,7 +153,7 @@ constexpr ResText NewCurvesButton{48228, "S.F..."};
 constexpr ResText PrintTip{48229, "L>Print the Structure or the List Shown | R>Setup Printer"};
 constexpr ResText FromClipboard{48230, "Pa&ste"};
 constexpr ResText FromClipboardTip{48231, "Read a CSF File from Clipboard"};
-constexpr ResText CopyStructureTip{48232, "Copy the Structure to the Clipboard"};
+constexpr ResText CopyStructureTip{48232, "Copy the Structure or the List Shown to the Clipboard"};
 
 constexpr ResText EraseCurrentStructure{7088, "Current Structure to be Erased - Proceed?"};
 

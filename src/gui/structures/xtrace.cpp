@@ -26,7 +26,6 @@
 #include "engine/simulation/structuresimulation.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structures/anomalous.h"
-#include "engine/structures/files/csfwriter.h"
 #include "engine/structures/files/recentstructures.h"
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/structureedits.h"
@@ -501,7 +500,7 @@ Item xTrace::ButtonRow(QWidget& body)
                })
             .EnabledIf([] { return ClipboardHoldsStructure; })
             .Tip(Str::FromClipboardTip),
-        Button("CopyOK", Str::Copy, [] { CopyCsf(CurrentStructure); })
+        Button("CopyOK", Str::Copy, [this] { CopyStructurePage(StructurePage(m_page), BondLists()); })
             .EnabledIf([this] { return CanSave(StructurePage(m_page)); })
             .Tip(Str::CopyStructureTip),
         Button("DataOK", Str::ClearDialogButton, ClearDialog)

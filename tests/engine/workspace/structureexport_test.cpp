@@ -1,3 +1,4 @@
+#include "engine/core/clipboard.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
@@ -13,6 +14,7 @@
 #include "platform/textfile.h"
 #include "support/sandbox.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -94,6 +96,46 @@ TEST_F(StructureExport, TheListsAreSavedWithTheSettingsThatTheyWereCalculatedWit
         EXPECT_TRUE(QString::fromLatin1(BytesOf(listing)).contains(FormatNum(calculated.TwoThetaTo, 2) + " degs"))
             << name;
     }
+}
+
+TEST_F(StructureExport, TheCopyOfAPageIsWhatThePageShows)
+{
+    const BondTables bonds = ListBonds(CurrentStructure, CalcBonds(CurrentStructure, SymOps, 0, {}), true);
+    ASSERT_GT(bonds.Distances.RowCount(), 0);
+    const auto tabbedRows = [](const QString& text) { return int(text.split("\n").filter("\t").size()); };
+    const struct {
+        StructurePage page;
+        const char* holds;
+        int rows; // with a tab, the column header among them; 0 for a text without columns
+    } cases[] = {
+        {StructurePage::Phase, "NAME: Halite", 0},
+        {StructurePage::Atoms, "Cl", 0},
+        {StructurePage::Reflections, "| F |", StructurePattern.Reflections.Count() + 1},
+        {StructurePage::Lines, "31.7", StructurePattern.Lines.Count() + 1},
+        {StructurePage::Bonds, "2.820", bonds.Distances.RowCount() + 1},
+    };
+    for (const auto& c : cases) {
+        ClipText(QStringLiteral("-"));
+        ASSERT_TRUE(CopyStructurePage(c.page, bonds)) << int(c.page);
+        const QString text = ClipboardText();
+        EXPECT_TRUE(text.contains(c.holds)) << int(c.page) << qPrintable(text);
+        EXPECT_EQ(tabbedRows(text), c.rows) << int(c.page);
+        // Only the structure page copies the structure file.
+        EXPECT_EQ(text.contains("NAME: Halite"), c.page == StructurePage::Phase || c.page == StructurePage::Atoms)
+            << int(c.page);
+    }
+    // The atom page lists each of the eight positions of the cell.
+    ClipText(QStringLiteral("-"));
+    ASSERT_TRUE(CopyStructurePage(StructurePage::Atoms, bonds));
+    EXPECT_EQ(ClipboardText().split("\n").filter(QRegularExpression("^(Na|Cl) ")).size(), 8);
+
+    ClearStructurePattern();
+    ClipText(QStringLiteral("-"));
+    EXPECT_FALSE(CopyStructurePage(StructurePage::Reflections, {}));
+    EXPECT_FALSE(CopyStructurePage(StructurePage::Lines, {}));
+    EXPECT_FALSE(CopyStructurePage(StructurePage::Bonds, {}));
+    EXPECT_FALSE(CopyStructurePage(StructurePage::Calc, bonds));
+    EXPECT_EQ(ClipboardText(), "-");
 }
 
 TEST_F(StructureExport, WhatIsNotThereIsNotWritten)

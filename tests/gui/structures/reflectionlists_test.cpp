@@ -1,3 +1,4 @@
+#include "engine/core/clipboard.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/commands/later.h"
 #include "engine/core/quantities/linecells.h"
@@ -49,6 +50,28 @@ TEST_F(StructureWindow, AnotherPageStopsTheMarkOfAListedReflection)
     Settle();
     EXPECT_FALSE(IsEnabled("LaueOK"));
     EXPECT_FALSE(IsEnabled("DoImax(0)"));
+}
+
+TEST_F(StructureWindow, CopyPutsTheListOfItsPageOnTheClipboard)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    auto& tabs = Find<QTabWidget>("Tabs");
+    for (const int tab : {2, 3}) {
+        tabs.setCurrentIndex(tab);
+        Settle();
+        ClipText(QStringLiteral("-"));
+        Click("CopyOK");
+        const QStringList rows = ClipboardText().split(u'\n').filter(QStringLiteral("\t"));
+        const int listed = tab == 2 ? StructurePattern.Reflections.Count() : StructurePattern.Lines.Count();
+        EXPECT_EQ(rows.size(), listed + 1) << "the header and a row of each, tab " << tab;
+        EXPECT_FALSE(ClipboardText().contains("CELL:")) << "no structure file, tab " << tab;
+    }
+    tabs.setCurrentIndex(0);
+    Settle();
+    Click("CopyOK");
+    EXPECT_TRUE(ClipboardText().contains("CELL:")) << "the structure page copies the structure";
 }
 
 TEST_F(StructureWindow, RescalesTheListedIntensitiesAndListsLaueEquivalents)

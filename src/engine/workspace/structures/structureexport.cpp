@@ -1,5 +1,6 @@
 #include "engine/workspace/structures/structureexport.h"
 
+#include "engine/core/clipboard.h"
 #include "engine/core/errorhandler.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
@@ -19,6 +20,7 @@
 #include "engine/workspace/strings.h"
 #include "engine/xmlfiles/document.h"
 #include "platform/paths.h"
+#include "platform/textfile.h"
 
 namespace kelo {
 namespace {
@@ -165,6 +167,14 @@ bool SaveLineListing(const QString& path, bool duzo)
     return WriteDListFile(path, overlay, overlay.Lines);
 }
 
+/// The rows of a list under the structure's title; the lists are the structure's, not those of the pattern shown.
+bool CopyList(Table table)
+{
+    table.Title = TitleHead(false, 0, CurrentStructure.Name, {});
+    CopyListToClipboard(table, {.Pattern = PatternLines::Without});
+    return true;
+}
+
 } // namespace
 
 QStringList StructureSaveFilters(StructurePage page)
@@ -198,6 +208,30 @@ bool SaveStructurePage(const QString& path, StructurePage page, int index, const
         return SaveListing(path, page, {});
     case SaveGroup::Bonds:
         return SaveListing(path, page, bonds);
+    }
+    return false;
+}
+
+bool CopyStructurePage(StructurePage page, const BondTables& bonds)
+{
+    const Structure& s = CurrentStructure;
+    switch (page) {
+    case StructurePage::Phase:
+        if (s.AtomCount() == 0)
+            return false;
+        CopyCsf(s);
+        return true;
+    case StructurePage::Atoms:
+        return s.AtomCount() > 0 &&
+               Guarded("csw", [&s] { ClipText(Str::DataCopied, JoinLines(CellContentsLines(s))); });
+    case StructurePage::Reflections:
+        return !StructurePattern.Reflections.Empty() && CopyList(StructureReflectionTable());
+    case StructurePage::Lines:
+        return !StructurePattern.Lines.Empty() && CopyList(StructureLineTable());
+    case StructurePage::Bonds:
+        return bonds.Distances.RowCount() > 0 && CopyList(bonds.Distances);
+    case StructurePage::Calc:
+        break;
     }
     return false;
 }

@@ -1,5 +1,5 @@
 // Saving what the structure window shows: the structure in each of its file kinds, the calculated reflections and
-// lines as listings, and the bonds; each as a file of its own or as a phase of an XML document.
+// lines as listings, and the bonds; each as a file of its own or as a phase of an XML document, or on the clipboard.
 #pragma once
 
 #include "engine/structures/geometry/bonds.h"
@@ -21,5 +21,10 @@ QString StructureSaveMask(StructurePage page, int index);
 /// Saves what the page shows as entry `index` of its dialog, or as XML when the path ends in "xml". The bonds are
 /// those of the bond page. Says what went wrong; false then, and also when there is nothing to save.
 bool SaveStructurePage(const QString& path, StructurePage page, int index, const BondTables& bonds);
+
+/// Puts what the page shows on the clipboard: the structure as its own structure file on the phase page, every atom
+/// position of the cell on the atom page, and the rows of the list under the structure's title on the list pages.
+/// False when the page has nothing to copy.
+bool CopyStructurePage(StructurePage page, const BondTables& bonds);
 
 } // namespace kelo
