@@ -99,6 +99,16 @@ void SwapSetting(Structure& structure, int code, bool withAniso)
     }
 }
 
+int RemapAxis(int code, int axis)
+{
+    if (axis < 0 || axis > 2)
+        return axis;
+    std::array<float, 3> probe{};
+    probe.at(std::size_t(axis)) = 1;
+    SwapXYZ(code, probe);
+    return int(std::ranges::find(probe, 1.0F) - probe.begin());
+}
+
 QString AxisOrderText(int code)
 {
     static const char* const orders[] = {"abc -> bca", "abc -> cab", "abc -> acb", "abc -> bac", "abc -> cba"};

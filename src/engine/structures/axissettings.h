@@ -15,6 +15,10 @@ namespace kelo {
 /// their negatives undo). The cell's AxisSetting is left at the code that restores the structure.
 void SwapSetting(Structure& structure, int code, bool withAniso);
 
+/// The position (0 x, 1 y, 2 z) that axis `axis` takes when SwapSetting permutes by `code`: a value by the structure's
+/// own x is one by the standard z after code 1. Any other axis is returned as it is.
+int RemapAxis(int code, int axis);
+
 /// "abc -> bca" for code 1 to "abc -> cba" for code 5: the new order of the axes.
 QString AxisOrderText(int code);
 

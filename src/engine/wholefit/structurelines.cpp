@@ -2,6 +2,7 @@
 
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
+#include "engine/structures/axissettings.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/reflections/merging.h"
@@ -74,7 +75,10 @@ StructureLines CalculateStructureLines(const Structure& structure, double lambda
         line.RawI = refl.Intensity;
         out.Lines.push_back(line);
         for (const ParamDescRec& p : params) {
-            const auto kind = static_cast<DerivKind>(p.Code);
+            // The calculator works in the standard axes of the group; a coordinate of a structure in other axes is
+            // one of those at its place there.
+            const int code = p.Code <= int(DerivKind::Z) ? RemapAxis(ops.AxisSetting, p.Code) : p.Code;
+            const auto kind = static_cast<DerivKind>(code);
             out.Derivs.push_back(result.Derivatives.Factor[static_cast<std::size_t>(r - 1)] *
                                  result.Derivatives.DerivativeTerm(r, refl, -p.Owner, kind));
         }

@@ -153,5 +153,16 @@ TEST_F(AxisSettings, TheOtherOriginKeepsSymbolAndSetting)
     EXPECT_EQ(OtherOriginEntry(pnma), std::nullopt);
 }
 
+TEST(AxisRemapping, AnAxisTakesThePlaceThatThePermutationGivesIt)
+{
+    // Rows: the code; columns: where x, y and z go.
+    const int places[6][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0}, {0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
+    for (int code = 0; code <= 5; ++code)
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(RemapAxis(code, axis), places[code][axis]) << code << ' ' << axis;
+    EXPECT_EQ(RemapAxis(1, 3), 3) << "B stays B";
+    EXPECT_EQ(RemapAxis(7, 1), 1) << "no permutation";
+}
+
 } // namespace
 } // namespace kelo
