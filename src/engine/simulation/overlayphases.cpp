@@ -43,14 +43,15 @@ std::vector<OverlayRec*> ShownOverlays()
     return shown;
 }
 
-void WeightsFromScales(float step)
+bool WeightsFromScales(float step)
 {
     const auto phases = ShownOverlays();
     if (!AllHave(phases, &OverlayRec::RIR))
-        return;
+        return false;
     for (OverlayRec* phase : phases)
         phase->WtPct = phase->IScale * FullScaleWidth(*phase, step) / phase->RIR;
     NormaliseWeights(phases);
+    return true;
 }
 
 void ScalesFromWeights(float step)
