@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kelo {
 
@@ -64,7 +65,18 @@ std::vector<int> MatchAtoms(const Structure& current, const Structure& other)
 {
     const int count = current.AtomCount();
     std::vector<int> partner(count + 1, 0);
-    std::vector<float> distance(count + 1, Unmatched);
+    // How near a pair is: an atom of the same element and charge within the distance of a copy comes before any other
+    // atom, so that the atoms of a site that several elements share, or that two split atoms share, keep their own
+    // partners; within each kind the nearer comes first.
+    using Nearness = std::pair<int, float>;
+    const Nearness unmatched{2, Unmatched};
+    std::vector<Nearness> nearness(count + 1, unmatched);
+    const auto pairing = [&](int i, int j, float d) {
+        const AtomRec& mine = current.Atoms[i];
+        const AtomRec& theirs = other.Atoms[j];
+        const bool same = std::abs(mine.AtomicNumber) == std::abs(theirs.AtomicNumber) && mine.Charge == theirs.Charge;
+        return Nearness{same && d <= SameStructureDistance ? 0 : 1, d};
+    };
     const auto partnerOf = [&](int j) {
         for (int k = 1; k <= count; ++k)
             if (partner[k] == j)
@@ -77,29 +89,32 @@ std::vector<int> MatchAtoms(const Structure& current, const Structure& other)
             if (partner[i] != 0)
                 continue;
             const std::array<float, 3> p = WrappedPosition(current, other, i);
-            float best = Unmatched;
+            Nearness best = unmatched;
             int candidate = 0;
             for (int j = 1; j <= count; ++j) {
                 const float d = Distance(p, WrappedPosition(other, current, j));
-                if (d >= best)
+                if (d >= Unmatched)
+                    continue;
+                const Nearness near = pairing(i, j, d);
+                if (near >= best)
                     continue;
                 const int holder = partnerOf(j);
                 if (holder == 0) {
                     candidate = j;
-                    best = d;
-                    if (d == 0)
+                    best = near;
+                    if (near == Nearness{0, 0})
                         break;
-                } else if (d < distance[holder]) {
+                } else if (near < nearness[holder]) {
                     // A clone atom changes hands only for a strictly nearer atom, so the passes end.
                     candidate = j;
-                    best = d;
+                    best = near;
                     partner[holder] = 0;
-                    distance[holder] = Unmatched;
+                    nearness[holder] = unmatched;
                 }
             }
             if (candidate != 0) {
                 partner[i] = candidate;
-                distance[i] = best;
+                nearness[i] = best;
             }
         }
         searching = false;

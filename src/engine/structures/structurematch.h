@@ -32,7 +32,8 @@ struct StructureComparison {
 };
 
 /// For each atom of `current`, the atom of `other` at the nearest position (1-based; 0 for none), each atom of
-/// `other` taken once. Both hold the same number of atoms.
+/// `other` taken once; one of the same element and charge within 0.1 before any other. Both hold the same number of
+/// atoms.
 std::vector<int> MatchAtoms(const Structure& current, const Structure& other);
 
 /// Compares `other` (the kept copy) with `current`. Different when the atom counts differ or no pair of atoms lies

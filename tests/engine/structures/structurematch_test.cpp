@@ -1,6 +1,11 @@
 #include "engine/structures/atomcolumns.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/scattering.h"
 #include "engine/structures/structurematch.h"
+#include "support/shareddata.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -117,6 +122,51 @@ TEST(StructureMatch, StructuresApartAreDifferent)
         atom.Xyz[2] += 0.3F;
     EXPECT_EQ(CompareStructures(current, moved).Verdict, Likeness::Different);
     EXPECT_TRUE(CompareStructures(current, moved).Cells.empty());
+}
+
+TEST(StructureMatch, AtomsThatShareASiteKeepTheirOwnPartners)
+{
+    // Iron and aluminium share two sites, as in brownmillerite, and one oxygen stands beside them.
+    Structure current;
+    const auto add = [&current](int element, std::array<float, 3> xyz, float occupancy) {
+        AtomRec& atom = current.Atoms.Add();
+        atom.AtomicNumber = element;
+        atom.Xyz = xyz;
+        atom.Occupancy = occupancy;
+        atom.Biso = 0.5F;
+    };
+    add(26, {0, 0, 0}, 0.76F);
+    add(26, {0.9283F, 0.25F, 0.9533F}, 0.24F);
+    add(13, {0, 0, 0}, 0.24F);
+    add(13, {0.9283F, 0.25F, 0.9533F}, 0.76F);
+    add(8, {0.25F, 0.99F, 0.25F}, 1);
+    Structure reordered;
+    for (const int i : {4, 3, 5, 2, 1})
+        reordered.Atoms.Add(current.Atoms[i]);
+    EXPECT_EQ(MatchAtoms(current, reordered), (std::vector<int>{0, 5, 4, 2, 1, 3}));
+    EXPECT_EQ(CompareStructures(current, reordered).Verdict, Likeness::Identical);
+    // An atom moved off the site it shares is marked for that alone, not for the element of its neighbour.
+    reordered.Atoms[5].Xyz[0] = 0.004F; // current atom 1
+    EXPECT_EQ(CompareStructures(current, reordered).Cells, (std::vector<ChangedCell>{{5, FirstCoordinateColumn}}));
+}
+
+TEST(StructureMatch, EveryMeasuredStructureInAnotherOrderIsItsCopy)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    for (const QString& name : QDir(SharedData("structures")).entryList({"*.cif"}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(name.toStdString());
+        const Structure current = ReadCif(SharedData("structures/" + name), StructRec{}).Value;
+        Structure reversed = current;
+        reversed.Atoms.Clear();
+        for (int i = current.AtomCount(); i >= 1; --i)
+            reversed.Atoms.Add(current.Atoms[i]);
+        EXPECT_EQ(CompareStructures(current, reversed).Verdict, Likeness::Identical);
+        reversed.Atoms[current.AtomCount()].Xyz[0] += 0.01F; // current atom 1
+        EXPECT_EQ(CompareStructures(current, reversed).Cells,
+                  (std::vector<ChangedCell>{{current.AtomCount(), FirstCoordinateColumn}}));
+    }
 }
 
 } // namespace
