@@ -336,7 +336,7 @@ Item CalcPage()
              GuinierRow()};
     return Column{
         Label("TabBox(6)", QString(Str::CalcHeader)),
-        Row{Choice("vList", geometries, geometry),
+        Row{Choice("vList", geometries, geometry).Tip(Str::GeometryTip),
             IconToggle("FlipLp", "axis-scale", {[] { return GeometryShown; }, ShowGeometry})
                 .Tip(Str::GeometryPlotsTip)
                 .VisibleIf([] { return GeometryOf() != Omitted; }),

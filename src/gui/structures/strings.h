@@ -223,6 +223,7 @@ constexpr ResText BeamInclination{48300, "Beam-Inclination Angle:"};
 constexpr ResText ReflectionSetup{48301, "Reflection Setup"};
 constexpr ResText TransmissionSetup{48302, "Transmission Setup"};
 constexpr ResText GeometryPlotsTip{48303, "Show or Hide Geometry and LP Plots"};
+constexpr ResText GeometryTip{73929, "Powder Diffraction Geometry"};
 constexpr ResText DiffractometerNote{6946, "Bragg-Brentano Diffractometry and Debye-Scherrer Camera"};
 constexpr ResText ImagePlateNote{6947, "Integral Rings (i.e. Complete Diffraction Cones)"};
 constexpr ResText SymmetryAtomsDetected{6961, "Symmetry Atoms Detected: %1 = %2"};
