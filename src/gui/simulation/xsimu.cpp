@@ -189,18 +189,24 @@ Item xSimu::NewPattern()
     auto& end = Number("SimuXend", s.RangeEnd).Accept([](double angle) {
         return angle >= SimSettings.RangeStart + 1 && angle < 180;
     });
+    // The start, end and step share the width of the frame in thirds.
+    const auto third = [](ResText caption, QWidget& field) { return Grow(Row{caption, Grow(field)}); };
     return Column{
         Label("PointCount", [] { return ResTextNum(Str::CreateNewPattern, SimPointCount()); }),
-        Group{{},
-              Grid{
-                  {Str::StartAngle, start.Decimals(2).EnabledIf(typedRange), Str::FinalAngle,
-                   end.Decimals(2).EnabledIf(typedRange), Str::StepAngle,
-                   Number("SimuStep", s.StepSize).Range(0.001, 1).Decimals(5).EnabledIf(FreeRange)},
-                  {Str::FileName, *m_file,
-                   Row{Check("SimuMaxT", Str::MaxRange, s.AutoRange).EnabledIf(FreeRange).OnChange(ApplyAutoRange)}},
-                  {Str::ScanId,
-                   Row{Grow(*m_title), Str::MaxIntensity, Limited("SimuMaxC", s.MaxCounts, 100, 1e8, 0).Width(8)}},
-              }},
+        Group{
+            {},
+            Column{
+                Row{third(Str::StartAngle, start.Decimals(2).EnabledIf(typedRange)),
+                    third(Str::FinalAngle, end.Decimals(2).EnabledIf(typedRange)),
+                    third(Str::StepAngle,
+                          Number("SimuStep", s.StepSize).Range(0.001, 1).Decimals(5).EnabledIf(FreeRange))},
+                Grid{
+                    {Str::FileName, *m_file,
+                     Row{Check("SimuMaxT", Str::MaxRange, s.AutoRange).EnabledIf(FreeRange).OnChange(ApplyAutoRange)}},
+                    {Str::ScanId,
+                     Row{Grow(*m_title), Str::MaxIntensity, Limited("SimuMaxC", s.MaxCounts, 100, 1e8, 0).Width(8)}},
+                },
+            }},
     };
 }
 
