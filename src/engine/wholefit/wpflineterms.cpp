@@ -325,9 +325,8 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             t.FwhmByPos = shape.FwhmByPos;
             t.MixByPos = terms.M1 * DegToRad;
             t.SkewByPos = shape.SkewByPos;
-            MiscProfile(terms.Shape, height, shape.Fwhm, shape.Mix, shape.Skew, t);
+            MiscProfile(terms.Shape, height, shape.Fwhm, shape.Mix, shape.Skew, t, true);
             t.Position += centroidShift;
-            t.HeightByWidth = true;
             widestSep = std::max(widestSep, PlaceKa2(t, work.Ka2, corr, ratio2, shift2, theta, centroidShift));
             widest = std::max(widest, shape.Fwhm * (1 + std::abs(shape.Skew)));
             for (int k = 0; k < work.SPCount; ++k)

@@ -49,13 +49,17 @@ double MeanFWHMBySkew(double fwhm, double skew)
     return fwhm / 4 * (std::pow(1 - skew, -1.5) - std::pow(1 + skew, -1.5));
 }
 
-void MiscProfile(ProfileShape shape, double height, double fwhm, double mix, double skew, LineTermRec& term)
+void MiscProfile(ProfileShape shape, double height, double fwhm, double mix, double skew, LineTermRec& term,
+                 bool heightByWidth)
 {
     term.FWHM = fwhm;
     term.WidthConst = WidthCoefficient({shape, mix, skew}, fwhm);
     term.Height = height;
     term.Mix = mix;
     term.Skew = skew;
+    term.HeightByWidth = heightByWidth;
+    term.MeanWidth = heightByWidth ? MeanFWHM(fwhm, skew) : 0;
+    term.MeanWidthBySkew = heightByWidth ? MeanFWHMBySkew(fwhm, skew) : 0;
 }
 
 double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, double ka2Ratio, double ka2Broad, const LineTermRec& term,
@@ -87,7 +91,7 @@ double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, double ka2Ratio, d
                              : 0;
     if (term.HeightByWidth) {
         d.ByFwhm -= d.ByHeight * term.Height / term.FWHM;
-        d.BySkew -= d.ByHeight * term.Height * MeanFWHMBySkew(term.FWHM, term.Skew) / MeanFWHM(term.FWHM, term.Skew);
+        d.BySkew -= d.ByHeight * term.Height * term.MeanWidthBySkew / term.MeanWidth;
     }
     return value;
 }

@@ -54,6 +54,9 @@ struct LineTermRec {
     double Ka2TanRatio = 0;     // d(raw 2-theta of K-alpha-2) / d(raw 2-theta of K-alpha-1)
     double Ka2Shift = 0;        // the companion's width is FWHM (1 + broadening Ka2Shift)
     bool HeightByWidth = false; // the height is an intensity over the mean FWHM, so it falls as the line widens
+    /// With HeightByWidth, the mean FWHM and its derivative by the skewness, which every point of the line reads.
+    double MeanWidth = 0;
+    double MeanWidthBySkew = 0;
 };
 
 /// The partial derivatives of a line's value at a point.
@@ -72,8 +75,10 @@ double MeanFWHM(double fwhm, double skew);
 /// Its derivative by the skewness.
 double MeanFWHMBySkew(double fwhm, double skew);
 
-/// Stores FWHM, width coefficient, height, mixing and skewness into the record.
-void MiscProfile(ProfileShape shape, double height, double fwhm, double mix, double skew, LineTermRec& term);
+/// Stores FWHM, width coefficient, height, mixing and skewness into the record; with `heightByWidth` the height is
+/// an intensity over the mean FWHM.
+void MiscProfile(ProfileShape shape, double height, double fwhm, double mix, double skew, LineTermRec& term,
+                 bool heightByWidth = false);
 
 /// The value at `twoTheta` of the line and its companion (with `ka2` and a companion below 180 degrees), whose
 /// height is `ka2Ratio` times that of K-alpha-1 over its width factor. Fills `slopes` when it is given.

@@ -19,11 +19,10 @@ struct Line {
     {
         LineTermRec term;
         const double height = ByWidth ? Height / MeanFWHM(Fwhm, Skew) : Height;
-        MiscProfile(Shape, height, Fwhm, Mix, Skew, term);
+        MiscProfile(Shape, height, Fwhm, Mix, Skew, term, ByWidth);
         term.Position = Position;
         term.Ka2Position = Ka2Position;
         term.Ka2Shift = 0.2;
-        term.HeightByWidth = ByWidth;
         return CalcIYC(Shape, true, twoTheta, 0.5, Broad, term, slopes);
     }
 };
