@@ -39,7 +39,7 @@ double AmorphousProfileAt(const WPFGlobalRec& global, int profile, double twoThe
     LineTermRec term;
     MiscProfile(shape, param(1), param(2), param(3), param(4), term);
     term.Position = param(0);
-    return CalcIYC(shape, false, twoTheta, 0, 0, term, nullptr);
+    return CalcIYC(shape, false, twoTheta, term, nullptr);
 }
 
 bool ShowsBackgroundCurve(const WPFGlobalRec& global, int displayFlags)

@@ -263,6 +263,8 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
     const ShapeTerms terms{ShapeOf(g.ShapeChoice), Param(p, Slot::Mix0, used), Param(p, Slot::Mix1, used),
                            Param(p, Slot::Skew0, used), Param(p, Slot::Skew1, used)};
     const double ratio2 = data.Lambda2 / data.Lambda1;
+    const double ka2Ratio = 1 / data.Ka2Ratio;
+    const double ka2Broad = Param(p, Slot::Ka2Broad, used);
     const double shift2 = (data.Lambda2 - data.Lambda1) / data.Lambda1 / DegToRad;
     for (PhaseWork& work : state.Phases) {
         const WPFPhase& phase = state.Model.Phases[work.Index];
@@ -328,6 +330,7 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             MiscProfile(terms.Shape, height, shape.Fwhm, shape.Mix, shape.Skew, t, true);
             t.Position += centroidShift;
             widestSep = std::max(widestSep, PlaceKa2(t, work.Ka2, corr, ratio2, shift2, theta, centroidShift));
+            PreparePass(t, ka2Ratio, ka2Broad, terms.S0, terms.S1, g.OptCaglioti);
             widest = std::max(widest, shape.Fwhm * (1 + std::abs(shape.Skew)));
             for (int k = 0; k < work.SPCount; ++k)
                 work.StructDerivs[j * work.SPCount + k] =

@@ -91,7 +91,7 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
         MiscProfile(shape, p[k + 2], p[k + 3], p[k + 4], p[k + 5], term);
         term.Position = p[k + 1];
         LineSlopes slopes;
-        v.Calc += CalcIYC(shape, false, twoTheta, 0, 0, term, d != nullptr ? &slopes : nullptr);
+        v.Calc += CalcIYC(shape, false, twoTheta, term, d != nullptr ? &slopes : nullptr);
         if (d != nullptr) {
             d[k + 1] = slopes.ByPos1;
             d[k + 2] = slopes.ByHeight;
@@ -106,9 +106,6 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
     if (!state.Used || i > state.FitTo)
         return v;
     const ProfileShape shape = ShapeOf(g.ShapeChoice);
-    const double ka2Ratio = 1 / data.Ka2Ratio;
-    const double broad = p[Slot::Ka2Broad];
-    const double s0 = p[Slot::Skew0], s1 = p[Slot::Skew1];
     for (const PhaseWork& work : state.Phases) {
         const int base = work.Base;
         LineSlots phaseSlots;
@@ -116,9 +113,6 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
         phaseSlots.Metric = work.HasLattice ? base + Slot::Metric : -1;
         phaseSlots.Fwhm = work.FWCount > 0 ? -1 : base + Slot::Fwhm;
         phaseSlots.Structure = work.SPCount > 0 ? base + Slot::Block + work.FWCount + work.LICount + 1 : -1;
-        phaseSlots.Caglioti = g.OptCaglioti;
-        phaseSlots.Skew0Value = s0;
-        phaseSlots.Skew1Value = s1;
         const auto from = std::lower_bound(work.Positions.begin(), work.Positions.end(), twoTheta - work.WindowHigh);
         for (auto it = from; it != work.Positions.end() && *it <= twoTheta + work.WindowLow; ++it) {
             const int j = work.Order[static_cast<std::size_t>(it - work.Positions.begin())];
@@ -127,7 +121,7 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
             const Taper taper = TaperAt(twoTheta - t.Position, t.FWHM);
             if (taper.Value == 0)
                 continue;
-            const double y = CalcIYC(shape, work.Ka2, twoTheta, ka2Ratio, broad, t, d != nullptr ? &sl : nullptr);
+            const double y = CalcIYC(shape, work.Ka2, twoTheta, t, d != nullptr ? &sl : nullptr);
             v.Calc += y * taper.Value;
             if (d == nullptr)
                 continue;

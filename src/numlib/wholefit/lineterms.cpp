@@ -18,15 +18,16 @@ struct Component {
     double BySkew = 0;
 };
 
-Component Evaluate(const PeakShape& shape, double x, double height, double fwhm, double k)
+/// `byFwhmPerLogK` is -2 / FWHM, `logKByMix` the change of ln k with the mixing at constant width.
+Component Evaluate(const PeakShape& shape, double x, double height, double k, double byFwhmPerLogK, double logKByMix)
 {
     const ShapeSlopes s = CalcShapeSlopes(shape, x, k);
     Component c;
     c.Value = height * s.Value;
     c.ByPos = -height * s.ByX;
     c.ByHeight = s.Value;
-    c.ByFwhm = height * s.ByLogK * (-2 / fwhm);
-    c.ByMix = height * (s.ByM + s.ByLogK * WidthCoefficientSlope(shape));
+    c.ByFwhm = height * s.ByLogK * byFwhmPerLogK;
+    c.ByMix = height * (s.ByM + s.ByLogK * logKByMix);
     c.BySkew = height * s.BySkewness;
     return c;
 }
@@ -57,24 +58,45 @@ void MiscProfile(ProfileShape shape, double height, double fwhm, double mix, dou
     term.Height = height;
     term.Mix = mix;
     term.Skew = skew;
+    term.ByFwhmPerLogK = -2 / fwhm;
+    term.LogKByMix = WidthCoefficientSlope({shape, mix, skew});
     term.HeightByWidth = heightByWidth;
     term.MeanWidth = heightByWidth ? MeanFWHM(fwhm, skew) : 0;
     term.MeanWidthBySkew = heightByWidth ? MeanFWHMBySkew(fwhm, skew) : 0;
 }
 
-double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, double ka2Ratio, double ka2Broad, const LineTermRec& term,
-               LineSlopes* slopes)
+void PreparePass(LineTermRec& term, double ka2Ratio, double ka2Broad, double skew0, double skew1, bool caglioti)
+{
+    term.Ka2Ratio = ka2Ratio;
+    term.Ka2Factor = 1 + ka2Broad * term.Ka2Shift;
+    const double factor = term.Ka2Factor;
+    term.Ka2FactorSquared = factor * factor;
+    term.Ka2Height = term.Height * ka2Ratio / factor;
+    term.Ka2Fwhm = term.FWHM * factor;
+    term.Ka2WidthConst = term.WidthConst / (factor * factor);
+    term.Ka2ByFwhmPerLogK = -2 / term.Ka2Fwhm;
+    constexpr double degToRad = 0.017453292519943295;
+    const double T = term.ShapeAt * degToRad;
+    term.ShapeAtRadians = T;
+    term.SkewDecay = skew1 == 0 ? 1 : std::exp(-skew1 * T * T);
+    term.SkewDecayByS1 = -skew0 * T * T * term.SkewDecay;
+    term.FwhmVariable = caglioti ? std::tan(T / 2) : T;
+}
+
+double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, const LineTermRec& term, LineSlopes* slopes)
 {
     const PeakShape peak{shape, term.Mix, term.Skew};
-    const Component one = Evaluate(peak, twoTheta - term.Position, term.Height, term.FWHM, term.WidthConst);
+    const Component one =
+        Evaluate(peak, twoTheta - term.Position, term.Height, term.WidthConst, term.ByFwhmPerLogK, term.LogKByMix);
     double value = one.Value;
     Component two;
     double factor = 1;
+    const double ka2Ratio = term.Ka2Ratio;
     const bool companion = ka2 && term.Ka2Position < 180;
     if (companion) {
-        factor = 1 + ka2Broad * term.Ka2Shift;
-        two = Evaluate(peak, twoTheta - term.Ka2Position, term.Height * ka2Ratio / factor, term.FWHM * factor,
-                       term.WidthConst / (factor * factor));
+        factor = term.Ka2Factor;
+        two = Evaluate(peak, twoTheta - term.Ka2Position, term.Ka2Height, term.Ka2WidthConst, term.Ka2ByFwhmPerLogK,
+                       term.LogKByMix);
         value += two.Value;
     }
     if (slopes == nullptr)
@@ -87,7 +109,7 @@ double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, double ka2Ratio, d
     d.ByMix = one.ByMix + two.ByMix;
     d.BySkew = one.BySkew + two.BySkew;
     d.ByKa2Broad = companion ? two.ByFwhm * term.FWHM * term.Ka2Shift -
-                                   two.ByHeight * term.Height * ka2Ratio * term.Ka2Shift / (factor * factor)
+                                   two.ByHeight * term.Height * ka2Ratio * term.Ka2Shift / term.Ka2FactorSquared
                              : 0;
     if (term.HeightByWidth) {
         d.ByFwhm -= d.ByHeight * term.Height / term.FWHM;
@@ -98,7 +120,6 @@ double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, double ka2Ratio, d
 
 void Add2DV(const LineTermRec& t, LineSlopes sl, const LineSlots& at, std::span<const double> structure, double* d)
 {
-    constexpr double degToRad = 0.017453292519943295;
     // Centring a skewed line moves it as its width and skewness change.
     sl.ByFwhm += (sl.ByPos1 + sl.ByPos2) * t.ShiftByFwhm;
     sl.BySkew += (sl.ByPos1 + sl.ByPos2) * t.ShiftBySkew;
@@ -113,12 +134,11 @@ void Add2DV(const LineTermRec& t, LineSlopes sl, const LineSlots& at, std::span<
     d[at.SinTwoTheta] += t.Trig1[2] * dp1 + t.Trig2[2] * dp2;
     d[at.Polarisation] += t.dHdP15 * sl.ByHeight;
     d[at.Ka2Broad] += sl.ByKa2Broad;
-    const double T = t.ShapeAt * degToRad;
+    const double T = t.ShapeAtRadians;
     d[at.Mix0] += sl.ByMix;
     d[at.Mix1] += T * sl.ByMix;
-    const double e = at.Skew1Value == 0 ? 1 : std::exp(-at.Skew1Value * T * T);
-    d[at.Skew0] += e * sl.BySkew;
-    d[at.Skew1] += -at.Skew0Value * T * T * e * sl.BySkew;
+    d[at.Skew0] += t.SkewDecay * sl.BySkew;
+    d[at.Skew1] += t.SkewDecayByS1 * sl.BySkew;
     d[at.Scale] += t.HeightPerScale * sl.ByHeight;
     d[at.Scale + 1] += t.dHdB * sl.ByHeight;
     d[at.Scale + 2] += t.dHdT * sl.ByHeight;
@@ -136,7 +156,7 @@ void Add2DV(const LineTermRec& t, LineSlopes sl, const LineSlots& at, std::span<
     if (at.Width >= 0) {
         d[at.Width] += sl.ByFwhm;
     } else if (at.Fwhm >= 0) {
-        const double u = at.Caglioti ? std::tan(T / 2) : T;
+        const double u = t.FwhmVariable;
         d[at.Fwhm] += sl.ByFwhm;
         d[at.Fwhm + 1] += u * sl.ByFwhm;
         d[at.Fwhm + 2] += u * u * sl.ByFwhm;

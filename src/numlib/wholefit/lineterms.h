@@ -57,6 +57,25 @@ struct LineTermRec {
     /// With HeightByWidth, the mean FWHM and its derivative by the skewness, which every point of the line reads.
     double MeanWidth = 0;
     double MeanWidthBySkew = 0;
+    /// What follows from the profile alone: -2 / FWHM, which turns a slope by ln k into one by the FWHM, and the
+    /// change of ln k with the mixing or exponent at constant width.
+    double ByFwhmPerLogK = 0;
+    double LogKByMix = 0;
+    /// What follows from the profile and the pass's K-alpha-2 ratio and broadening (PreparePass): the companion's
+    /// width factor and its square, height, FWHM, width coefficient and -2 / FWHM.
+    double Ka2Ratio = 0;
+    double Ka2Factor = 1;
+    double Ka2FactorSquared = 1;
+    double Ka2Height = 0;
+    double Ka2Fwhm = 0;
+    double Ka2WidthConst = 0;
+    double Ka2ByFwhmPerLogK = 0;
+    /// And from the pass's skewness terms and width function: the angle of the shape in radians, exp(-s1 T^2),
+    /// -s0 T^2 exp(-s1 T^2), and the variable of the FWHM polynomial.
+    double ShapeAtRadians = 0;
+    double SkewDecay = 1;
+    double SkewDecayByS1 = 0;
+    double FwhmVariable = 0;
 };
 
 /// The partial derivatives of a line's value at a point.
@@ -80,29 +99,31 @@ double MeanFWHMBySkew(double fwhm, double skew);
 void MiscProfile(ProfileShape shape, double height, double fwhm, double mix, double skew, LineTermRec& term,
                  bool heightByWidth = false);
 
-/// The value at `twoTheta` of the line and its companion (with `ka2` and a companion below 180 degrees), whose
-/// height is `ka2Ratio` times that of K-alpha-1 over its width factor. Fills `slopes` when it is given.
-double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, double ka2Ratio, double ka2Broad, const LineTermRec& term,
-               LineSlopes* slopes);
+/// Once the profile and the companion's place are in the record, the terms that every point of a pass reads: a
+/// companion `ka2Ratio` times as high over its width factor 1 + `ka2Broad` Ka2Shift, the skewness terms s0 and s1
+/// of the pass, and whether the FWHM polynomial is in tan(theta).
+void PreparePass(LineTermRec& term, double ka2Ratio, double ka2Broad, double skew0, double skew1, bool caglioti);
+
+/// The value at `twoTheta` of the line and its companion (with `ka2` and a companion below 180 degrees, whose terms
+/// PreparePass made). Fills `slopes` when it is given.
+double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, const LineTermRec& term, LineSlopes* slopes);
 
 /// Where a line's contributions go in the derivative vector: the global slots (zero offset first, then the other
 /// position terms, polarisation, K-alpha-2 width, mixing and skewness) and the slots of the line's phase.
 struct LineSlots {
     int Zero = 11, CosTheta = 12, CotTwoTheta = 13, TwoTheta = 14, Polarisation = 15, Ka2Broad = 16, SinTwoTheta = 17;
     int Mix0 = 19, Mix1 = 20, Skew0 = 21, Skew1 = 22;
-    int Scale = 0;         // then overall B, thickness, March r1, r2
-    int Metric = -1;       // A..F, or -1 when the lattice is not refined
-    int Fwhm = -1;         // f0..f2 of the FWHM polynomial, or -1
-    int Width = -1;        // the line's individual FWHM, or -1
-    int Intensity = -1;    // the line's individual intensity, or -1
-    int Structure = -1;    // the first of `structure.size()` atom parameters, or -1
-    bool Caglioti = false; // the polynomial is in tan(theta), not in 2-theta in radians
-    double Skew0Value = 0;
-    double Skew1Value = 0;
+    int Scale = 0;      // then overall B, thickness, March r1, r2
+    int Metric = -1;    // A..F, or -1 when the lattice is not refined
+    int Fwhm = -1;      // f0..f2 of the FWHM polynomial, or -1
+    int Width = -1;     // the line's individual FWHM, or -1
+    int Intensity = -1; // the line's individual intensity, or -1
+    int Structure = -1; // the first of `structure.size()` atom parameters, or -1
 };
 
-/// Adds one line's derivatives at a point, from the partial derivatives of its value, to `d` by the chain rule.
-/// `structure` holds d(height) by each atom parameter of the phase.
+/// Adds one line's derivatives at a point, from the partial derivatives of its value, to `d` by the chain rule, with
+/// the skewness and width terms that PreparePass made. `structure` holds d(height) by each atom parameter of the
+/// phase.
 void Add2DV(const LineTermRec& term, LineSlopes slopes, const LineSlots& slots, std::span<const double> structure,
             double* d);
 

@@ -23,7 +23,8 @@ struct Line {
         term.Position = Position;
         term.Ka2Position = Ka2Position;
         term.Ka2Shift = 0.2;
-        return CalcIYC(Shape, true, twoTheta, 0.5, Broad, term, slopes);
+        PreparePass(term, 0.5, Broad, 0, 0, false);
+        return CalcIYC(Shape, true, twoTheta, term, slopes);
     }
 };
 
