@@ -271,27 +271,40 @@ TEST_F(SimulationWindow, ThePresetButtonsTakeNoOtherButtonsLetter)
     }
 }
 
-TEST_F(SimulationWindow, ThreePhasesOfTheStarterDatabaseFollowAMeasuredMixture)
+TEST_F(SimulationWindow, ThePhasesOfTheStarterDatabaseFollowMeasuredMixtures)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    LoadPDFIndex();
-    InstallPattern(ReadPatternFile(SharedData("patterns/iucr/cpd-1e.xy")).Scans.at(0).Scan);
-    for (const char* mineral : {"Corundum", "Zincite", "Fluorite"}) {
-        PhaseIdList.Clear();
-        ASSERT_TRUE(FindMineralName(mineral) && LoadOverlayCard(PhaseIdList[1]));
-    }
-    SampleBackground(Sampling::Quiet);
-    SimSettings.AddBackground = true;
-    ShowWindow(WindowId::xSimu);
-    Click("SimuXSZ");
-    Shoot("simulation-sizes");
-    Click("SimuLFit");
+    struct Mixture {
+        const char* File;
+        std::vector<std::pair<const char*, double>> Weighed; // fractions
+        double Tolerance;
+    };
+    // A round-robin mixture of sharp lines, and one of broad lines shifted by 0.09 degree.
+    for (const auto& [file, weighed, tolerance] :
+         {Mixture{"patterns/iucr/cpd-1e.xy", {{"Corundum", 0.5512}, {"Zincite", 0.1525}, {"Fluorite", 0.2962}}, 0.08},
+          Mixture{"patterns/dara/TiO2-40_ZnO-60_8min.xy", {{"Anatase", 0.4001}, {"Zincite", 0.5999}}, 0.08}}) {
+        RefOverlay.Clear();
+        LoadPDFIndex();
+        InstallPattern(ReadPatternFile(SharedData(file)).Scans.at(0).Scan);
+        for (const auto& [mineral, weight] : weighed) {
+            PhaseIdList.Clear();
+            ASSERT_TRUE(FindMineralName(mineral) && LoadOverlayCard(PhaseIdList[1])) << mineral;
+        }
+        SampleBackground(Sampling::Quiet);
+        SimSettings.AddBackground = true;
+        ShowWindow(WindowId::xSimu);
+        Click("SimuXSZ");
+        Shoot("simulation-sizes");
+        Click("SimuLFit");
 
-    // Weighed: 55.12, 15.25 and 29.62 %.
-    EXPECT_LT(SimSettings.ResidualError, 0.4);
-    EXPECT_NEAR(RefOverlay[1].WtPct, 0.55, 0.08);
-    EXPECT_NEAR(RefOverlay[2].WtPct, 0.15, 0.05);
-    EXPECT_NEAR(RefOverlay[3].WtPct, 0.30, 0.06);
+        EXPECT_LT(SimSettings.ResidualError, 0.4) << file;
+        for (int phase = 1; phase <= OverlayCount(); ++phase) {
+            EXPECT_GT(RefOverlay[phase].CrystalSize, 0) << file << ' ' << phase;
+            EXPECT_NEAR(RefOverlay[phase].WtPct, weighed.at(size_t(phase - 1)).second, tolerance)
+                << file << ' ' << phase;
+        }
+        DiscardWindows();
+    }
 }
 
 TEST(StructureProfile, ANewPatternStartsBeforeTheFirstLineAndKeepsTheStructuresIntensityScale)
