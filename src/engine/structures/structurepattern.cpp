@@ -205,7 +205,11 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     StructurePattern.Calculated = structure.Header;
     if (interactive && StructurePattern.Seconds < FastCalcSeconds && !FormOpen(WindowId::xWhole))
         StructSettings.InstantRecalc = true;
-    ShowStructureSticks(StructurePattern);
+    // Lines without intensity are listed, but give no sticks; those of the calculation before are not this pattern's.
+    if (StructurePattern.HasIntensity())
+        ShowStructureSticks(StructurePattern);
+    else if (HasStructureSticks())
+        Refl.Clear();
     Notify(Changed::Structure | Changed::Cell);
     if (!StructurePattern.HasIntensity())
         return refuse(CalcOutcome::NoIntensity);

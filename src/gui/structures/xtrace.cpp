@@ -72,6 +72,13 @@ bool HasLines()
     return !StructurePattern.Lines.Empty();
 }
 
+/// Lines that something can be made of: an overlay, a profile, a new pattern or a reference pattern. Those of atoms
+/// that scatter nothing are only listed.
+bool HasPattern()
+{
+    return HasLines() && StructurePattern.HasIntensity();
+}
+
 QString Caption()
 {
     const QString label = StructureLabel(CurrentStructure.Header, "#", false);
@@ -280,7 +287,7 @@ void Calculate()
 
 void OverlayLines()
 {
-    if (HasLines())
+    if (HasPattern())
         Command::AddOverlay(StructureOverlay(CurrentStructure, StructurePattern));
 }
 
@@ -524,16 +531,16 @@ Item xTrace::ButtonRow(QWidget& body)
         IconToggle("Locked", "lock-intensities", StructureLocked).Tip(Str::LockTip),
         Stretch{},
         Button("Profile", Str::ProfileButton, [] { SimulateProfile(StructureCurve::BesideLoaded); })
-            .EnabledIf(HasLines)
+            .EnabledIf(HasPattern)
             .Tip(Str::ProfileTip),
-        Button("NewScan", Str::NewScanButton, NewPattern).EnabledIf(HasLines).Tip(Str::NewScanTip),
-        Button("OverOK", Str::Overlay, OverlayLines).EnabledIf(HasLines).Tip(Str::OverlayTip),
+        Button("NewScan", Str::NewScanButton, NewPattern).EnabledIf(HasPattern).Tip(Str::NewScanTip),
+        Button("OverOK", Str::Overlay, OverlayLines).EnabledIf(HasPattern).Tip(Str::OverlayTip),
         Button("AddUser", Str::AddToUserFile,
                [] {
                    if (!AddStructureToUserFile())
                        Beep();
                })
-            .EnabledIf(HasLines)
+            .EnabledIf(HasPattern)
             .Tip(Str::AddToUserFileTip),
         IconButton("WPFAdd", "fit-profiles",
                    [] {

@@ -133,10 +133,23 @@ TEST_F(StructurePatternTest, WhatCannotBeCalculatedSaysSoAndKeepsTheLastResultBu
     EXPECT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
     EXPECT_EQ(User().Messages.size(), 1U);
 
+    // Atoms that scatter nothing give their reflections and lines without intensity, but no sticks: the zoom pane
+    // keeps neither those of the structure calculated before nor shows any of this one.
     CurrentStructure = RockSalt();
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+    ASSERT_GT(Refl.Count(), 0);
     for (AtomRec& atom : CurrentStructure.Atoms)
         atom.ScatIndex = -1;
     EXPECT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::NoIntensity);
+    EXPECT_FALSE(StructurePattern.HasIntensity());
+    EXPECT_GT(StructurePattern.Lines.Count(), 0);
+    EXPECT_EQ(Refl.Count(), 0);
+    // Sticks of another kind, such as the lines of an indexed cell, stay.
+    Refl.Add({.TwoThetaCalc = 30});
+    CalibSet.ReflKind = ReflContent::IndexedCell;
+    EXPECT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::NoIntensity);
+    EXPECT_EQ(Refl.Count(), 1);
+    EXPECT_EQ(CalibSet.ReflKind, ReflContent::IndexedCell);
 }
 
 /// The merged lines as d and percent, to compare patterns of one structure in two descriptions.

@@ -114,6 +114,28 @@ TEST_F(StructureWindow, CalculatesTheCurrentStructureAndListsItsLines)
     EXPECT_EQ(RefOverlay.Last().Lines.front().Hkl(), StructurePattern.Lines[1].Hkl());
 }
 
+TEST_F(StructureWindow, LinesWithoutIntensityAreListedButGiveNothingElse)
+{
+    // Atoms of no occupancy scatter nothing: their lines are listed, but make no overlay, profile, pattern or
+    // reference pattern.
+    CurrentStructure = Halite();
+    for (AtomRec& atom : CurrentStructure.Atoms)
+        atom.Occupancy = 0;
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    EXPECT_EQ(User().LastStatus(), "Zero Reflection Intensity - Check Atom List!");
+    ASSERT_FALSE(StructurePattern.Lines.Empty());
+    for (const char* button : {"OverOK", "NewScan", "Profile", "AddUser"})
+        EXPECT_FALSE(IsEnabled(button)) << button;
+
+    for (AtomRec& atom : CurrentStructure.Atoms)
+        atom.Occupancy = 1;
+    Click("CalcOK");
+    ASSERT_TRUE(StructurePattern.HasIntensity());
+    for (const char* button : {"OverOK", "NewScan", "Profile", "AddUser"})
+        EXPECT_TRUE(IsEnabled(button)) << button;
+}
+
 TEST_F(StructureWindow, NewReplacesTheLoadedPatternByTheCalculatedOne)
 {
     ShowRockSaltOverSilicon();

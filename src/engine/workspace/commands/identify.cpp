@@ -75,7 +75,8 @@ bool AddPeaksToUserFile(EntryEditing editing)
 bool AddStructureToUserFile()
 {
     const Structure& structure = CurrentStructure;
-    if (StructurePattern.Lines.Empty())
+    // Lines of atoms that scatter nothing are no reference pattern.
+    if (StructurePattern.Lines.Empty() || !StructurePattern.HasIntensity())
         return false;
     const OverlayRec lines = StructureOverlay(structure, StructurePattern);
     ReferencePattern entry{.Name = structure.Name.trimmed().isEmpty() ? lines.FileName : structure.Name,
