@@ -203,6 +203,9 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     static_cast<CalcResult&>(StructurePattern) = std::move(result);
     StructurePattern.Seconds = double(clock.nsecsElapsed()) / 1e9;
     StructurePattern.Calculated = structure.Header;
+    // The lists tell the cut that they were made with: 0 cuts at 0.01 % in the groups whose reflections no symmetry
+    // merges.
+    StructurePattern.Calculated.MinIntensity = MinIntensityPct(structure.Header, structure.Cell.SpaceGroup);
     if (interactive && StructurePattern.Seconds < FastCalcSeconds && !FormOpen(WindowId::xWhole))
         StructSettings.InstantRecalc = true;
     // Lines without intensity are listed, but give no sticks; those of the calculation before are not this pattern's.

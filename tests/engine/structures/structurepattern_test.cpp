@@ -400,6 +400,18 @@ TEST_F(StructurePatternTest, TheHeadLineOfTheListsIsThatOfTheCalculationThatGave
     EXPECT_EQ(CalculatedSummaryText(false), reflections);
     ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
     EXPECT_TRUE(CalculatedSummaryText(true).contains(range(10, 150, 2))) << CalculatedSummaryText(true).toStdString();
+
+    // A cut of 0 is one of 0.01 % in P1 and P-1, whose reflections no symmetry merges; the lists say the one they
+    // were cut at. Any other group keeps every reflection at 0.
+    for (const auto& [group, cut] : {std::pair{"P-1 (2)", 0.01F}, {"P2/m (10) <b-unique>", 0.0F}}) {
+        CurrentStructure = MakeStructure(group, {4, 5, 6, 90, 95, 90}, {{"Na", {0.11F, 0.22F, 0.33F}}});
+        CurrentStructure.Header.MinIntensity = 0;
+        ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated) << group;
+        EXPECT_TRUE(CalculatedSummaryText(true).contains(range(5, 120, cut)))
+            << CalculatedSummaryText(true).toStdString();
+        EXPECT_TRUE(CalculatedSummaryText(false).contains(range(5, 120, cut))) << group;
+        EXPECT_EQ(CurrentStructure.Header.MinIntensity, 0) << "the structure keeps its own setting";
+    }
 }
 
 TEST_F(StructurePatternTest, CorundumOnRhombohedralAxesHasTheSamePattern)
