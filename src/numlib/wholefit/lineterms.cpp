@@ -118,32 +118,35 @@ double CalcIYC(ProfileShape shape, bool ka2, double twoTheta, const LineTermRec&
     return value;
 }
 
-void Add2DV(const LineTermRec& t, LineSlopes sl, const LineSlots& at, std::span<const double> structure, double* d)
+void Add2DV(const LineTermRec& t, const LineSlopes& sl, const LineSlots& at, std::span<const double> structure,
+            double* d)
 {
+    // The slopes in registers: the stores into `d` below could otherwise change them.
+    const double byHeight = sl.ByHeight, byMix = sl.ByMix, byKa2Broad = sl.ByKa2Broad;
     // Centring a skewed line moves it as its width and skewness change.
-    sl.ByFwhm += (sl.ByPos1 + sl.ByPos2) * t.ShiftByFwhm;
-    sl.BySkew += (sl.ByPos1 + sl.ByPos2) * t.ShiftBySkew;
+    const double byFwhm = sl.ByFwhm + (sl.ByPos1 + sl.ByPos2) * t.ShiftByFwhm;
+    const double bySkew = sl.BySkew + (sl.ByPos1 + sl.ByPos2) * t.ShiftBySkew;
     // The total derivative by the K-alpha-1 position: width, mixing, skewness and corrections move with it.
-    const double dp1 = sl.ByPos1 + sl.ByFwhm * t.FwhmByPos + sl.ByMix * t.MixByPos + sl.BySkew * t.SkewByPos +
-                       sl.ByHeight * t.Height * t.LnHeightByPos;
+    const double dp1 = sl.ByPos1 + byFwhm * t.FwhmByPos + byMix * t.MixByPos + bySkew * t.SkewByPos +
+                       byHeight * t.Height * t.LnHeightByPos;
     const double dp2 = sl.ByPos2;
     d[at.Zero] += dp1 + dp2;
     d[at.CosTheta] += t.Trig1[0] * dp1 + t.Trig2[0] * dp2;
     d[at.CotTwoTheta] += t.Trig1[1] * dp1 + t.Trig2[1] * dp2;
     d[at.TwoTheta] += t.RawTwoTheta * dp1 + t.Ka2Raw * dp2;
     d[at.SinTwoTheta] += t.Trig1[2] * dp1 + t.Trig2[2] * dp2;
-    d[at.Polarisation] += t.dHdP15 * sl.ByHeight;
-    d[at.Ka2Broad] += sl.ByKa2Broad;
+    d[at.Polarisation] += t.dHdP15 * byHeight;
+    d[at.Ka2Broad] += byKa2Broad;
     const double T = t.ShapeAtRadians;
-    d[at.Mix0] += sl.ByMix;
-    d[at.Mix1] += T * sl.ByMix;
-    d[at.Skew0] += t.SkewDecay * sl.BySkew;
-    d[at.Skew1] += t.SkewDecayByS1 * sl.BySkew;
-    d[at.Scale] += t.HeightPerScale * sl.ByHeight;
-    d[at.Scale + 1] += t.dHdB * sl.ByHeight;
-    d[at.Scale + 2] += t.dHdT * sl.ByHeight;
-    d[at.Scale + 3] += t.dHdR1 * sl.ByHeight;
-    d[at.Scale + 4] += t.dHdR2 * sl.ByHeight;
+    d[at.Mix0] += byMix;
+    d[at.Mix1] += T * byMix;
+    d[at.Skew0] += t.SkewDecay * bySkew;
+    d[at.Skew1] += t.SkewDecayByS1 * bySkew;
+    d[at.Scale] += t.HeightPerScale * byHeight;
+    d[at.Scale + 1] += t.dHdB * byHeight;
+    d[at.Scale + 2] += t.dHdT * byHeight;
+    d[at.Scale + 3] += t.dHdR1 * byHeight;
+    d[at.Scale + 4] += t.dHdR2 * byHeight;
     if (at.Metric >= 0) {
         const double q = t.DTwoThetaDQ * (t.PosSlope1 * dp1 + t.PosSlope2 * t.Ka2TanRatio * dp2);
         d[at.Metric] += t.Index[0] * q;
@@ -154,18 +157,18 @@ void Add2DV(const LineTermRec& t, LineSlopes sl, const LineSlots& at, std::span<
         d[at.Metric + 5] += t.Index[3] * q;
     }
     if (at.Width >= 0) {
-        d[at.Width] += sl.ByFwhm;
+        d[at.Width] += byFwhm;
     } else if (at.Fwhm >= 0) {
         const double u = t.FwhmVariable;
-        d[at.Fwhm] += sl.ByFwhm;
-        d[at.Fwhm + 1] += u * sl.ByFwhm;
-        d[at.Fwhm + 2] += u * u * sl.ByFwhm;
+        d[at.Fwhm] += byFwhm;
+        d[at.Fwhm + 1] += u * byFwhm;
+        d[at.Fwhm + 2] += u * u * byFwhm;
     }
     if (at.Intensity >= 0)
-        d[at.Intensity] += t.HeightPerIntensity * sl.ByHeight;
+        d[at.Intensity] += t.HeightPerIntensity * byHeight;
     if (at.Structure >= 0)
         for (std::size_t s = 0; s < structure.size(); ++s)
-            d[at.Structure + static_cast<int>(s)] += structure[s] * sl.ByHeight;
+            d[at.Structure + static_cast<int>(s)] += structure[s] * byHeight;
 }
 
 double BGYCDV(int order, double x, double t, std::span<const double> coef, std::span<double> slopes)

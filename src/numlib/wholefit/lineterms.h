@@ -124,8 +124,8 @@ struct LineSlots {
 /// Adds one line's derivatives at a point, from the partial derivatives of its value, to `d` by the chain rule, with
 /// the skewness and width terms that PreparePass made. `structure` holds d(height) by each atom parameter of the
 /// phase.
-void Add2DV(const LineTermRec& term, LineSlopes slopes, const LineSlots& slots, std::span<const double> structure,
-            double* d);
+void Add2DV(const LineTermRec& term, const LineSlopes& slopes, const LineSlots& slots,
+            std::span<const double> structure, double* d);
 
 /// The background polynomial c0 + c1 x + ... + c_order x^order, with c9 / t and c8 / t^2 while the order leaves
 /// them free (t the angle in radians, positive). `coef` and `slopes` have 10 entries.
