@@ -19,7 +19,8 @@ struct Component {
 };
 
 /// `byFwhmPerLogK` is -2 / FWHM, `logKByMix` the change of ln k with the mixing at constant width.
-Component Evaluate(const PeakShape& shape, double x, double height, double k, double byFwhmPerLogK, double logKByMix)
+[[gnu::always_inline]] inline Component Evaluate(const PeakShape& shape, double x, double height, double k,
+                                                 double byFwhmPerLogK, double logKByMix)
 {
     const ShapeSlopes s = CalcShapeSlopes(shape, x, k);
     Component c;
