@@ -108,11 +108,11 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
     const ProfileShape shape = ShapeOf(g.ShapeChoice);
     for (const PhaseWork& work : state.Phases) {
         const int base = work.Base;
-        LineSlots phaseSlots;
-        phaseSlots.Scale = base + Slot::Scale;
-        phaseSlots.Metric = work.HasLattice ? base + Slot::Metric : -1;
-        phaseSlots.Fwhm = work.FWCount > 0 ? -1 : base + Slot::Fwhm;
-        phaseSlots.Structure = work.SPCount > 0 ? base + Slot::Block + work.FWCount + work.LICount + 1 : -1;
+        LineSlots at;
+        at.Scale = base + Slot::Scale;
+        at.Metric = work.HasLattice ? base + Slot::Metric : -1;
+        at.Fwhm = work.FWCount > 0 ? -1 : base + Slot::Fwhm;
+        at.Structure = work.SPCount > 0 ? base + Slot::Block + work.FWCount + work.LICount + 1 : -1;
         const auto from = std::lower_bound(work.Positions.begin(), work.Positions.end(), twoTheta - work.WindowHigh);
         for (auto it = from; it != work.Positions.end() && *it <= twoTheta + work.WindowLow; ++it) {
             const int j = work.Order[static_cast<std::size_t>(it - work.Positions.begin())];
@@ -132,7 +132,6 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
                 sl.ByPos1 += y * taper.ByPosition;
                 sl.ByFwhm += y * taper.ByFwhm;
             }
-            LineSlots at = phaseSlots;
             if (work.FWCount > 0)
                 at.Width = base + Slot::Block + 1 + t.Group;
             if (work.LICount > 0)
@@ -212,12 +211,14 @@ bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sum
     // Each batch sums into its own equations; they are added in batch order, so every run gives the same sums.
     std::vector<NormalSums> parts(sums != nullptr ? batches : 0);
     std::vector<std::vector<double>> derivs(sums != nullptr ? batches : 0);
-    std::vector<std::vector<double>> scratch(sums != nullptr ? batches : 0);
+    std::vector<std::vector<std::size_t>> columns(sums != nullptr ? batches : 0);
+    std::vector<std::vector<double>> values(sums != nullptr ? batches : 0);
     for (std::size_t b = 0; b < parts.size(); ++b) {
         parts[b].Matrix.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0);
         parts[b].Rhs.assign(static_cast<std::size_t>(n), 0);
         derivs[b].assign(static_cast<std::size_t>(npt) + 1, 0);
-        scratch[b].assign(2 * static_cast<std::size_t>(n), 0);
+        columns[b].assign(static_cast<std::size_t>(n), 0);
+        values[b].assign(static_cast<std::size_t>(n), 0);
     }
     const bool done = InParallel(
         visits, PointBatch, state.Options.Threads,
@@ -242,7 +243,8 @@ bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sum
                 w = std::min(w, cap);
                 const double diff = y - value.Calc;
                 NormalSums& part = parts[batch.Number];
-                BuildMatrix(w, diff, state.Active, derivs[batch.Number], part.Rhs, part.Matrix, scratch[batch.Number]);
+                BuildMatrix(w, diff, state.Active, derivs[batch.Number], part.Rhs, part.Matrix, columns[batch.Number],
+                            values[batch.Number]);
                 part.S1 += diff * diff * w;
                 part.S2 += y * y * w;
             }

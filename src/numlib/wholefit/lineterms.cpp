@@ -194,26 +194,27 @@ double BGYCDV(int order, double x, double t, std::span<const double> coef, std::
 }
 
 void BuildMatrix(double weight, double diff, std::span<const int> active, std::span<const double> d,
-                 std::span<double> rhs, std::span<double> matrix, std::span<double> scratch)
+                 std::span<double> rhs, std::span<double> matrix, std::span<std::size_t> columns,
+                 std::span<double> values)
 {
     const std::size_t n = active.size();
-    // The non-zero derivatives, as (position among the active, value) pairs.
+    // The non-zero derivatives: their positions among the active and their values.
     std::size_t count = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const double dk = d[static_cast<std::size_t>(active[k])];
         if (dk != 0) {
-            scratch[2 * count] = static_cast<double>(k);
-            scratch[2 * count + 1] = dk;
+            columns[count] = k;
+            values[count] = dk;
             ++count;
         }
     }
     for (std::size_t a = 0; a < count; ++a) {
-        const auto k = static_cast<std::size_t>(scratch[2 * a]);
-        const double wk = scratch[2 * a + 1] * weight;
+        const std::size_t k = columns[a];
+        const double wk = values[a] * weight;
         rhs[k] += diff * wk;
         double* row = matrix.data() + k * n;
         for (std::size_t b = 0; b <= a; ++b)
-            row[static_cast<std::size_t>(scratch[2 * b])] += scratch[2 * b + 1] * wk;
+            row[columns[b]] += values[b] * wk;
     }
 }
 

@@ -133,8 +133,9 @@ double BGYCDV(int order, double x, double t, std::span<const double> coef, std::
 
 /// Adds one point to the normal equations of the parameters `active` (positions in the derivative vector `d`):
 /// matrix[k][l] += d_k d_l w for l <= k (lower triangle, row stride `active.size()`), rhs[k] += diff d_k w.
-/// Parameters whose derivative is 0 cost nothing; `scratch` holds twice as many entries as `active`.
+/// Parameters whose derivative is 0 cost nothing; `columns` and `values` hold as many entries as `active`.
 void BuildMatrix(double weight, double diff, std::span<const int> active, std::span<const double> d,
-                 std::span<double> rhs, std::span<double> matrix, std::span<double> scratch);
+                 std::span<double> rhs, std::span<double> matrix, std::span<std::size_t> columns,
+                 std::span<double> values);
 
 } // namespace kelo

@@ -82,12 +82,13 @@ TEST(LineTerms, BackgroundHasItsInverseTermsOnlyWhereTheOrderLeavesThemFree)
 TEST(LineTerms, NormalEquationsOfAStraightLineSolveToIt)
 {
     // y = 3 + 2x at x = 0..4: the normal equations of (c0, c1) give the coefficients exactly.
-    std::vector<double> rhs(2, 0), matrix(4, 0), scratch(4), d(3, 0);
+    std::vector<double> rhs(2, 0), matrix(4, 0), values(2), d(3, 0);
+    std::vector<std::size_t> columns(2);
     const std::vector<int> active{1, 2};
     for (int x = 0; x < 5; ++x) {
         d[1] = 1;
         d[2] = x;
-        BuildMatrix(1, 3 + 2.0 * x, active, d, rhs, matrix, scratch);
+        BuildMatrix(1, 3 + 2.0 * x, active, d, rhs, matrix, columns, values);
     }
     matrix[1] = matrix[2]; // mirror the lower triangle
     std::vector<double> work(8);
