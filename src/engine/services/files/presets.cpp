@@ -116,7 +116,7 @@ bool ReadPeakPreset(const QString& path)
 {
     return ReadPresetLine("pkp", path, PeakTag, [](QString& list) {
         PeakHeaderRec h = PeakHeader;
-        TakeEveryValue(list, PeakValues(h));
+        TakeValues(list, PeakValues(h));
         TakeMacroRange(list, h.RangeFrom, h.RangeTo);
         if (h.Filter < 0 || !UpTo(h.FilterType, PeakFilterShape::Quartic) ||
             !UpTo(h.PeakLocation, PeakLocator::Parabola))
@@ -135,7 +135,7 @@ bool ReadBackPreset(const QString& path)
     return ReadPresetLine("bgs", path, BackTag, [](QString& list) {
         BackSetRec b = BackSet;
         float ratio = 0;
-        TakeEveryValue(list, BackValues(b, ratio));
+        TakeValues(list, BackValues(b, ratio));
         TakeMacroRange(list, b.RangeStart, b.RangeEnd);
         if (b.SamplingWidth < 0 || !UpTo(b.BackFunction, BackgroundFunction::CubicSpline))
             ThrowBadData();
@@ -155,7 +155,7 @@ bool ReadSimPreset(const QString& path)
     return ReadPresetLine("sps", path, SimTag, [](QString& list) {
         SimSettingsRec s = SimSettings;
         int reserved = 0;
-        TakeEveryValue(list, SimValues(s, reserved));
+        TakeValues(list, SimValues(s, reserved));
         if (!UpTo(s.CrystalSize, INT16_MAX))
             ThrowBadData();
         if (s.Shape != ProfileShape::PearsonVII)

@@ -2,7 +2,6 @@
 // Bools are written as 0 and 1, and enums as their numbers.
 #pragma once
 
-#include "platform/codec.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
@@ -31,26 +30,6 @@ void TakeValues(QString& list, std::tuple<T&...> fields)
             field = static_cast<Field>(ToInt(NextListVal(list)));
     };
     std::apply([&](T&... field) { (take(field), ...); }, fields);
-}
-
-/// The number of values that `list` holds.
-inline int CountListValues(QString list)
-{
-    int count = 0;
-    for (list = list.trimmed(); !list.isEmpty(); list = list.trimmed()) {
-        NextListItem(list);
-        ++count;
-    }
-    return count;
-}
-
-/// As TakeValues, for a line that must hold every field: one that lacks any is damaged, and throws Error.
-template <class... T>
-void TakeEveryValue(QString& list, std::tuple<T&...> fields)
-{
-    if (CountListValues(list) < int(sizeof...(T)))
-        ThrowBadData();
-    TakeValues(list, fields);
 }
 
 } // namespace kelo

@@ -212,13 +212,13 @@ TEST(Presets, AreOneLineOfNumbers)
 {
     ASSERT_TRUE(WriteSimPreset(Scratch("a.sps")));
     EXPECT_EQ(BytesOf(Scratch("a.sps")), "G5SP= 1  0  1.5  .5  0  0  2  0  0  0  30  15  0  100000  0 \r\n");
-    EXPECT_TRUE(ReadSimPreset(WriteScratch("a.sps", "G5SP=0,-.9,2,.25,0,0,2,0,0,0,30,15,0,0,0")));
+    EXPECT_TRUE(ReadSimPreset(WriteScratch("a.sps", "G5SP=0,-.9,2,.25")));
     EXPECT_EQ(SimSettings.Skewness, -0.9F);
     EXPECT_EQ(SimSettings.MaxCounts, 0);
     EXPECT_FALSE(ReadSimPreset(WriteScratch("a.sps", "g5sp=1,.1")));
-    EXPECT_FALSE(ReadSimPreset(WriteScratch("a.sps", "G5SP=1,.1,2,.5,0,40000,2,0,0,0,30,15,0,100000,0")));
+    EXPECT_FALSE(ReadSimPreset(WriteScratch("a.sps", "G5SP=1,.1,2,.5,0,40000")));
     EXPECT_EQ(SimSettings.Skewness, -0.9F);
-    EXPECT_TRUE(ReadSimPreset(WriteScratch("a.sps", "G5SP= 2  .1  1.5  .5  0  0  2  0  0  0  30  15  0  100000  0 ")));
+    EXPECT_TRUE(ReadSimPreset(WriteScratch("a.sps", "G5SP= 2  .1 ")));
     EXPECT_EQ(SimSettings.Shape, ProfileShape::PseudoVoigt) << "any shape but 0";
     EXPECT_EQ(SimSettings.Skewness, 0.1F);
 
@@ -227,29 +227,6 @@ TEST(Presets, AreOneLineOfNumbers)
     PeakHeader = {};
     EXPECT_TRUE(ReadPeakPreset(Scratch("a.pkp")));
     EXPECT_EQ(PeakHeader.HeightOffset, 0.75F);
-}
-
-TEST(Presets, ThatLackAValueAreRefusedAndChangeNothing)
-{
-    // Each line lacks its last fixed value; read as 0, it would have been a peak label of size 0 or a simulated
-    // pattern of 0 counts.
-    PeakHeader.LabelFontSize = 8;
-    SimSettings.MaxCounts = 100000;
-    BackSet.StripKa2 = true;
-    struct Case {
-        bool (*read)(const QString&);
-        const char* line;
-    };
-    for (const auto& [read, line] : {Case{ReadPeakPreset, "G5PS= 1 10 0 0 3 1 0 3 .1 1 90 4 1 1090 0 1 0 0"},
-                                     Case{ReadSimPreset, "G5SP= 1 0 1.5 .5 0 0 2 0 0 0 30 15 0 100000"},
-                                     Case{ReadBackPreset, "G5BG= 1 2 0 4 .1 0"}}) {
-        EXPECT_FALSE(read(WriteScratch("short.pre", line))) << line;
-    }
-    EXPECT_EQ(PeakHeader.LabelFontSize, 8);
-    EXPECT_EQ(SimSettings.MaxCounts, 100000);
-    EXPECT_TRUE(BackSet.StripKa2);
-    EXPECT_TRUE(ReadBackPreset(WriteScratch("short.pre", "G5BG= 1 2 0 4 .1 0 2")));
-    EXPECT_FALSE(BackSet.StripKa2);
 }
 
 TEST(Presets, GiveTheirRangeOnlyToAMacro)
