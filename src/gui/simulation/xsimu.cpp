@@ -94,8 +94,11 @@ ListContent PhaseList()
         return table;
     };
     const auto edit = [](int row, int, const QString& text) {
-        if (const std::optional<double> typed = TypedNumber(text))
+        if (const std::optional<double> typed = TypedNumber(text)) {
             *SimulatedPhases(Source()).at(size_t(row - 1)).CrystalSize = TypedCrystalSize(*typed, LargestPhaseSize);
+            // The overlay and hit lists show the sizes too.
+            Notify(Changed::Overlays | Changed::Hits);
+        }
         SimulateSM();
     };
     return {.Fill = fill, .Follows = Changed::Overlays | Changed::Hits | Changed::Wavelength, .OnEdit = edit};

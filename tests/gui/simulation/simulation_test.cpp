@@ -6,6 +6,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/model/structure.h"
+#include "engine/overlays/overlaylist.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/refdb/databases.h"
@@ -16,6 +17,7 @@
 #include "engine/simulation/structuresimulation.h"
 #include "engine/structures/massabsorption.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -200,6 +202,20 @@ TEST_F(SimulationWindow, EstimatedSizesShowInTheListWhereTheyCanBeEditedAndASeco
     EXPECT_FALSE(Find("pList").isVisible());
     EXPECT_TRUE(Find("NewPattern").isVisible());
     EXPECT_EQ(RefOverlay[1].CrystalSize, 640) << "hidden without a second search";
+}
+
+TEST_F(SimulationWindow, ASizeEditedInThePhaseListShowsInTheOverlayList)
+{
+    OverlayLine(3.1355F, 1);
+    ShowWindow(WindowId::xBars);
+    ShowWindow(WindowId::xSimu);
+    Click("SimuXSZ");
+    ASSERT_TRUE(Find("pList").isVisible());
+    EditCell("pList", 1, 0, "640");
+    ASSERT_EQ(RefOverlay[1].CrystalSize, 640);
+    auto* overlays = FindWindow(WindowId::xBars)->findChild<TableView*>();
+    ASSERT_NE(overlays, nullptr);
+    EXPECT_EQ(overlays->Shown().Rows.at(0).Cells.at(int(OverlayColumn::Size)), "640");
 }
 
 TEST_F(SimulationWindow, TheStepKeysFollowTheSizeAndTheStrainAndBeepWhereTheyStop)
