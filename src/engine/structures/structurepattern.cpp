@@ -213,6 +213,8 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
         ShowStructureSticks(StructurePattern);
     else if (HasStructureSticks())
         Refl.Clear();
+    // The main window draws the lines with the structure's overall intensity scale.
+    PlotState.SimScale = structure.Header.ScaleFactor > 0 ? structure.Header.ScaleFactor : 1.0F;
     Notify(Changed::Structure | Changed::Cell);
     if (!StructurePattern.HasIntensity())
         return refuse(CalcOutcome::NoIntensity);

@@ -3,7 +3,9 @@
 
 #include "engine/core/status.h"
 #include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/structures/calculation/lpdiagram.h"
 #include "engine/structures/structureedits.h"
@@ -265,6 +267,16 @@ void SimulateOnLines()
         SimulateLines();
 }
 
+/// The structure's lines in the main window are drawn with the overall intensity scale, as its profile is.
+void FollowIntensityScale()
+{
+    if (CalibSet.ReflKind == ReflContent::Structure && !Refl.Empty()) {
+        PlotState.SimScale = H().ScaleFactor;
+        Notify(Changed::View);
+    }
+    SimulateOnLines();
+}
+
 void ResetOptions()
 {
     ResetStructOptions(H(), false, PlotState.AnodeIndex != UserAnode);
@@ -366,11 +378,12 @@ Item CalcPage()
         Row{Switch("POCheck", Str::WpfPOTip, H().OrientationCorr), Stretch{}},
         Row{OrientationRow(1), OrientationRow(2)},
         Row{Check("DTCheck", Str::ProfileOnLines, H().ProfileOnLines).OnChange(SimulateOnLines),
-            ResetBy(Value("txtISF", H().ScaleFactor, AcceptIntensityScale, Str::WpfScaleTip).OnChange(SimulateOnLines),
-                    [] {
-                        H().ScaleFactor = 1;
-                        SimulateOnLines();
-                    }),
+            ResetBy(
+                Value("txtISF", H().ScaleFactor, AcceptIntensityScale, Str::WpfScaleTip).OnChange(FollowIntensityScale),
+                [] {
+                    H().ScaleFactor = 1;
+                    FollowIntensityScale();
+                }),
             Stretch{}},
         IncrementRow(),
         Row{Check("IRCheck", Str::IndividualHkl, IndividualReflections)

@@ -10,6 +10,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/builder/icsdpatterns.h"
+#include "engine/services/view/markers.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/structureedits.h"
@@ -253,6 +254,29 @@ TEST_F(StructureWindow, SimulatesTheLinesAsANewPattern)
     AcceptDerived();
     Click("CalcOK");
     EXPECT_FALSE(IsPending(DerivedKind::Simulation)) << "turned off, the profile stays as it was";
+}
+
+TEST_F(StructureWindow, TheIntensityScaleIsThatOfTheLinesInTheMainWindow)
+{
+    StartWithPatternF();
+    CurrentStructure = Silicon();
+    CurrentStructure.Header.ScaleFactor = 1;
+    PlotState.SimScale = 0.5F; // of lines drawn before
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    EXPECT_FLOAT_EQ(PlotState.SimScale, 1) << "the lines of the structure at its own scale";
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    Type("txtISF", "2.5");
+    EXPECT_FLOAT_EQ(PlotState.SimScale, 2.5F) << "the typed scale draws the lines";
+    // The buttons of the main window step the same scale, and the field shows it.
+    MarkerSizeTool(StepWay::Secondary);
+    Settle();
+    EXPECT_FLOAT_EQ(CurrentStructure.Header.ScaleFactor, 2.5F * 1.01F);
+    EXPECT_EQ(TextOf("txtISF"), "2.525");
+    MarkerSizeTool(StepWay::Primary, Qt::ShiftModifier);
+    Settle();
+    EXPECT_EQ(TextOf("txtISF"), "1.0");
 }
 
 TEST_F(StructureWindow, TheWordPdfInTheZFieldChecksTheIcsdPatterns)

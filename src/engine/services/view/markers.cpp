@@ -10,6 +10,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
+#include "engine/model/structure.h"
 #include "engine/model/wholefit.h"
 #include "platform/convert.h"
 
@@ -155,8 +156,14 @@ StepResult MarkerSizeTool(StepWay way, Qt::KeyboardModifiers modifiers)
     // Primary shrinks lines of full height, but raises short sticks and the markers of peaks.
     const bool primary = way == StepWay::Primary;
     const bool reset = modifiers != Qt::NoModifier;
-    if (CalibSet.ReflKind == ReflContent::Structure && !Refl.Empty())
-        return reset ? ResetTo(PlotState.SimScale, 1.0f) : ScaleWithin(PlotState.SimScale, !primary, 0.001f, 5);
+    if (CalibSet.ReflKind == ReflContent::Structure && !Refl.Empty()) {
+        const StepResult result =
+            reset ? ResetTo(PlotState.SimScale, 1.0f) : ScaleWithin(PlotState.SimScale, !primary, 0.001f, 5);
+        // It is the structure's overall intensity scale, which the structure window shows.
+        CurrentStructure.Header.ScaleFactor = PlotState.SimScale;
+        Notify(Changed::Structure);
+        return result;
+    }
     if (HasLinesFrom(ReflContent::SearchMatch) || (PhaseIdIndex > 0 && Command::CardLinesShown()))
         return SizeCardLines(!primary);
     if (StickScaleApplies()) {
