@@ -119,6 +119,7 @@ private:
     bool ListShown() const { return m_sizesShown || OverSearchMatch(); }
     void Run(SimulationMode mode);
     void Create();
+    void FocusNewPatternField(QWidget& field);
     void EstimateOrHideSizes();
     void StepAndRun(const QObject* field, int direction);
 
@@ -263,13 +264,21 @@ void xSimu::Create()
         ApplyAutoRange();
     if (CheckFileName(SimSettings.FileName).isEmpty()) {
         ShowMsg(Str::EnterFileNameFirst, Msg::Information);
-        m_file->setFocus();
+        FocusNewPatternField(*m_file);
     } else if (SimSettings.Title.isEmpty()) {
         ShowMsg(Str::EnterTitleFirst, Msg::Information);
-        m_title->setFocus();
+        FocusNewPatternField(*m_title);
     } else if (CheckPointCount() && AskProceed(Str::WorkToBeErased)) {
         Run(SimulationMode::NewScan);
     }
+}
+
+/// The field is asked for: the estimated sizes, which lie over the new pattern's fields, make way for it.
+void xSimu::FocusNewPatternField(QWidget& field)
+{
+    m_sizesShown = false;
+    RefreshControls(this);
+    field.setFocus();
 }
 
 void xSimu::EstimateOrHideSizes()

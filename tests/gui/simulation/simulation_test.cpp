@@ -218,6 +218,22 @@ TEST_F(SimulationWindow, ASizeEditedInThePhaseListShowsInTheOverlayList)
     EXPECT_EQ(overlays->Shown().Rows.at(0).Cells.at(int(OverlayColumn::Size)), "640");
 }
 
+TEST_F(SimulationWindow, CreateAsksForTheNameInItsFieldWhereTheEstimatedSizesLieOverIt)
+{
+    OverlayLine(3.1355F, 1);
+    ShowWindow(WindowId::xSimu);
+    Click("SimuXSZ");
+    ASSERT_TRUE(Find("pList").isVisible());
+    for (const char* field : {"SimuFile", "SimuName"}) {
+        SimSettings.FileName = field == QString("SimuFile") ? "" : "new";
+        SimSettings.Title = field == QString("SimuName") ? "" : "New";
+        Click("SimuScan");
+        EXPECT_TRUE(User().LastMessage().startsWith("Please enter a ")) << field;
+        EXPECT_TRUE(Find(field).isVisible() && Find(field).hasFocus()) << field << " can take what is asked for";
+        Click("SimuXSZ");
+    }
+}
+
 TEST_F(SimulationWindow, TheStepKeysFollowTheSizeAndTheStrainAndBeepWhereTheyStop)
 {
     OverlayLine(3.1355F, 1);
