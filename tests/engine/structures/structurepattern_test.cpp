@@ -287,12 +287,23 @@ TEST_F(StructurePatternTest, AtomsWithInvalidAnisotropicValuesAreMarkedInTheAtom
         EXPECT_EQ(grid.Row(2).CellColors.value(column), ToQColor(WindowColors.ListLineColor)) << column;
     EXPECT_FALSE(grid.Row(2).CellColors.contains(BisoColumn));
 
-    // A step tests nothing, but a form that turns negative at a reflection marks its atom as well.
-    s.Atoms[2].Highlighted = false;
+    // The recalculation after a step or an edit tests them too, and gives the same pattern: the oxygen with its Biso,
+    // not with values that are no ellipsoid.
     s.Atoms[2].Aniso = {0.02F, -0.009F, 0.011F, 0, 0, 0};
+    const auto lines = [] {
+        std::vector<std::pair<float, int>> out;
+        for (const LineRec& line : StructurePattern.Lines)
+            out.emplace_back(line.D, line.Intensity);
+        return out;
+    };
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+    const auto interactive = lines();
+    s.Atoms[2].Highlighted = false;
     ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
     EXPECT_TRUE(StructurePattern.InvalidTemperature);
+    EXPECT_EQ(StructurePattern.InvalidAtoms, std::vector<int>{2});
     EXPECT_TRUE(s.Atoms[2].Highlighted);
+    EXPECT_EQ(lines(), interactive);
 
     // Typing a new value takes the mark away.
     ASSERT_TRUE(TypeAtomCell(s, SymOps, 2, FirstAnisoColumn + 1, "0.009"));

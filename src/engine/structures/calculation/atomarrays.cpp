@@ -55,12 +55,11 @@ bool PositiveDefinite(const std::array<double, 6>& b, double divisor)
 
 } // namespace
 
-AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, CalcPurpose purpose, CalcResult& result)
+AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, CalcResult& result)
 {
     const StructRec& h = structure.Header;
     const bool aniso = h.ThermalKind != ThermalKind::Biso && h.ThermalMode == ThermalMode::AsRead;
     const std::array<double, 6> scales = AnisoScales(structure.Cell, h);
-    const bool test = int(purpose) < int(CalcPurpose::Step);
     const double g = std::max(ops.GeneralMultiplicity, 1);
 
     AtomArrays a;
@@ -85,9 +84,10 @@ AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, Calc
         if (anisotropic) {
             for (int k = 0; k < 6; ++k)
                 beta[k] = scales[k] * atom.Aniso[k];
-            if (test)
-                result.CheckedAtoms.push_back(i);
-            if (test && !PositiveDefinite(beta, divisor)) {
+            // Tested in every calculation, also in the recalculation after a step, so that an atom whose values are
+            // no ellipsoid gives the pattern of its Biso however the calculation was started.
+            result.CheckedAtoms.push_back(i);
+            if (!PositiveDefinite(beta, divisor)) {
                 // b(i,j) written with the factor 2 of the cross terms already in them pass with it taken out.
                 if (h.ThermalKind == ThermalKind::Beta && divisor == 2 && PositiveDefinite(beta, 4)) {
                     divisor = 4;

@@ -36,7 +36,7 @@ struct AtomArrays {
 
 /// The atoms that take part, with the weights and displacements of the structure's thermal settings; anisotropic
 /// values that no displacement can have are noted in `result` and replaced as its flags say.
-AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, CalcPurpose purpose, CalcResult& result);
+AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, CalcResult& result);
 
 /// The lattice translations that the operators leave out but the atoms repeat; none where they form no group.
 std::vector<FracXyz> RepeatedCentring(const AtomArrays& atoms, const SymmetryOps& ops);

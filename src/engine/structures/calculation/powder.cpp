@@ -317,7 +317,7 @@ Setup MakeSetup(const Structure& standard, const SymmetryOps& ops, const Radiati
     su.Options = options;
     su.Fitting = int(options.Purpose) < 0;
     su.Derivatives = options.Derivatives;
-    su.Atoms = PrepareAtoms(standard, ops, options.Purpose, result);
+    su.Atoms = PrepareAtoms(standard, ops, result);
     su.Centring = ops.Centring;
     // The derivatives are those of each atom, repeated or not.
     if (!su.Derivatives) {

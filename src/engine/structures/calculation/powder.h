@@ -23,7 +23,7 @@ namespace kelo {
 enum class CalcPurpose {
     Quiet = 0,       // readers and the structure database: findings go to the conversion log
     Interactive = 1, // the structure window's Calculate: progress and ESC
-    Step = 2,        // recalculation after a parameter step: anisotropic values are not checked
+    Step = 2,        // recalculation after a parameter step or an edit: no progress, no messages
     Fitting = -1,    // whole pattern fitting: lines merged, neither scaled nor cut; |F| holds |F|^2 times the scale
 };
 
