@@ -48,6 +48,8 @@ bool StepCell(int index, StepKey key)
     if (!value)
         return false;
     SetCellConstant(s, index, *value);
+    // A stepped cell is the user's edit, which another structure may not replace unasked.
+    StructureLocked = true;
     return true;
 }
 

@@ -285,9 +285,11 @@ TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
     ShowWindow(WindowId::xTrace);
     Click("CalcOK");
     const float first = StructurePattern.Lines[1].TwoTheta;
+    ASSERT_FALSE(StructureLocked);
     Press("txtABC(0)", "Alt+Up");
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4329F);
     EXPECT_LT(StructurePattern.Lines[1].TwoTheta, first) << "recalculated at once";
+    EXPECT_TRUE(StructureLocked) << "a stepped cell is an edit that another structure may not replace unasked";
     Press("txtABC(0)", "Alt+Left");
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4309F);
     EXPECT_FLOAT_EQ(StructurePattern.Lines[1].TwoTheta, first);
