@@ -268,6 +268,9 @@ void MoveViewToLines()
 /// The profile of the lines over the loaded pattern, or as a new one.
 void SimulateProfile(StructureCurve curve)
 {
+    // The profile is that of the structure's lines, also where the zoom pane has shown other lines since.
+    if (StructurePattern.HasIntensity())
+        ShowStructureSticks(StructurePattern);
     if (!SimulateFromStructure(SimulationName(), CurrentStructure.Name, CurrentStructure.Header.ScaleFactor, curve))
         Beep();
 }

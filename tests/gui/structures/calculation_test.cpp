@@ -152,6 +152,35 @@ TEST_F(StructureWindow, NewReplacesTheLoadedPatternByTheCalculatedOne)
     EXPECT_NEAR(top, 31.7, 0.2);
 }
 
+TEST_F(StructureWindow, NewAndProfileTakeTheStructuresLinesWhateverLinesTheZoomPaneShows)
+{
+    // After the calculation the zoom pane shows the lines of a cell, one at 50 degrees, in place of the structure's.
+    const auto showCellLines = [] {
+        Refl.Clear();
+        Refl.Add({.TwoThetaCalc = 50, .Strength = 8, .H = 1});
+        CalibSet.ReflKind = ReflContent::IndexedCell;
+    };
+    const auto strongest = [] {
+        return CurrentScan.AngleAt(int(std::ranges::max_element(WorkCounts) - WorkCounts.begin()));
+    };
+    ShowRockSaltOverSilicon();
+    Click("CalcOK");
+    showCellLines();
+    User().Answers = {Answer::Ok};
+    Click("NewScan");
+    ASSERT_EQ(CurrentScan.Simulated, Simulation::FromStructure);
+    EXPECT_NEAR(strongest(), 31.7, 0.2) << "rock salt's 200, not the cell's line";
+    EXPECT_EQ(CalibSet.ReflKind, ReflContent::Structure);
+    EXPECT_EQ(Refl.Count(), StructurePattern.Lines.Count());
+
+    showCellLines();
+    const int scans = ScanCount();
+    Click("Profile");
+    EXPECT_EQ(ScanCount(), scans);
+    EXPECT_TRUE(IsPending(DerivedKind::Simulation)) << "the structure's profile beside the pattern";
+    EXPECT_EQ(Refl.Count(), StructurePattern.Lines.Count());
+}
+
 TEST_F(StructureWindow, AViewBeyondTheDataMovesToTheCalculatedLines)
 {
     ShowRockSaltOverSilicon();
