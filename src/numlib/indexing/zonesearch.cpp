@@ -336,24 +336,32 @@ void AcrossMonoclinicZone(const Search& s, const ZonePlane& plane, std::size_t p
     const int lines = std::min(int(s.Q.size()), VotingLines);
     TriedForms solutions;
     if (part == 0) {
-        std::vector<Vote> votes;
-        for (const int m : plane.Outside) {
-            if (m >= lines)
-                break;
-            for (int k = 1; k <= most; ++k)
-                for (int h = -most; h <= most; ++h)
-                    for (int l = -most; l <= most; ++l) {
-                        const double x = (CorrectedQ(s, std::size_t(m), plane.Zero) - h * h * plane.P -
-                                          l * l * plane.Q - h * l * plane.X) /
-                                         (k * k);
-                        // B is 1/b squared, and b at most the longest edge.
-                        if (x * Square(LongestEdge(s)) >= 1)
-                            votes.push_back({x, plane.Precision * s.Tolerance[std::size_t(m)] / (k * k), m});
-                    }
-        }
-        for (const double b : Backed(votes, MostVoted)) {
-            TryForm(s, MakeForm({plane.P, b, plane.Q, 0, plane.X, 0}, ShortestEdge, LongestEdge(s)), {}, solutions,
-                    found);
+        // The zone of a* and c* of a centred cell holds only the even orders of an axis, or of the sum of both: its
+        // plane is that of a cell of half the edge, and the layers of odd k lie between its points. So the plane is
+        // also taken with each of its axes and their sum halved, where the lattice of the whole cell lies.
+        const std::array<std::array<double, 3>, 4> planes{
+            {{plane.P, plane.Q, plane.X},
+             {plane.P / 4, plane.Q, plane.X / 2},
+             {plane.P, plane.Q / 4, plane.X / 2},
+             {(plane.P + plane.Q + plane.X) / 4, plane.Q, plane.Q + plane.X / 2}}};
+        for (const auto& [p, q, x] : planes) {
+            std::vector<Vote> votes;
+            for (const int m : plane.Outside) {
+                if (m >= lines)
+                    break;
+                for (int k = 1; k <= most; ++k)
+                    for (int h = -most; h <= most; ++h)
+                        for (int l = -most; l <= most; ++l) {
+                            const double b =
+                                (CorrectedQ(s, std::size_t(m), plane.Zero) - h * h * p - l * l * q - h * l * x) /
+                                (k * k);
+                            // B is 1/b squared, and b at most the longest edge.
+                            if (b * Square(LongestEdge(s)) >= 1)
+                                votes.push_back({b, plane.Precision * s.Tolerance[std::size_t(m)] / (k * k), m});
+                        }
+            }
+            for (const double b : Backed(votes, MostVoted))
+                TryForm(s, MakeForm({p, b, q, 0, x, 0}, ShortestEdge, LongestEdge(s)), {}, solutions, found);
         }
         return;
     }

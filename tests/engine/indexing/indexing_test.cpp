@@ -2957,6 +2957,27 @@ TEST(IndexingPeakLists, CellsWhoseFirstLinesLieInOneZoneFromTwentyLines)
         }
 }
 
+TEST(IndexingPeakLists, ACentredMonoclinicCellWhoseShortListLiesMostlyInOneZone)
+{
+    // A short b axis of a C cell puts all but the last few of 15 lines into the zone h0l, where h is even: the zone's
+    // plane is that of a cell of half the a edge, and the lines of the layer k = 1, with h odd, lie between its
+    // points, two or three of them among the 15. The lines carry errors of up to 0.02 degree.
+    const CellConstants cells[]{
+        {21.6, 3.4, 7.6, 90, 103.5, 90}, {19.7, 3.5, 8.9, 90, 97.2, 90}, {20.5, 3.6, 8.3, 90, 99.5, 90}};
+    for (const CellConstants& cell : cells) {
+        std::vector<float> lines = LinesOf("C2/m (12) <b-unique>", cell, 15);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            lines[i] += 0.02F * float(std::sin(2.7 * double(i) + cell[0]));
+        UseLines(lines);
+        Indexing = {};
+        IndexOptions options = Options(Monoclinic, IndexingDepth::Routine, lines.back() + 0.02F);
+        RunIndexing(Indexing, options);
+        const int rank = RankOf(cell);
+        EXPECT_GE(rank, 1) << cell[0];
+        EXPECT_LE(rank, 3) << cell[0];
+    }
+}
+
 TEST(IndexingPeakLists, WithEveryGroupSearchedEachSearchAlsoGivesItsBestCandidateByTheFigureThatOrdersTheHits)
 {
     // The lines of a triclinic feldspar's scan (d in angstrom, height in percent), searched in the one triclinic
