@@ -281,6 +281,10 @@ void ResetOptions()
 {
     ResetStructOptions(H(), false, PlotState.AnodeIndex != UserAnode);
     StructSettings.Steps = DefaultStepIncrements;
+    // The atoms that take the default B take its value again, and the lines the scale of 1.
+    if (FollowDefaultB(CurrentStructure))
+        StructureChanged(CurrentStructure);
+    FollowIntensityScale();
     Notify(Changed::Structure);
     AutoRecalc();
 }

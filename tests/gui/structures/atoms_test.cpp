@@ -91,6 +91,11 @@ TEST_F(StructureWindow, ANewDefaultBReachesTheAtomsThatTakeTheDefault)
     EXPECT_EQ(CurrentStructure.Atoms[1].Biso, 2.5F);
     EXPECT_EQ(CurrentStructure.Atoms[2].Biso, 1.2F) << "a B of its own stays";
     EXPECT_EQ(Find<TableView>("AtomList").Shown().Row(1).Cells.value(8).trimmed(), "2.5*");
+    // So does the default that "Reset Parameters to Defaults" brings back.
+    Click("InitOK");
+    EXPECT_EQ(CurrentStructure.Header.DefaultB, 0.5F);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Biso, 0.5F);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Biso, 1.2F);
 }
 
 TEST_F(StructureWindow, TheOverallTemperatureSwitchStandsBesideItsField)
