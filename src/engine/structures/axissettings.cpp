@@ -55,6 +55,37 @@ std::array<float, 6> Turned(const Matrix& m, const std::array<float, 6>& t)
     return {product[0][0], product[1][1], product[2][2], product[0][1], product[0][2], product[1][2]};
 }
 
+/// The ESDs of M v from those of v, each value's error taken apart from the others'.
+std::array<float, 3> TimesEsd(const Matrix& m, const std::array<float, 3>& esd)
+{
+    std::array<float, 3> result{};
+    for (int row = 0; row < 3; ++row)
+        result[row] = std::sqrt(m[row][0] * m[row][0] * esd[0] * esd[0] + m[row][1] * m[row][1] * esd[1] * esd[1] +
+                                m[row][2] * m[row][2] * esd[2] * esd[2]);
+    return result;
+}
+
+/// The ESDs of M A M^T from those of A, each element's error taken apart from the others'.
+std::array<float, 6> TurnedEsd(const Matrix& m, const std::array<float, 6>& esd)
+{
+    // Element (i, j) of the product is the sum over k, l of m(i, k) m(j, l) a(k, l).
+    constexpr std::array<std::array<int, 3>, 3> Index{{{0, 3, 4}, {3, 1, 5}, {4, 5, 2}}};
+    constexpr std::array<std::array<int, 2>, 6> Pair{{{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
+    std::array<float, 6> result{};
+    for (int e = 0; e < 6; ++e) {
+        const auto [i, j] = Pair[std::size_t(e)];
+        std::array<double, 6> weight{};
+        for (int k = 0; k < 3; ++k)
+            for (int l = 0; l < 3; ++l)
+                weight[std::size_t(Index[std::size_t(k)][std::size_t(l)])] += double(m[i][k]) * m[j][l];
+        double sum = 0;
+        for (int k = 0; k < 6; ++k)
+            sum += weight[std::size_t(k)] * weight[std::size_t(k)] * esd[std::size_t(k)] * esd[std::size_t(k)];
+        result[std::size_t(e)] = float(std::sqrt(sum));
+    }
+    return result;
+}
+
 void ToHexagonalCell(CellRec& cell)
 {
     const float a = cell.Lengths[0];
@@ -73,6 +104,50 @@ void ToRhombohedralCell(CellRec& cell)
     const float alpha = std::acos(cosAlpha) / DegreeRad;
     cell.Lengths = {ar, ar, ar};
     cell.Angles = {alpha, alpha, alpha};
+}
+
+/// The ESDs of the edges and angles of the new cell from those of the old, by the change of each new constant with
+/// the old edge and angle that it comes from: a, alpha on rhombohedral axes, a, c on hexagonal ones.
+void ConvertCellEsd(const CellRec& before, CellRec& after, bool toHexagonal)
+{
+    const std::array<float, 8> old = before.Esd;
+    const int second = toHexagonal ? 3 : 2; // the ESD index of alpha, or of c
+    const float da = old[0];
+    const float dSecond = old[std::size_t(second)];
+    const float a = before.Lengths[0];
+    const float other = toHexagonal ? before.Angles[0] : before.Lengths[2];
+    after.Esd = old;
+    std::fill(after.Esd.begin(), after.Esd.begin() + 6, 0.0F);
+    if ((da <= 0 && dSecond <= 0) || a <= 0 || other <= 0)
+        return;
+    const auto constants = [toHexagonal](float edge, float value) {
+        CellRec cell;
+        cell.Lengths = {edge, edge, toHexagonal ? edge : value};
+        cell.Angles = toHexagonal ? std::array<float, 3>{value, value, value} : std::array<float, 3>{90, 90, 120};
+        if (toHexagonal)
+            ToHexagonalCell(cell);
+        else
+            ToRhombohedralCell(cell);
+        return std::array<double, 2>{cell.Lengths[0], toHexagonal ? cell.Lengths[2] : cell.Angles[0]};
+    };
+    // Central differences of a small fraction of each constant.
+    const float ha = a * 1e-3F;
+    const float hOther = other * 1e-3F;
+    const std::array<double, 2> upA = constants(a + ha, other), downA = constants(a - ha, other);
+    const std::array<double, 2> upO = constants(a, other + hOther), downO = constants(a, other - hOther);
+    std::array<float, 2> esd{};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const double byA = (upA[k] - downA[k]) / (2 * double(ha));
+        const double byOther = (upO[k] - downO[k]) / (2 * double(hOther));
+        esd[k] = float(std::sqrt(byA * byA * da * da + byOther * byOther * dSecond * dSecond));
+    }
+    if (toHexagonal) {
+        after.Esd[0] = after.Esd[1] = esd[0];
+        after.Esd[2] = esd[1];
+    } else {
+        after.Esd[0] = after.Esd[1] = after.Esd[2] = esd[0];
+        after.Esd[3] = after.Esd[4] = after.Esd[5] = esd[1];
+    }
 }
 
 } // namespace
@@ -140,22 +215,33 @@ void ConvertRhombohedralCell(Structure& structure, RhombohedralCell to)
     if (dropAniso)
         header.ThermalKind = ThermalKind::Biso;
     const Matrix m = CoordinateMatrix(from, to);
+    const CellRec before = structure.Cell;
     if (from == RhombohedralCell::Rhombohedral) {
         ToHexagonalCell(structure.Cell);
+        ConvertCellEsd(before, structure.Cell, true);
         header.FormulaUnits *= 3;
     } else if (to == RhombohedralCell::Rhombohedral) {
         ToRhombohedralCell(structure.Cell);
+        ConvertCellEsd(before, structure.Cell, false);
         header.FormulaUnits /= 3;
     }
     // Stored cross terms of b(i,j) may carry the factor 2, which the tensor does not.
     const float cross = header.ThermalKind == ThermalKind::Beta && header.BetaFactor2 ? 2.0F : 1.0F;
     for (AtomRec& atom : structure.Atoms) {
         atom.Xyz = Times(m, atom.Xyz);
+        atom.XyzEsd = TimesEsd(m, atom.XyzEsd);
         atom.Highlighted = false;
         if (dropAniso) {
             atom.Aniso = {};
             atom.AnisoEsd = {};
         } else if (!atom.IsIsotropic()) {
+            std::array<float, 6> esd = atom.AnisoEsd;
+            for (int i = 3; i < 6; ++i)
+                esd[i] /= cross;
+            esd = TurnedEsd(m, esd);
+            for (int i = 3; i < 6; ++i)
+                esd[i] *= cross;
+            atom.AnisoEsd = esd;
             std::array<float, 6> tensor = atom.Aniso;
             for (int i = 3; i < 6; ++i)
                 tensor[i] /= cross;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace kelo {
 namespace {
 
@@ -120,6 +123,7 @@ TEST_F(AxisSettings, HexagonalCellsTurnTheDisplacementTensorAndRhombohedralOnesD
     structure.Cell.Angles = {90, 90, 120};
     structure.Header.ThermalKind = ThermalKind::BAniso;
     structure.Atoms.Add(AtomAt({0.1F, 0.2F, 0.3F}, {1, 0.001F, 0.5F, 0, 0, 0}));
+    structure.Atoms[1].AnisoEsd = {0.01F, 0.01F, 0.01F, 0, 0, 0};
     // On a threefold axis B11 = B22 = 2 B12, which the turn keeps.
     structure.Atoms.Add(AtomAt({0, 0, 0.35F}, {0.4F, 0.4F, 0.3F, 0.2F, 0, 0}));
 
@@ -129,6 +133,12 @@ TEST_F(AxisSettings, HexagonalCellsTurnTheDisplacementTensorAndRhombohedralOnesD
     EXPECT_NEAR(turned[1], 1, 1e-5);
     EXPECT_NEAR(turned[3], 1, 1e-5);
     EXPECT_NEAR(turned[2], 0.5, 1e-6);
+    // B11' = B11 - 2 B12 + B22, B22' = B11, B12' = B11 - B12: the ESDs go with them.
+    const auto& esd = structure.Atoms[1].AnisoEsd;
+    EXPECT_NEAR(esd[0], 0.01 * std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(esd[1], 0.01, 1e-6);
+    EXPECT_NEAR(esd[2], 0.01, 1e-6);
+    EXPECT_NEAR(esd[3], 0.01, 1e-6);
     for (int k = 0; k < 6; ++k)
         EXPECT_NEAR(structure.Atoms[2].Aniso[k], (std::array<float, 6>{0.4F, 0.4F, 0.3F, 0.2F, 0, 0})[k], 1e-6);
     EXPECT_EQ(structure.Header.ThermalKind, ThermalKind::BAniso);
@@ -138,6 +148,54 @@ TEST_F(AxisSettings, HexagonalCellsTurnTheDisplacementTensorAndRhombohedralOnesD
     ConvertRhombohedralCell(structure, RhombohedralCell::Rhombohedral);
     EXPECT_EQ(structure.Header.ThermalKind, ThermalKind::Biso);
     EXPECT_TRUE(structure.Atoms[1].IsIsotropic());
+}
+
+TEST_F(AxisSettings, TheOtherCellOfARhombohedralLatticeCarriesTheUncertaintiesOfItsValues)
+{
+    const int rhombohedral = EntryOf("R-3c", "rhombohedral");
+    Structure structure;
+    SetSpaceGroup(structure.Cell, rhombohedral);
+    structure.Cell.Lengths = {5, 5, 5};
+    structure.Cell.Angles = {60, 60, 60};
+    structure.Cell.Esd = {0.1F, 0.1F, 0.1F, 0.2F, 0.2F, 0.2F, 0, 0};
+    AtomRec atom = AtomAt({0.1F, 0.2F, 0.3F});
+    atom.XyzEsd = {0.001F, 0.002F, 0.003F};
+    structure.Atoms.Add(atom);
+    structure.Atoms.Add(AtomAt({0.25F, 0.75F, 0.5F}));
+
+    ConvertRhombohedralCell(structure, RhombohedralCell::Obverse);
+    // By hand: a_h = a sqrt(2 (1 - cos alpha)) and c_h = a sqrt(3 (1 + 2 cos alpha)), with alpha in radians.
+    const double perDegree = std::numbers::pi / 180;
+    const double dA = std::hypot(1 * 0.1, 5 * std::sin(perDegree * 60) / 1 * perDegree * 0.2);
+    const double dC =
+        std::hypot(std::sqrt(6.0) * 0.1, 5 * 3 * std::sin(perDegree * 60) / std::sqrt(6.0) * perDegree * 0.2);
+    EXPECT_NEAR(structure.Cell.Esd[0], dA, 1e-4);
+    EXPECT_NEAR(structure.Cell.Esd[1], dA, 1e-4);
+    EXPECT_NEAR(structure.Cell.Esd[2], dC, 1e-4);
+    for (int i = 3; i < 6; ++i)
+        EXPECT_EQ(structure.Cell.Esd[i], 0) << "the angles of hexagonal axes are fixed";
+    // x_h = 2/3 x - 1/3 y - 1/3 z and so on, each error apart from the others.
+    ExpectNear(structure.Atoms[1].XyzEsd,
+               {float(std::sqrt(4.0 / 9 * 1e-6 + 1.0 / 9 * 4e-6 + 1.0 / 9 * 9e-6)),
+                float(std::sqrt(1.0 / 9 * 1e-6 + 1.0 / 9 * 4e-6 + 4.0 / 9 * 9e-6)),
+                float(std::sqrt(1.0 / 9 * 1e-6 + 1.0 / 9 * 4e-6 + 1.0 / 9 * 9e-6))},
+               1e-7F);
+    EXPECT_EQ(structure.Atoms[2].XyzEsd, (std::array<float, 3>{})) << "no ESD stays none";
+}
+
+TEST_F(AxisSettings, CorundumOnRhombohedralAxesHasTheUncertaintiesOfItsHexagonalCell)
+{
+    Structure corundum;
+    SetSpaceGroup(corundum.Cell, EntryOf("R-3c", "hex. obverse"));
+    corundum.Cell.Lengths = {4.7589F, 4.7589F, 12.991F};
+    corundum.Cell.Angles = {90, 90, 120};
+    corundum.Cell.Esd = {0.0005F, 0.0005F, 0.002F, 0, 0, 0, 0, 0};
+    ConvertRhombohedralCell(corundum, RhombohedralCell::Rhombohedral);
+    // By hand, from a_r = sqrt(3 a^2 + c^2) / 3 and alpha = 2 asin(a / (2 a_r)).
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(corundum.Cell.Esd[i], 0.000584, 2e-6) << i;
+        EXPECT_NEAR(corundum.Cell.Esd[i + 3], 0.00798, 2e-5) << i;
+    }
 }
 
 TEST_F(AxisSettings, TheOtherOriginKeepsSymbolAndSetting)
