@@ -4,7 +4,10 @@
 #include "engine/wholefit/wpfstate.h"
 #include "numlib/maths/scalar.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace kelo {
 
@@ -46,28 +49,37 @@ std::vector<StepLimit> ProfileStepLimits(const WPFState& state, const std::vecto
         for (const LineTermRec& t : work.Terms)
             if (InLineWindow(g, t.ShapeAt))
                 angles.push_back(t.ShapeAt * DegToRad);
+    // d quantity / d slot, of at most six slots.
+    struct Coefficients {
+        std::array<std::pair<int, double>, 6> Terms{};
+        std::size_t Count = 0;
+        Coefficients(std::initializer_list<std::pair<int, double>> terms) : Count(terms.size())
+        {
+            std::copy(terms.begin(), terms.end(), Terms.begin());
+        }
+        void Add(int slot, double c) { Terms[Count++] = {slot, c}; }
+    };
     // The bound of the line that the step takes furthest beyond it, as a limit on the step of the active slots.
     struct Binding {
         double Share = 1;
-        double Change = 0;                                // that the bound allows
-        std::vector<std::pair<int, double>> Coefficients; // d quantity / d slot
+        double Change = 0; // that the bound allows
+        Coefficients Of{};
     };
     const auto add = [&state, &limits](const Binding& b, bool oneStep = false) {
         StepLimit limit{{}, b.Change, oneStep};
-        for (const auto& [slot, c] : b.Coefficients)
-            if (state.IsActive(slot) && c != 0)
+        for (std::size_t k = 0; k < b.Of.Count; ++k)
+            if (const auto [slot, c] = b.Of.Terms[k]; state.IsActive(slot) && c != 0)
                 limit.Terms.emplace_back(slot, c);
         if (b.Share < 1 && !limit.Terms.empty())
             limits.push_back(std::move(limit));
     };
     // A quantity linear in the slots: its value at `from` and at `to`, and its bounds.
-    const auto linear = [](Binding& b, double x0, double x1, double lo, double hi,
-                           std::vector<std::pair<int, double>> coefficients) {
+    const auto linear = [](Binding& b, double x0, double x1, double lo, double hi, const Coefficients& coefficients) {
         const double share = LinearShare(x0, x1, lo, hi);
         if (share < b.Share) {
             b.Share = share;
             b.Change = (x1 < lo ? lo : hi) - x0;
-            b.Coefficients = std::move(coefficients);
+            b.Of = coefficients;
         }
     };
     Binding mix;
@@ -111,16 +123,16 @@ std::vector<StepLimit> ProfileStepLimits(const WPFState& state, const std::vecto
             if (!InLineWindow(g, t.ShapeAt) || t.FWHM <= 0)
                 continue;
             double shift = 0;
-            std::vector<std::pair<int, double>> coefficients;
+            Coefficients coefficients{};
             for (std::size_t j = 0; j < indexOfTerm.size(); ++j) {
                 const double c = t.DTwoThetaDQ * t.Index[static_cast<std::size_t>(indexOfTerm[j])];
                 const int slot = metric + static_cast<int>(j);
                 if (c == 0)
                     continue;
                 shift += c * (to[slot] - from[slot]);
-                coefficients.emplace_back(slot, c);
+                coefficients.Add(slot, c);
             }
-            linear(move, 0, shift, -LineMove * t.FWHM, LineMove * t.FWHM, std::move(coefficients));
+            linear(move, 0, shift, -LineMove * t.FWHM, LineMove * t.FWHM, coefficients);
         }
         add(move, true);
     }
