@@ -1,7 +1,13 @@
 #include "numlib/wholefit/gaussjordan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kelo {
 
@@ -16,6 +22,19 @@ void Scale(int n, std::span<const double> s, std::span<double> a, std::span<doub
         for (int j = 0; j < n; ++j)
             a[i * n + j] /= s[i] * s[j];
     }
+}
+
+/// row[l] -= pivot[l] f for every l, each element on its own.
+void SubtractMultiple(double* row, const double* pivot, double f, std::size_t n)
+{
+    std::size_t l = 0;
+#if defined(__SSE2__)
+    const __m128d factor = _mm_set1_pd(f);
+    for (; l + 2 <= n; l += 2)
+        _mm_storeu_pd(row + l, _mm_sub_pd(_mm_loadu_pd(row + l), _mm_mul_pd(_mm_loadu_pd(pivot + l), factor)));
+#endif
+    for (; l < n; ++l)
+        row[l] -= pivot[l] * f;
 }
 
 } // namespace
@@ -39,18 +58,22 @@ bool SolveNormals(int n, std::span<double> a, std::span<double> b, std::span<dou
         pivots[i] = 0;
     }
     Scale(n, s, a, b);
+    // The columns not yet pivoted, in order: the search for a pivot looks at these alone.
+    std::vector<int> free(un);
+    for (int c = 0; c < n; ++c)
+        free[static_cast<std::size_t>(c)] = c;
     for (int pass = 0; pass < n; ++pass) {
+        // The largest element of the rows and columns not yet pivoted, the last of equals in the order of the rows.
         double largest = -1;
         int row = -1;
         int column = -1;
         for (int r = 0; r < n; ++r) {
             if (pivots[r] == 1)
                 continue;
-            for (int c = 0; c < n; ++c) {
-                if (pivots[c] > 1)
-                    return false;
-                if (pivots[c] == 0 && std::abs(at(r, c)) >= largest) {
-                    largest = std::abs(at(r, c));
+            const double* cells = &at(r, 0);
+            for (const int c : free) {
+                if (std::abs(cells[c]) >= largest) {
+                    largest = std::abs(cells[c]);
                     row = r;
                     column = c;
                 }
@@ -59,6 +82,7 @@ bool SolveNormals(int n, std::span<double> a, std::span<double> b, std::span<dou
         if (row < 0)
             return false;
         pivots[column] += 1;
+        free.erase(std::find(free.begin(), free.end(), column));
         if (row != column) {
             for (int l = 0; l < n; ++l)
                 std::swap(at(row, l), at(column, l));
@@ -73,13 +97,13 @@ bool SolveNormals(int n, std::span<double> a, std::span<double> b, std::span<dou
         for (int l = 0; l < n; ++l)
             at(column, l) *= inverse;
         b[column] *= inverse;
+        const double* pivotRow = &at(column, 0);
         for (int m = 0; m < n; ++m) {
             if (m == column)
                 continue;
             const double f = at(m, column);
             at(m, column) = 0;
-            for (int l = 0; l < n; ++l)
-                at(m, l) -= at(column, l) * f;
+            SubtractMultiple(&at(m, 0), pivotRow, f, un);
             b[m] -= b[column] * f;
         }
     }
