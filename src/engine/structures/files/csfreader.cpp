@@ -1,6 +1,7 @@
 #include "engine/structures/files/csfreader.h"
 
 #include "engine/structures/atomlabels.h"
+#include "engine/structures/cellcontents.h"
 #include "engine/structures/coordtext.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/files/filevalues.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr qint64 LargestFile = 16 * 1024 * 1024;
 constexpr int FieldWidth = 8;
+constexpr int MultiplicityColumn = 10; // from 0, after the label and the type
+constexpr int MultiplicityWidth = 3;
 
 [[noreturn]] void ThrowBadLine(const QString& line)
 {
@@ -69,6 +72,7 @@ public:
         NoteDefaultB(S(), m_read.State, m_defaultB);
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
+        CountsToOccupancies();
         if (S().Name.startsWith(u"<A"))
             StripNameAnchor();
         return std::move(m_read);
@@ -144,6 +148,8 @@ private:
             AtomRec& atom = S().Atoms.Last();
             if (!CsfAtomValue(false, value, atom, S().Header.ThermalKind))
                 ThrowBadLine(line);
+            if (value.mid(MultiplicityColumn, MultiplicityWidth).trimmed() == u"0")
+                m_counted.push_back(S().AtomCount());
             // One isotropic value of 0 or less keeps the default B.
             if (atom.IsIsotropic() && !atom.BisoGiven)
                 m_defaultB << atom.Label;
@@ -153,6 +159,25 @@ private:
                 ThrowBadLine(line);
             m_withEsd.push_back(atom);
         }
+    }
+
+    /// An atom of multiplicity 0 gives the number of its atoms in the cell in place of its occupancy: once its
+    /// multiplicity is known from the group, the number becomes the share of its positions taken.
+    void CountsToOccupancies()
+    {
+        if (m_counted.empty() || m_read.State.CentringAdded)
+            return;
+        bool changed = false;
+        for (const int i : m_counted) {
+            AtomRec& atom = S().Atoms[i];
+            if (atom.Multiplicity <= 0)
+                continue;
+            atom.Occupancy /= float(atom.Multiplicity);
+            atom.OccEsd /= float(atom.Multiplicity);
+            changed = true;
+        }
+        if (changed)
+            CompleteCellContents(S(), m_read.State.FormulaUnitsGiven, {});
     }
 
     void SpaceGroupValue(const QString& value)
@@ -221,6 +246,7 @@ private:
     QString m_text;
     QStringList m_defaultB;     // the labels of atoms whose B is 0 or less
     std::vector<int> m_withEsd; // the atoms that an uncertainty line gave values
+    std::vector<int> m_counted; // the atoms of multiplicity 0, whose occupancy is their number in the cell
 };
 
 } // namespace

@@ -261,6 +261,51 @@ TEST(CsfFiles, AreWrittenInTheirColumns)
     EXPECT_EQ(TagLines("NAME: ", "", 74).size(), 0);
 }
 
+TEST(CsfFiles, AtomsOfMultiplicityZeroGiveTheirNumberInTheCell)
+{
+    // A multiplicity of 0 says that the occupancy column holds the atoms of the site in the cell: 4 sodium and 4
+    // chlorine atoms fill the 4a and 4b sites of rock salt, 2 fill half of one. A multiplicity given keeps the
+    // occupancy as it stands.
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const auto read = [](const QString& na, const QString& cl) {
+        return ReadCsfText("KELO: Crystal Structure Exchange File\nFORM: Na Cl\nSGRP: Fm-3m (225)\n"
+                           "CELL: 5.6402 x 5.6402 x 5.6402 <90.0 x 90.0 x 90.0>\n"
+                           "ATOM: Na   Na   " +
+                               na +
+                               "     X= 0       0       0       B= 0.5\n"
+                               "ATOM: Cl   Cl   " +
+                               cl + "     X= 1/2     1/2     1/2     B= 0.5\n",
+                           {})
+            .Value;
+    };
+    const struct {
+        const char* na;
+        const char* cl;
+        float naOccupancy;
+        float clOccupancy;
+    } cases[] = {
+        {"0   4  ", "0   4  ", 1, 1},
+        {"4   1  ", "4   1  ", 1, 1},
+        {"0   2  ", "4   1  ", 0.5F, 1},
+        {"4   0.5", "0   4  ", 0.5F, 1},
+    };
+    const float density = read("4   1  ", "4   1  ").Header.Density;
+    EXPECT_NEAR(density, 2.163, 0.002);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.na) + " / " + c.cl);
+        const Structure s = read(c.na, c.cl);
+        ASSERT_EQ(s.AtomCount(), 2);
+        EXPECT_EQ(s.Atoms[1].Multiplicity, 4);
+        EXPECT_FLOAT_EQ(s.Atoms[1].Occupancy, c.naOccupancy);
+        EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, c.clOccupancy);
+        if (c.naOccupancy == 1 && c.clOccupancy == 1)
+            EXPECT_FLOAT_EQ(s.Header.Density, density);
+        else
+            EXPECT_LT(s.Header.Density, density);
+    }
+}
+
 TEST(CsfFiles, RefuseWhatTheyCannotRead)
 {
     const QString head = "KELO: Crystal Structure Exchange File\nFORM: Si\n";
