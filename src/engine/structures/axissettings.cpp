@@ -235,20 +235,16 @@ void ConvertRhombohedralCell(Structure& structure, RhombohedralCell to)
             atom.Aniso = {};
             atom.AnisoEsd = {};
         } else if (!atom.IsIsotropic()) {
-            std::array<float, 6> esd = atom.AnisoEsd;
-            for (int i = 3; i < 6; ++i)
-                esd[i] /= cross;
-            esd = TurnedEsd(m, esd);
-            for (int i = 3; i < 6; ++i)
-                esd[i] *= cross;
-            atom.AnisoEsd = esd;
-            std::array<float, 6> tensor = atom.Aniso;
-            for (int i = 3; i < 6; ++i)
-                tensor[i] /= cross;
-            tensor = Turned(m, tensor);
-            for (int i = 3; i < 6; ++i)
-                tensor[i] *= cross;
-            atom.Aniso = tensor;
+            // The turn acts on the tensor: the stored cross terms lose the factor before it and regain it after.
+            const auto turn = [cross](std::array<float, 6>& values, auto turned) {
+                for (int i = 3; i < 6; ++i)
+                    values[i] /= cross;
+                values = turned(values);
+                for (int i = 3; i < 6; ++i)
+                    values[i] *= cross;
+            };
+            turn(atom.Aniso, [&m](const std::array<float, 6>& t) { return Turned(m, t); });
+            turn(atom.AnisoEsd, [&m](const std::array<float, 6>& t) { return TurnedEsd(m, t); });
         }
     }
     structure.Cell.SpaceGroup += static_cast<int>(to) - static_cast<int>(from);
