@@ -149,6 +149,16 @@ QString SystemDateTimeText(const QDateTime& when)
     return QLocale().toString(when.date(), QLocale::ShortFormat) + ' ' + when.toString("hh:mm:ss");
 }
 
+QDateTime ParseSystemDateTime(const QString& text)
+{
+    const QString form = QLocale().dateFormat(QLocale::ShortFormat).toLower();
+    const qsizetype day = form.indexOf(u'd'), month = form.indexOf(u'm'), year = form.indexOf(u'y');
+    const DateOrder order = year >= 0 && year < month ? DateOrder::YearFirst
+                            : day >= 0 && day < month ? DateOrder::DayFirst
+                                                      : DateOrder::MonthFirst;
+    return ParseDate(text, order);
+}
+
 double DateToSerial(const QDateTime& when)
 {
     if (!when.isValid())

@@ -28,6 +28,9 @@ QDateTime ParseDate(const QString& text, DateOrder order = DateOrder::MonthFirst
 /// that documents carry.
 QString SystemDateTimeText(const QDateTime& when = QDateTime::currentDateTime());
 
+/// The moment of such a stamp, read with the order of day, month and year of the system's short form.
+QDateTime ParseSystemDateTime(const QString& text);
+
 /// Binary files hold a moment as the days since 30 December 1899, local time; 0 stands for none.
 double DateToSerial(const QDateTime& when);
 QDateTime DateFromSerial(double days);

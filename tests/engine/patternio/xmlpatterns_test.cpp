@@ -86,6 +86,31 @@ TEST(XmlPatterns, ComeBackFromEachFormOfData)
     }
 }
 
+TEST(XmlPatterns, KeepTheTimeOfTheScanNotThatOfTheDocument)
+{
+    // The document is written now, long after the scan; the stamp follows the system's order of day and month.
+    const QDateTime measured(QDate(2026, 3, 4), QTime(17, 21, 5));
+    const QLocale system;
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),
+                                  QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::Swedish)}) {
+        QLocale::setDefault(locale);
+        CurrentScan = Ramp("Timed", "a.raw");
+        CurrentScan.FileDate = measured;
+        ASSERT_TRUE(XmlSaveAllScans(Scratch("timed.xml")));
+        const PatternFile file = ReadPatternFile(Scratch("timed.xml"));
+        ASSERT_EQ(file.Scans.size(), 1U);
+        EXPECT_EQ(file.Scans[0].Scan.FileDate, measured) << locale.name().toStdString();
+        QFile::remove(Scratch("timed.xml"));
+    }
+    QLocale::setDefault(system);
+
+    // A document that holds no time for its scan gives that of its file.
+    CurrentScan = Ramp("Untimed", "a.raw");
+    ASSERT_TRUE(XmlSaveAllScans(Scratch("untimed.xml")));
+    EXPECT_EQ(ReadPatternFile(Scratch("untimed.xml")).Scans.at(0).Scan.FileDate,
+              QFileInfo(Scratch("untimed.xml")).lastModified());
+}
+
 TEST(XmlPatterns, ScansWithOneTitleStayApartAndTheUserMayPickOne)
 {
     CurrentScan = Ramp("Same", "a.raw");

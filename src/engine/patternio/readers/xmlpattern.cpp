@@ -6,6 +6,7 @@
 #include "engine/patternio/readers/xmlscans.h"
 #include "engine/patternio/storedscan.h"
 #include "platform/convert.h"
+#include "platform/dates.h"
 #include "platform/numberparse.h"
 #include "platform/text.h"
 #include "platform/xmlmarkup.h"
@@ -98,6 +99,8 @@ RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
     PatternRec& header = scan.Header;
     header.Title = TitleOf(pattern, trace);
     header.TypeText = pattern.Attr("type").value_or(QString());
+    // The scan's own time, which a copy of the document must keep: without it the file's time stands in.
+    header.FileDate = ParseSystemDateTime(pattern.TextOf("FileDate"));
     const XmlNode& info = InfoOf(pattern, trace, "Wavelength");
     if (const XmlNode* wavelength = info.Find("Wavelength")) {
         // It is that of the line in use, which may be K-beta: the name decides, except for the user's anode.
