@@ -23,6 +23,7 @@
 #include "numlib/cell/metric.h"
 #include "platform/numberparse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -148,6 +149,8 @@ bool RestoreCellConstants(Structure& structure, const CellRec& shown)
     ChangeCell(structure, [&shown](CellRec& cell) {
         cell.Lengths = shown.Lengths;
         cell.Angles = shown.Angles;
+        // The ESDs that the steps took from the constants they changed come back with them.
+        std::copy(shown.Esd.begin(), shown.Esd.begin() + 6, cell.Esd.begin());
     });
     return true;
 }

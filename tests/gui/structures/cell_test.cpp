@@ -282,6 +282,7 @@ TEST_F(StructureWindow, AStructureWithoutAGroupIsSaidToBeSoAndNotCalculated)
 TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
 {
     CurrentStructure = Silicon();
+    CurrentStructure.Cell.Esd[0] = CurrentStructure.Cell.Esd[1] = CurrentStructure.Cell.Esd[2] = 0.0002F;
     ShowWindow(WindowId::xTrace);
     Click("CalcOK");
     const float first = StructurePattern.Lines[1].TwoTheta;
@@ -290,8 +291,10 @@ TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4329F);
     EXPECT_LT(StructurePattern.Lines[1].TwoTheta, first) << "recalculated at once";
     EXPECT_TRUE(StructureLocked) << "a stepped cell is an edit that another structure may not replace unasked";
+    EXPECT_EQ(CurrentStructure.Cell.Esd[0], 0) << "a stepped edge has no ESD";
     Press("txtABC(0)", "Alt+Left");
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4309F);
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Esd[0], 0.0002F) << "the edge as shown has its ESD again";
     EXPECT_FLOAT_EQ(StructurePattern.Lines[1].TwoTheta, first);
 
     // The wheel with a modifier steps the focused field; without one it steps nothing.
