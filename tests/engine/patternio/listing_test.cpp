@@ -20,6 +20,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 #include <unistd.h>
 
@@ -93,6 +94,83 @@ TEST(Listing, TheNaturalOrderPutsLeadingNumbersFirstThenNamesWithoutDigitsByThei
     ChooseListOrder(ListOrder::NumberInName);
     EXPECT_EQ(OpenOptions.SortKey, -int(ListOrder::NumberInName));
     EXPECT_EQ(Listed(), "run10.qlv run9.qlv B7.qlv a12.qlv zz.qlv abc.qlv 7.qlv");
+}
+
+/// The natural key as the open dialog defines it, written out plainly for the names below: the number a name starts
+/// with, else its first character's code in millions plus the first number before a dot, else that code less 32.
+qint64 PlainNaturalKey(const QString& name)
+{
+    const QString s = name.toUpper();
+    qsizetype digits = 0;
+    while (digits < s.size() && s[digits].isDigit())
+        ++digits;
+    if (digits > 0 && s.left(digits).toLongLong() > 0)
+        return s.left(digits).toLongLong();
+    const qint64 c = s[0].unicode();
+    for (qsizetype i = 1; i < s.size() && s[i] != u'.'; ++i) {
+        if (s[i].isDigit()) {
+            qsizetype end = i;
+            while (end < s.size() && s[end].isDigit())
+                ++end;
+            return c * 1000000 + s.mid(i, end - i).toLongLong();
+        }
+    }
+    return (c - 32) * 1000000;
+}
+
+TEST(Listing, EverySortKeepsEachFileOnceInTheOrderOfAPlainSortAlsoWithTiesAndReversed)
+{
+    const QDateTime day = QDate(2021, 5, 1).startOfDay(Qt::UTC);
+    struct Case {
+        const char* Name;
+        qint64 Size;
+        int Days;
+    };
+    const Case cases[] = {{"run10.raw", 500, 3}, {"RUN9.raw", 0, 1},  {"run9.xy", 500, 3}, {"7.raw", 12, 0},
+                          {"12b.raw", 500, 2},   {"abc.raw", 12, 3},  {"Abd.raw", 7, 1},   {"-3a.raw", 9, 0},
+                          {"b7.raw", 500, 2},    {"a.b1.raw", 7, 4},  {"0x.raw", 12, 1},   {"x.raw", 1, 3},
+                          {"007.raw", 3, 2},     {"z9z.raw", 500, 0}, {"b07.raw", 2, 4},   {"5000000.raw", 7, 2}};
+    FileListing listing;
+    for (const Case& c : cases)
+        listing.Files.push_back(
+            {.FileFolder = "/nowhere/", .FileName = c.Name, .FileSize = c.Size, .FileDate = day.addDays(c.Days)});
+
+    using Key = std::function<qint64(const ListedFile&)>;
+    const std::pair<ListOrder, Key> orders[] = {
+        {ListOrder::Size, [](const ListedFile& f) { return f.FileSize; }},
+        {ListOrder::Date, [](const ListedFile& f) { return f.FileDate.toSecsSinceEpoch(); }},
+        {ListOrder::NumberInName, [](const ListedFile& f) { return PlainNaturalKey(f.FileName); }},
+    };
+    for (const auto& [order, key] : orders) {
+        for (const int sign : {1, -1}) {
+            OpenOptions.SortKey = sign * int(order);
+            FileListing sorted = listing;
+            SortListing(sorted);
+
+            // A plain insertion sort of the keys.
+            std::vector<qint64> expected;
+            for (const ListedFile& file : listing.Files) {
+                const qint64 k = key(file);
+                auto at = expected.begin();
+                while (at != expected.end() && (sign > 0 ? *at <= k : *at >= k))
+                    ++at;
+                expected.insert(at, k);
+            }
+            std::vector<qint64> got;
+            QStringList names;
+            for (const ListedFile& file : sorted.Files) {
+                got.push_back(key(file));
+                names << file.FileName;
+            }
+            EXPECT_EQ(got, expected) << "key " << OpenOptions.SortKey << ": " << names.join(' ');
+            names.sort();
+            QStringList all;
+            for (const Case& c : cases)
+                all << c.Name;
+            all.sort();
+            EXPECT_EQ(names, all) << "key " << OpenOptions.SortKey;
+        }
+    }
 }
 
 TEST(Listing, NamesAndScanIdsSortInTheAlphabetOfTheUsersLanguage)
