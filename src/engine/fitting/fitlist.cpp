@@ -86,7 +86,7 @@ QStringList Cells(const FitProfileRec& profile, std::optional<float> percentFact
     return {
         TwoThetaEsdText(twoTheta, profile.Esd[EsdTwoTheta]),
         DEsdText(twoTheta, profile.Esd[EsdTwoTheta]),
-        Format2Theta(SkewedPeakValue(SkewedValue::Position, profile)),
+        CentroidText(profile, 0),
         HeightText(profile),
         hasArea ? AreaEsdText(profile) : "---",
         PercentText(profile, percentFactor),

@@ -91,6 +91,11 @@ QString PeakWidthText(const FitProfileRec& profile, const QString& text)
     return Contributes(profile) ? text : QStringLiteral("---");
 }
 
+QString CentroidText(const FitProfileRec& profile, float shift)
+{
+    return PeakWidthText(profile, Format2Theta(SkewedPeakValue(SkewedValue::Position, profile) + shift));
+}
+
 bool HasUsableDeviation(int count, float variance)
 {
     return IsUsable(Deviation(variance), UsableCountDeviation(count));

@@ -73,7 +73,7 @@ QStringList Cells(const FitProfileRec& profile)
 {
     const float width = SkewedPeakValue(SkewedValue::Width, profile);
     return {Format2Theta(profile.TwoTheta),
-            Format2Theta(SkewedPeakValue(SkewedValue::Position, profile)),
+            CentroidText(profile, 0),
             NumText(profile.BackCounts),
             NumText(profile.NetHeight()),
             FormatArea(true, ScaledArea(profile.AreaCounts)),

@@ -1,4 +1,5 @@
 #include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fitlist.h"
 #include "engine/fitting/fitrange.h"
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fitwindows.h"
@@ -202,6 +203,29 @@ TEST(LanthanumHexaboride, AProfileWhoseTopLeavesItsRangeIsNoPeakNorAmorphous)
     }
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(User().Statuses.filter("Shrunk to Nothing").size(), 1);
+}
+
+// Over the automatic background curve, which lies below corundum's counts, the profile of the weak line at 83.2 degrees
+// spreads over the gap into a hump 10 degrees wide, skewed to the bound, which the fit clears. The middle of that width
+// lies 6 degrees below, outside the window: no centroid that a list gives lies outside the window of its profile.
+TEST(Corundum, NoCentroidListedLiesOutsideTheWindowOfItsProfile)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadColumns(SharedData("patterns/iucr/corundum.xy")));
+    Ka2Present = true;
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    SetupFitPeaks();
+
+    ASSERT_GT(FitCount(), 40);
+    const Table table = FitTable(FitListScope::CurrentScan);
+    for (int row = 1; row <= FitCount(); ++row) {
+        const FitGroup& range = FitSetup.FitGroups.at(FitProfile[row].GroupNo);
+        const QString centroid = table.Row(row).Cells[int(FitColumn::Centroid)];
+        if (centroid != "---") {
+            EXPECT_GE(centroid.toFloat(), range.RangeFrom) << FitProfile[row].TwoTheta;
+            EXPECT_LE(centroid.toFloat(), range.RangeTo) << FitProfile[row].TwoTheta;
+        }
+    }
 }
 
 // A broad hump that the user fits on purpose, its top within the range, stays an amorphous part.

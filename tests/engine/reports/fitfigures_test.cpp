@@ -121,5 +121,42 @@ TEST(FitFigures, TheXmlGivesTheListsSizeWhicheverWidthItComesFrom)
     }
 }
 
+// A profile that spread over the background below its range before the fit cleared it, as a weak line of corundum at
+// 83.2 degrees does: 10 degrees wide and skewed to the bound, so that the middle of that width lies 6 degrees below
+// it. Its centroid is as much no peak's as its width, wherever a centroid is given; that of the line beside it stands.
+TEST(FitFigures, AProfileThatSpreadAndCameToNothingHasNoCentroid)
+{
+    FitOverlappingPair();
+    FitProfileRec& spread = FitProfile[2];
+    spread.Fwhm = 10.36F;
+    spread.Skewness = 0.9F;
+    spread.TopCounts = spread.BackCounts + 1;
+    spread.AreaCounts = 0;
+    spread.Esd = {};
+    PeakCharOptions = {.CharItems = CharItem::Location | CharItem::ToClipboard, .CharProfileFit = true};
+    const QString xml = Scratch("fit.xml");
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, xml));
+    const auto document = OpenXmlDocument(xml);
+    const auto peaks = document->Descendants("Peak");
+    ASSERT_EQ(peaks.size(), 2U);
+    OutputFitResults(CollectResults::No);
+    const QStringList copied = QGuiApplication::clipboard()->text().split("\r\n");
+
+    const QStringList places{"list", "printed page", "XML", "macro clipboard"};
+    for (const int row : {1, 2}) {
+        const QStringList centroids{FitTable(FitListScope::CurrentScan).Row(row).Cells[int(FitColumn::Centroid)],
+                                    FitPages().Body.Row(row).Cells[int(FitColumn::Centroid)],
+                                    peaks.at(size_t(row - 1))->TextOf("Centroid-A"),
+                                    copied.value(row + 1).split('\t').value(1)};
+        for (int place = 0; place < places.size(); ++place) {
+            SCOPED_TRACE(places[place].toStdString());
+            if (row == 2)
+                EXPECT_EQ(centroids[place], "---");
+            else
+                EXPECT_NEAR(centroids[place].toDouble(), 68.14, 0.02) << centroids[place].toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace kelo

@@ -167,8 +167,7 @@ void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, P
     if (Wanted(values, CharItem::Location)) {
         XmlSetAngle(peak, "Angle", TwoThetaEsdText(angle, profile.Esd[EsdTwoTheta]));
         peak.Add("d", DEsdText(angle, profile.Esd[EsdTwoTheta])).SetAttr("unit", XmlUnitName(Prefs.DSpacingUnit));
-        XmlSetAngle(peak, "Centroid-A",
-                    Format2Theta(SkewedPeakValue(SkewedValue::Position, profile) + PlotState.ZeroShift));
+        XmlSetAngle(peak, "Centroid-A", CentroidText(profile, PlotState.ZeroShift));
     }
     if (const int height = values == PeakValues::OfMacro ? profile.NetHeight() : profile.TopCounts;
         Wanted(values, CharItem::Height))
