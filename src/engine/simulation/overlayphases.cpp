@@ -43,15 +43,14 @@ std::vector<OverlayRec*> ShownOverlays()
     return shown;
 }
 
-bool WeightsFromScales(float step)
+void WeightsFromScales(float step)
 {
     const auto phases = ShownOverlays();
     if (!AllHave(phases, &OverlayRec::RIR))
-        return false;
+        return;
     for (OverlayRec* phase : phases)
         phase->WtPct = phase->IScale * FullScaleWidth(*phase, step) / phase->RIR;
     NormaliseWeights(phases);
-    return true;
 }
 
 void ScalesFromWeights(float step)

@@ -14,8 +14,7 @@ std::vector<OverlayRec*> ShownOverlays();
 
 // By the reference intensity ratios (F. H. Chung, J. Appl. Cryst. 7 (1974) 519). Each needs two phases or more, all
 // with an RIR, and otherwise changes nothing. `step` is that of the simulated pattern.
-/// Returns whether it could.
-bool WeightsFromScales(float step);
+void WeightsFromScales(float step);
 /// The largest scale becomes 1. Every phase needs a weight too.
 void ScalesFromWeights(float step);
 

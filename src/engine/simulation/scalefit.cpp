@@ -119,21 +119,6 @@ int BestShiftPoints(FitWindow window, std::span<const float> curve)
     return best;
 }
 
-/// The weight fractions of the fitted mixture, which holds the shown phases alone: one phase of several overlays is all
-/// of it, and an overlay left out of the fit has no share in it, whatever an earlier fit gave it.
-void WeighFittedPhases(float step)
-{
-    const std::vector<OverlayRec*> fitted = ShownOverlays();
-    if (fitted.size() == 1 && OverlayCount() > 1)
-        fitted.front()->WtPct = 1;
-    else if (!WeightsFromScales(step))
-        return;
-    for (OverlayRec& overlay : RefOverlay) {
-        if (!overlay.IsShown())
-            overlay.WtPct = 0;
-    }
-}
-
 float ResidualError(FitWindow window, std::span<const float> curve)
 {
     double squares = 0;
@@ -171,7 +156,7 @@ std::optional<CountArray> FitOverlayScales()
         return std::nullopt;
     }
 
-    WeighFittedPhases(CurrentScan.StepSize);
+    WeightsFromScales(CurrentScan.StepSize);
     SimSettings.ResidualError = ResidualError(window, fit->Curve());
     CountArray counts = fit->Counts();
     std::fill_n(counts.begin(), window.First, 0);

@@ -42,9 +42,9 @@ TEST(LineSimulation, AnEmptyRangeIsThatOfEachPatternInItsTurn)
     EXPECT_GT(TopOfCurveNear(88.03), 5000) << "fitted there too";
 }
 
-/// The weight fractions of a fit are those of the mixture of the phases it fitted, and sum to 1: an overlay left out of
-/// the fit has no share, whatever an earlier fit gave it, and a phase fitted alone is the whole of it.
-TEST(LineSimulation, TheWeightFractionsOfAFitAreThoseOfThePhasesItFitted)
+/// A fit weighs the phases it fitted, which sum to 1, and leaves alone the weight of an overlay left out of it: one
+/// typed in the overlay list is still there for the overlay to be shown and simulated again.
+TEST(LineSimulation, AFitWeighsThePhasesItFitsAndKeepsTheWeightOfAnOverlayLeftOut)
 {
     InitGlobals();
     InstallPattern(GaussianScan({{28.44, 10000}, {35.89, 5000}, {47.30, 2500}}, 20, 60));
@@ -54,24 +54,15 @@ TEST(LineSimulation, TheWeightFractionsOfAFitAreThoseOfThePhasesItFitted)
         RefOverlay.Last().RIR = 1;
     }
     SimSettings.NoiseLevel = 0;
-    const auto weights = [] {
-        std::vector<float> all;
-        for (const OverlayRec& overlay : RefOverlay)
-            all.push_back(overlay.WtPct);
-        return all;
-    };
     ASSERT_TRUE(DISimulate(SimulationMode::Fit));
     EXPECT_NEAR(RefOverlay[1].WtPct / RefOverlay[2].WtPct, 2, 0.2);
     EXPECT_NEAR(RefOverlay[1].WtPct + RefOverlay[2].WtPct + RefOverlay[3].WtPct, 1, 1e-5);
 
     RefOverlay[3].Shown = OverlayShown::Hidden;
+    RefOverlay[3].WtPct = 0.25F;
     ASSERT_TRUE(DISimulate(SimulationMode::Fit));
     EXPECT_NEAR(RefOverlay[1].WtPct + RefOverlay[2].WtPct, 1, 1e-5);
-    EXPECT_EQ(RefOverlay[3].WtPct, 0) << testing::PrintToString(weights());
-
-    RefOverlay[2].Shown = OverlayShown::Hidden;
-    ASSERT_TRUE(DISimulate(SimulationMode::Fit));
-    EXPECT_EQ(weights(), (std::vector<float>{1, 0, 0}));
+    EXPECT_EQ(RefOverlay[3].WtPct, 0.25F) << "typed for the overlay left out";
 }
 
 } // namespace
