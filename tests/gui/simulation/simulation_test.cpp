@@ -313,7 +313,7 @@ TEST_F(SimulationWindow, ThePhasesOfTheStarterDatabaseFollowMeasuredMixtures)
     };
     // A round-robin mixture of sharp lines, and one of broad lines shifted by 0.09 degree.
     for (const auto& [file, weighed, tolerance] :
-         {Mixture{"patterns/iucr/cpd-1e.xy", {{"Corundum", 0.5512}, {"Zincite", 0.1525}, {"Fluorite", 0.2962}}, 0.08},
+         {Mixture{"patterns/iucr/cpd-1e.xy", {{"Corundum", 0.5512}, {"Zincite", 0.1525}, {"Fluorite", 0.2962}}, 0.05},
           Mixture{"patterns/dara/TiO2-40_ZnO-60_8min.xy", {{"Anatase", 0.4001}, {"Zincite", 0.5999}}, 0.08}}) {
         RefOverlay.Clear();
         LoadPDFIndex();
