@@ -10,10 +10,16 @@ mixture has one trait, by turns, or two of them at once in every fourth:
     offset   a zero error of 0.1-0.35 degree, or a displaced specimen (as much at 30 degrees, times cos theta)
     texture  a March-Dollase texture of 0.4-0.65 of one phase along a direction of low indices
     cell     the cell of one phase 0.5-1.5 % off its card's, its unequal edges unevenly
+With --minor, every mixture has a phase of 3-10 wt% instead, and one of these traits by turns, or two in every third:
+    hidden        the minor phase's strongest line within 0.06 degree of a strong line of another phase
+    beside        the minor phase's strongest line 0.06-0.25 degree from a strong line of another phase
+    majortexture  a March-Dollase texture of 0.3-0.5 of a phase other than the minor one
+    radiation     cobalt, chromium or iron K-alpha in place of copper
+    plain         none
 FAMILY is oxides (oxides, carbonates and hydroxides of one or two metals) or minerals (the other minerals). PART 0
 draws from the cards whose id's CRC modulo 3 is 0, PART 1 from the rest, so that sets of the two parts share no card.
 Seeded, so each set is the same on every run:
-    python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART
+    python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART [--minor]
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
@@ -22,8 +28,11 @@ from labpattern import card_lines as parse, reciprocal_metric as metric
 
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
 FAMILY = sys.argv[5]; PART = int(sys.argv[6])
+MINOR = "--minor" in sys.argv[7:]
 rng = random.Random(SEED)
 K1, K2 = 1.54056, 1.54439
+ANODES = {"Cu": (1.54056, 1.54439), "Co": (1.78897, 1.79285), "Cr": (2.28970, 2.29361), "Fe": (1.93604, 1.93998)}
+MINOR_TRAITS = ("hidden", "beside", "majortexture", "radiation", "plain")
 START, END = 5.0, 90.0
 TRAITS = ("minor", "close", "broad", "offset", "texture", "cell")
 ANIONS = {"O", "H", "C"}
@@ -51,7 +60,8 @@ def q2(gs, h):
     return sum(gs[i][j] * h[i] * h[j] for i in range(3) for j in range(3))
 
 
-def tt(d, lam=K1):
+def tt(d, lam=None):
+    lam = lam or K1
     s = lam / (2 * d)
     return 2 * math.degrees(math.asin(s)) if s < 1 else None
 
@@ -97,7 +107,7 @@ def weights(n, minor):
         total = sum(w)
         w = [100 * x / total for x in w]
         if minor:
-            m = rng.uniform(2, 6)
+            m = rng.uniform(3, 10) if MINOR else rng.uniform(2, 6)
             rest = sum(w[1:])
             w = [m] + [x * (100 - m) / rest for x in w[1:]]
             return w
@@ -141,16 +151,31 @@ def pseudo_voigt(x, fwhm):
 (OUT / "p").mkdir(parents=True, exist_ok=True)
 rows = []
 for k in range(N):
-    traits = [TRAITS[k % len(TRAITS)]]
-    if k % 4 == 3:
-        traits.append(rng.choice([t for t in TRAITS if t != traits[0]]))
-    n = rng.choice([2, 2, 2, 3, 3, 3, 4, 4, 5])
-    if "minor" in traits:
-        n = max(n, 2)
+    anode = "Cu"
+    if MINOR:
+        traits = ["minor", MINOR_TRAITS[k % len(MINOR_TRAITS)]]
+        if k % 3 == 2:
+            traits.append(rng.choice([t for t in MINOR_TRAITS if t not in traits]))
+        if "radiation" in traits:
+            anode = rng.choice(["Co", "Cr", "Fe"])
+        K1, K2 = ANODES[anode]
+        n = rng.choice([2, 3, 3, 4, 4])
+    else:
+        traits = [TRAITS[k % len(TRAITS)]]
+        if k % 4 == 3:
+            traits.append(rng.choice([t for t in TRAITS if t != traits[0]]))
+        n = rng.choice([2, 2, 2, 3, 3, 3, 4, 4, 5])
+    near_minor = "hidden" in traits or "beside" in traits
     phases = []
     first = draw(phases)
     phases.append(first)
-    if "close" in traits:
+    if near_minor:
+        lo, hi = (0.0, 0.06) if "hidden" in traits else (0.06, 0.25)
+        anchor = strong(first)
+        near = draw(phases, lambda r: any(lo <= abs(a - strong(r, 1)[0]) <= hi for a in anchor))
+        if near:
+            phases.append(near)
+    elif "close" in traits:
         anchor = strong(first)
         near = draw(phases, lambda r: any(0.05 <= abs(a - b) <= 0.25 for a in anchor for b in strong(r)))
         if near:
@@ -163,9 +188,9 @@ for k in range(N):
     n = len(phases)
     w = weights(n, "minor" in traits)
     if "minor" in traits:
-        # The minor phase is any of them, not always the first.
-        j = rng.randrange(n)
-        w[0], w[j] = w[j], w[0]
+        # The minor phase is any of them, not always the first; the one drawn beside the first where its line is.
+        minor = 1 if near_minor and n > 1 else rng.randrange(n)
+        w[0], w[minor] = w[minor], w[0]
     step = rng.choice([0.01, 0.02, 0.02, 0.03])
     top = rng.choice([2000, 5000, 10000, 20000, 40000])
     zero = rng.uniform(-0.05, 0.05)
@@ -198,6 +223,10 @@ for k in range(N):
         j = rng.randrange(n)
         textures[j] = (rng.uniform(0.4, 0.65), direction())
         notes[j] += " texture%.2f" % textures[j][0]
+    if "majortexture" in traits:
+        j = rng.choice([i for i in range(n) if i != minor] or [0])
+        textures[j] = (rng.uniform(0.3, 0.5), direction())
+        notes[j] += " texture%.2f" % textures[j][0]
     peaks = []
     for p, r in enumerate(phases):
         strength = w[p] * float(r["rir"]) / 1000
@@ -222,11 +251,11 @@ for k in range(N):
             t = START + q * step
             mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-t / 15)) + 2
             f.write(f"{t:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
-    rows.append({"file": f"p/{name}", "set": FAMILY, "wavelength": "1.54056", "doublet": "1",
+    rows.append({"file": f"p/{name}", "set": FAMILY, "wavelength": f"{K1:.5f}", "doublet": "1",
                  "elements": " ".join(sorted(set().union(*(elements(r) for r in phases)))),
                  "phases": ";".join(r["name"] for r in phases), "wt_pct": ";".join(f"{x:.1f}" for x in w),
                  "impure": "0",
-                 "source": " ".join(traits) + " | " + "; ".join(
+                 "source": (anode + " " if MINOR else "") + " ".join(traits) + " | " + "; ".join(
                      f"{r['id']} rir={r['rir']}{notes[p]}" for p, r in enumerate(phases)) +
                  f" | zero={zero:+.3f} disp={displacement:+.3f} step={step} top={top}"})
 with open(OUT / "cases.tsv", "w", newline="", encoding="utf-8") as f:
