@@ -30,6 +30,9 @@ constexpr double Belief = 3;          // from which a phase joins the mixture
 constexpr double Doubt = 1;           // below which it leaves again
 constexpr double FaintCost = 1.5;     // per unit of ln area below FaintShare, unless traces are sought
 constexpr double FaintShare = 0.08;
+constexpr double Unmatched = 0.5; // the openness from which a peak is one that the phases leave unexplained
+constexpr double MostLeft = 0.5; // of the area of those peaks, and of its own, that a phase explains to be no faint one
+constexpr int FewestOwnLines = 4;      // peaks that such a phase makes
 constexpr double Completeness = 12;    // for explaining all the area: specimens seldom consist of unknown phases
 constexpr double ExcessLineCost = 0.3; // for each line that should show and does not
 
@@ -163,12 +166,35 @@ private:
     {
         if (fit.MatchedLines < std::max(m_options.MinMatchLines, 1))
             return NoOdds;
-        const double faintness = m_options.Sought == Abundance::Trace
+        const double faintness = m_options.Sought == Abundance::Trace || ExplainsMostLeft(fit, others)
                                      ? 0
                                      : std::max(std::log(FaintShare * others.TotalArea() / fit.Area), 0.0);
         return m_baseOdds + who.Standing.Prior - FaintCost * faintness + fit.Evidence +
                Completeness * fit.NewArea / others.TotalArea() -
                (m_options.DemoteExcessLines ? ExcessLineCost * fit.MissingLines : 0);
+    }
+
+    // Whether the fit explains most of the area of the peaks that the others leave, and those make most of what it
+    // explains. A faint phase is most often a chance card that meets a few small peaks, and pays for it; but where the
+    // phases found leave peaks, another phase made them, and one whose lines explain most of them is what the pattern
+    // asks for however faint it is beside the others. A chance card among the many peaks that a missing phase leaves
+    // meets only some of them, and one whose lines lie mostly on the others' peaks explains little that they do not.
+    // Two or three lines that no card has, as an impurity's strongest lines or spurious peaks make them, a chance card
+    // of few lines meets as well as a phase would, so such a phase makes at least four peaks.
+    bool ExplainsMostLeft(const PhaseFit& fit, const Explanation& others) const
+    {
+        double left = 0;
+        for (std::size_t i = 0; i < m_evidence.Peaks.size(); ++i)
+            left += others[i].Openness > Unmatched ? m_evidence.Peaks[i].Area() : 0;
+        double explained = 0;
+        double claimed = 0;
+        for (const Claim& claim : fit.Claims) {
+            const double area = std::min(claim.Area, m_evidence.Peaks[claim.Peak].Area());
+            claimed += area;
+            explained += others[claim.Peak].Openness > Unmatched ? area : 0;
+        }
+        return fit.MatchedLines >= FewestOwnLines && left > 0 && explained > MostLeft * left &&
+               explained > MostLeft * claimed;
     }
 
     // Keeps each trial's better fit, and puts the likeliest first.
@@ -700,7 +726,7 @@ private:
         const Explanation explanation = Without(nullptr);
         std::vector<Peak> peaks;
         for (std::size_t i = 0; i < m_evidence.Peaks.size(); ++i) {
-            if (explanation[i].Openness > 0.5)
+            if (explanation[i].Openness > Unmatched)
                 peaks.push_back(m_evidence.Peaks[i]);
         }
         return peaks;

@@ -326,6 +326,30 @@ TEST_F(StarterSearch, ExclusionsClassesAndTheHitListingChooseTheCards)
     EXPECT_EQ(SMHits[1].HitFrequency, 7);
 }
 
+// A phase far fainter than the others is taken where its lines explain most of the peaks that they leave: their
+// peaks stand out of the noise, and no other phase made them.
+TEST_F(StarterSearch, AFaintPhaseThatExplainsThePeaksTheOthersLeaveIsTaken)
+{
+    const std::vector<Ingredient> rock{{"Quartz", 9000}, {"Calcite", 4000}};
+    const std::vector<Ingredient> abrasive{{"Corundum", 9000}};
+    for (const auto& [majors, faint] : {std::pair{rock, Ingredient{"Zincite", 50}},
+                                        {rock, {"Dolomite", 100}},
+                                        {abrasive, {"Anatase", 140}},
+                                        {abrasive, {"Rutile", 100}}}) {
+        std::vector<Ingredient> specimen = majors;
+        specimen.push_back(faint);
+        Measure(specimen);
+        SMHits.Clear();
+        DoSearchMatch(SMMode::Databases, MainDb::AllSubfiles);
+        RunSearchMatch(SMRun::Macro);
+        QStringList expected{faint.Name};
+        for (const Ingredient& major : majors)
+            expected << major.Name;
+        expected.sort();
+        EXPECT_EQ(CheckedNames(), expected.join(u' ')) << faint.Name.toStdString();
+    }
+}
+
 TEST_F(StarterSearch, TheRemainingPeaksLeadToTheThirdPhase)
 {
     Measure(Rock);
