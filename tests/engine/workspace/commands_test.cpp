@@ -131,6 +131,18 @@ TEST(FlipScanData, RevertsAndInvertsAndForgetsWhatWasFoundOnTheCounts)
     EXPECT_EQ(UndoState, UndoStage::None) << "an undo would bring back the counts in their former order";
 }
 
+TEST(FlipScanData, AnInvertedPatternTakesItsNewLargestCount)
+{
+    InstallPattern(GaussianScan({{30, 1000}})); // 100 to 1100 counts
+    FlipScanData(ScanFlip::Invert);
+    ASSERT_EQ(std::ranges::max(WorkCounts), 1111 - 100);
+    EXPECT_EQ(CurrentScan.MaxCount, 1011);
+    EXPECT_EQ(MaxCounts, 1011) << "the axis stands over the inverted counts";
+
+    RescaleMaxCounts(5000);
+    EXPECT_EQ(std::ranges::max(WorkCounts), 5000);
+}
+
 TEST(DeadTime, AnOverlayCountedTooFastForTheCorrectionStaysAndIsNamed)
 {
     LoadSilicon();
