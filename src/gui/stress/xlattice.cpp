@@ -21,6 +21,7 @@
 #include "gui/kit/presets.h"
 #include "gui/kit/windows/window.h"
 #include "gui/stress/strings.h"
+#include "gui/stress/zeroshiftwatch.h"
 #include "platform/numbertext.h"
 
 #include <QKeyEvent>
@@ -115,6 +116,8 @@ public:
             Wrap{Grow(presets), Buttons(), HelpButton(), RollUpButton(body), CloseButton("ExitOK")},
         });
         On(Changed::Fits | Changed::Peaks, Rebuild);
+        // The rows take the peaks at their shown angles.
+        On(ZeroShiftNotices, WhenZeroShiftMoves(Rebuild));
         // The Delete key in a 2-theta box takes its peak out of the table, which a shortcut would never see: the box
         // keeps the key for its text.
         for (int i = 0; i < LatticeRows; ++i)

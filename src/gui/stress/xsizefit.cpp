@@ -24,6 +24,7 @@
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/stress/strings.h"
+#include "gui/stress/zeroshiftwatch.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -140,6 +141,8 @@ public:
             Row{CloseButton("ExitOK"), Buttons(), RollUpButton(body), Settings(), Stretch{}},
             Grow(body),
         });
+        // The sizes come from the profiles' shown angles.
+        On(ZeroShiftNotices, WhenZeroShiftMoves([this] { m_pane.Invalidate(); }));
     }
 
 private:

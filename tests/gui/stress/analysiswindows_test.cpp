@@ -8,6 +8,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
 #include "engine/model/latticeset.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/stress.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -15,6 +16,7 @@
 #include "engine/stress/stressfit.h"
 #include "engine/surface/twips.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
@@ -276,6 +278,30 @@ TEST(xSizeFit, ShowsSizeAndStrainOfTheProfiles)
     Shoot("xSizeFit");
     Pick("optFit", "Fit Size Only");
     EXPECT_TRUE(TextOf("HelloBar(2)").startsWith("Strain(%) = 0.0"));
+}
+
+TEST(AnalysisWindows, TheLatticeAndSizeFiguresFollowTheDisplayZeroShift)
+{
+    InstallRutileProfiles();
+    ShowWindow(WindowId::xLattice);
+    const double angle = TextOf("txtFit(0)").toDouble();
+    const QString a = TextOf("txtABC(0)");
+    PlotState.ZeroShift = 0.5F; // as the reset of the view palette or a fit leave it
+    Notify(Changed::View);
+    EXPECT_NEAR(TextOf("txtFit(0)").toDouble(), angle + 0.5, 0.001);
+    EXPECT_NE(TextOf("txtABC(0)"), a);
+    PlotState.ZeroShift = 0;
+    DiscardWindows();
+
+    LoadBroadenedProfiles();
+    ShowWindow(WindowId::xSizeFit);
+    auto& pane = Find<PlotPane>("PicBox");
+    const QImage unshifted = pane.Picture();
+    PlotState.ZeroShift = 1;
+    Notify(Changed::View);
+    EXPECT_TRUE(pane.Picture() != unshifted) << "the graph is drawn again with the shifted angles";
+    PlotState.ZeroShift = 0;
+    DiscardWindows();
 }
 
 TEST(xLattice, ComputesTheCellOfTypedPeaks)
