@@ -46,6 +46,10 @@ struct CalibSetRec {
 };
 inline CalibSetRec CalibSet;
 
+/// Whether the sticks shown are of this kind, or none are shown. Lines that follow the wavelength are drawn again only
+/// then: the sticks that others put there since stay theirs.
+bool ShowsSticksOf(ReflContent kind);
+
 /// The standard, or the overlays, that the lines come from.
 inline QString CalibStdName;
 

@@ -134,9 +134,10 @@ public:
         Sizable(720, 560);
         On(Changed::Peaks,
            [this] { m_angleLimitTouched ? void() : void(m_angleLimit = ProposedAngleLimit(m_counted)); });
-        // Under another wavelength the selected hit's reflections lie at other angles.
+        // Under another wavelength the selected hit's reflections lie at other angles; lines shown since stay.
         On(Changed::Wavelength, [this] {
-            if (!m_refining && Indexing.Run != IndexRunState::Running && Indexing.Hits.Has(Indexing.SelHit))
+            if (!m_refining && Indexing.Run != IndexRunState::Running && Indexing.Hits.Has(Indexing.SelHit) &&
+                ShowsSticksOf(ReflContent::CellLines))
                 ShowIndexHit(Indexing, Indexing.SelHit);
         });
         Key("Ctrl+G", ToggleResultOption);

@@ -235,7 +235,9 @@ private:
             else
                 ShowNoLines(Str::NoReflectionInRange); // the list's cell had lines: it is a cell
         }
-        LinesToRefl(CalcList.Lines);
+        // The sticks of other lines shown since stay.
+        if (ShowsSticksOf(ReflContent::CellLines))
+            LinesToRefl(CalcList.Lines);
         m_list->FillpList();
         Notify(Changed::Cell);
     }
@@ -366,7 +368,8 @@ void FollowWavelengthClosed()
         return;
     if (!inRange)
         ShowStatus(Status::Plain, Str::NoReflectionInRange);
-    LinesToRefl(CalcList.Lines);
+    if (ShowsSticksOf(ReflContent::CellLines))
+        LinesToRefl(CalcList.Lines);
     Notify(Changed::Cell);
 }
 

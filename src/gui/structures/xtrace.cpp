@@ -683,8 +683,19 @@ void FollowWavelength()
     StructureChanged(CurrentStructure);
     // Lines calculated at another wavelength stand at angles of none of the patterns now shown: they are calculated
     // again, also where the structure is too slow to calculate after every edit.
-    if (HasLines())
+    if (!HasLines())
+        return;
+    if (ShowsSticksOf(ReflContent::Structure)) {
         CalcInWindow(CalcPurpose::Step);
+        return;
+    }
+    // The sticks of other lines shown since, a cell's or a standard's, stay in the zoom pane.
+    const NumberedList<ReflRec> shown = Refl;
+    const ReflContent kind = CalibSet.ReflKind;
+    CalcInWindow(CalcPurpose::Step);
+    Refl = shown;
+    CalibSet.ReflKind = kind;
+    Notify(Changed::Cell);
 }
 
 /// A pattern named after an ICSD entry shows its number in the window's ICSD box and, where nothing would be lost,

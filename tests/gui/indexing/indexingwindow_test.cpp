@@ -769,6 +769,7 @@ TEST(IndexingWindow, TheReflectionsOfTheSelectedHitFollowTheWavelength)
     Find<TableView>("pList").FillpList();
     ClickRow("pList", 2);
     Settle();
+    const int copper = PlotState.AnodeIndex;
     const int cobalt = int(AnodeSymbols().indexOf("Co"));
     ASSERT_GE(cobalt, 0);
     SetAnode(cobalt);
@@ -780,6 +781,16 @@ TEST(IndexingWindow, TheReflectionsOfTheSelectedHitFollowTheWavelength)
     const float d = 5.43088F / std::sqrt(float(first.H * first.H + first.K * first.K + first.L * first.L));
     EXPECT_NEAR(first.TwoThetaCalc, SinToTwoTheta(HalfLambda() / d), 0.001);
     EXPECT_NEAR(TwoThetaToD(ReflTwoTheta(first)), d, 0.001);
+    // The lines of a structure shown since stay in the zoom pane.
+    Refl.Clear();
+    Refl.Add({.TwoThetaCalc = 50, .Strength = 8, .H = 1});
+    CalibSet.ReflKind = ReflContent::Structure;
+    SetAnode(copper);
+    Settle();
+    EXPECT_EQ(CalibSet.ReflKind, ReflContent::Structure);
+    ASSERT_EQ(Refl.Count(), 1);
+    EXPECT_EQ(Refl[1].TwoThetaCalc, 50);
+    Refl.Clear();
     DiscardWindows();
 }
 

@@ -10,8 +10,12 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/operations/radiation.h"
+#include "engine/structures/atomdata.h"
 #include "engine/structures/formula.h"
+#include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structurepattern.h"
+#include "engine/structures/support/teststructures.h"
 #include "gui/indexing/strings.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/windows/window.h"
@@ -286,6 +290,42 @@ TEST(ReflectionWindow, TheLinesFollowTheWavelength)
     EXPECT_NEAR(CalcList.Lines.front().TwoTheta, SinToTwoTheta(HalfLambda() / CalcList.Lines.front().D), 0.001);
     SetAnode(copper);
     Settle();
+    DiscardWindows();
+}
+
+// The cell's lines and a structure's both follow the wavelength; the sticks shown stay those shown last, at the angles
+// of the new wavelength, whichever follows first.
+TEST(ReflectionWindow, TheSticksShownFollowTheWavelengthAndStayTheirs)
+{
+    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
+    const int copper = PlotState.AnodeIndex;
+    const int molybdenum = int(AnodeSymbols().indexOf("Mo"));
+    ASSERT_GE(molybdenum, 0);
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    CurrentStructure = Halite();
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+    const struct {
+        ReflContent kind;
+        int anode;
+    } cases[]{{ReflContent::Structure, molybdenum}, {ReflContent::CellLines, copper}};
+    for (const auto& c : cases) {
+        if (c.kind == ReflContent::CellLines) {
+            Click("DoCalc");
+            Settle();
+        }
+        ASSERT_EQ(CalibSet.ReflKind, c.kind);
+        SetAnode(c.anode);
+        Settle();
+        const bool structure = c.kind == ReflContent::Structure;
+        const float first = structure ? StructurePattern.Lines[1].TwoTheta : CalcList.Lines.front().TwoTheta;
+        EXPECT_EQ(CalibSet.ReflKind, c.kind);
+        EXPECT_EQ(Refl.Count(), structure ? StructurePattern.Lines.Count() : int(CalcList.Lines.size()));
+        ASSERT_FALSE(Refl.Empty());
+        EXPECT_NEAR(Refl[1].TwoThetaCalc, first, 0.001) << "at the new wavelength";
+    }
+    CurrentStructure = {};
+    ClearStructurePattern();
     DiscardWindows();
 }
 

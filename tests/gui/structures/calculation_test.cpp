@@ -419,6 +419,29 @@ TEST_F(StructureWindow, TheCalculatedLinesFollowTheAnodeAlsoWhereTheCalculationI
     Notify(Changed::Wavelength);
 }
 
+TEST_F(StructureWindow, SticksOfOtherLinesShownSinceStayWhenTheAnodeChanges)
+{
+    // The structure's lines follow the wavelength; the zoom pane keeps the lines of a standard that it shows since.
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = FindAnode("Cu");
+    Notify(Changed::Wavelength);
+    CurrentStructure = Halite();
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+    const float copper = StructurePattern.Lines[1].TwoTheta;
+    Refl.Clear();
+    Refl.Add({.TwoThetaCalc = 50, .Strength = 8, .H = 1});
+    CalibSet.ReflKind = ReflContent::Calibration;
+    PlotState.AnodeIndex = FindAnode("Mo");
+    Notify(Changed::Wavelength);
+    EXPECT_LT(StructurePattern.Lines[1].TwoTheta, copper / 2);
+    EXPECT_EQ(CalibSet.ReflKind, ReflContent::Calibration);
+    ASSERT_EQ(Refl.Count(), 1);
+    EXPECT_EQ(Refl[1].TwoThetaCalc, 50);
+    Refl.Clear();
+    PlotState.AnodeIndex = anode;
+    Notify(Changed::Wavelength);
+}
+
 TEST_F(StructureWindow, APatternNamedAfterAnIcsdEntryShowsItsNumber)
 {
     CurrentStructure = Halite();
