@@ -368,8 +368,7 @@ void FollowWavelengthClosed()
         return;
     if (!inRange)
         ShowStatus(Status::Plain, Str::NoReflectionInRange);
-    if (ShowsSticksOf(ReflContent::CellLines))
-        LinesToRefl(CalcList.Lines);
+    LinesToRefl(CalcList.Lines);
     Notify(Changed::Cell);
 }
 
