@@ -18,6 +18,7 @@
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
 #include "engine/processing/calibration/linelist.h"
@@ -33,6 +34,7 @@
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/blink.h"
 #include "engine/services/view/plotimage.h"
+#include "engine/services/view/zeroshiftwatch.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/massabsorption.h"
 #include "engine/surface/surface.h"
@@ -150,10 +152,10 @@ void PrintAndFile(PrinterDialog dialog)
         SaveQuantReport(*path);
 }
 
-/// What the profiles are matched to the phases' lines from: the angles of the profiles and of the lines, and the
-/// window within which a line matches.
+/// What the profiles are matched to the phases' lines from: the angles at which the profiles are shown, those of the
+/// lines, and the window within which a line matches.
 struct LineMatchBasis {
-    std::vector<float> Profiles;
+    std::vector<float> Profiles;              // with the display's zero shift
     std::vector<std::pair<int, float>> Lines; // phase, 2-theta
     float Window = 0;
 
@@ -164,7 +166,7 @@ LineMatchBasis CurrentLineMatchBasis()
 {
     LineMatchBasis basis{.Window = CalibSet.ErrorWindow};
     for (int j = 1; j <= FitCount(); ++j)
-        basis.Profiles.push_back(FitProfile[j].TwoTheta);
+        basis.Profiles.push_back(FitProfile[j].TwoTheta + PlotState.ZeroShift);
     std::vector<int> phases(static_cast<std::size_t>(QuantPhaseCount()));
     std::iota(phases.begin(), phases.end(), 1);
     for (const LineRec& line : LinesOfOverlays(phases))
@@ -189,6 +191,7 @@ public:
         m_peak = FirstPeak();
         m_matchedOn = CurrentLineMatchBasis();
         On(Changed::Overlays | Changed::Fits, [this] { Refresh(); });
+        On(ZeroShiftNotices, WhenZeroShiftMoves([this] { Refresh(); }));
         auto* chart = new ChartPane([this] { return m_phase; });
         auto& peaks = Panel("sPanel", Grow(PeakList())).VisibleIf([this] { return !m_showGraph; });
         auto& graph =
@@ -242,8 +245,9 @@ private:
             ReadQuantPreset(path);
     }
 
-    /// Profiles fitted, moved or erased elsewhere, or phases whose lines came, went or moved, are matched again, as
-    /// when the window opened. The window's own changes, and changes that move nothing, keep the user's assignments.
+    /// Profiles fitted, moved or erased elsewhere, phases whose lines came, went or moved, or a display zero shift that
+    /// moves every profile, are matched again, as when the window opened. The window's own changes, and changes that
+    /// move nothing, keep the user's assignments.
     void Refresh()
     {
         if (LineMatchBasis now = CurrentLineMatchBasis(); now != m_matchedOn) {

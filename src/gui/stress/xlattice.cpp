@@ -15,13 +15,13 @@
 #include "engine/reports/stress/latticereport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/services/view/zeroshiftwatch.h"
 #include "engine/stress/lattice.h"
 #include "engine/stress/latticefiles.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/presets.h"
 #include "gui/kit/windows/window.h"
 #include "gui/stress/strings.h"
-#include "gui/stress/zeroshiftwatch.h"
 #include "platform/numbertext.h"
 
 #include <QKeyEvent>

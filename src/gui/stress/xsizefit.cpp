@@ -17,6 +17,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/plotimage.h"
+#include "engine/services/view/zeroshiftwatch.h"
 #include "engine/stress/sizestrain.h"
 #include "engine/surface/twips.h"
 #include "gui/kit/controls.h"
@@ -24,7 +25,6 @@
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/stress/strings.h"
-#include "gui/stress/zeroshiftwatch.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -10,6 +10,7 @@
 #include "engine/model/cards.h"
 #include "engine/model/colortables.h"
 #include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/march.h"
@@ -553,6 +554,38 @@ TEST(xQuant, ProfilesAndPhasesChangedElsewhereAreMatchedAgainAndOtherChangesKeep
     Settle();
     EXPECT_EQ(FitProfile[2].Phase, 2);
     EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 4);
+}
+
+TEST(xQuant, TheProfilesAreMatchedAgainAtTheirShownAnglesWhenTheDisplayZeroShiftMoves)
+{
+    ThreePhases();
+    // A peak 0.5 degrees below a line of a fourth phase: outside the error window until the zero shift moves it.
+    FitProfile.Add(FitProfile[3]).TwoTheta = 59.5F;
+    FitProfile[4].Phase = 0;
+    RefOverlay.Add({.Name = "Phase 4", .Lines = {{.D = TwoThetaToD(60), .Intensity = 100}}, .ScaleBase = 100});
+    ShowWindow(WindowId::xQuant);
+    const auto firstTicked = [] { return Find<TableView>("rList").Shown().Row(1).Checked; };
+    ASSERT_EQ(FitProfile[4].Phase, 0);
+    ASSERT_EQ(firstTicked(), true) << "the peak of the selected first phase";
+
+    PlotState.ZeroShift = 0.5F; // as the arrows of the view palette move it
+    Notify(Changed::View);
+    Settle();
+    EXPECT_EQ(FitProfile[4].Phase, 4);
+    EXPECT_EQ(RefOverlay[4].FitLines, 1);
+    EXPECT_EQ(FitProfile[1].Phase, 0) << "the first phase's peak lies 0.5 degrees beside its line now";
+    EXPECT_EQ(firstTicked(), false) << "the list of profiles shows the new match";
+
+    // A change of the view alone keeps the match; the shift going back undoes it.
+    Notify(Changed::View);
+    Settle();
+    EXPECT_EQ(FitProfile[4].Phase, 4);
+    PlotState.ZeroShift = 0;
+    Notify(Changed::View);
+    Settle();
+    EXPECT_EQ(FitProfile[4].Phase, 0);
+    EXPECT_EQ(FitProfile[1].Phase, 1);
+    EXPECT_EQ(firstTicked(), true);
 }
 
 TEST(xQuant, AChangeOfThePeakMeasureRepeatsTheLastCalculationAndNoneBeforeTheFirst)
