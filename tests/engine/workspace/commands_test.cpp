@@ -131,16 +131,19 @@ TEST(FlipScanData, RevertsAndInvertsAndForgetsWhatWasFoundOnTheCounts)
     EXPECT_EQ(UndoState, UndoStage::None) << "an undo would bring back the counts in their former order";
 }
 
-TEST(FlipScanData, AnInvertedPatternTakesItsNewLargestCount)
+TEST(FlipScanData, ASecondInversionGivesBackTheCountsAndARescaleTakesTheTopOfTheInvertedOnes)
 {
     InstallPattern(GaussianScan({{30, 1000}})); // 100 to 1100 counts
+    const CountArray read = WorkCounts;
     FlipScanData(ScanFlip::Invert);
     ASSERT_EQ(std::ranges::max(WorkCounts), 1111 - 100);
-    EXPECT_EQ(CurrentScan.MaxCount, 1011);
-    EXPECT_EQ(MaxCounts, 1011) << "the axis stands over the inverted counts";
+    FlipScanData(ScanFlip::Invert);
+    EXPECT_TRUE(std::ranges::equal(WorkCounts, read)) << "no undo copy is taken: inverting again is the way back";
 
+    FlipScanData(ScanFlip::Invert);
     RescaleMaxCounts(5000);
-    EXPECT_EQ(std::ranges::max(WorkCounts), 5000);
+    EXPECT_EQ(std::ranges::max(WorkCounts), 5000) << "the top of the counts shown, not that of the counts read";
+    EXPECT_EQ(CurrentScan.MaxCount, 5000);
 }
 
 TEST(DeadTime, AnOverlayCountedTooFastForTheCorrectionStaysAndIsNamed)

@@ -102,6 +102,13 @@ void CorrectPeaksForDeadTime(int tag, const Pattern& scan, const CountArray& bef
     });
 }
 
+/// The largest of the counts as they stand: an inverted pattern keeps the largest count it was read with, from which a
+/// second inversion gives back its counts, while its own top lies elsewhere.
+int LargestOfCounts()
+{
+    return WorkCounts.empty() ? 0 : std::ranges::max(WorkCounts);
+}
+
 } // namespace
 
 float LPFactor(bool withCos, float twoTheta)
@@ -178,18 +185,19 @@ bool RescaleMaxCounts()
     const auto objection = [](double value) {
         return value < 100 || value > 99'999'999 ? GetResText(Str::InvalidMaximumCounts) : QString();
     };
-    const std::optional<double> largest = InputNumber(Str::ScaleToNewMaximum, NumText(CurrentScan.MaxCount), objection);
+    const std::optional<double> largest = InputNumber(Str::ScaleToNewMaximum, NumText(LargestOfCounts()), objection);
     return largest && RescaleMaxCounts(ToInt(*largest));
 }
 
 bool RescaleMaxCounts(int largest)
 {
-    if (largest == CurrentScan.MaxCount || CurrentScan.MaxCount <= 0)
+    const int top = LargestOfCounts();
+    if (largest == top || top <= 0)
         return false;
     SaveUndoCopy(false);
     for (int& count : WorkCounts)
-        count = ClampToInt(double(count) * largest / CurrentScan.MaxCount);
-    const double factor = double(largest) / CurrentScan.MaxCount;
+        count = ClampToInt(double(count) * largest / top);
+    const double factor = double(largest) / top;
     ScaleWeights(CurrentScan, [factor](int) { return factor; });
     CurrentScan.ScanScale = 1;
     CurrentScan.CountOffset = 0;

@@ -13,7 +13,6 @@
 #include "engine/processing/operations/intensity.h"
 #include "engine/processing/operations/stepsize.h"
 #include "engine/processing/undocopy.h"
-#include "engine/services/work/loadedscans.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "engine/workspace/strings.h"
@@ -159,8 +158,6 @@ void FlipScanData(ScanFlip flip)
         const int ceiling = ClampToInt(1.01 * CurrentScan.MaxCount);
         for (int& count : WorkCounts)
             count = ceiling - count;
-        // The largest count is now where the smallest was: the axis, the header and each scaling take the new one.
-        UpdateScanRange(Recount::Yes);
     }
     Notify(Changed::Scans);
     WriteLog(flip == ScanFlip::Revert ? Str::RevertScan : Str::InvertScan, {});
