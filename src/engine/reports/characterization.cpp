@@ -242,6 +242,12 @@ QStringList OneBlockEach(const Patterns& patterns)
     return lines;
 }
 
+/// What the printed pages are of: the run of the macro.
+QString MacroSubtitle()
+{
+    return Str::TaskMacro + SpInBrackets(MacroOptions.Title);
+}
+
 } // namespace
 
 QString CharacterizationText()
@@ -291,7 +297,7 @@ void DrawCharacterization(ReportPage& page, const QString& text)
         y += line.isEmpty() ? pitch / 2 : pitch;
     };
     const auto printHead = [&] {
-        y = PrintTitleBar(page, Str::Characterization, Str::TaskMacro + SpInBrackets(MacroOptions.Title)) + pitch / 2;
+        y = PrintTitleBar(page, Str::Characterization, MacroSubtitle()) + pitch / 2;
         print(lines.value(0));
         page.PrintRule(y, page.Area().left(), page.Area().right());
         print({});
@@ -308,7 +314,9 @@ void DrawCharacterization(ReportPage& page, const QString& text)
 
 bool PrintCharacterization(const QString& text)
 {
-    return PrintReport({Str::Characterization, "mac"}, [&](ReportPage& page) { DrawCharacterization(page, text); });
+    // The pages hold every pattern of the run, and the current one is only its last.
+    return PrintReport({.Title = Str::Characterization, .Tag = "mac", .Subject = MacroSubtitle()},
+                       [&](ReportPage& page) { DrawCharacterization(page, text); });
 }
 
 void ShowCharacterizationResults()

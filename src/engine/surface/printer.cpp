@@ -81,7 +81,10 @@ bool Printer::EndDoc()
         return true;
     }
     m_pageDue = false;
-    const auto forgetTitle = qScopeGuard([this] { m_title.clear(); });
+    const auto forgetTitle = qScopeGuard([this] {
+        m_title.clear();
+        m_subject.clear();
+    });
     const bool ended = EndPainting();
     const bool delivered = CloseDevice(ended);
     if (!ended)
@@ -104,6 +107,7 @@ void Printer::KillDoc()
     EndPainting();
     CloseDevice(false);
     m_title.clear();
+    m_subject.clear();
 }
 
 QPageLayout Printer::OrientedPaper() const

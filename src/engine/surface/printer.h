@@ -38,14 +38,19 @@ public:
     void SetCopies(int copies) { m_copies = copies; }
     void SetZoom(int percent) { m_zoom = percent; }
 
-    /// What the next document is, such as a report's title. It holds until that document ends; in a job, the first
-    /// document names the whole.
-    void SetTitle(const QString& title)
+    /// What the next document is, such as a report's title, and what it is of where that is not the current pattern,
+    /// such as a macro's run over several patterns. They hold until that document ends; in a job, the first document
+    /// names the whole.
+    void SetTitle(const QString& title, const QString& subject = {})
     {
-        if (m_jobs == 0 || !Printing())
+        if (m_jobs == 0 || !Printing()) {
             m_title = title;
+            m_subject = subject;
+        }
     }
     const QString& Title() const { return m_title; }
+    /// Empty for the current pattern.
+    const QString& Subject() const { return m_subject; }
 
     /// The paper and its unprintable margins, upright.
     virtual QPageLayout Paper() const = 0;
@@ -85,6 +90,7 @@ private:
     int m_copies = 1;
     int m_zoom = 100;
     QString m_title;
+    QString m_subject;
     int m_jobs = 0;
     bool m_pageDue = false; ///< The document of a job goes on with another one, on a page of its own.
     QPagedPaintDevice* m_device = nullptr;

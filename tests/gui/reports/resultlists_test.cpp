@@ -201,6 +201,24 @@ TEST_F(ResultLists, AMacroNamesItsPdfAfterPatternAndReport)
     EXPECT_FALSE(FileExists(CompanionOutput("pdf")));
 }
 
+// The characterization of a run over a list holds every pattern of it: it is named after the macro, as its pages are
+// headed, and not after the last pattern, which is the current one when the run ends.
+TEST_F(ResultLists, AMacroNamesThePdfOfItsCharacterizationAfterItself)
+{
+    PeakCharOptions.CharItems = CharItem::Area | CharItem::Location | CharItem::ToPrinter;
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}));
+    OutputPaintResults(CollectResults::Yes);
+    MacroOptions.Title = "Clays: Kaolinite";
+    UsePrinter(std::make_unique<FilePrinter>(QPageSize(QPageSize::A4)));
+    MacroRunning = 1;
+    InNextDialog([] { Click("rExit"); });
+    ShowCharacterizationResults();
+    UsePrinter(nullptr);
+    EXPECT_TRUE(
+        BytesOf(InOutputFolder("Task Macro [Clays- Kaolinite] - Peak Characterization.pdf")).startsWith("%PDF"));
+    EXPECT_FALSE(FileExists(InOutputFolder("sample - Peak Characterization.pdf")));
+}
+
 TEST_F(ResultLists, ARightClickOnPrintShowsTheDialogAndThenPrints)
 {
     AddOverlaidScan(Mixture(0.04));

@@ -54,7 +54,7 @@ void PrintPages(Printer& printer, const ReportJob& job, const std::function<void
     Prefs.PrintCopies = std::clamp(Prefs.PrintCopies, 1, MostCopies);
     printer.SetCopies(Prefs.PrintCopies);
     printer.SetZoom(100);
-    printer.SetTitle(job.Title);
+    printer.SetTitle(job.Title, job.Subject);
     ReportPage page([&printer]() -> Surface& {
         printer.NewPage(); // does nothing before the first
         return printer.Page();

@@ -107,6 +107,7 @@ struct ReportJob {
     QString Title;
     const char* Tag; ///< For the error log.
     int Rows = 0;    ///< The user is asked before very many are printed.
+    QString Subject; ///< What the pages are of, where that is not the current pattern; it names a PDF file.
 };
 
 /// Checks the printer, has `draw` fill the pages, stamps the last one and ends the job. After an error, which is

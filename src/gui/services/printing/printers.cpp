@@ -14,12 +14,18 @@
 namespace kelo {
 namespace {
 
-/// After the pattern and the document: with the pattern's name alone it would be that of its list of overlays.
-QString PdfName(QString title)
+QString FileNameText(QString text)
 {
-    title = title.isEmpty() ? Str::UntitledPrintout : title.replace(QRegularExpression(R"([\\/:*?"<>|])"), "-");
-    const QString name = CompanionName("pdf");
-    return QString(name).insert(name.lastIndexOf('.'), " - " + title);
+    return text.replace(QRegularExpression(R"([\\/:*?"<>|])"), "-");
+}
+
+/// After the pattern, or what else the document is of, and the document: with the pattern's name alone it would be
+/// that of its list of overlays.
+QString PdfName(const QString& title, const QString& subject)
+{
+    const QString name = subject.isEmpty() ? CompanionName("pdf") : FileNameText(subject) + ".pdf";
+    return QString(name).insert(name.lastIndexOf('.'),
+                                " - " + (title.isEmpty() ? Str::UntitledPrintout : FileNameText(title)));
 }
 
 QString FreePdfPath(const QString& name)
@@ -40,7 +46,7 @@ std::optional<QString> ChoosePdfPath(const QString& name)
 
 QString PrintoutPath(const QString& title)
 {
-    return FreePdfPath(PdfName(title));
+    return FreePdfPath(PdfName(title, {}));
 }
 
 SystemPrinter::SystemPrinter(std::unique_ptr<QPrinter> device) : m_device(std::move(device)) {}
@@ -98,7 +104,7 @@ QString FilePrinter::Name() const
 bool FilePrinter::Deliver(const QByteArray& document)
 {
     const std::optional<QString> path =
-        m_nextPath.isEmpty() ? ChoosePdfPath(PdfName(Title())) : std::exchange(m_nextPath, {});
+        m_nextPath.isEmpty() ? ChoosePdfPath(PdfName(Title(), Subject())) : std::exchange(m_nextPath, {});
     if (!path)
         return false;
     SaveBytes(*path, document);
