@@ -92,6 +92,18 @@ TEST(SearchOfMeasuredMixtures, APhaseThatJoinedFirstDoesNotKeepTheLinesOfOneThat
     EXPECT_EQ(shifted, plain);
 }
 
+// A faint phase whose lines explain most of the peaks that the others leave pays nothing for being faint; a chance
+// card does not, that meets only a few of those peaks, or whose lines lie mostly on the other phases' peaks. Corundum
+// meets some of the small peaks of the measured analcime that the lines of analcime and celadonite leave.
+TEST(SearchOfMeasuredMixtures, AChanceCardAmongThePeaksThePhasesLeaveStaysOut)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const Cards cards = CardsNamed({"Analcime", "Celadonite", "Pollucite", "Corundum", "Quartz"});
+    const QStringList names = BelievedNames(cards, MeasuredPattern("patterns/rockjock/analcime.xy", 0));
+    EXPECT_TRUE(names.contains("analcime")) << names.join(u' ').toStdString();
+    EXPECT_FALSE(names.contains("corundum")) << names.join(u' ').toStdString();
+}
+
 // Single points of noise look like narrow peaks. On patterns of few counts the smoothing that evens them out came to
 // nothing at a step of 0.01 degree, and the width of the peaks came out as that of the noise, where a quarter of the
 // step, which interpolates between the points, gave that of the peaks.
