@@ -10,7 +10,8 @@ mixture has one trait, by turns, or two of them at once in every fourth:
     offset   a zero error of 0.1-0.35 degree, or a displaced specimen (as much at 30 degrees, times cos theta)
     texture  a March-Dollase texture of 0.4-0.65 of one phase along a direction of low indices
     cell     the cell of one phase 0.5-1.5 % off its card's, its unequal edges unevenly
-With --minor, every mixture has a phase of 3-10 wt% instead, and one of these traits by turns, or two in every third:
+With --minor, every mixture has a phase of 3-10 wt% instead, and one of these traits by turns, or two in every third;
+hidden and beside are listed only where a card whose line lies so was drawn, and hidden alone where both were:
     hidden        the minor phase's strongest line within 0.06 degree of a strong line of another phase
     beside        the minor phase's strongest line 0.06-0.25 degree from a strong line of another phase
     majortexture  a March-Dollase texture of 0.3-0.5 of a phase other than the minor one
@@ -175,6 +176,9 @@ for k in range(N):
         near = draw(phases, lambda r: any(lo <= abs(a - strong(r, 1)[0]) <= hi for a in anchor))
         if near:
             phases.append(near)
+        # The source names only the place that the minor phase's line takes, and none where no card has it there.
+        place = "hidden" if "hidden" in traits else "beside"
+        traits = [t for t in traits if t not in ("hidden", "beside") or (near and t == place)]
     elif "close" in traits:
         anchor = strong(first)
         near = draw(phases, lambda r: any(0.05 <= abs(a - b) <= 0.25 for a in anchor for b in strong(r)))
