@@ -64,6 +64,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace kelo {
@@ -174,6 +175,17 @@ LineMatchBasis CurrentLineMatchBasis()
     return basis;
 }
 
+/// The phase and the line that a profile stands for.
+using ProfileAssignment = std::tuple<int, int, int, int, int>; // phase, line intensity, h, k, l
+
+std::vector<ProfileAssignment> ProfileAssignments()
+{
+    std::vector<ProfileAssignment> assignments;
+    for (const FitProfileRec& profile : FitProfile)
+        assignments.emplace_back(profile.Phase, profile.RefIntensity, profile.H, profile.K, profile.L);
+    return assignments;
+}
+
 class xQuant : public ToolWindow {
 public:
     xQuant()
@@ -253,8 +265,15 @@ private:
         if (LineMatchBasis now = CurrentLineMatchBasis(); now != m_matchedOn) {
             m_matchedOn = std::move(now);
             if (!m_ownChange) {
+                const std::vector<ProfileAssignment> before = ProfileAssignments();
                 CollectOverlayLines();
                 PrepareQuantPhases();
+                // The weights worked out went with the profiles as they were assigned, as when the user moves one.
+                if (ProfileAssignments() != before) {
+                    ForgetComputedWeights();
+                    m_calculated.reset();
+                    Notify(Changed::Fits); // the weights, as an assignment by hand tells them
+                }
             }
         }
         // Phases that went and came again, as a loaded analysis brings them, leave the first one selected.

@@ -556,25 +556,41 @@ TEST(xQuant, ProfilesAndPhasesChangedElsewhereAreMatchedAgainAndOtherChangesKeep
     EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 4);
 }
 
-TEST(xQuant, TheProfilesAreMatchedAgainAtTheirShownAnglesWhenTheDisplayZeroShiftMoves)
+TEST(xQuant, TheProfilesAreMatchedAgainAtTheirShownAnglesWhenTheDisplayZeroShiftMovesAndTheWeightsGoWithTheOldMatch)
 {
     ThreePhases();
-    // A peak 0.5 degrees below a line of a fourth phase: outside the error window until the zero shift moves it.
+    // Each phase has a weaker line half a degree above the one that its peak was fitted at.
+    for (const int phase : {1, 2, 3})
+        RefOverlay[phase].Lines.push_back({.D = TwoThetaToD(20 + 10.0F * float(phase) + 0.5F), .Intensity = 50});
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    ASSERT_GT(RefOverlay[1].WtPct, 0);
+    const auto cell = [](int phase, QuantColumn column) {
+        return Find<TableView>("pList").Shown().Row(phase).Cells.value(int(column));
+    };
+    // A peak 0.5 degrees below a line of a fourth phase: outside the error window until the zero shift moves it. The
+    // new phase matches the profiles again, and leaves each where it was.
     FitProfile.Add(FitProfile[3]).TwoTheta = 59.5F;
     FitProfile[4].Phase = 0;
     RefOverlay.Add({.Name = "Phase 4", .Lines = {{.D = TwoThetaToD(60), .Intensity = 100}}, .ScaleBase = 100});
-    ShowWindow(WindowId::xQuant);
-    const auto firstTicked = [] { return Find<TableView>("rList").Shown().Row(1).Checked; };
+    Notify(Changed::Overlays);
+    Settle();
     ASSERT_EQ(FitProfile[4].Phase, 0);
-    ASSERT_EQ(firstTicked(), true) << "the peak of the selected first phase";
+    ASSERT_EQ(cell(4, QuantColumn::Lines), "0");
+    EXPECT_GT(RefOverlay[1].WtPct, 0) << "a match that assigns every profile as before keeps the weights";
 
     PlotState.ZeroShift = 0.5F; // as the arrows of the view palette move it
     Notify(Changed::View);
     Settle();
     EXPECT_EQ(FitProfile[4].Phase, 4);
-    EXPECT_EQ(RefOverlay[4].FitLines, 1);
-    EXPECT_EQ(FitProfile[1].Phase, 0) << "the first phase's peak lies 0.5 degrees beside its line now";
-    EXPECT_EQ(firstTicked(), false) << "the list of profiles shows the new match";
+    EXPECT_EQ(cell(4, QuantColumn::Lines), "1") << "the list of phases shows the new match";
+    for (const int phase : {1, 2, 3}) {
+        EXPECT_EQ(FitProfile[phase].Phase, phase);
+        EXPECT_EQ(FitProfile[phase].RefIntensity, 50) << "the peak stands for its phase's weaker line now";
+        EXPECT_EQ(RefOverlay[phase].WtPct, 0) << phase;
+        EXPECT_FALSE(cell(phase, QuantColumn::WtNorm).contains(QRegularExpression("[1-9]")))
+            << qPrintable(cell(phase, QuantColumn::WtNorm));
+    }
 
     // A change of the view alone keeps the match; the shift going back undoes it.
     Notify(Changed::View);
@@ -584,8 +600,8 @@ TEST(xQuant, TheProfilesAreMatchedAgainAtTheirShownAnglesWhenTheDisplayZeroShift
     Notify(Changed::View);
     Settle();
     EXPECT_EQ(FitProfile[4].Phase, 0);
-    EXPECT_EQ(FitProfile[1].Phase, 1);
-    EXPECT_EQ(firstTicked(), true);
+    EXPECT_EQ(FitProfile[1].RefIntensity, 100);
+    DiscardWindows();
 }
 
 TEST(xQuant, AChangeOfThePeakMeasureRepeatsTheLastCalculationAndNoneBeforeTheFirst)
