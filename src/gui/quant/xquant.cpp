@@ -267,13 +267,14 @@ private:
             if (!m_ownChange) {
                 const std::vector<ProfileAssignment> before = ProfileAssignments();
                 CollectOverlayLines();
+                CountPhaseLines();
                 PrepareQuantPhases();
                 // The weights worked out went with the profiles as they were assigned, as when the user moves one.
                 if (ProfileAssignments() != before) {
                     ForgetComputedWeights();
                     m_calculated.reset();
-                    Notify(Changed::Fits); // the weights, as an assignment by hand tells them
                 }
+                Notify(Changed::Fits); // the phases' line counts and weights, as an assignment by hand tells them
             }
         }
         // Phases that went and came again, as a loaded analysis brings them, leave the first one selected.

@@ -176,8 +176,22 @@ TEST(xQuant, TheLineCountOfAPhaseCountsOnlyTheProfilesThatTheListsShow)
     ShowWindow(WindowId::xQuant);
     EXPECT_EQ(Find<TableView>("rList").Shown().RowCount(), 3);
     EXPECT_EQ(Find<TableView>("sList").Shown().RowCount(), 1);
+    const auto linesShown = [] { return Find<TableView>("pList").Shown().Row(1).Cells.value(int(QuantColumn::Lines)); };
     EXPECT_EQ(RefOverlay[1].FitLines, 1);
-    EXPECT_EQ(Find<TableView>("pList").Shown().Row(1).Cells.value(int(QuantColumn::Lines)), "1");
+    EXPECT_EQ(linesShown(), "1");
+
+    // Matched again after a profile was refitted elsewhere, and after a move of the zero shift.
+    FitProfile[1].TwoTheta += 0.01F;
+    Notify(Changed::Fits);
+    Settle();
+    EXPECT_EQ(RefOverlay[1].FitLines, 1);
+    EXPECT_EQ(linesShown(), "1");
+    PlotState.ZeroShift = 0.1F;
+    Notify(Changed::View);
+    Settle();
+    EXPECT_EQ(RefOverlay[1].FitLines, 1);
+    EXPECT_EQ(linesShown(), "1");
+    PlotState.ZeroShift = 0;
 }
 
 TEST(xQuant, WeightsWorkedOutGoWhenAPhaseLosesItsProfile)
