@@ -1,6 +1,7 @@
 #include "numlib/wholefit/lineterms.h"
 
 #include "numlib/fit/peakshape.h"
+#include "numlib/maths/scalar.h"
 
 #include <cmath>
 
@@ -76,8 +77,7 @@ void PreparePass(LineTermRec& term, double ka2Ratio, double ka2Broad, double ske
     term.Ka2Fwhm = term.FWHM * factor;
     term.Ka2WidthConst = term.WidthConst / (factor * factor);
     term.Ka2ByFwhmPerLogK = -2 / term.Ka2Fwhm;
-    constexpr double degToRad = 0.017453292519943295;
-    const double T = term.ShapeAt * degToRad;
+    const double T = term.ShapeAt * Scalar::Radian;
     term.ShapeAtRadians = T;
     term.SkewDecay = skew1 == 0 ? 1 : std::exp(-skew1 * T * T);
     term.SkewDecayByS1 = -skew0 * T * T * term.SkewDecay;
