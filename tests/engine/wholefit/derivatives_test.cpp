@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace kelo {
 namespace {
 
@@ -82,7 +84,19 @@ WPFModel EveryKindOfParameter()
     return model;
 }
 
-class WholeFitDerivatives : public testing::TestWithParam<WPFShape> {};
+/// The profile function, and whether the FWHM polynomial is in tan(theta) (Caglioti's) or in 2-theta in radians.
+struct Profile {
+    WPFShape Shape;
+    bool Caglioti;
+};
+
+void PrintTo(const Profile& profile, std::ostream* out)
+{
+    *out << (profile.Shape == WPFShape::PearsonVII ? "Pearson VII" : "pseudo-Voigt")
+         << (profile.Caglioti ? ", widths in tan(theta)" : "");
+}
+
+class WholeFitDerivatives : public testing::TestWithParam<Profile> {};
 
 TEST_P(WholeFitDerivatives, AnalyticDerivativesAreThoseOfTheSynthesis)
 {
@@ -97,8 +111,9 @@ TEST_P(WholeFitDerivatives, AnalyticDerivativesAreThoseOfTheSynthesis)
         data.Overlays[0][k] = 50 + 40 * std::sin(k * 0.01);
 
     WPFModel model = EveryKindOfParameter();
-    model.Global.ShapeChoice = GetParam();
-    if (GetParam() == WPFShape::PearsonVII)
+    model.Global.ShapeChoice = GetParam().Shape;
+    model.Global.OptCaglioti = GetParam().Caglioti;
+    if (GetParam().Shape == WPFShape::PearsonVII)
         kelo::SetParam(model.Global.MixParam[0], 1.6F); // an exponent
     WPFState state(model, data, options, {});
     state.Used = true;
@@ -146,7 +161,9 @@ TEST_P(WholeFitDerivatives, AnalyticDerivativesAreThoseOfTheSynthesis)
     EXPECT_GT(checked, 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, WholeFitDerivatives, testing::Values(WPFShape::PseudoVoigt, WPFShape::PearsonVII));
+INSTANTIATE_TEST_SUITE_P(Shapes, WholeFitDerivatives,
+                         testing::Values(Profile{WPFShape::PseudoVoigt, false}, Profile{WPFShape::PearsonVII, false},
+                                         Profile{WPFShape::PseudoVoigt, true}));
 
 } // namespace
 } // namespace kelo
