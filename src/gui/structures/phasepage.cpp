@@ -25,6 +25,7 @@
 #include "engine/structures/interpretation.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/reflections/xmlsections.h"
+#include "engine/structures/sitesteps.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
@@ -218,6 +219,13 @@ Item SymmetryRow()
                Button("SGPick", "...", pick).OnRightClick(PasteSpaceGroup).Tip(Str::SpaceGroupPickTip)};
 }
 
+/// After a command that describes the structure by another cell, the steps of fast simulation go back to that cell,
+/// the one that fits the atoms as they now stand.
+void KeepCellForSteps()
+{
+    StepResetCell = S().Cell;
+}
+
 /// Asks for the multipliers and puts the supercell of that many cells in place of the structure.
 void MakeSupercell()
 {
@@ -235,6 +243,7 @@ void MakeSupercell()
         ShowMsg(Str::SupercellIncomplete, Msg::Exclamation);
     AppendNote(S(), note);
     StructureChanged(S());
+    KeepCellForSteps();
     AutoRecalc();
 }
 
@@ -247,6 +256,7 @@ void AxisMenu(Menu& menu)
     for (int code = 1; code <= 5; ++code)
         menu.Add(Indexed("optSwap", code), AxisOrderText(code), [code] {
             PermuteAxes(S(), code);
+            KeepCellForSteps();
             AutoRecalc();
         });
 }
@@ -263,6 +273,7 @@ void CellMenu(Menu& menu)
                          Msg::OkCancel | Msg::Question) != Answer::Ok)
                 return;
             ChangeRhombohedralCell(S(), to);
+            KeepCellForSteps();
             AutoRecalc();
         };
         menu.Add(Indexed("optCell", index), captions[index], change)

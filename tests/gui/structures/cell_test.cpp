@@ -312,6 +312,44 @@ TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.4289F);
 }
 
+TEST_F(StructureWindow, AltLeftKeepsTheCellOfAnotherDescriptionOfTheStructure)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ShowWindow(WindowId::xTrace);
+    ASSERT_TRUE(OpenStructureFile(WriteScratch("corundum.cif", BytesOf(SharedData("structures/corundum.cif"))), false));
+    Click("CalcOK");
+    const auto expectCell = [](const std::array<float, 3>& lengths, const std::array<float, 3>& angles,
+                               const char* what) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[i], lengths[i]) << what << " edge " << i;
+            EXPECT_FLOAT_EQ(CurrentStructure.Cell.Angles[i], angles[i]) << what << " angle " << i;
+        }
+    };
+    // Permuted axes: the cell that steps return to is the permuted one, which fits the permuted atoms.
+    Click("DoSwap");
+    Choose("optSwap(1)"); // abc -> bca
+    const CellRec permuted = CurrentStructure.Cell;
+    ASSERT_NE(permuted.Lengths[1], permuted.Lengths[0]);
+    Press("txtABC(0)", "Alt+Up");
+    EXPECT_NE(CurrentStructure.Cell.Lengths[0], permuted.Lengths[0]);
+    Press("txtABC(0)", "Alt+Left");
+    expectCell(permuted.Lengths, permuted.Angles, "permuted");
+    Click("DoSwap");
+    Choose("optSwap(2)"); // back to abc
+
+    // The rhombohedral cell of the lattice.
+    User().Answers = {Answer::Ok}; // the anisotropic U become B
+    Click("HRCell");
+    Choose("optCell(0)");
+    const CellRec rhombohedral = CurrentStructure.Cell;
+    ASSERT_NE(rhombohedral.Angles[0], 90);
+    Click("CalcOK");
+    Press("txtABC(0)", "Alt+Up");
+    EXPECT_NE(CurrentStructure.Cell.Lengths[0], rhombohedral.Lengths[0]);
+    Press("txtABC(0)", "Alt+Left");
+    expectCell(rhombohedral.Lengths, rhombohedral.Angles, "rhombohedral");
+}
+
 TEST_F(StructureWindow, TakesTheLatticeConstantsFromTheClipboard)
 {
     CurrentStructure = Halite();
