@@ -1,9 +1,13 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/idreport.h"
 #include "engine/core/commands/xml.h"
+#include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fitlist.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/macros.h"
+#include "engine/model/peaks.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
@@ -20,6 +24,7 @@
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
 #include "engine/xmlfiles/phasecontent.h"
+#include "platform/numberparse.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -89,6 +94,46 @@ TEST_F(XmlResultsTest, PeaksFitsAndOverlaysOfOneDocumentLoadBackEqual)
     EXPECT_EQ(RefOverlay[2].Lines, overlays[2].Lines);
     EXPECT_EQ(RefOverlay[2].IScale, 0.25F);
     EXPECT_EQ(RefOverlay[2].CrystalSize, 450);
+}
+
+// A fitted profile is written where the list shows it, under the display zero shift, and its centroid as the list's
+// column gives it, without the shift; a painted peak's ends and centroid carry the shift.
+TEST_F(XmlResultsTest, AFitsAndAPaintsPositionsAreWrittenAsTheirListsShowThem)
+{
+    FitProfileRec& fit = FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 1, 28.44F, 10100));
+    fit.Fwhm = 0.2F;
+    fit.Skewness = 0.5F;
+    fit.AreaCounts = 106400;
+    PaintRec& paint = PaintList.Add({});
+    paint.LeftAngle = 28.2F;
+    paint.RightAngle = 28.7F;
+    paint.CentroidAngle = 28.45F;
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, Path));
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::PaintedPeaks, Path));
+    const auto document = OpenXmlDocument(Path);
+    ASSERT_TRUE(document);
+    const XmlNode* fitted = document->Find("Pattern")->Find("PeakFit")->Find("Peak");
+    const XmlNode* painted = document->Find("Pattern")->Find("PeakPaint")->Find("Peak");
+    ASSERT_TRUE(fitted && painted);
+
+    const QStringList row = FitTable(FitListScope::CurrentScan).Row(1).Cells;
+    const float centroid = SkewedPeakValue(SkewedValue::Position, FitProfile[1]);
+    ASSERT_GT(std::abs(centroid - 28.44F), 0.01F) << "the skew moves the centroid off the place";
+    EXPECT_EQ(fitted->TextOf("Centroid-A"), row[int(FitColumn::Centroid)]);
+    EXPECT_EQ(fitted->TextOf("Centroid-A"), Format2Theta(centroid));
+    EXPECT_NEAR(Val(fitted->TextOf("Angle")), 28.49, 0.0005);
+    EXPECT_EQ(Val(fitted->TextOf("d")), Val(DSpacingText(28.49F)));
+    EXPECT_EQ(painted->TextOf("LeftAngle"), Format2Theta(28.25F));
+    EXPECT_EQ(painted->TextOf("RightAngle"), Format2Theta(28.75F));
+    EXPECT_EQ(painted->TextOf("Centroid-A"), Format2Theta(28.5F));
+    EXPECT_EQ(painted->TextOf("Centroid-d"), DSpacingText(28.5F));
+
+    // Read back, the fit stands where it stood.
+    FitProfile.Clear();
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Fits, Path));
+    ASSERT_EQ(FitProfile.Count(), 1);
+    EXPECT_NEAR(FitProfile[1].TwoTheta, 28.44, 0.001);
+    EXPECT_NEAR(SkewedPeakValue(SkewedValue::Position, FitProfile[1]), centroid, 0.001);
 }
 
 TEST_F(XmlResultsTest, ATaskMacrosProfilesLoadBackAsMeasuredAndNotWithoutTheirPlaces)

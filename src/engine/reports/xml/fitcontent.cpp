@@ -167,7 +167,8 @@ void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, P
     if (Wanted(values, CharItem::Location)) {
         XmlSetAngle(peak, "Angle", TwoThetaEsdText(angle, profile.Esd[EsdTwoTheta]));
         peak.Add("d", DEsdText(angle, profile.Esd[EsdTwoTheta])).SetAttr("unit", XmlUnitName(Prefs.DSpacingUnit));
-        XmlSetAngle(peak, "Centroid-A", CentroidText(profile, PlotState.ZeroShift));
+        // Without the display zero shift, as the list gives it.
+        XmlSetAngle(peak, "Centroid-A", CentroidText(profile, 0));
     }
     if (const int height = values == PeakValues::OfMacro ? profile.NetHeight() : profile.TopCounts;
         Wanted(values, CharItem::Height))
