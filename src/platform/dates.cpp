@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -105,6 +107,41 @@ QDate DateIn(const QString& text, DateOrder order)
     return dayFirst ? MakeDate(n[2], n[1].Value, n[0].Value) : MakeDate(n[2], n[0].Value, n[1].Value);
 }
 
+DateOrder OrderOf(const QString& form)
+{
+    const QString lower = form.toLower();
+    const qsizetype day = lower.indexOf(u'd'), month = lower.indexOf(u'm'), year = lower.indexOf(u'y');
+    return year >= 0 && year < month ? DateOrder::YearFirst
+           : day >= 0 && day < month ? DateOrder::DayFirst
+                                     : DateOrder::MonthFirst;
+}
+
+/// A locale's short form of a date.
+struct DateForm {
+    explicit DateForm(const QLocale& locale)
+        : Locale(locale), Form(locale.dateFormat(QLocale::ShortFormat)), Order(OrderOf(Form))
+    {
+    }
+    QLocale Locale;
+    QString Form;
+    DateOrder Order;
+};
+
+/// One locale for each short form that the locales use.
+const std::vector<DateForm>& ShortDateForms()
+{
+    static const std::vector<DateForm> forms = [] {
+        std::vector<DateForm> known;
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            if (DateForm form(locale); std::ranges::find(known, form.Form, &DateForm::Form) == known.end())
+                known.push_back(form);
+        }
+        return known;
+    }();
+    return forms;
+}
+
 } // namespace
 
 QString FormatDate(const QDateTime& when, QStringView mask)
@@ -151,12 +188,24 @@ QString SystemDateTimeText(const QDateTime& when)
 
 QDateTime ParseSystemDateTime(const QString& text)
 {
-    const QString form = QLocale().dateFormat(QLocale::ShortFormat).toLower();
-    const qsizetype day = form.indexOf(u'd'), month = form.indexOf(u'm'), year = form.indexOf(u'y');
-    const DateOrder order = year >= 0 && year < month ? DateOrder::YearFirst
-                            : day >= 0 && day < month ? DateOrder::DayFirst
-                                                      : DateOrder::MonthFirst;
-    return ParseDate(text, order);
+    // Every form in which some locale writes a short date may have written the stamp: the text stands for a date only
+    // when each form that writes it so gives that one date. 3/4/26 is 4 March or 3 April, 26-03-04 is 4 March 2026 or
+    // 26 March 2004; 04.03.26 and 2026-03-04 are 4 March alone.
+    QString date = text;
+    const QTime time = TakeTime(date);
+    date = date.trimmed();
+    QDate found;
+    const auto readAs = [&date, &found](const DateForm& form) {
+        const QDate read = DateIn(date, form.Order);
+        if (!read.isValid() || form.Locale.toString(read, form.Form) != date)
+            return true;
+        const bool agrees = !found.isValid() || found == read;
+        found = read;
+        return agrees;
+    };
+    if (!std::ranges::all_of(ShortDateForms(), readAs) || !readAs(DateForm(QLocale())))
+        return {};
+    return found.isValid() ? QDateTime(found, time) : QDateTime();
 }
 
 double DateToSerial(const QDateTime& when)

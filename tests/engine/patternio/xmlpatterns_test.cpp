@@ -88,18 +88,41 @@ TEST(XmlPatterns, ComeBackFromEachFormOfData)
 
 TEST(XmlPatterns, KeepTheTimeOfTheScanNotThatOfTheDocument)
 {
-    // The document is written now, long after the scan; the stamp follows the system's order of day and month.
-    const QDateTime measured(QDate(2026, 3, 4), QTime(17, 21, 5));
+    // The document is written now, long after the scan. Its stamp is in the short form of the locale it was written
+    // under, which the reader does not know: a text that some locale writes for another date gives the file's time.
+    const QLocale us(QLocale::English, QLocale::UnitedStates), uk(QLocale::English, QLocale::UnitedKingdom),
+        german(QLocale::German), swedish(QLocale::Swedish);
+    const QDateTime fourth(QDate(2026, 3, 4), QTime(17, 21, 5)), fourteenth(QDate(2026, 3, 14), QTime(8, 2, 0));
+    struct Case {
+        QLocale Written, Read;
+        QDateTime Measured;
+        bool Kept;
+    };
+    const std::vector<Case> cases{
+        {us, us, fourteenth, true},     // 3/14/26
+        {us, german, fourteenth, true}, // no month 14
+        {us, us, fourth, false},        // 3/4/26, 3 April where the day comes first
+        {us, uk, fourth, false},
+        {uk, us, fourth, true},      // 04/03/2026: no locale puts the month first with four-digit years
+        {german, us, fourth, true},  // 04.03.26: nor with dots
+        {swedish, uk, fourth, true}, // 2026-03-04
+        {german, swedish, fourteenth, true},
+        {QLocale::c(), us, fourth, true}, // 4 Mar 2026
+    };
     const QLocale system;
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),
-                                  QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::Swedish)}) {
-        QLocale::setDefault(locale);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 read as %2, %3")
+                         .arg(c.Written.name(), c.Read.name(), c.Measured.toString(Qt::ISODate))
+                         .toStdString());
+        QLocale::setDefault(c.Written);
         CurrentScan = Ramp("Timed", "a.raw");
-        CurrentScan.FileDate = measured;
+        CurrentScan.FileDate = c.Measured;
         ASSERT_TRUE(XmlSaveAllScans(Scratch("timed.xml")));
+        QLocale::setDefault(c.Read);
         const PatternFile file = ReadPatternFile(Scratch("timed.xml"));
         ASSERT_EQ(file.Scans.size(), 1U);
-        EXPECT_EQ(file.Scans[0].Scan.FileDate, measured) << locale.name().toStdString();
+        EXPECT_EQ(file.Scans[0].Scan.FileDate.toString(Qt::ISODate),
+                  (c.Kept ? c.Measured : QFileInfo(Scratch("timed.xml")).lastModified()).toString(Qt::ISODate));
         QFile::remove(Scratch("timed.xml"));
     }
     QLocale::setDefault(system);
