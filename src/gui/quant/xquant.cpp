@@ -178,11 +178,13 @@ LineMatchBasis CurrentLineMatchBasis()
 /// The phase and the line that a profile stands for.
 using ProfileAssignment = std::tuple<int, int, int, int, int>; // phase, line intensity, h, k, l
 
+/// Those of the profiles that stand for a line, in profile order: what the weights are worked out from.
 std::vector<ProfileAssignment> ProfileAssignments()
 {
     std::vector<ProfileAssignment> assignments;
     for (const FitProfileRec& profile : FitProfile)
-        assignments.emplace_back(profile.Phase, profile.RefIntensity, profile.H, profile.K, profile.L);
+        if (profile.Phase != 0)
+            assignments.emplace_back(profile.Phase, profile.RefIntensity, profile.H, profile.K, profile.L);
     return assignments;
 }
 
@@ -202,6 +204,7 @@ public:
         m_phase = QuantPhaseCount() > 0 ? 1 : 0;
         m_peak = FirstPeak();
         m_matchedOn = CurrentLineMatchBasis();
+        m_assignedAs = ProfileAssignments();
         On(Changed::Overlays | Changed::Fits, [this] { Refresh(); });
         On(ZeroShiftNotices, WhenZeroShiftMoves([this] { Refresh(); }));
         auto* chart = new ChartPane([this] { return m_phase; });
@@ -265,16 +268,21 @@ private:
         if (LineMatchBasis now = CurrentLineMatchBasis(); now != m_matchedOn) {
             m_matchedOn = std::move(now);
             if (!m_ownChange) {
-                const std::vector<ProfileAssignment> before = ProfileAssignments();
                 CollectOverlayLines();
                 CountPhaseLines();
                 PrepareQuantPhases();
-                // The weights worked out went with the profiles as they were assigned, as when the user moves one.
-                if (ProfileAssignments() != before) {
-                    ForgetComputedWeights();
-                    m_calculated.reset();
-                }
-                Notify(Changed::Fits); // the phases' line counts and weights, as an assignment by hand tells them
+                Notify(Changed::Fits); // the phases' line counts, as an assignment by hand tells them
+            }
+        }
+        // The weights worked out went with the profiles as they were assigned, as when the user moves one: a match
+        // here or elsewhere that gives a profile another phase or line takes them away, one that changes none keeps
+        // them.
+        if (std::vector<ProfileAssignment> now = ProfileAssignments(); now != m_assignedAs) {
+            m_assignedAs = std::move(now);
+            if (!m_ownChange) {
+                ForgetComputedWeights();
+                m_calculated.reset();
+                Notify(Changed::Fits);
             }
         }
         // Phases that went and came again, as a loaded analysis brings them, leave the first one selected.
@@ -851,9 +859,10 @@ private:
     TableView* m_profiles = nullptr;
     TableView* m_phases = nullptr;
     bool m_showGraph = false;
-    std::optional<QuantMode> m_calculated; // the kind of the last calculation
-    LineMatchBasis m_matchedOn;            // of the profiles' phases as they stand
-    bool m_ownChange = false;              // while the window itself fits or loads the profiles
+    std::optional<QuantMode> m_calculated;       // the kind of the last calculation
+    LineMatchBasis m_matchedOn;                  // of the profiles' phases as they stand
+    std::vector<ProfileAssignment> m_assignedAs; // the profiles' lines when the window last looked
+    bool m_ownChange = false;                    // while the window itself fits or loads the profiles
     std::map<const QObject*, std::shared_ptr<std::optional<TypingStart>>> m_typingStarts; // by field
 };
 

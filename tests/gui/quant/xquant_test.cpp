@@ -4,6 +4,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/windows.h"
+#include "engine/fitting/phasematch.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/graphics/page/pagemetrics.h"
@@ -19,6 +20,7 @@
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/quantreport.h"
+#include "engine/searchmatch/peakassignment.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/surface/twips.h"
@@ -615,6 +617,28 @@ TEST(xQuant, TheProfilesAreMatchedAgainAtTheirShownAnglesWhenTheDisplayZeroShift
     Settle();
     EXPECT_EQ(FitProfile[4].Phase, 0);
     EXPECT_EQ(FitProfile[1].RefIntensity, 100);
+    DiscardWindows();
+}
+
+TEST(xQuant, WeightsGoWhenAProfileIsGivenAnotherLineElsewhereAndStayWhenAMatchElsewhereChangesNothing)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    ASSERT_GT(RefOverlay[1].WtPct, 0);
+
+    // The fitting window's matching gives every profile the line that it had.
+    CollectOverlayLines();
+    PublishFits();
+    Settle();
+    EXPECT_GT(RefOverlay[1].WtPct, 0);
+
+    // There the user gives the first profile a weaker line of its phase, which the weights did not come from.
+    AssignLine(FitProfile[1], {.Intensity = 50, .H = 2, .Tag = 1});
+    PublishFits();
+    Settle();
+    for (const int phase : {1, 2, 3})
+        EXPECT_EQ(RefOverlay[phase].WtPct, 0) << phase;
     DiscardWindows();
 }
 
