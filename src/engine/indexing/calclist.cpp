@@ -6,6 +6,8 @@
 #include "engine/core/quantities/linecells.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
+#include "engine/model/reflections.h"
 #include "engine/reports/page/columns.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/services/files/resultfiles.h"
@@ -101,6 +103,12 @@ bool CalcListAtWavelength()
     for (LineRec& line : CalcList.Lines)
         line.TwoTheta = SinToTwoTheta(HalfLambda() / line.D);
     return false;
+}
+
+bool ReflHoldsCalcList()
+{
+    return !CalcList.Lines.empty() && CalibSet.ReflKind == ReflContent::CellLines &&
+           std::ranges::equal(CalcList.Lines, Refl, {}, &LineRec::Hkl, &ReflRec::Hkl);
 }
 
 Table CalcLineTable()

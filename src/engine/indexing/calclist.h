@@ -34,6 +34,9 @@ bool CalculateCalcList(CentringCode centring, CellRec& cell);
 /// the range still holds any; where it holds none the list keeps its lines, at their angles at this wavelength.
 bool CalcListAtWavelength();
 
+/// Whether the sticks shown are the list's lines, those that the list put there and no other cell's since.
+bool ReflHoldsCalcList();
+
 /// " #", d, h k l, 2-theta, the multiplicity p, and "m" for merged lines.
 Table CalcLineTable();
 

@@ -9,6 +9,7 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
+#include "engine/indexing/calclist.h"
 #include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
@@ -137,7 +138,7 @@ public:
         // Under another wavelength the selected hit's reflections lie at other angles; lines shown since stay.
         On(Changed::Wavelength, [this] {
             if (!m_refining && Indexing.Run != IndexRunState::Running && Indexing.Hits.Has(Indexing.SelHit) &&
-                ShowsSticksOf(ReflContent::CellLines))
+                ShowsSticksOf(ReflContent::CellLines) && !ReflHoldsCalcList())
                 ShowIndexHit(Indexing, Indexing.SelHit);
         });
         Key("Ctrl+G", ToggleResultOption);

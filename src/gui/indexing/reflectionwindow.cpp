@@ -225,6 +225,7 @@ private:
     {
         if (!HasLines())
             return;
+        const bool shown = Refl.Empty() || ReflHoldsCalcList();
         const bool inRange = CalcListAtWavelength();
         if (!m_noneInRange || m_noneAtWavelength) {
             m_noneInRange = !inRange;
@@ -235,8 +236,8 @@ private:
             else
                 ShowNoLines(Str::NoReflectionInRange); // the list's cell had lines: it is a cell
         }
-        // The sticks of other lines shown since stay.
-        if (ShowsSticksOf(ReflContent::CellLines))
+        // The sticks of other lines shown since, a structure's or another cell's, stay.
+        if (shown)
             LinesToRefl(CalcList.Lines);
         m_list->FillpList();
         Notify(Changed::Cell);
@@ -363,12 +364,14 @@ void FollowWavelengthClosed()
 {
     if (FindWindow<xCalc>() || CalcList.Lines.empty())
         return;
+    const bool shown = Refl.Empty() || ReflHoldsCalcList();
     const bool inRange = CalcListAtWavelength();
     if (!CalcLinesDocked())
         return;
     if (!inRange)
         ShowStatus(Status::Plain, Str::NoReflectionInRange);
-    LinesToRefl(CalcList.Lines);
+    if (shown)
+        LinesToRefl(CalcList.Lines);
     Notify(Changed::Cell);
 }
 

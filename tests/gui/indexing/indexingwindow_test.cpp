@@ -3,6 +3,7 @@
 #include "engine/core/commands/fitting.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
+#include "engine/indexing/calclist.h"
 #include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexinghits.h"
 #include "engine/model/anodes.h"
@@ -769,18 +770,21 @@ TEST(IndexingWindow, TheReflectionsOfTheSelectedHitFollowTheWavelength)
     Find<TableView>("pList").FillpList();
     ClickRow("pList", 2);
     Settle();
+    // The first reflection of the hit still selected, where the new wavelength puts it, with the cell's spacing.
+    const auto expectHitLines = [] {
+        ASSERT_EQ(Indexing.SelHit, 2);
+        ASSERT_FALSE(Refl.Empty());
+        const ReflRec& first = Refl[1];
+        const float d = 5.43088F / std::sqrt(float(first.H * first.H + first.K * first.K + first.L * first.L));
+        EXPECT_NEAR(first.TwoThetaCalc, SinToTwoTheta(HalfLambda() / d), 0.001);
+        EXPECT_NEAR(TwoThetaToD(ReflTwoTheta(first)), d, 0.001);
+    };
     const int copper = PlotState.AnodeIndex;
     const int cobalt = int(AnodeSymbols().indexOf("Co"));
     ASSERT_GE(cobalt, 0);
     SetAnode(cobalt);
     Settle();
-    // The first reflection of the hit still selected, where the new wavelength puts it, with the cell's spacing.
-    ASSERT_EQ(Indexing.SelHit, 2);
-    ASSERT_FALSE(Refl.Empty());
-    const ReflRec& first = Refl[1];
-    const float d = 5.43088F / std::sqrt(float(first.H * first.H + first.K * first.K + first.L * first.L));
-    EXPECT_NEAR(first.TwoThetaCalc, SinToTwoTheta(HalfLambda() / d), 0.001);
-    EXPECT_NEAR(TwoThetaToD(ReflTwoTheta(first)), d, 0.001);
+    expectHitLines();
     // The lines of a structure shown since stay in the zoom pane.
     Refl.Clear();
     Refl.Add({.TwoThetaCalc = 50, .Strength = 8, .H = 1});
@@ -790,6 +794,28 @@ TEST(IndexingWindow, TheReflectionsOfTheSelectedHitFollowTheWavelength)
     EXPECT_EQ(CalibSet.ReflKind, ReflContent::Structure);
     ASSERT_EQ(Refl.Count(), 1);
     EXPECT_EQ(Refl[1].TwoThetaCalc, 50);
+    // So do those of the reflection calculator's cell, which follow the wavelength as the hit's do; and the hit's
+    // shown again stay in their turn, whichever of the two follows first.
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    Type("cABC(0)", "4.0");
+    Click("DoCalc");
+    Settle();
+    const auto calculatorShown = [] {
+        return Refl.Count() == int(CalcList.Lines.size()) &&
+               std::ranges::equal(CalcList.Lines, Refl, {}, &LineRec::Hkl, &ReflRec::Hkl);
+    };
+    ASSERT_TRUE(calculatorShown());
+    SetAnode(cobalt);
+    Settle();
+    EXPECT_TRUE(calculatorShown());
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, SinToTwoTheta(HalfLambda() / CalcList.Lines.front().D), 0.001);
+    ShowIndexHit(Indexing, 2);
+    SetAnode(copper);
+    Settle();
+    EXPECT_FALSE(calculatorShown());
+    expectHitLines();
     Refl.Clear();
     DiscardWindows();
 }
