@@ -18,6 +18,7 @@
 #include "gui/kit/presets.h"
 #include "gui/kit/windows/window.h"
 #include "gui/simulation/strings.h"
+#include "gui/simulation/structureprofile.h"
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -83,6 +84,18 @@ void FollowPatternAndOverlays()
     SetSimNames();
 }
 
+/// The pattern's points and range, with the names left as they are: what the window takes when no overlay exists.
+void FollowPatternOnly()
+{
+    SimSettings.AddBackground &= HasBackground();
+    if (ScanCount() > 0)
+        SimSettings.StepSize = CurrentScan.StepSize;
+    SetSimRange(false);
+}
+
+/// Who the window opens for: the main window and the results window, or the structure window.
+enum class Opener { Overlays, Structure };
+
 ListContent PhaseList()
 {
     const auto fill = [] {
@@ -106,7 +119,7 @@ ListContent PhaseList()
 
 class xSimu : public Window {
 public:
-    xSimu();
+    explicit xSimu(Opener opener = Opener::Overlays);
 
 protected:
     bool eventFilter(QObject* field, QEvent* event) override;
@@ -131,9 +144,14 @@ private:
     bool m_sizesShown = false;
 };
 
-xSimu::xSimu() : Window(OverSearchMatch() ? Kind::Modal : Kind::Tool, WindowId::xSimu, Str::SimulationTitle, 13)
+xSimu::xSimu(Opener opener)
+    : Window(OverSearchMatch() && opener == Opener::Overlays ? Kind::Modal : Kind::Tool, WindowId::xSimu,
+             Str::SimulationTitle, 13)
 {
-    FollowPatternAndOverlays();
+    if (opener == Opener::Structure)
+        FollowPatternOnly();
+    else
+        FollowPatternAndOverlays();
     auto& phases = ListView("pList", PhaseList()).VisibleIf([this] { return ListShown(); });
     phases.setMaximumHeight(8 * fontMetrics().lineSpacing());
     SetLayout(Column{ProfileParameters(), Panel("NewPattern", NewPattern()).VisibleIf([this] { return !ListShown(); }),
@@ -347,6 +365,15 @@ bool OpenSimulationWindow()
     CloseWindow(WindowId::xSimu); // One that the main window has opened cannot be reached from the results window.
     return xSimu().Open();
 }
+
+} // namespace
+
+bool ShowSimulationForStructure()
+{
+    return OpenWindow<xSimu>(Opener::Structure);
+}
+
+namespace {
 
 const Registration registration{[] { RegisterWindow(WindowId::xSimu, OpenSimulationWindow); }};
 

@@ -43,6 +43,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/kit/windows/windowtips.h"
+#include "gui/simulation/structureprofile.h"
 #include "gui/structures/clone.h"
 #include "gui/structures/faststeps.h"
 #include "gui/structures/hitlist.h"
@@ -533,7 +534,8 @@ Item xTrace::ButtonRow(QWidget& body)
         Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc),
         IconToggle("Locked", "lock-intensities", StructureLocked).Tip(Str::LockTip),
         Stretch{},
-        Button("Profile", Str::ProfileButton, [] { SimulateProfile(StructureCurve::BesideLoaded); })
+        // The profile's parameters are set in the simulation window; the calculation makes the profile with them.
+        Button("Profile", Str::ProfileButton, [] { ShowSimulationForStructure(); })
             .EnabledIf(HasPattern)
             .Tip(Str::ProfileTip),
         Button("NewScan", Str::NewScanButton, NewPattern).EnabledIf(HasPattern).Tip(Str::NewScanTip),

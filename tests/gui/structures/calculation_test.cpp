@@ -8,6 +8,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/model/simsettings.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/services/view/markers.h"
@@ -20,6 +21,7 @@
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
 #include "gui/structures/pages.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
@@ -173,12 +175,47 @@ TEST_F(StructureWindow, NewAndProfileTakeTheStructuresLinesWhateverLinesTheZoomP
     EXPECT_EQ(CalibSet.ReflKind, ReflContent::Structure);
     EXPECT_EQ(Refl.Count(), StructurePattern.Lines.Count());
 
+    // So do the profiles that follow the lines, made beside the pattern.
     showCellLines();
     const int scans = ScanCount();
-    Click("Profile");
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    Click("DTCheck");
     EXPECT_EQ(ScanCount(), scans);
     EXPECT_TRUE(IsPending(DerivedKind::Simulation)) << "the structure's profile beside the pattern";
+    EXPECT_NEAR(CurrentScan.AngleAt(int(std::ranges::max_element(UndoCounts) - UndoCounts.begin())), 31.7, 0.2);
     EXPECT_EQ(Refl.Count(), StructurePattern.Lines.Count());
+}
+
+TEST_F(StructureWindow, ProfileOpensTheSimulationWindowOnThePatternAsIfThereWereNoOverlays)
+{
+    ShowRockSaltOverSilicon();
+    CurrentStructure.Header.ProfileOnLines = false;
+    Click("CalcOK");
+    Click("OverOK");
+    ASSERT_GT(OverlayCount(), 0);
+    OverlayIndex = OverlayCount();
+    SimSettings.FileName = "TYPED";
+    SimSettings.AutoRange = true;
+    // The search/match results would make the window a dialog of theirs.
+    ASSERT_FALSE(FormOpen(WindowId::xMatch));
+
+    Click("Profile");
+    ASSERT_TRUE(FormOpen(WindowId::xSimu));
+    EXPECT_FALSE(FindWindow(WindowId::xSimu)->isModal());
+    EXPECT_FALSE(IsPending(DerivedKind::Simulation)) << "the window sets the profile up; it simulates nothing yet";
+    EXPECT_EQ(SimSettings.FileName, "TYPED") << "not the selected overlay's name";
+    EXPECT_EQ(SimSettings.RangeStart, CurrentScan.StartAngle) << "not the range of the overlays' lines";
+    EXPECT_EQ(SimSettings.RangeEnd, CurrentScan.EndAngle);
+    EXPECT_GT(OverlayCount(), 0);
+
+    // Opened from the main window, it takes the overlay's name and its lines' range.
+    CloseWindow(WindowId::xSimu);
+    ShowWindow(WindowId::xSimu);
+    EXPECT_NE(SimSettings.FileName, "TYPED");
+    EXPECT_NE(std::pair(SimSettings.RangeStart, SimSettings.RangeEnd),
+              std::pair(CurrentScan.StartAngle, CurrentScan.EndAngle));
+    CloseWindow(WindowId::xSimu);
 }
 
 TEST_F(StructureWindow, AViewBeyondTheDataMovesToTheCalculatedLines)
@@ -256,11 +293,6 @@ TEST_F(StructureWindow, SimulatesTheLinesAsANewPattern)
     Click("CalcOK");
     EXPECT_FALSE(IsPending(DerivedKind::Simulation)) << "a loaded pattern gets no profile unless asked";
     const int scans = ScanCount();
-    Click("Profile");
-    EXPECT_EQ(ScanCount(), scans) << "over a loaded pattern the profile is its comparison curve";
-    EXPECT_TRUE(IsPending(DerivedKind::Simulation));
-    AcceptDerived();
-    ASSERT_FALSE(IsPending(DerivedKind::Simulation));
 
     // "Generate Profile on d-I Lines": turned on, and after each calculation, the profile follows the lines; so does
     // a change of the intensity scale, which takes only values above 0.001 and below 5.
@@ -268,6 +300,7 @@ TEST_F(StructureWindow, SimulatesTheLinesAsANewPattern)
     Settle();
     Click("DTCheck");
     EXPECT_TRUE(CurrentStructure.Header.ProfileOnLines);
+    EXPECT_EQ(ScanCount(), scans) << "over a loaded pattern the profile is its comparison curve";
     EXPECT_TRUE(IsPending(DerivedKind::Simulation));
     AcceptDerived();
     Click("CalcOK");

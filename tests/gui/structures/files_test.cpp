@@ -141,7 +141,8 @@ TEST_F(StructureWindow, TheFirstMinute)
     EXPECT_NEAR(Refl[1].TwoThetaCalc, 28.44, 0.01);
 
     Click("Profile");
-    EXPECT_FALSE(UndoCounts.empty()) << "the simulated curve over the pattern";
+    EXPECT_TRUE(FormOpen(WindowId::xSimu)) << "the profile's parameters, beside the structure";
+    CloseWindow(WindowId::xSimu);
 
     const int db = RefDB.Has(CurrentUserDB) ? CurrentUserDB : 0;
     const int cards = RefDB[db].Count;
