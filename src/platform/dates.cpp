@@ -188,12 +188,16 @@ QString SystemDateTimeText(const QDateTime& when)
 
 QDateTime ParseSystemDateTime(const QString& text)
 {
-    // Every form in which some locale writes a short date may have written the stamp: the text stands for a date only
-    // when each form that writes it so gives that one date. 3/4/26 is 4 March or 3 April, 26-03-04 is 4 March 2026 or
-    // 26 March 2004; 04.03.26 and 2026-03-04 are 4 March alone.
+    // A stamp in this locale's own short form is most likely one it wrote, and reads as it writes it.
     QString date = text;
     const QTime time = TakeTime(date);
     date = date.trimmed();
+    const DateForm own{QLocale()};
+    if (const QDate read = DateIn(date, own.Order); read.isValid() && own.Locale.toString(read, own.Form) == date)
+        return QDateTime(read, time);
+    // Any other form in which some locale writes a short date may have written it: the text stands for a date only
+    // when each form that writes it so gives that one date. 3/4/26 is 4 March or 3 April, 26-03-04 is 4 March 2026 or
+    // 26 March 2004; 04.03.26 and 2026-03-04 are 4 March alone.
     QDate found;
     const auto readAs = [&date, &found](const DateForm& form) {
         const QDate read = DateIn(date, form.Order);
@@ -203,7 +207,7 @@ QDateTime ParseSystemDateTime(const QString& text)
         found = read;
         return agrees;
     };
-    if (!std::ranges::all_of(ShortDateForms(), readAs) || !readAs(DateForm(QLocale())))
+    if (!std::ranges::all_of(ShortDateForms(), readAs))
         return {};
     return found.isValid() ? QDateTime(found, time) : QDateTime();
 }

@@ -28,8 +28,9 @@ QDateTime ParseDate(const QString& text, DateOrder order = DateOrder::MonthFirst
 /// that documents carry.
 QString SystemDateTimeText(const QDateTime& when = QDateTime::currentDateTime());
 
-/// The moment of such a stamp, written under this locale or another. Invalid where the short form of some locale would
-/// write the same text for another date (3/4/26 is 4 March or 3 April), so that the caller takes a time it knows.
+/// The moment of such a stamp, written under this locale or another: one in this locale's own short form reads as this
+/// locale writes it. Any other is invalid where the short form of some locale would write the same text for another
+/// date (3/4/26 is 4 March or 3 April), so that the caller takes a time it knows.
 QDateTime ParseSystemDateTime(const QString& text);
 
 /// Binary files hold a moment as the days since 30 December 1899, local time; 0 stands for none.

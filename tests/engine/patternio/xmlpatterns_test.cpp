@@ -89,7 +89,8 @@ TEST(XmlPatterns, ComeBackFromEachFormOfData)
 TEST(XmlPatterns, KeepTheTimeOfTheScanNotThatOfTheDocument)
 {
     // The document is written now, long after the scan. Its stamp is in the short form of the locale it was written
-    // under, which the reader does not know: a text that some locale writes for another date gives the file's time.
+    // under: one in the reader's own form reads as the reader writes it; of any other, a text that some locale writes
+    // for another date gives the file's time.
     const QLocale us(QLocale::English, QLocale::UnitedStates), uk(QLocale::English, QLocale::UnitedKingdom),
         german(QLocale::German), swedish(QLocale::Swedish);
     const QDateTime fourth(QDate(2026, 3, 4), QTime(17, 21, 5)), fourteenth(QDate(2026, 3, 14), QTime(8, 2, 0));
@@ -101,11 +102,11 @@ TEST(XmlPatterns, KeepTheTimeOfTheScanNotThatOfTheDocument)
     const std::vector<Case> cases{
         {us, us, fourteenth, true},     // 3/14/26
         {us, german, fourteenth, true}, // no month 14
-        {us, us, fourth, false},        // 3/4/26, 3 April where the day comes first
-        {us, uk, fourth, false},
-        {uk, us, fourth, true},      // 04/03/2026: no locale puts the month first with four-digit years
-        {german, us, fourth, true},  // 04.03.26: nor with dots
-        {swedish, uk, fourth, true}, // 2026-03-04
+        {us, us, fourth, true},         // 3/4/26 in the reader's own form
+        {us, uk, fourth, false},        // 3/4/26, 3 April where the day comes first
+        {uk, us, fourth, true},         // 04/03/2026: no locale puts the month first with four-digit years
+        {german, us, fourth, true},     // 04.03.26: nor with dots
+        {swedish, uk, fourth, true},    // 2026-03-04
         {german, swedish, fourteenth, true},
         {QLocale::c(), us, fourth, true}, // 4 Mar 2026
     };
