@@ -86,7 +86,7 @@ QStringList Cells(const FitProfileRec& profile, std::optional<float> percentFact
     return {
         TwoThetaEsdText(twoTheta, profile.Esd[EsdTwoTheta]),
         DEsdText(twoTheta, profile.Esd[EsdTwoTheta]),
-        CentroidText(profile, 0),
+        CentroidText(profile),
         HeightText(profile),
         hasArea ? AreaEsdText(profile) : "---",
         PercentText(profile, percentFactor),

@@ -91,9 +91,9 @@ QString PeakWidthText(const FitProfileRec& profile, const QString& text)
     return Contributes(profile) ? text : QStringLiteral("---");
 }
 
-QString CentroidText(const FitProfileRec& profile, float shift)
+QString CentroidText(const FitProfileRec& profile)
 {
-    return PeakWidthText(profile, Format2Theta(SkewedPeakValue(SkewedValue::Position, profile) + shift));
+    return PeakWidthText(profile, Format2Theta(SkewedPeakValue(SkewedValue::Position, profile)));
 }
 
 bool HasUsableDeviation(int count, float variance)

@@ -23,9 +23,10 @@ QString SizeEsdText(float breadth, float twoTheta, float variance);
 /// `text`, a width or crystallite size of the profile; "---" where the profile came to nothing, with no height above
 /// its background and no area, so that the width the fit left it with is no peak's.
 QString PeakWidthText(const FitProfileRec& profile, const QString& text);
-/// The middle of the full width of the skewed profile, moved by `shift`: "---" as its width is, since it is that
-/// width's. A profile that spread over its range before it came to nothing would have it degrees from its place.
-QString CentroidText(const FitProfileRec& profile, float shift);
+/// The middle of the full width of the skewed profile, where the fit left it, without the display zero shift: "---" as
+/// its width is, since it is that width's. A profile that spread over its range before it came to nothing would have it
+/// degrees from its place.
+QString CentroidText(const FitProfileRec& profile);
 
 /// The variance of a profile's net height; 0 when it has no usable one, as where its deviation is half the height or
 /// more, which the lists show as "?".

@@ -73,7 +73,7 @@ QStringList Cells(const FitProfileRec& profile)
 {
     const float width = SkewedPeakValue(SkewedValue::Width, profile);
     return {Format2Theta(profile.TwoTheta),
-            CentroidText(profile, 0),
+            CentroidText(profile),
             NumText(profile.BackCounts),
             NumText(profile.NetHeight()),
             FormatArea(true, ScaledArea(profile.AreaCounts)),

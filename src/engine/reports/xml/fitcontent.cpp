@@ -168,7 +168,7 @@ void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, P
         XmlSetAngle(peak, "Angle", TwoThetaEsdText(angle, profile.Esd[EsdTwoTheta]));
         peak.Add("d", DEsdText(angle, profile.Esd[EsdTwoTheta])).SetAttr("unit", XmlUnitName(Prefs.DSpacingUnit));
         // Without the display zero shift, as the list gives it.
-        XmlSetAngle(peak, "Centroid-A", CentroidText(profile, 0));
+        XmlSetAngle(peak, "Centroid-A", CentroidText(profile));
     }
     if (const int height = values == PeakValues::OfMacro ? profile.NetHeight() : profile.TopCounts;
         Wanted(values, CharItem::Height))
