@@ -15,6 +15,13 @@ namespace kelo {
 /// The cell as the structure was last shown: fast simulation goes back to it.
 inline CellRec StepResetCell;
 
+/// Makes the structure's cell as it now stands the one that fast simulation goes back to: when it is shown, and after
+/// a command that describes it by another cell.
+inline void RememberCell(const Structure& structure)
+{
+    StepResetCell = structure.Cell;
+}
+
 /// Which way a step goes; None recalculates only.
 enum class StepKey { None, Up, Down };
 

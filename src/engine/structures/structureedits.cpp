@@ -64,7 +64,7 @@ void ShowNewStructure(Structure structure, const QString& path)
     StructureLocked = false;
     StructureFilePath = path;
     StructureFileSymbol.clear();
-    StepResetCell = CurrentStructure.Cell;
+    RememberCell(CurrentStructure);
     ClearStructurePattern();
     LoadSymOps(CurrentStructure);
     ++StructuresShown;

@@ -219,13 +219,6 @@ Item SymmetryRow()
                Button("SGPick", "...", pick).OnRightClick(PasteSpaceGroup).Tip(Str::SpaceGroupPickTip)};
 }
 
-/// After a command that describes the structure by another cell, the steps of fast simulation go back to that cell,
-/// the one that fits the atoms as they now stand.
-void KeepCellForSteps()
-{
-    StepResetCell = S().Cell;
-}
-
 /// Asks for the multipliers and puts the supercell of that many cells in place of the structure.
 void MakeSupercell()
 {
@@ -243,7 +236,7 @@ void MakeSupercell()
         ShowMsg(Str::SupercellIncomplete, Msg::Exclamation);
     AppendNote(S(), note);
     StructureChanged(S());
-    KeepCellForSteps();
+    RememberCell(S());
     AutoRecalc();
 }
 
@@ -256,7 +249,7 @@ void AxisMenu(Menu& menu)
     for (int code = 1; code <= 5; ++code)
         menu.Add(Indexed("optSwap", code), AxisOrderText(code), [code] {
             PermuteAxes(S(), code);
-            KeepCellForSteps();
+            RememberCell(S());
             AutoRecalc();
         });
 }
@@ -273,7 +266,7 @@ void CellMenu(Menu& menu)
                          Msg::OkCancel | Msg::Question) != Answer::Ok)
                 return;
             ChangeRhombohedralCell(S(), to);
-            KeepCellForSteps();
+            RememberCell(S());
             AutoRecalc();
         };
         menu.Add(Indexed("optCell", index), captions[index], change)

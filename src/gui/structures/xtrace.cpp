@@ -476,7 +476,7 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
     // with atoms but without a group keeps saying so.
     if (CurrentStructure.Cell.SpaceGroup < 1 && CurrentStructure.AtomCount() == 0)
         ChooseSpaceGroup(CurrentStructure, 1);
-    StepResetCell = CurrentStructure.Cell;
+    RememberCell(CurrentStructure);
     if (CurrentStructure.Cell.SpaceGroup > 0 && SymOps.Entry != CurrentStructure.Cell.SpaceGroup)
         LoadSymOps(CurrentStructure);
     StructureChanged(CurrentStructure);
