@@ -142,13 +142,17 @@ private:
     TextField* m_title = nullptr;
     std::optional<SimulationMode> m_lastRun;
     bool m_sizesShown = false;
+    // Opened for the structure's profile, the window offers no run of the overlays until they, the peaks or the hits
+    // change.
+    bool m_runsHeld = false;
 };
 
 xSimu::xSimu(Opener opener)
     : Window(OverSearchMatch() && opener == Opener::Overlays ? Kind::Modal : Kind::Tool, WindowId::xSimu,
              Str::SimulationTitle, 13)
 {
-    if (opener == Opener::Structure)
+    m_runsHeld = opener == Opener::Structure;
+    if (m_runsHeld)
         FollowPatternOnly();
     else
         FollowPatternAndOverlays();
@@ -158,6 +162,7 @@ xSimu::xSimu(Opener opener)
                      phases, Buttons()});
     // The lines' widths follow the instrument's curve, which the FWHM Curve button lets the user change.
     On(Changed::Calibration, SimulateSM);
+    On(Changed::Overlays | Changed::Peaks | Changed::Hits, [this] { m_runsHeld = false; });
 }
 
 Item xSimu::ProfileParameters()
@@ -235,7 +240,7 @@ Item xSimu::NewPattern()
 Item xSimu::Buttons()
 {
     const auto hasPattern = [] { return ScanCount() > 0; };
-    const auto canCreate = [] { return OverlayCount() > 0 && !OverSearchMatch(); };
+    const auto canCreate = [this] { return OverlayCount() > 0 && !OverSearchMatch() && !m_runsHeld; };
     const auto canFit = [=] { return canCreate() && hasPattern(); };
     const auto readPreset = [](const QString& path) {
         const bool read = ReadSimPreset(path);

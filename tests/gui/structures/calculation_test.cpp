@@ -207,7 +207,13 @@ TEST_F(StructureWindow, ProfileOpensTheSimulationWindowOnThePatternAsIfThereWere
     EXPECT_EQ(SimSettings.FileName, "TYPED") << "not the selected overlay's name";
     EXPECT_EQ(SimSettings.RangeStart, CurrentScan.StartAngle) << "not the range of the overlays' lines";
     EXPECT_EQ(SimSettings.RangeEnd, CurrentScan.EndAngle);
-    EXPECT_GT(OverlayCount(), 0);
+    // The overlays are not offered for a run until they, the peaks or the hits change.
+    ASSERT_GT(OverlayCount(), 0);
+    for (const char* run : {"SimuScan", "SimuOver", "SimuLFit"})
+        EXPECT_FALSE(IsEnabled(run)) << run;
+    Notify(Changed::Overlays);
+    for (const char* run : {"SimuScan", "SimuOver", "SimuLFit"})
+        EXPECT_TRUE(IsEnabled(run)) << run;
 
     // Opened from the main window, it takes the overlay's name and its lines' range.
     CloseWindow(WindowId::xSimu);
