@@ -398,6 +398,24 @@ void ForgetWeightsWithoutFits()
 const Registration registration{
     [] { static const Subscription erased(Changed::Fits | Changed::Scans, ForgetWeightsWithoutFits); }};
 
+/// The weights that a calculation gave, by phase, and the lines of the profiles that they came from.
+struct WeighedMatch {
+    std::vector<std::tuple<int, float, float>> Weights; // phase, weight fraction, its variance
+    std::vector<ProfileAssignment> Lines;
+};
+
+std::vector<std::tuple<int, float, float>> ComputedWeights()
+{
+    std::vector<std::tuple<int, float, float>> weights;
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        if (const OverlayRec& phase = RefOverlay[p]; phase.WtComputed && !phase.IntStd)
+            weights.emplace_back(p, phase.WtPct, phase.WtVar);
+    return weights;
+}
+
+/// Of the last calculation; nothing before the first.
+std::optional<WeighedMatch> LastWeighed;
+
 } // namespace
 
 void ForgetComputedWeights()
@@ -409,6 +427,25 @@ void ForgetComputedWeights()
             phase.WtComputed = false;
         }
     }
+}
+
+std::vector<ProfileAssignment> ProfileAssignments()
+{
+    std::vector<ProfileAssignment> assignments;
+    for (const FitProfileRec& profile : FitProfile)
+        if (profile.Phase != 0)
+            assignments.emplace_back(profile.Phase, profile.RefIntensity, profile.H, profile.K, profile.L);
+    return assignments;
+}
+
+bool ForgetWeightsOfAnotherMatch()
+{
+    const std::vector<std::tuple<int, float, float>> weights = ComputedWeights();
+    if (weights.empty() || !LastWeighed || LastWeighed->Weights != weights ||
+        LastWeighed->Lines == ProfileAssignments())
+        return false;
+    ForgetComputedWeights();
+    return true;
 }
 
 bool LeftUnweighed(const OverlayRec& phase)
@@ -585,6 +622,7 @@ bool CalculateQuant(QuantMode mode)
         notes << ResTextSub(Str::StandardCannotServe, RefOverlay[marked].Name.trimmed());
     notes << (mode == QuantMode::Weights ? AssayDoubts() : CorrectionDoubts());
     PatternNote(notes);
+    LastWeighed = WeighedMatch{.Weights = ComputedWeights(), .Lines = ProfileAssignments()};
     return true;
 }
 

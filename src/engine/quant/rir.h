@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace kelo {
@@ -87,6 +88,18 @@ QStringList AssayDoubts();
 
 /// Clears the weight fractions that a calculation gave, which no longer hold; typed ones and the standard's stay.
 void ForgetComputedWeights();
+
+/// The phase and the line that a profile stands for: phase, line intensity, h, k, l.
+using ProfileAssignment = std::tuple<int, int, int, int, int>;
+
+/// Those of the profiles that stand for a line, in profile order: what the weights are worked out from.
+std::vector<ProfileAssignment> ProfileAssignments();
+
+/// The weights that the last calculation gave go when the profiles no longer stand for the lines that they were
+/// worked out from, as after a profile was given another phase or line, or one that stood for a line was erased,
+/// while no window showed it. Weights other than that calculation's, as a work file or another analysis brings
+/// them, stay. Returns whether they went.
+bool ForgetWeightsOfAnotherMatch();
 
 /// The last calculation of weights could not weigh the phase: it has no weight fraction, which is not one of 0.
 bool LeftUnweighed(const OverlayRec& phase);

@@ -64,7 +64,6 @@
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 namespace kelo {
@@ -175,19 +174,6 @@ LineMatchBasis CurrentLineMatchBasis()
     return basis;
 }
 
-/// The phase and the line that a profile stands for.
-using ProfileAssignment = std::tuple<int, int, int, int, int>; // phase, line intensity, h, k, l
-
-/// Those of the profiles that stand for a line, in profile order: what the weights are worked out from.
-std::vector<ProfileAssignment> ProfileAssignments()
-{
-    std::vector<ProfileAssignment> assignments;
-    for (const FitProfileRec& profile : FitProfile)
-        if (profile.Phase != 0)
-            assignments.emplace_back(profile.Phase, profile.RefIntensity, profile.H, profile.K, profile.L);
-    return assignments;
-}
-
 class xQuant : public ToolWindow {
 public:
     xQuant()
@@ -198,6 +184,10 @@ public:
         CheckQuantOptions();
         TakeUpLastAnalysis();
         MatchProfilesToPhases();
+        // Weights left from before the profiles were given other lines, with the window closed, go as they would
+        // have gone in it.
+        if (ForgetWeightsOfAnotherMatch())
+            Notify(Changed::Overlays);
         CountPhaseLines();
         PrepareQuantPhases();
         StoreSampleTotals();

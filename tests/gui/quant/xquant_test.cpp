@@ -23,6 +23,7 @@
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/services/workfile/workfile.h"
 #include "engine/surface/twips.h"
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/controls/fields.h"
@@ -50,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 namespace kelo {
@@ -640,6 +642,85 @@ TEST(xQuant, WeightsGoWhenAProfileIsGivenAnotherLineElsewhereAndStayWhenAMatchEl
     for (const int phase : {1, 2, 3})
         EXPECT_EQ(RefOverlay[phase].WtPct, 0) << phase;
     DiscardWindows();
+}
+
+TEST(xQuant, WeightsLeftFromAnotherMatchWhileTheWindowWasClosedGoWhenItOpensAgainAndMatchingOnesStay)
+{
+    const struct {
+        const char* Change; // made while the window is closed
+        std::function<void()> Make;
+        bool Stay;
+    } changes[] = {
+        {"the fitting window's matching gives every profile the line that it had",
+         [] {
+             CollectOverlayLines();
+             PublishFits();
+         },
+         true},
+        {"the fitting window gives the first profile a weaker line of its phase",
+         [] {
+             AssignLine(FitProfile[1], {.Intensity = 50, .H = 2, .Tag = 1});
+             PublishFits();
+         },
+         false},
+        {"the second profile of the first phase is erased",
+         [] {
+             EraseFit(4);
+             PublishFits();
+         },
+         false},
+        // The window opens on the profiles' lines as they were: the weights still come from them.
+        {"the display zero shift moves every profile onto its phase's weaker line",
+         [] {
+             PlotState.ZeroShift = 0.5F;
+             Notify(Changed::View);
+         },
+         true},
+        {"a work file saved with the weights is read back after the first profile was given a weaker line",
+         [] {
+             ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("weighed.sav")));
+             AssignLine(FitProfile[1], {.Intensity = 50, .H = 2, .Tag = 1});
+             PublishFits();
+             ASSERT_TRUE(ReadWorkFile(Scratch("weighed.sav")));
+         },
+         true},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.Change);
+        ThreePhases();
+        PlotState.ZeroShift = 0;
+        // Each phase has a weaker line half a degree above the one that its peak was fitted at, and the first phase
+        // a second peak there.
+        for (const int phase : {1, 2, 3})
+            RefOverlay[phase].Lines.push_back({.D = TwoThetaToD(20 + 10.0F * float(phase) + 0.5F), .Intensity = 50});
+        FitProfileRec& second = FitProfile.Add(FitProfile[1]);
+        second.TwoTheta = 30.5F;
+        second.RefIntensity = 50;
+        ++RefOverlay[1].FitLines;
+        ShowWindow(WindowId::xQuant);
+        Click("CalcWTP");
+        const float first = RefOverlay[1].WtPct;
+        ASSERT_GT(first, 0);
+        CloseWindow(WindowId::xQuant);
+        Settle();
+        change.Make();
+        Settle();
+        ASSERT_GT(RefOverlay[1].WtPct, 0) << "the weights stay while the window is closed";
+
+        ShowWindow(WindowId::xQuant);
+        Settle();
+        const Table shown = Find<TableView>("pList").Shown();
+        for (const int phase : {1, 2, 3}) {
+            const QString weight = shown.Row(phase).Cells.value(int(QuantColumn::WtNorm));
+            EXPECT_EQ(RefOverlay[phase].WtPct > 0, change.Stay) << phase;
+            EXPECT_EQ(weight.contains(QRegularExpression("[1-9]")), change.Stay) << phase << " " << qPrintable(weight);
+        }
+        if (change.Stay) {
+            EXPECT_EQ(RefOverlay[1].WtPct, first);
+        }
+        DiscardWindows();
+    }
+    PlotState.ZeroShift = 0;
 }
 
 TEST(xQuant, AChangeOfThePeakMeasureRepeatsTheLastCalculationAndNoneBeforeTheFirst)
