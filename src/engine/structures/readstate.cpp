@@ -85,6 +85,19 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const std::ve
     NoteDefaultB(structure, state, labels);
 }
 
+void SiteCountToOccupancy(AtomRec& atom)
+{
+    if (atom.Multiplicity == 0) {
+        atom.Multiplicity = int(std::lround(atom.Occupancy));
+        atom.Occupancy = 1;
+        atom.OccEsd = 0;
+        return;
+    }
+    const float multiplicity = float(std::abs(atom.Multiplicity));
+    atom.Occupancy /= multiplicity;
+    atom.OccEsd /= multiplicity;
+}
+
 void CheckStructureValues(const Structure& structure)
 {
     for (int i = 0; i < 3; ++i) {

@@ -21,6 +21,7 @@ struct StructureReadState {
     QString HallSymbol;                    // such as "-P 2ybc"
     bool FormulaUnitsGiven = false;        // otherwise Z follows from the cell contents
     bool Trial = false;                    // a read that the reader weighs against another: it tells the user nothing
+    bool OccupanciesTimesMultiplicity = false; // the file gives each occupancy multiplied by its site's multiplicity
 
     /// Found by InterpretSpaceGroup and CompleteAtoms.
     QString OriginalSGText;          // the symbol as given
@@ -66,6 +67,10 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
 /// As above for the atoms of those numbers whose B the file gave as 0 or less: those that kept the default B, as no
 /// other value of theirs, isotropic or anisotropic, stands for it.
 void NoteDefaultB(Structure& structure, StructureReadState& state, const std::vector<int>& atoms);
+
+/// Takes an atom's occupancy for the number of its atoms in the cell: divided by the multiplicity, or, where that is
+/// not known (0), the multiplicity becomes the number rounded and the occupancy 1.
+void SiteCountToOccupancy(AtomRec& atom);
 
 /// Throws Error when a lattice constant, Z or a value of an atom is no number or lies far beyond any real structure.
 void CheckStructureValues(const Structure& structure);

@@ -10,6 +10,7 @@
 #include "engine/services/files/datacolumns.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/structures/atomgrid.h"
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/cifwriter.h"
@@ -144,6 +145,21 @@ bool IsWhole(const StructureRead& read)
     return read.Value.AtomCount() > 0 && (IsInteractive() || StructureErrorId(read.Value).Id == 0);
 }
 
+/// After a read, each atom takes the multiplicity of its position in the group; an atom whose multiplicity is still
+/// not known gives the number of its atoms in the cell as its occupancy, and a file that multiplied the occupancies by
+/// the multiplicities has them divided again.
+void FixUpReadSites(StructureRead& read)
+{
+    Structure& structure = read.Value;
+    const SymmetryOps ops = structure.Cell.SpaceGroup > 0 ? ReadSymmetryOps(structure.Cell.SpaceGroup) : SymmetryOps{};
+    for (int row = 1; row <= structure.AtomCount(); ++row) {
+        UpdateMultiplicity(structure, ops, row);
+        AtomRec& atom = structure.Atoms[row];
+        if (atom.Multiplicity == 0 || read.State.OccupanciesTimesMultiplicity)
+            SiteCountToOccupancy(atom);
+    }
+}
+
 /// Commits a structure that was read, or says why it cannot; `path` names where it came from.
 bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QString& path, bool calculate)
 {
@@ -155,6 +171,7 @@ bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QS
     }
     read->Value.Header.GcsNumber = 0;
     read->Value.Header.IcsdCode = 0;
+    FixUpReadSites(*read);
     ShowNewStructure(std::move(read->Value), path);
     if (StructureFileKindOf(path) == StructureFileKind::Cif) {
         StructureFileSymbol = read->State.OriginalSGText.trimmed();

@@ -46,6 +46,63 @@ TEST(StructureFiles, ASavedStructureReadsBack)
     }
 }
 
+TEST(StructureFiles, SitesAreFixedUpAfterARead)
+{
+    // An atom of multiplicity 0 gives the number of its atoms in the cell: with the group known it becomes the share
+    // of the site taken, without a group the multiplicity. A PWD file gives occupancy times multiplicity.
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const auto csf = [](const QString& group, const QString& na) {
+        return "KELO: Crystal Structure Exchange File\nFORM: Na Cl\n" + group +
+               "CELL: 5.6402 x 5.6402 x 5.6402 <90.0 x 90.0 x 90.0>\n"
+               "ATOM: Na   Na   " +
+               na + "     X= 0       0       0       B= 0.5\nATOM: Cl   Cl   " + na +
+               "     X= 1/2     1/2     1/2     B= 0.5\n";
+    };
+    const auto pwd = [](const QString& occupancy) {
+        const auto at = [](QString line, int column, const QString& text) {
+            line = line.leftJustified(column - 1 + int(text.size()), u' ');
+            line.replace(column - 1, text.size(), text);
+            return line;
+        };
+        QStringList lines{"header",     "Na Cl",
+                          "Halite",     at({}, 13, "F m -3 m"),
+                          "ref",        at(at({}, 3, " 225"), 7, "  2"),
+                          "  1  2",     "    5.6402    5.6402    5.6402  90.0      90.0      90.0",
+                          "atom header"};
+        for (const QString atom : {"Na", "Cl"}) {
+            const QString xyz = atom == "Na" ? "0.0       0.0       0.0" : "0.5       0.5       0.5";
+            lines << at(at(at(at(atom, 9, atom == "Na" ? "1" : "2"), 15, occupancy), 21, xyz), 51, "0.5");
+        }
+        return lines.join('\n');
+    };
+    const QString group = "SGRP: Fm-3m (225)\n";
+    const struct {
+        const char* name;
+        QString text;
+        int multiplicity;
+        float occupancy;
+    } cases[] = {
+        {"known.csf", csf(group, "0   4  "), 4, 1},    {"half.csf", csf(group, "0   2  "), 4, 0.5F},
+        {"given.csf", csf(group, "4   1  "), 4, 1},    {"unknown.csf", csf({}, "0   4  "), 4, 1},
+        {"unknownhalf.csf", csf({}, "0   2  "), 2, 1}, {"salt.pwd", pwd("4"), 4, 1},
+        {"halfsalt.pwd", pwd("2"), 4, 0.5F},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentStructure = Silicon();
+        ASSERT_TRUE(OpenStructureFile(WriteScratch(c.name, c.text.toUtf8()), false));
+        ASSERT_EQ(CurrentStructure.AtomCount(), 2);
+        for (const int atom : {1, 2}) {
+            EXPECT_EQ(CurrentStructure.Atoms[atom].Multiplicity, c.multiplicity);
+            EXPECT_FLOAT_EQ(CurrentStructure.Atoms[atom].Occupancy, c.occupancy);
+        }
+        if (CurrentStructure.Cell.SpaceGroup > 0) {
+            EXPECT_NEAR(CurrentStructure.Header.Density, 2.163 * c.occupancy, 0.002);
+        }
+    }
+}
+
 TEST(StructureFiles, AStructureReadStartsWithoutTheValuesOfTheOneBefore)
 {
     ASSERT_FALSE(LoadSGTables(true));

@@ -172,8 +172,7 @@ private:
             AtomRec& atom = S().Atoms[i];
             if (atom.Multiplicity <= 0)
                 continue;
-            atom.Occupancy /= float(atom.Multiplicity);
-            atom.OccEsd /= float(atom.Multiplicity);
+            SiteCountToOccupancy(atom);
             changed = true;
         }
         if (changed)

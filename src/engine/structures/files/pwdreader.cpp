@@ -102,6 +102,7 @@ public:
             s.Header.ThermalKind = ThermalKind::Biso;
         CheckStructureValues(s);
         InterpretSpaceGroup(s, state, true, false);
+        state.OccupanciesTimesMultiplicity = true;
         return std::move(m_read);
     }
 
