@@ -191,6 +191,29 @@ TEST(PeakSearch, FindsTheSameLinesAtEveryStep)
     }
 }
 
+TEST(PeakSearch, FindsSharpLinesSampledByFewPointsAndNoSpike)
+{
+    // Lines of 0.12 degree measured at steps that put one to three points within their widths, and a single count
+    // far above its neighbours.
+    const std::vector<Gaussian> lines{
+        {25.013, 3000, 0.12}, {31.037, 2000, 0.12}, {38.05, 1200, 0.12}, {44.071, 1500, 0.12}, {52.02, 1000, 0.12}};
+    for (const double step : {0.05, 0.08, 0.1})
+        for (const unsigned seed : {1U, 2U}) {
+            Pattern scan = GaussianScan(lines, 20, 60, step);
+            std::mt19937 random(seed);
+            for (int& count : scan.Counts)
+                count = std::poisson_distribution<int>(count)(random);
+            scan.Counts[scan.PointAt(47)] += 2000;
+            PeakHeaderRec header;
+            std::vector<double> found;
+            for (const PeakRec& peak : PeakSearch(header, scan))
+                found.push_back(peak.TwoTheta);
+            EXPECT_THAT(found, testing::Pointwise(testing::DoubleNear(step / 2),
+                                                  std::vector{25.013, 31.037, 38.05, 44.071, 52.02}))
+                << step << " seed " << seed;
+        }
+}
+
 TEST(PeakSearch, TakesFewTopsOfTheCountingNoiseOfAWeakScanForPeaks)
 {
     // A long, finely stepped scan of few counts, as a small specimen gives, with three faint lines: counting alone

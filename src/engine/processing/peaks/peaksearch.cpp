@@ -191,12 +191,25 @@ private:
         return share * m_sigmas * std::sqrt(m_countScale * height) + level <= height;
     }
 
+    bool FinelySampled() const { return m_scan.StepSize <= 0.02F && Lambda() >= 1; }
+
     /// The narrowest FWHM that the instrument can give.
     float NarrowestWidth() const
     {
-        const bool finelySampled = m_scan.StepSize <= 0.02F && Lambda() >= 1;
         const double steps = std::sqrt(m_filter.HalfWidth());
-        return float(m_scan.StepSize * (finelySampled ? steps : std::min(steps, 1.5)));
+        return float(m_scan.StepSize * (FinelySampled() ? steps : std::min(steps, 1.5)));
+    }
+
+    /// Whether the top at the point `top` of a coarsely stepped scan has a neighbour above `background` by the
+    /// threshold. A sharp line measured at a coarse step spans a point or two, and the width that its area gives it
+    /// falls below the narrowest that the instrument gives; with counts beside its top it is such a line, where a
+    /// spike is a single count.
+    bool SampledByFewPoints(int top, int background) const
+    {
+        if (Spikes() || FinelySampled() || top < 1 || top + 1 >= m_scan.NumPoints())
+            return false;
+        return StandsAbove(m_scan.Counts[top - 1], background + 1.0) ||
+               StandsAbove(m_scan.Counts[top + 1], background + 1.0);
     }
 
     /// Whether the point `top` lies where the K-alpha-2 of a line at the point `line` falls, within a quarter of
@@ -253,7 +266,7 @@ private:
         const auto [angle, area] = MeasurePeak(m_scan, outline, m_header.PeakLocation, m_filter.HalfWidth());
         peak.TwoTheta = angle;
         peak.FWHM = FWHMFactor() * area * m_scan.StepSize / float(peak.NetHeight());
-        if ((peak.FWHM < NarrowestWidth()) != Spikes())
+        if ((peak.FWHM < NarrowestWidth()) != Spikes() && !SampledByFewPoints(top, peak.Background))
             return std::nullopt;
         peak.Area = area > LargestArea ? peak.Height : ClampToInt(area);
         if (Spikes()) {
