@@ -22,6 +22,7 @@ struct StructureReadState {
     bool FormulaUnitsGiven = false;        // otherwise Z follows from the cell contents
     bool Trial = false;                    // a read that the reader weighs against another: it tells the user nothing
     bool OccupanciesTimesMultiplicity = false; // the file gives each occupancy multiplied by its site's multiplicity
+    std::vector<int> CountedAtoms; // those of multiplicity 0 in the file, whose occupancy is their number in the cell
 
     /// Found by InterpretSpaceGroup and CompleteAtoms.
     QString OriginalSGText;          // the symbol as given

@@ -146,8 +146,9 @@ bool IsWhole(const StructureRead& read)
 }
 
 /// After a read, each atom takes the multiplicity of its position in the group; an atom whose multiplicity is still
-/// not known gives the number of its atoms in the cell as its occupancy, and a file that multiplied the occupancies by
-/// the multiplicities has them divided again.
+/// not known and whose file gave its number in the cell as its occupancy takes that number for its multiplicity, and a
+/// file that multiplied the occupancies by the multiplicities has them divided again. Other occupancies stay as the
+/// file gives them, also without a group: 0.5 is a half-filled site.
 void FixUpReadSites(StructureRead& read)
 {
     Structure& structure = read.Value;
@@ -155,7 +156,9 @@ void FixUpReadSites(StructureRead& read)
     for (int row = 1; row <= structure.AtomCount(); ++row) {
         UpdateMultiplicity(structure, ops, row);
         AtomRec& atom = structure.Atoms[row];
-        if (atom.Multiplicity == 0 || read.State.OccupanciesTimesMultiplicity)
+        const bool counted = !read.State.CentringAdded &&
+                             std::ranges::find(read.State.CountedAtoms, row) != read.State.CountedAtoms.end();
+        if ((atom.Multiplicity == 0 && counted) || read.State.OccupanciesTimesMultiplicity)
             SiteCountToOccupancy(atom);
     }
 }

@@ -76,6 +76,11 @@ TEST(StructureFiles, SitesAreFixedUpAfterARead)
         }
         return lines.join('\n');
     };
+    // A CIF's occupancy is a share of the site also where its group is unknown.
+    const QString cif = "data_x\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n"
+                        "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'Q 9 9 9'\n"
+                        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "_atom_site_occupancy\nNa1 0 0 0 0.5\nCl1 0.5 0.5 0.5 0.5\n";
     const QString group = "SGRP: Fm-3m (225)\n";
     const struct {
         const char* name;
@@ -86,7 +91,7 @@ TEST(StructureFiles, SitesAreFixedUpAfterARead)
         {"known.csf", csf(group, "0   4  "), 4, 1},    {"half.csf", csf(group, "0   2  "), 4, 0.5F},
         {"given.csf", csf(group, "4   1  "), 4, 1},    {"unknown.csf", csf({}, "0   4  "), 4, 1},
         {"unknownhalf.csf", csf({}, "0   2  "), 2, 1}, {"salt.pwd", pwd("4"), 4, 1},
-        {"halfsalt.pwd", pwd("2"), 4, 0.5F},
+        {"halfsalt.pwd", pwd("2"), 4, 0.5F},           {"unknown.cif", cif, 0, 0.5F},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -149,7 +149,7 @@ private:
             if (!CsfAtomValue(false, value, atom, S().Header.ThermalKind))
                 ThrowBadLine(line);
             if (value.mid(MultiplicityColumn, MultiplicityWidth).trimmed() == u"0")
-                m_counted.push_back(S().AtomCount());
+                m_read.State.CountedAtoms.push_back(S().AtomCount());
             // One isotropic value of 0 or less keeps the default B.
             if (atom.IsIsotropic() && !atom.BisoGiven)
                 m_defaultB << atom.Label;
@@ -165,10 +165,10 @@ private:
     /// multiplicity is known from the group, the number becomes the share of its positions taken.
     void CountsToOccupancies()
     {
-        if (m_counted.empty() || m_read.State.CentringAdded)
+        if (m_read.State.CountedAtoms.empty() || m_read.State.CentringAdded)
             return;
         bool changed = false;
-        for (const int i : m_counted) {
+        for (const int i : m_read.State.CountedAtoms) {
             AtomRec& atom = S().Atoms[i];
             if (atom.Multiplicity <= 0)
                 continue;
@@ -245,7 +245,6 @@ private:
     QString m_text;
     QStringList m_defaultB;     // the labels of atoms whose B is 0 or less
     std::vector<int> m_withEsd; // the atoms that an uncertainty line gave values
-    std::vector<int> m_counted; // the atoms of multiplicity 0, whose occupancy is their number in the cell
 };
 
 } // namespace
