@@ -14,4 +14,7 @@ inline int FitCount()
     return FitProfile.Count();
 }
 
+/// The profile's angle with the zero shift, as the pattern shows it.
+float ZeroShiftedAngle(const FitProfileRec& profile);
+
 } // namespace kelo

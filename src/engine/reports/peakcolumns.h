@@ -10,7 +10,9 @@ namespace kelo {
 using PeakTabulator = Tabulator<PeakRec>;
 
 /// The angle and its d-spacing.
-void AddPositionColumns(PeakTabulator& table, const PeakTabulator::Of<float>& angle = ZeroShiftedAngle);
+void AddPositionColumns(
+    PeakTabulator& table,
+    const PeakTabulator::Of<float>& angle = [](const PeakRec& peak) { return ZeroShiftedAngle(peak); });
 
 /// The height or the area, whichever intensities go by; and the same in percent of the current pattern's largest.
 void AddIntensityColumn(PeakTabulator& table);

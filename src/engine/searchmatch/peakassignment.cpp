@@ -6,7 +6,6 @@
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
-#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/searchmatch/strings.h"
@@ -135,12 +134,6 @@ void OfferPeak(int peak, std::span<RefLine> lines)
         Retake(loss.Peak, loss.Overlay, lines);
 }
 
-/// Where the profile is shown, beside the lines.
-float ShownAngle(const FitProfileRec& profile)
-{
-    return profile.TwoTheta + PlotState.ZeroShift;
-}
-
 void TakeLine(FitProfileRec& profile, const LineRec& line)
 {
     profile.RefIntensity = line.Intensity;
@@ -156,7 +149,7 @@ bool AssignProfiles(Lines& lines, std::span<FitProfileRec*> waiting)
     std::optional<Nearest> last;
     FitProfileRec* holder = nullptr;
     for (FitProfileRec*& profile : waiting) {
-        const auto nearest = profile ? NearestLine(lines, ShownAngle(*profile)) : std::nullopt;
+        const auto nearest = profile ? NearestLine(lines, ZeroShiftedAngle(*profile)) : std::nullopt;
         const bool isTaken = nearest && last && nearest->Line == last->Line;
         if (!nearest || (isTaken && nearest->Distance >= last->Distance))
             continue;
@@ -278,7 +271,7 @@ void CollectOverlayLines()
 void AssignFitLine(int fit, int overlay)
 {
     const Lines lines = LinesOf(std::array{overlay});
-    const auto nearest = NearestLine(lines, ShownAngle(FitProfile[fit]));
+    const auto nearest = NearestLine(lines, ZeroShiftedAngle(FitProfile[fit]));
     if (nearest && nearest->Distance < CalibSet.ErrorWindow)
         TakeLine(FitProfile[fit], lines[nearest->Line]);
 }

@@ -8,7 +8,6 @@
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
-#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/processing/calibration/widthcurve.h"
@@ -188,7 +187,7 @@ QString StrongLinesWarning(const SizeStrainFit& fit)
     const double strong = StrongShare * NetHeight(*strongest);
     if (std::ranges::any_of(fit.Points, [strong](const SizePoint& p) { return p.Used && NetHeight(p) >= strong; }))
         return {};
-    const float twoTheta = FitProfile[strongest->Profile].TwoTheta + PlotState.ZeroShift;
+    const float twoTheta = ZeroShiftedAngle(FitProfile[strongest->Profile]);
     return ResTextSub(Str::StrongLinesLeftOut, Format(InstrumentFWHM(twoTheta, 0), "#0.000"));
 }
 
@@ -203,7 +202,7 @@ QString ForeignLinesWarning(const SizeStrainFit& fit)
         return {};
     const std::vector<LineRec> lines = LinesOfOverlays(phases);
     const auto atLine = [&lines](const SizePoint& point) {
-        const double twoTheta = FitProfile[point.Profile].TwoTheta + PlotState.ZeroShift;
+        const double twoTheta = ZeroShiftedAngle(FitProfile[point.Profile]);
         return std::ranges::any_of(lines, [twoTheta](const LineRec& line) {
             return std::abs(line.TwoTheta - twoTheta) <= CalibSet.ErrorWindow;
         });
@@ -245,7 +244,7 @@ QString NoInstrumentWidthWarning(const SizeStrainFit& fit)
 {
     QStringList angles;
     for (const SizePoint& point : fit.Points) {
-        const float twoTheta = FitProfile[point.Profile].TwoTheta + PlotState.ZeroShift;
+        const float twoTheta = ZeroShiftedAngle(FitProfile[point.Profile]);
         if (point.Used && CurveGivesNoWidth(twoTheta))
             angles << Format(twoTheta, "#0.00");
     }
@@ -301,7 +300,7 @@ int SizeFitPhase()
 SizePoint SizePointOf(int profile)
 {
     const FitProfileRec& p = FitProfile[profile];
-    const double twoTheta = p.TwoTheta + PlotState.ZeroShift;
+    const double twoTheta = ZeroShiftedAngle(p);
     const double instrument = InstrumentFWHM(float(twoTheta), 0);
     const double observed = ProfileBreadth(p);
     const double exponent = FitSetup.FwhmExponent;

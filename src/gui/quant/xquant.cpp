@@ -18,7 +18,6 @@
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
-#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
 #include "engine/processing/calibration/linelist.h"
@@ -166,7 +165,7 @@ LineMatchBasis CurrentLineMatchBasis()
 {
     LineMatchBasis basis{.Window = CalibSet.ErrorWindow};
     for (int j = 1; j <= FitCount(); ++j)
-        basis.Profiles.push_back(FitProfile[j].TwoTheta + PlotState.ZeroShift);
+        basis.Profiles.push_back(ZeroShiftedAngle(FitProfile[j]));
     std::vector<int> phases(static_cast<std::size_t>(QuantPhaseCount()));
     std::iota(phases.begin(), phases.end(), 1);
     for (const LineRec& line : LinesOfOverlays(phases))
