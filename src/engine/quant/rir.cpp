@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cmath>
+#include <numeric>
 
 namespace kelo {
 namespace {
@@ -436,6 +437,18 @@ std::vector<ProfileAssignment> ProfileAssignments()
         if (profile.Phase != 0)
             assignments.emplace_back(profile.Phase, profile.RefIntensity, profile.H, profile.K, profile.L);
     return assignments;
+}
+
+LineMatchBasis CurrentLineMatchBasis()
+{
+    LineMatchBasis basis{.Window = CalibSet.ErrorWindow};
+    for (const FitProfileRec& profile : FitProfile)
+        basis.Profiles.push_back(ZeroShiftedAngle(profile));
+    std::vector<int> phases(static_cast<std::size_t>(QuantPhaseCount()));
+    std::iota(phases.begin(), phases.end(), 1);
+    for (const LineRec& line : LinesOfOverlays(phases))
+        basis.Lines.emplace_back(line.Tag, line.TwoTheta);
+    return basis;
 }
 
 bool ForgetWeightsOfAnotherMatch()

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kelo {
@@ -94,6 +95,17 @@ using ProfileAssignment = std::tuple<int, int, int, int, int>;
 
 /// Those of the profiles that stand for a line, in profile order: what the weights are worked out from.
 std::vector<ProfileAssignment> ProfileAssignments();
+
+/// What the profiles are matched to the phases' lines from: the angles at which the profiles are shown, those of the
+/// lines, and the window within which a line matches. A window that shows the match matches again when it changes.
+struct LineMatchBasis {
+    std::vector<float> Profiles;              // with the display's zero shift
+    std::vector<std::pair<int, float>> Lines; // phase, 2-theta
+    float Window = 0;
+
+    bool operator==(const LineMatchBasis&) const = default;
+};
+LineMatchBasis CurrentLineMatchBasis();
 
 /// The weights that the last calculation gave go when the profiles no longer stand for the lines that they were
 /// worked out from, as after a profile was given another phase or line, or one that stood for a line was erased,

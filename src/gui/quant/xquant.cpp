@@ -14,13 +14,11 @@
 #include "engine/graphics/page/printing.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/graphics/quant/quantchart.h"
-#include "engine/model/calibration.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
-#include "engine/processing/calibration/linelist.h"
 #include "engine/quant/assay.h"
 #include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
@@ -61,7 +59,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -149,28 +146,6 @@ void PrintAndFile(PrinterDialog dialog)
         return;
     if (const auto path = CompanionMissing("rir"))
         SaveQuantReport(*path);
-}
-
-/// What the profiles are matched to the phases' lines from: the angles at which the profiles are shown, those of the
-/// lines, and the window within which a line matches.
-struct LineMatchBasis {
-    std::vector<float> Profiles;              // with the display's zero shift
-    std::vector<std::pair<int, float>> Lines; // phase, 2-theta
-    float Window = 0;
-
-    bool operator==(const LineMatchBasis&) const = default;
-};
-
-LineMatchBasis CurrentLineMatchBasis()
-{
-    LineMatchBasis basis{.Window = CalibSet.ErrorWindow};
-    for (int j = 1; j <= FitCount(); ++j)
-        basis.Profiles.push_back(ZeroShiftedAngle(FitProfile[j]));
-    std::vector<int> phases(static_cast<std::size_t>(QuantPhaseCount()));
-    std::iota(phases.begin(), phases.end(), 1);
-    for (const LineRec& line : LinesOfOverlays(phases))
-        basis.Lines.emplace_back(line.Tag, line.TwoTheta);
-    return basis;
 }
 
 class xQuant : public ToolWindow {
