@@ -19,6 +19,7 @@
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/view/panes.h"
+#include "engine/services/workfile/workfile.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
 #include "engine/workspace/commands/filters.h"
@@ -29,6 +30,7 @@
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/tiltseries.h"
+#include "support/sandbox.h"
 
 #include <QScopedValueRollback>
 
@@ -112,6 +114,44 @@ TEST(SwapScan, EachScanShowsItsOwnFitAndBackgroundAndBringsThemBackWhenSwappedIn
     EXPECT_EQ(FitSetup.RValue, 0.04F);
     EXPECT_EQ(BackgroundPoints, points);
     EXPECT_EQ(BackgroundCurve, curve);
+
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_EQ(FitProfile[1].TwoTheta, 28.44F);
+    EXPECT_FALSE(HasBackground());
+}
+
+TEST(SwapScan, AWorkFileGivesBackTheFitAndBackgroundThatAnOverlaidScanTookAlong)
+{
+    LoadSilicon();
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    const NumberedList<BackgroundPoint> points = BackgroundPoints;
+    for (int i = 0; i <= ScanFitSlotCount; ++i) // more than a scan keeps in its record
+        FitProfile.Add({.TwoTheta = 22 + 2.5F * float(i)});
+    FitSetup.RValue = 0.04F;
+    PublishFits();
+    const NumberedList<FitProfileRec> silicon = FitProfile;
+    Overlay("other sample");
+    SelectScanOverlay(2);
+    SwapScan(); // the silicon, fitted, is overlaid
+    FitProfile.Add({.TwoTheta = 28.44F});
+    PublishFits();
+
+    const QString path = Scratch("two.sav");
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
+    EraseAllScans();
+    LoadSilicon(0.5);
+    ASSERT_TRUE(ReadWorkFile(path));
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_EQ(FitProfile[1].TwoTheta, 28.44F);
+
+    SelectScanOverlay(2);
+    SwapScan();
+    EXPECT_EQ(CurrentScan.FileName, "sample.xy");
+    EXPECT_EQ(FitProfile, silicon);
+    EXPECT_EQ(FitSetup.RValue, 0.04F);
+    EXPECT_EQ(BackgroundPoints, points);
 
     SelectScanOverlay(2);
     SwapScan();

@@ -8,12 +8,15 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/model/swappedout.h"
 #include "engine/services/formats/checks.h"
 #include "engine/services/formats/fitfile.h"
 #include "engine/services/formats/pagelayouts.h"
 #include "engine/services/formats/scanheader.h"
 #include "engine/services/workfile/workchunk.h"
 #include "platform/paths.h"
+
+#include <memory>
 
 namespace kelo {
 namespace {
@@ -45,6 +48,34 @@ void XferScan(Codec& c, Pattern& s)
         s.FileName = FilePart(s.FileName); // output files are named after it
 }
 
+void XferBackPoint(Codec& c, BackgroundPoint& p)
+{
+    c.F32(p.TwoTheta).I32(p.Counts, p.FitCounts).F32(p.Curvature, p.CurvatureStep, p.Slope);
+    Require(c, Finite(p.TwoTheta));
+}
+
+/// The fit and the background that an overlaid scan took along when it was the pattern, which are its own again when
+/// it comes back.
+void XferOwnResults(Codec& c, std::shared_ptr<const SwappedOutResults>& own)
+{
+    bool held = own != nullptr;
+    c.Bits16(held);
+    if (!held)
+        return;
+    SwappedOutResults results = own ? *own : SwappedOutResults{};
+    c.Counted<std::int32_t>(results.Profiles, [&](FitProfileRec& profile) { Xfer(c, profile); });
+    c.F32(results.BackCoef, results.RValue);
+    for (FitGroup& group : results.FitGroups) {
+        c.I16(group.BackTerms).F32(group.RangeFrom, group.RangeTo, group.BackCoef);
+        Require(c, UpTo(group.BackTerms, MaxBackTerms));
+    }
+    c.Counted<std::int32_t>(results.BackgroundPoints, [&](BackgroundPoint& p) { XferBackPoint(c, p); });
+    c.F32(results.PolyCoef).Bits16(results.Ka2Present);
+    Require(c, results.Profiles.Count() <= MaxFitProfiles);
+    if (c.Reading())
+        own = std::make_shared<const SwappedOutResults>(std::move(results));
+}
+
 /// A curve over the points of the current pattern; any other length would be indexed wrongly.
 void XferCurve(Codec& c, CountArray& curve, int points, bool required)
 {
@@ -67,6 +98,9 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                           XferCurve(c, c.Use(UndoCounts), current.NumPoints(), undo != UndoStage::None);
                           XferCurve(c, c.Use(ComparisonCounts), current.NumPoints(), false);
                           XferCurve(c, c.Use(BackgroundCurve), current.NumPoints(), true);
+                          if (!c.Reading() || !c.AtEnd())
+                              for (Pattern& scan : overlaid)
+                                  XferOwnResults(c, scan.SwappedOut);
                       }};
 
 const WorkChunk background{
@@ -75,10 +109,7 @@ const WorkChunk background{
         c.I32(b.SamplingWidth, b.BackFunction, b.PurgeState, b.NetArea).Bits16(b.AutoThreshold, b.StripKa2);
         c.F32(b.ThresholdSigma, b.DownShift, b.RangeStart, b.RangeEnd, b.PolyCoef, b.AreaRatio);
         Require(c, UpTo(b.BackFunction, BackgroundFunction::CubicSpline));
-        c.Counted<std::int32_t>(c.Use(BackgroundPoints), [&](BackgroundPoint& p) {
-            c.F32(p.TwoTheta).I32(p.Counts, p.FitCounts).F32(p.Curvature, p.CurvatureStep, p.Slope);
-            Require(c, Finite(p.TwoTheta));
-        });
+        c.Counted<std::int32_t>(c.Use(BackgroundPoints), [&](BackgroundPoint& p) { XferBackPoint(c, p); });
     }};
 
 const WorkChunk view{
