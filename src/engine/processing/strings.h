@@ -9,6 +9,7 @@ constexpr ResText LocatingPeaks{620, "Locating Peaks"};
 constexpr ResText NoPeaksFound{621, "No Peaks Found [%1]"};
 constexpr ResText PeakSearchStopped{41338, "Peak search stopped at %1 deg: a list holds at most %2 peaks"};
 constexpr ResText PeakCountAndNoise{4975, " (%1 Peaks, Max P/N = %2)"};
+constexpr ResText AreasHeldAsHeights{88880, "Areas of %1 Peak(s), the First at %2°, Exceed 2.1x10^9 Counts, More Than a Peak Holds - Their Heights Taken Instead, Areas and Intensities by Area Wrong: Rescale the Max Counts!"};
 constexpr ResText ProceedWithPeakSearch{5230, "Successful indexing requires careful determination of low angle peaks. Would you like to proceed with automatic peak search which may overlook or mislabel some peaks?"};
 
 // Smoothing and background

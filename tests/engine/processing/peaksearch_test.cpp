@@ -303,6 +303,29 @@ TEST(PeakList, AFullSearchSaysWhereItStoppedAndListsEachPeakOnce)
     EXPECT_THAT(User().LastStatus().toStdString(), testing::HasSubstr("stopped at 59.9"));
 }
 
+TEST(PeakList, AnAreaTooLargeForAPeakIsHeldAsItsHeightAndTheSearchSaysSo)
+{
+    // The line at 30 degrees has an area of some 5.3x10^9 counts, more than a peak holds; the one at 40, of 1.1x10^9,
+    // fits. Counts multiplied by a thousand have areas well inside.
+    for (const double scale : {1e5, 1e3}) {
+        SCOPED_TRACE(scale);
+        User().Messages.clear();
+        InstallPattern(GaussianScan({{30, 5000 * scale, 0.2}, {40, 1000 * scale, 0.2}}, 25, 45));
+        PeakFind();
+        ASSERT_EQ(PeakList.Count(), 2);
+        const QStringList said = User().Messages.filter("Exceed 2.1x10^9 Counts");
+        if (scale < 1e4) {
+            EXPECT_EQ(said, QStringList());
+            EXPECT_GT(PeakList[1].Area, PeakList[2].Area);
+            continue;
+        }
+        EXPECT_EQ(PeakList[1].Area, PeakList[1].Height) << "the height in its place";
+        EXPECT_LT(PeakList[1].Area, PeakList[2].Area);
+        ASSERT_EQ(said.size(), 1) << User().Messages.join('\n').toStdString();
+        EXPECT_TRUE(said[0].startsWith("Areas of 1 Peak(s), the First at 30.0°, Exceed")) << said[0].toStdString();
+    }
+}
+
 TEST(PeakList, AFruitlessSearchLeavesTheList)
 {
     LoadSilicon();

@@ -6,6 +6,7 @@
 #include "engine/core/commands/fitting.h"
 #include "engine/core/commands/processing.h"
 #include "engine/core/errorhandler.h"
+#include "engine/core/messages.h"
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
@@ -84,6 +85,7 @@ void PeakFind(bool show)
     if (found.empty())
         return;
     SayIfPeakSearchStopped(found);
+    SayIfAreasHeldAsHeights(found, CurrentScan.StepSize);
 
     MergePeaks(0, found);
     if (show) {
@@ -101,6 +103,15 @@ void SayIfPeakSearchStopped(const std::vector<PeakRec>& found)
                    ResTextSub(Str::PeakSearchStopped, FormatNum(found.back().TwoTheta, 3), QString::number(MaxPeaks)));
 }
 
+void SayIfAreasHeldAsHeights(const std::vector<PeakRec>& found, float step)
+{
+    const auto held = [step](const PeakRec& peak) { return AreaHeldAsHeight(peak, step); };
+    const auto first = std::ranges::find_if(found, held);
+    if (first != found.end())
+        PatternNote({ResTextSub(Str::AreasHeldAsHeights, QString::number(std::ranges::count_if(found, held)),
+                                FormatNum(first->TwoTheta, 3))});
+}
+
 bool PeaksFlagged(bool onlyMixed)
 {
     const auto untagged = std::ranges::count(PeakList, 0, &PeakRec::Tag);
@@ -116,6 +127,7 @@ void OverlayPeaks()
         header.RangeFrom = header.RangeTo = 0;
         std::vector<PeakRec> found = PeakSearch(header, PatternRecs(scan));
         SayIfPeakSearchStopped(found);
+        SayIfAreasHeldAsHeights(found, PatternRecs(scan).StepSize);
         MergePeaks(scan - 1, std::move(found));
     }
     AfterPeakChange();

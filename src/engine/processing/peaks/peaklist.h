@@ -18,6 +18,9 @@ void PeakFind(bool show = true);
 /// Tells the user, and the log, where a search that found as many peaks as a list holds stopped: what lies beyond its
 /// last peak was not searched.
 void SayIfPeakSearchStopped(const std::vector<PeakRec>& found);
+/// Tells the user where peaks of a scan of `step` found areas too large for a peak, and hold their heights instead:
+/// their areas, and the intensities that go by area, are not what the counts hold.
+void SayIfAreasHeldAsHeights(const std::vector<PeakRec>& found, float step);
 
 /// Searches every overlaid scan, and adds their peaks to PeakList.
 void OverlayPeaks();

@@ -429,4 +429,10 @@ float FWHMFactor()
     return Prefs.AreaWidthFactor;
 }
 
+bool AreaHeldAsHeight(const PeakRec& peak, float step)
+{
+    return peak.NetHeight() > 0 && step > 0 &&
+           double(peak.FWHM) * peak.NetHeight() / (double(FWHMFactor()) * step) > LargestArea;
+}
+
 } // namespace kelo

@@ -33,4 +33,8 @@ std::span<const int> PeakSearchBackground();
 /// Prefs.AreaWidthFactor, after an implausible value has been reset.
 float FWHMFactor();
 
+/// Whether the search gave `peak`, found in a scan of `step`, its height for an area that a peak cannot hold (over
+/// 2.1x10^9 counts). The FWHM that it measured from that area still tells it.
+bool AreaHeldAsHeight(const PeakRec& peak, float step);
+
 } // namespace kelo
