@@ -121,22 +121,26 @@ void PublishFits()
     if (!HasFits())
         ForgetFit();
     FitSetup.FitControl = std::min(FitSetup.FitControl, FitCount());
+    StoreFitWithScan();
+    if (CalibSet.ReflKind == ReflContent::WidthCurve && !Refl.Empty())
+        BuildFWHMCurve(WidthSource::Profiles);
+    Notify(Changed::Fits);
+}
 
+void StoreFitWithScan()
+{
     // The view that hides the tilt scans' profiles only shows less: the current pattern's fit is still its own.
+    if (TiltSlotsHoldParabolas())
+        return;
     ScanFitSlots& slots = CurrentScan.ScanFits;
-    if (!TiltSlotsHoldParabolas()) {
-        slots.Profiles.clear();
-        slots.Doubt.clear();
-    }
-    if (HasFits() && !TiltSlotsHoldParabolas()) {
+    slots.Profiles.clear();
+    slots.Doubt.clear();
+    if (HasFits()) {
         slots.Profiles.assign(FitProfile.begin(), FitProfile.begin() + std::min(FitCount(), ScanFitSlotCount));
         slots.BackCoef = FitSetup.BackCoef;
         slots.RValue = FitSetup.RValue;
         slots.Doubt = FitRangeDoubt();
     }
-    if (CalibSet.ReflKind == ReflContent::WidthCurve && !Refl.Empty())
-        BuildFWHMCurve(WidthSource::Profiles);
-    Notify(Changed::Fits);
 }
 
 void EraseFits()

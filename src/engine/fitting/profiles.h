@@ -42,6 +42,9 @@ void MarkSetByHand(FitProfileRec& profile, EsdIndex value);
 /// When no profile is left, the backgrounds and the R value go too.
 void PublishFits();
 
+/// Only copies the fit to the current scan, which keeps its first profiles.
+void StoreFitWithScan();
+
 void EraseFits();
 void EraseFitsInZoom();
 /// Returns the number of the profile that is in its place now, or else of the last.

@@ -160,6 +160,24 @@ TEST(SwapScan, AWorkFileGivesBackTheFitAndBackgroundThatAnOverlaidScanTookAlong)
     EXPECT_FALSE(HasBackground());
 }
 
+TEST(SwapScan, AFitMatchedOrRefinedSinceItWasStoredComesBackWhole)
+{
+    // As the quantification matches the profiles to the phases' lines and refines their areas.
+    LoadSilicon();
+    for (int i = 0; i <= ScanFitSlotCount; ++i)
+        FitProfile.Add({.TwoTheta = 22 + 2.5F * float(i)});
+    PublishFits();
+    FitProfile[1].Phase = 1;
+    FitProfile[1].AreaCounts = 5000;
+    const NumberedList<FitProfileRec> matched = FitProfile;
+    Overlay("other sample");
+    SelectScanOverlay(2);
+    SwapScan();
+    SelectScanOverlay(2);
+    SwapScan();
+    EXPECT_EQ(FitProfile, matched);
+}
+
 TEST(SwapScan, ShowsTheFitStoredWithTheScanThatComesIn)
 {
     // As a fit of every scan leaves it, or a work file gives it back: also in place of the one it took along.
