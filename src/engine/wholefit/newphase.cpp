@@ -10,7 +10,7 @@ namespace kelo {
 
 namespace {
 
-const WorkData resetResult{LastWPFResult, LastWPFControlFile};
+const WorkData resetResult{LastWPFResult, LastWPFControlFile, LastWPFIndexingCell};
 
 void Refine(WPFParamRec& p, int round)
 {

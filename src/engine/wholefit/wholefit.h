@@ -112,6 +112,8 @@ void AppendWPFLog(QStringList& log, const QString& message);
 void AppendWPFLog(QStringList& log, const QStringList& messages);
 /// The control file that the last refinement started from; empty for none.
 inline QString LastWPFControlFile;
+/// Whether the model refines the cell that the pattern's indexing handed over, which is then its one phase.
+inline bool LastWPFIndexingCell = false;
 
 /// Refines CurrentWPFModel against the current pattern with the progress gauge, keeps the result in LastWPFResult
 /// and the refined model in CurrentWPFModel (after a stop, that of the last accepted iteration); the closing message

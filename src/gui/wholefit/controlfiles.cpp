@@ -80,7 +80,7 @@ void ControlFileList::DeleteChosen()
     if (!ConfirmDelete(FilePart(path)) || !KillFile(path, Recycle::IfWanted))
         return;
     if (!m_view.ControlFile.isEmpty() && SamePath(m_view.ControlFile, path))
-        m_view.ControlFile.clear();
+        m_view.ForgetControlFile();
     m_files.erase(m_files.begin() + std::ptrdiff_t(chosen));
     m_chosen = std::min(m_chosen, std::max(int(m_files.size()) - 1, 0));
     m_view.Loaded = m_view.ControlFile;
@@ -117,7 +117,7 @@ void ControlFileList::Reload()
         const QString text = ResTextSub(Str::MissingFile, m_view.ControlFile);
         ShowStatus(Status::Plain, text);
         AppendWPFLog(LastWPFResult.Log, text);
-        m_view.ControlFile.clear();
+        m_view.ForgetControlFile();
         Notify(Changed::Fits);
         return;
     }

@@ -171,8 +171,9 @@ void ClearRefineDialog(WholeFitView& view, bool withNote)
     view.ShowAtoms = false;
     view.ShowReflections = false;
     view.ForgetRefinement();
-    view.ControlFile.clear();
+    view.ForgetControlFile();
     view.Loaded.clear();
+    LastWPFIndexingCell = false;
     view.Saved = CurrentWPFModel;
     RestartRounds(view);
 }

@@ -62,6 +62,12 @@ void WholeFitView::ForgetRefinement()
     LastWPFResult.Log = std::move(log);
 }
 
+void WholeFitView::ForgetControlFile()
+{
+    ControlFile.clear();
+    LastWPFControlFile.clear();
+}
+
 bool WholeFitView::PutBackIteration(int iteration)
 {
     WPFModel model = CurrentWPFModel;
@@ -515,6 +521,7 @@ bool LoadControl(WholeFitView& view, const QString& path)
     view.ControlFile = path;
     view.Loaded = path;
     LastWPFControlFile = path;
+    LastWPFIndexingCell = false;
     view.ForgetRefinement();
     RestartRounds(view);
     // The overlays kept with the set-up come back only over a pattern that shows none.

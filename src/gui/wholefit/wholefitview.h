@@ -71,6 +71,9 @@ struct WholeFitView {
     /// A model of other phases has no refinement yet: the history goes, with how the last refinement ended and its
     /// results, which the prints, the report and the correlations would else give as this model's. The log stays.
     void ForgetRefinement();
+    /// The control file is no longer the model's: the load button does not reload it, and the prints and reports do not
+    /// name it.
+    void ForgetControlFile();
     /// Puts back the parameters of iteration `iteration` (from 1) of the history, with the round it was in.
     bool PutBackIteration(int iteration);
     bool Unsaved() const { return CurrentWPFModel.LastPhase() >= 0 && !(CurrentWPFModel == Saved); }

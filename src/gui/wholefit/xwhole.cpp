@@ -206,6 +206,7 @@ public:
         ClearRefineDialog(m_view, CurrentWPFModel.LastPhase() >= 0);
         model.Notes = CurrentWPFModel.Notes;
         CurrentWPFModel = std::move(model);
+        LastWPFIndexingCell = true;
         m_view.CurPhase = 0;
         HandedCellId = CurrentWPFModel.Phases[0].Model.CardNumber;
         InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);

@@ -301,6 +301,44 @@ TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
     EXPECT_EQ(CurrentWPFModel.RefLines.Count(), 10);
 }
 
+TEST(xWhole, ThePrintAndReportNameTheControlFileOnlyWhileTheModelIsItsAndSayWhenItRefinesTheIndexedCell)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/standards/lab6_nist660_lab.xy"));
+    const auto printed = [](const QString& text) {
+        const Sheets sheets =
+            RecordReport([](ReportPage& page) { DrawLastWholeFitSummary(page, WholeFitSummary::LatticeConstants); });
+        return !sheets.empty() && sheets[0].FindText(text);
+    };
+    const auto reported = [](const QString& text) {
+        const QString path = Scratch("lab6.rrp");
+        return SaveWholeFitReport(path) && QString::fromLatin1(BytesOf(path)).contains(text);
+    };
+    ASSERT_TRUE(HandOverLab6Cell());
+    EXPECT_TRUE(printed("[Pattern Indexing Cell]"));
+
+    const QString file = CompanionOutput("wpf");
+    const QString name = "[" + QFileInfo(file).fileName() + "]";
+    User().Files = {file};
+    Click("DoWPF(2)");
+    ASSERT_TRUE(FileExists(file));
+    EXPECT_TRUE(printed(name));
+    EXPECT_TRUE(reported("PROC: " + name));
+
+    // A cell handed over again clears the set-up of the file: neither names the file it no longer comes from.
+    ASSERT_TRUE(HandOverLab6Cell());
+    EXPECT_TRUE(printed("[Pattern Indexing Cell]"));
+    EXPECT_FALSE(printed(name));
+    EXPECT_FALSE(reported(name));
+
+    // Without its phase the model is no longer the indexing's either.
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    Click("DoPhase(7)");
+    ASSERT_TRUE(CurrentWPFModel.Phases.empty());
+    EXPECT_TRUE(printed("[WPF Control File]"));
+}
+
 TEST(xWhole, AnUpperLimitBeyondTheLinesOfAStructurelessPhaseIsSaid)
 {
     SKIP_WITHOUT_SHARED_DATA();

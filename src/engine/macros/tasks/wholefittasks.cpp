@@ -50,6 +50,7 @@ bool WholePatternFit(const QString& preset)
         WPFGlobalRec options = file->Model.Global;
         TakeControlFile(*file, path, LoadWPFSettings(options).BackLocked, false);
         LastWPFControlFile = path;
+        LastWPFIndexingCell = false;
     }
     // The model refines as the fitting window refines it, with the options saved from the window; those of the model
     // itself are the control file's. The tips are questions, answered as a macro answers them, while the window

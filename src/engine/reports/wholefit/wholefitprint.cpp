@@ -630,16 +630,20 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
     PrintGraphBand(page, y, result, kind, source, smaller);
 }
 
+void DrawLastWholeFitSummary(ReportPage& page, WholeFitSummary kind)
+{
+    const WPFData data = CurrentWPFData();
+    const std::vector<WPFReportScan> scans = CurrentReportScans();
+    const WholeFitPrintSource source{&data, scans, LastWPFControlFile, LastWPFIndexingCell, WPFPrintLatticeEsd};
+    DrawWholeFitSummary(page, LastWPFResult, kind, source);
+}
+
 bool PrintWholeFitSummary(WholeFitSummary kind)
 {
     // The refinement log notes the command: "Print [Lattice Constants]".
     AppendWPFLog(LastWPFResult.Log, LogMenuCommand(Str::Print, WholeFitSummaryCaption(kind)));
-    const WPFData data = CurrentWPFData();
-    const std::vector<WPFReportScan> scans = CurrentReportScans();
-    const WholeFitPrintSource source{&data, scans, LastWPFControlFile, false, WPFPrintLatticeEsd};
-    const bool printed = PrintReport({Str::KindWholeFitReport, "wpf"},
-                                     [&](ReportPage& page) { DrawWholeFitSummary(page, LastWPFResult, kind, source); });
-    return printed;
+    return PrintReport({Str::KindWholeFitReport, "wpf"},
+                       [kind](ReportPage& page) { DrawLastWholeFitSummary(page, kind); });
 }
 
 } // namespace kelo

@@ -47,6 +47,10 @@ class ReportPage;
 void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSummary kind,
                          const WholeFitPrintSource& source = {});
 
+/// The page of the summary of the last refinement, over the current pattern, with the control file it started from or
+/// the indexing's cell that it refines.
+void DrawLastWholeFitSummary(ReportPage& page, WholeFitSummary kind);
+
 /// Prints the summary of the last refinement. Returns whether it was printed.
 bool PrintWholeFitSummary(WholeFitSummary kind);
 
