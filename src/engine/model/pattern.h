@@ -76,8 +76,8 @@ struct PatternRec {
     float Psi = 0;            // tilt, degrees
     int Phi = 0;              // rotation, degrees
     int MaxCount = 0;         // the largest count
-    /// An overlaid scan of the user anode: the wavelength that it was measured at, in Angstrom, held while the program
-    /// runs, not in files; 0 for any other. The pattern's own is that of the user anode in the table.
+    /// An overlaid scan of the user anode: the wavelength that it was measured at, in Angstrom, kept in work files but
+    /// not in pattern files; 0 for any other. The pattern's own is that of the user anode in the table.
     float UserWavelength = 0;
 
     // How it is drawn.
@@ -96,7 +96,7 @@ struct PatternRec {
     bool LPCorrected = false;                    // divided by the Lorentz-polarisation factor
     std::optional<SlitConversion> SlitConverted; // none while they are in the slit mode that they were measured in
     bool DeadTimeCorrected = false;              // corrected in place, as an overlaid scan
-    /// Held while the program runs, not in files: what the scan brings back when it is swapped in again.
+    /// Kept in work files but not in pattern files: what the scan brings back when it is swapped in again.
     std::shared_ptr<const SwappedOutResults> SwappedOut;
 
     QString Path() const { return Folder + FileName; }

@@ -403,9 +403,10 @@ TEST(OverlayFile, AScanOfItsOwnWavelengthIsConvertedByItAndLeavesTheUsersAnodeAl
     EXPECT_EQ(AnodeTable[UserAnode].KBeta, 1.2F);
 }
 
-TEST(OverlayFile, ScansOfTwoUserWavelengthsEachKeepTheirOwnOverlaidAndSwappedIn)
+/// Silicon's 3.1356 A spacing measured at two synchrotron wavelengths, neither of an element anode: the pattern at
+/// 0.4139 A and an overlaid scan at 0.7 A.
+void LoadTwoUserWavelengths()
 {
-    // Silicon's 3.1356 A spacing measured at two synchrotron wavelengths, neither of an element anode.
     const auto write = [](const QString& name, float wavelength, double twoTheta) {
         Pattern scan = GaussianScan({{twoTheta, 1000, 0.05}}, 5, 25);
         scan.Anode = UserAnode;
@@ -414,6 +415,11 @@ TEST(OverlayFile, ScansOfTwoUserWavelengthsEachKeepTheirOwnOverlaidAndSwappedIn)
     };
     ASSERT_TRUE(LoadPatternFile({write("first.qlv", 0.4139F, 7.567), Qlv}));
     ASSERT_TRUE(OverlayFile({write("second.qlv", 0.7F, 12.818), Qlv}));
+}
+
+TEST(OverlayFile, ScansOfTwoUserWavelengthsEachKeepTheirOwnOverlaidAndSwappedIn)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadTwoUserWavelengths());
     ASSERT_EQ(ScanCount(), 2);
     EXPECT_FLOAT_EQ(Lambda(), 0.4139F);
 
@@ -445,6 +451,22 @@ TEST(OverlayFile, ScansOfTwoUserWavelengthsEachKeepTheirOwnOverlaidAndSwappedIn)
     ASSERT_TRUE(OverlayFile({Scratch("second.qlv"), Qlv}));
     PeakList = {{.TwoTheta = 12.818F, .FWHM = 0.05F, .Height = 1000, .Tag = 2}};
     EXPECT_NEAR(PeakDSpacing(PeakList[1]), 1.854, 0.001);
+}
+
+TEST(OverlayFile, AWorkFileKeepsTheWavelengthOfEachScanOfTheUserAnode)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadTwoUserWavelengths());
+    const QString work = Scratch("two.sav");
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, work));
+    SetUserWavelength(1.2F);
+    ASSERT_TRUE(ReadWorkFile(work));
+    EXPECT_FLOAT_EQ(Lambda(), 0.4139F);
+    EXPECT_FLOAT_EQ(PatternRecs(2).UserWavelength, 0.7F);
+
+    PlotState.ActiveScan = 2;
+    SwapScan();
+    ASSERT_EQ(CurrentScan.FileName, "second.qlv");
+    EXPECT_FLOAT_EQ(Lambda(), 0.7F);
 }
 
 TEST(OverlayFile, AScanCountedTheOtherWayTakesTheCountingOfThePattern)

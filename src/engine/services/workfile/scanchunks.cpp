@@ -101,6 +101,12 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                           if (!c.Reading() || !c.AtEnd())
                               for (Pattern& scan : overlaid)
                                   XferOwnResults(c, scan.SwappedOut);
+                          // Each overlaid scan of the user anode comes in with the wavelength that it was measured at.
+                          if (!c.Reading() || !c.AtEnd())
+                              for (Pattern& scan : overlaid) {
+                                  c.F32(scan.UserWavelength);
+                                  Require(c, Finite(scan.UserWavelength));
+                              }
                       }};
 
 const WorkChunk background{
