@@ -157,9 +157,11 @@ FitStatus FitScan(int scan, std::span<const FitProfileRec> templates, QStringLis
     SetFitRange();
     InitFitBackground();
     if (swapped) {
+        // Without fits of its own the scan starts from the templates, even none, and never from the fit of the
+        // scan before, which would set it apart from the scans that started as the templates say.
         if (!CurrentScan.ScanFits.Profiles.empty())
             LoadScanFits(1);
-        else if (!templates.empty())
+        else
             FitProfile.Assign(ShiftedInto(templates, CurrentScan.ScanShift - PatternRecs(scan).ScanShift));
         Notify(Changed::Scans);
     }

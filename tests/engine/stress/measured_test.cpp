@@ -21,8 +21,11 @@
 #include "engine/stress/lattice.h"
 #include "engine/stress/latticefiles.h"
 #include "engine/stress/sizestrain.h"
+#include "engine/stress/stressfit.h"
+#include "engine/stress/tiltfits.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
+#include "platform/convert.h"
 #include "support/shareddata.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +116,50 @@ TEST(Measured, LatticeConstantOfLanthanumHexaboride)
     EXPECT_TRUE(LatticeDoubts(means).filter("Peak at").isEmpty()) << LatticeDoubts(means).join('\n').toStdString();
     std::cout << "a = " << LatticeEsdText(means.Value[0], means.Variance[0]).toStdString() << " with a zero offset of "
               << PlotState.ZeroShift << "\n";
+}
+
+/// The LaB6 lines near 120.7 degrees as a tilt scan at `psi` would show them under a strain of `strain` sin²psi: each
+/// count is the measured one at the angle of the unstrained d.
+Pattern StrainedTilt(const Pattern& measured, float psi, double strain)
+{
+    Pattern scan;
+    scan.FileName = QString("psi%1.xy").arg(psi);
+    scan.Anode = measured.Anode;
+    scan.Psi = psi;
+    scan.StartAngle = 118;
+    scan.StepSize = 0.02F;
+    const double stretch = 1 + strain * Scalar::Square(std::sin(psi * Scalar::Radian));
+    for (int i = 0; i <= 250; ++i) {
+        const double d = HalfLambda() / std::sin(Scalar::Theta(scan.StartAngle + i * scan.StepSize)) / stretch;
+        const double at = (SinToTwoTheta(HalfLambda() / d) - measured.StartAngle) / measured.StepSize;
+        const int below = int(at);
+        const double share = at - below;
+        scan.Counts.push_back(ToInt((1 - share) * measured.Counts[below] + share * measured.Counts[below + 1]));
+    }
+    scan.UpdateExtent();
+    return scan;
+}
+
+TEST(Measured, EveryTiltScanStartsItsFitAsTheFirstDid)
+{
+    // The tilts of a fit of all scans start from the profiles of the pattern, here none, and not from the fit of the
+    // scan before: the psi = 0 scan, which gives d0, had been fitted from a start of its own, to a top 0.08 degree
+    // away from that of the same counts fitted from its result, and the strains of every other tilt lay 0.04 % off.
+    SKIP_WITHOUT_SHARED_DATA();
+    Load("standards/lab6_nist660_lab.xy");
+    const Pattern measured = CurrentScan;
+    constexpr double Strain = 0.001;
+    InstallPattern(StrainedTilt(measured, 0, Strain));
+    for (const float psi : {15, 30, 45})
+        AddOverlaidScan(StrainedTilt(measured, psi, Strain));
+    FitProfile.Clear();
+    FitSetup.RangeFrom = 118;
+    FitSetup.RangeTo = 123;
+    FitTiltScans();
+    const StressAnalysis analysis = AnalyseStress(0);
+    ASSERT_EQ(analysis.Points.size(), 3U);
+    for (const StressPoint& point : analysis.Points)
+        EXPECT_NEAR(point.Y, Strain * point.X, 3 * std::sqrt(point.Variance)) << "at sin²psi " << point.X;
 }
 
 TEST(Measured, SizeAndStrainOfLanthanumHexaboride)
