@@ -560,6 +560,12 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
             continue;
         switch (method) {
         case QuantSource::External:
+            // Mixtures that all hold the phase at one weight, as one mixture measured again and again, fix no line
+            // with a constant term: the sample's weight is then none, not the 0 that it keeps.
+            if (!phase.HasCurve && Weight(0, p) == 0) {
+                doubts << ResTextSub(Str::NoCalibrationCurve, PhaseName(p), QString::number(phase.Points.size()));
+                break;
+            }
             ExternalDoubts(doubts, p, phase);
             JudgeSampleFitted(doubts, p, phase);
             break;

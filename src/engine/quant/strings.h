@@ -17,6 +17,7 @@ constexpr ResText BeyondCurve{88436, "[%1] Sample\'s Intensity Beyond the Parabo
 constexpr ResText CalibrationMeetsEvery{88520, "[%1] Calibration Passes Through Each of Its %2 Mixture(s) - Nothing Tests It, Its ESDs Rest on Counts Alone: Measure More Mixtures!"};
 constexpr ResText MixturesScatter{88521, "[%1] Mixtures Miss the Calibration by %2 Beyond Their Counts - Weights Read off It As Far Off, Their ESDs Too Small: Check Mixtures\' Weights, Intensities and Use!"};
 constexpr ResText NoAdditionLine{88522, "[%1] No Standard Addition Line Through %2 Mixture(s): Two at Different Additions Needed - Its 0 Is No Result!"};
+constexpr ResText NoCalibrationCurve{88881, "[%1] No Calibration Curve Through %2 Mixture(s): Their Weights Do Not Fix Its Terms - Its 0 Is No Result: Calibrate with Mixtures of Other Weights!"};
 constexpr ResText MixturesOfAnotherPhase{88523, "[%1] Calibrated with Mixtures That Hold [%2] in Its Place - Its Line Is Another Phase\'s: Read the Parameter File Again or Move the Overlays!"};
 constexpr ResText StandardWeightUnknown{88864, "[%1] Standard\'s Weight in the Sample Unknown - No Weight Is Read off the Calibrations: Give the Standard\'s Weight!"};
 constexpr ResText StandardUnmeasured{88865, "[%1] Standard Without an Intensity in the Sample - No Weight Is Read off the Calibrations: Fit the Standard\'s Peaks!"};

@@ -244,6 +244,18 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          {{{0, 3000}, {0.1F, 0}}, {{0.1F, 2000}, {0.1F, 1000}}, {{0.2F, 4000}, {0.1F, 1000}}},
          {"[2] Standard Without an Intensity in the Sample"}},
         {"no addition", Spiking, {{{0, 1000}, {0, 1000}}}, {"[1] No Standard Addition Line Through 1"}, false, 2},
+        // Doubtful: mixtures of one weight, which fix no line with a constant term, nor a parabola.
+        {"mixtures of one weight",
+         External,
+         {{{0, 3000}}, {{0.2F, 2000}}, {{0.2F, 2100}}},
+         {"[1] No Calibration Curve Through 2 Mixture(s)"}},
+        {"a parabola through one weight",
+         External,
+         {{{0, 3000}}, {{0.2F, 2000}}, {{0.2F, 2100}}, {{0.2F, 1900}}},
+         {"[1] No Calibration Curve Through 3 Mixture(s)"},
+         true,
+         0,
+         true},
         // Doubtful: a falling line, weights below 0 and above the whole, a sample beyond the parabola's top.
         {"falling line",
          External,
