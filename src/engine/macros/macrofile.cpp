@@ -58,6 +58,19 @@ void ParseStep(const QString& line, const QString& key, const QString& text, Tas
         macro.Options.ReadStep = macro.Steps.Count();
 }
 
+/// The parameters of a line after its key: up to a tab, or without one up to an apostrophe. A step without any has the
+/// tab and the apostrophe of its comment right after the key; those of a step may begin with an apostrophe themselves.
+QString ParametersOf(const QString& rest)
+{
+    const qsizetype tab = rest.indexOf(u'\t');
+    if (tab < 0)
+        return rest.section(u'\'', 0, 0).trimmed();
+    if (const QString before = rest.left(tab).trimmed(); !before.isEmpty())
+        return before;
+    const QString after = rest.mid(tab + 1).trimmed(); // past a tab that an editor put before the parameters
+    return after.startsWith(u'\'') ? QString() : ParametersOf(after);
+}
+
 QString Line(const QString& key, QString value)
 {
     return InBracketsSp(key) + value.replace(u'\t', u' ');
@@ -80,11 +93,10 @@ TaskMacroRec ParseTaskMacro(const QStringList& lines)
     TaskMacroRec macro;
     for (const QString& line : lines) {
         const QString key = line.left(KeyLength).trimmed().toUpper();
-        // A comment follows a tab. Without one it may follow an apostrophe, except where that can be part of a name.
+        // A comment follows a tab. Without one it may follow an apostrophe, except in the names, which may hold one.
         const QString rest = line.mid(KeyLength);
         const QString names = rest.trimmed().section(u'\t', 0, 0).trimmed();
-        const QString text =
-            rest.contains(u'\t') && !names.startsWith(u'\'') ? names : names.section(u'\'', 0, 0).trimmed();
+        const QString text = ParametersOf(rest);
         if (key.startsWith(u"[END]"))
             break;
         if (key == u"[MACRO]")

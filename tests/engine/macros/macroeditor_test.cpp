@@ -144,6 +144,21 @@ TEST(MacroFile, ReadsWhatWasWrittenByHand)
     EXPECT_EQ(macro.Options.ReadStep, 4);
 }
 
+TEST(MacroFile, GivesBackTheParametersOfEachStepAsTheyWereWritten)
+{
+    TaskMacroRec written;
+    written.Options.Title = "Tom's \"dry\" clays; 5 µm, Å-cut, é";
+    written.Steps = NumberedList<MacroTaskRec>(
+        {{10040, "Current Settings"}, {10044, "'Run 3' of Tom's.pid"}, {10044, "a; b, \"c\" é.pid"}, {10022}});
+    const TaskMacroRec read = ParseTaskMacro(TaskMacroLines(written));
+    EXPECT_EQ(read.Options.Title, written.Options.Title);
+    EXPECT_EQ(read.Steps, written.Steps);
+
+    // As an editor may leave them: a tab before the parameters, and a step of none without its comment.
+    EXPECT_EQ(ParseTaskMacro({"[10040]\tCurrent Settings\t'Find All Peaks", "[10022] \t", "[10044] 'a.pid\t"}).Steps,
+              NumberedList<MacroTaskRec>({{10040, "Current Settings"}, {10022}, {10044, "'a.pid"}}));
+}
+
 TEST(MacroFile, ADamagedStepRefusesTheMacroAndIsNamed)
 {
     for (const QString damaged : {"[10 40] a.pid", "[NaN]", "[1x022]"}) {
