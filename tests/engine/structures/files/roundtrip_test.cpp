@@ -978,3 +978,68 @@ TEST(StructureFiles, ThePublicCollectionsReadBackFromTheirOwnCifsValueByValue)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+
+TEST(StructureFiles, AHundredPartlyFilledAnisotropicAtomsAndAnAwkwardNameComeBack)
+{
+    ReadSGTable();
+    StructRec options;
+    options.PrintEsd = true;
+    options.BisoDecimals = 5;
+    QString cif = "data_big\n_chemical_formula_sum 'Fe Si O'\n_cell_length_a 10.123(4)\n_cell_length_b 11.5\n"
+                  "_cell_length_c 12.25\n_cell_angle_alpha 91.5\n_cell_angle_beta 100.25(3)\n_cell_angle_gamma 89.5\n"
+                  "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                  "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n";
+    const QStringList elements{"Fe", "Si", "O", "Mg"};
+    for (int i = 0; i < 100; ++i)
+        cif += QString("%1%2 %1 0.%3(2) 0.%4 0.%5(11) %6\n")
+                   .arg(elements[i % 4])
+                   .arg(i)
+                   .arg(1000 + i * 83 % 9000)
+                   .arg(2000 + i * 37 % 7000)
+                   .arg(3000 + i * 53 % 6000)
+                   .arg(i % 3 == 0   ? "0.37(2)"
+                        : i % 3 == 1 ? "0.625"
+                                     : "1");
+    cif += "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+           "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n";
+    for (int i = 0; i < 100; i += 2)
+        cif += QString("%1%2 0.0%3(4) 0.012 0.013 -0.001 0.002 0.0%4\n")
+                   .arg(elements[i % 4])
+                   .arg(i)
+                   .arg(11 + i % 7)
+                   .arg(10 + i % 5);
+    Structure big = ReadCifText(cif, options).Value;
+    ASSERT_EQ(big.AtomCount(), 100);
+    ASSERT_FLOAT_EQ(big.Atoms[1].Occupancy, 0.37F);
+    ASSERT_FALSE(big.Atoms[1].IsIsotropic());
+    big.Name = QString("Quartz \"std\", 5 µm; Å-cut, é 'x' ").leftJustified(80, u'z');
+
+    const Structure fromCif = ReadCifText(JoinLines(CifLines(big)), options).Value;
+    ExpectSame(big, fromCif, 1e-4F);
+    EXPECT_EQ(fromCif.Name, big.Name);
+    EXPECT_EQ(fromCif.Atoms[100].Label, big.Atoms[100].Label);
+
+    const Structure fromCsf = ReadCsfText(JoinLines(CsfLines(big)), options).Value;
+    ExpectSame(big, fromCsf, 1e-4F);
+    EXPECT_EQ(fromCsf.Name, big.Name);
+
+    const Structure fromXml = ThroughXml(big, options, {});
+    ExpectSame(big, fromXml, 1e-4F);
+    EXPECT_EQ(fromXml.Name, big.Name);
+    EXPECT_EQ(fromXml.Atoms[100].Label, big.Atoms[100].Label);
+    for (const Structure* read : {&fromCif, &fromCsf, &fromXml})
+        for (int n : {1, 2, 99}) {
+            const AtomRec& a = read->Atoms[n];
+            const AtomRec& b = big.Atoms[n];
+            EXPECT_EQ(std::tuple(a.XyzEsd, a.OccEsd, a.AnisoEsd, a.Aniso, a.Occupancy),
+                      std::tuple(b.XyzEsd, b.OccEsd, b.AnisoEsd, b.Aniso, b.Occupancy))
+                << n
+                << (read == &fromCif   ? " CIF"
+                    : read == &fromCsf ? " CSF"
+                                       : " XML");
+        }
+}
+
+} // namespace kelo

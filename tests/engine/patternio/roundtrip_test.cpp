@@ -1,0 +1,174 @@
+// A pattern saved in any of the program's own formats, with the awkward content of a laboratory, reads back as it was.
+
+#include "engine/model/anodes.h"
+#include "engine/model/asciidefs.h"
+#include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/services/files/scanexport.h"
+#include "engine/services/formats/scanfiles.h"
+#include "engine/xmlfiles/patterncontent.h"
+#include "platform/safesave.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
+#include "support/shareddata.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+// 80 characters, with commas, quotes, a semicolon and letters beyond ASCII.
+const QString AwkwardTitle = QString("Quartz \"std\", 5 µm; Å-cut, é 'x' ").leftJustified(80, u'z');
+
+struct ScanShape {
+    int Points;
+    float Start;
+    float Step;
+    int Anode;
+};
+
+/// A measured pattern made awkward: its title, counts of 0 and over a million, and the shape asked.
+Pattern Awkward(const Pattern& measured, const ScanShape& shape)
+{
+    const int points = shape.Points;
+    Pattern scan = measured;
+    scan.Title = AwkwardTitle;
+    scan.StartAngle = shape.Start;
+    scan.StepSize = shape.Step;
+    scan.Anode = shape.Anode;
+    scan.DwellTime = 1.25F;
+    scan.Counts.clear();
+    for (int i = 0; i < points; ++i)
+        scan.Counts.push_back(measured.Counts[i % measured.Counts.Count()] * 997 % 2000003);
+    scan.Counts[0] = 0;
+    scan.Counts[points - 1] = 1234567;
+    scan.UpdateExtent();
+    return scan;
+}
+
+/// A measured pattern of the shared data, as the program reads it; without counts where it cannot.
+Pattern MeasuredPattern()
+{
+    const PatternFile file = ReadPatternFile(CopyOfSharedData("patterns/rruff/aragonite_R040078.xy"));
+    return file ? file.Scans[0].Scan : Pattern{};
+}
+
+void ExpectSame(const StoredScan& read, const StoredScan& written, const QString& what)
+{
+    const Pattern& r = read.Scan;
+    const Pattern& w = written.Scan;
+    EXPECT_EQ(r.Title, w.Title) << what;
+    EXPECT_TRUE(r.Counts == w.Counts) << what;
+    EXPECT_EQ(r.StartAngle, w.StartAngle) << what;
+    EXPECT_EQ(r.StepSize, w.StepSize) << what;
+    EXPECT_EQ(r.Anode, w.Anode) << what;
+    EXPECT_EQ(r.DwellTime, w.DwellTime) << what;
+    EXPECT_EQ(read.Wavelength, written.Wavelength) << what;
+}
+
+} // namespace
+
+TEST(SavedPatterns, ReadBackAsTheyWereWithAwkwardContent)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const Pattern measured = MeasuredPattern();
+    ASSERT_FALSE(measured.Counts.empty());
+    const std::pair<ScanShape, float> cases[] = {
+        {{20000, 5.0F, 0.001F, 1}, 0.70932F},                 // molybdenum, a fine step
+        {{3, -2.5F, 0.02F, 3}, 1.78901F},                     // cobalt, three points from below zero
+        {{MaxScanPoints, -1.0F, 0.005F, UserAnode}, 0.4131F}, // the user's wavelength, every point allowed
+    };
+    const PatternFormat formats[] = {PatternFormat::QlvAscii, PatternFormat::KeloAscii, PatternFormat::KeloBackground,
+                                     PatternFormat::KeloBinary};
+    for (const auto& [shape, wavelength] : cases) {
+        const StoredScan written{Awkward(measured, shape), wavelength, false};
+        for (const PatternFormat format : formats) {
+            const QString path = Scratch("awkward.pat");
+            SaveBytes(path, EncodeScanFile(format, {&written, 1}));
+            const PatternFile file = ReadPatternFile(path, format);
+            const QString what = QString("%1 points, format %2").arg(shape.Points).arg(int(format));
+            ASSERT_TRUE(bool(file)) << what.toStdString() << " fault " << int(file.Fault);
+            ASSERT_EQ(file.Scans.size(), 1U);
+            ExpectSame(file.Scans[0], written, what);
+        }
+    }
+}
+
+TEST(SavedPatterns, ScansOfOneFileKeepTheirOwnTitles)
+{
+    Pattern first;
+    first.Title = AwkwardTitle;
+    first.StartAngle = 10;
+    first.StepSize = 0.02F;
+    first.Anode = 0;
+    first.Counts = std::vector<int>{1, 2, 3};
+    first.UpdateExtent();
+    Pattern second = first;
+    Pattern third = first;
+    second.Title = "Run 2;  \"after\" 3 h";
+    third.Title = "12.5 Cu 1 2";
+    const std::vector<StoredScan> written{{first, 1.5406F, false}, {second, 1.5406F, false}, {third, 1.5406F, false}};
+    for (const PatternFormat format : {PatternFormat::KeloAscii, PatternFormat::KeloBinary}) {
+        const std::vector<StoredScan> read = DecodeScanFile(EncodeScanFile(format, written));
+        ASSERT_EQ(read.size(), 3U);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(read[i].Scan.Title, written[i].Scan.Title) << int(format) << ' ' << i;
+    }
+}
+
+TEST(SavedPatterns, XmlDocumentsReadBackAsTheyWere)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const Pattern measured = MeasuredPattern();
+    ASSERT_FALSE(measured.Counts.empty());
+    // Base64 and text, with the anodes of molybdenum, cobalt, silver and the user.
+    const std::pair<ScanShape, bool> cases[] = {{{20000, 5.0F, 0.001F, 1}, false},
+                                                {{3, -2.5F, 0.02F, 3}, true},
+                                                {{20000, -1.0F, 0.005F, 6}, true},
+                                                {{300, 1.0F, 0.01F, UserAnode}, false}};
+    AnodeTable[UserAnode].KAlpha = AnodeTable[UserAnode].KAlpha1 = 0.41314F;
+    for (int number = 0; const auto& [shape, asText] : cases) {
+        PlotState.AnodeIndex = shape.Anode;
+        CurrentScan = Awkward(measured, shape);
+        CurrentScan.Comment = AwkwardTitle + " <&>";
+        WorkCounts = CurrentScan.Counts;
+        Prefs.XmlAsciiData = asText;
+        const QString path = Scratch(QString("awkward%1.xml").arg(++number));
+        ASSERT_TRUE(XmlSavePattern(path, PatternKind::Measured, WorkCounts));
+        const PatternFile file = ReadPatternFile(path);
+        ASSERT_TRUE(bool(file)) << int(file.Fault);
+        // A document names its patterns with apostrophes for double quotes.
+        StoredScan expected{CurrentScan, Lambda(), false};
+        expected.Scan.Title.replace('"', '\'');
+        ExpectSame(file.Scans[0], expected, QString("%1 points").arg(shape.Points));
+        EXPECT_EQ(file.Scans[0].Scan.Comment, CurrentScan.Comment);
+    }
+}
+
+TEST(SavedPatterns, AsciiExportsReadBackThroughTheirDefinition)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const Pattern measured = MeasuredPattern();
+    ASSERT_FALSE(measured.Counts.empty());
+    const AsciiDefRec definitions[] = {{}, {.Delimiter = AsciiDelimiter::Comma}, {.Delimiter = AsciiDelimiter::Tab}};
+    for (const auto& [points, start, step] : {std::tuple{20000, -2.5F, 0.001F}, {3, 5.0F, 0.02F}}) {
+        CurrentScan = Awkward(measured, {points, start, step, 1});
+        WorkCounts = CurrentScan.Counts;
+        for (const AsciiDefRec& def : definitions) {
+            AsciiDefs = {def, def};
+            const QString path = Scratch("awkward.txt");
+            ASSERT_TRUE(ExportScan(ScanExport::Ascii, path));
+            const PatternFile file = ReadPatternFile(path, PatternFormat::ForeignAscii);
+            const QString what = QString("%1 points, delimiter %2").arg(points).arg(int(def.Delimiter));
+            ASSERT_TRUE(bool(file)) << what.toStdString() << " fault " << int(file.Fault);
+            const Pattern& read = file.Scans[0].Scan;
+            EXPECT_TRUE(read.Counts == CurrentScan.Counts) << what;
+            EXPECT_NEAR(read.StartAngle, start, 1e-5) << what;
+            EXPECT_NEAR(read.StepSize, step, 1e-6) << what;
+        }
+    }
+}
+
+} // namespace kelo
