@@ -90,28 +90,6 @@ TEST_F(HitList, TheTableShowsTheMatchAndHighlightsUpToTheLimit)
     EXPECT_EQ(TabulateHits(HitListKind::SideList).Columns[10].Caption, " ");
 }
 
-TEST_F(HitList, TheSideListStandsInTheOrderThatItsCaptionNames)
-{
-    // Hits read back from a work file keep the order they were saved in, here the reverse of their figures of merit.
-    List({"Quartz", "Calcite", "Rutile"});
-    std::ranges::reverse(SMHits);
-    SMHitIndex = 1;
-    const Table side = TabulateHits(HitListKind::SideList);
-    EXPECT_EQ(side.Columns[0].Caption, "3 Hits Sorted on Figure-Of-Merit");
-    EXPECT_EQ(side.Row(1).Cells[0] + " " + side.Row(3).Cells[0], "Quartz Rutile");
-    EXPECT_EQ(Names(), "Quartz Calcite Rutile");
-    EXPECT_EQ(SMHits[SMHitIndex].Name, "Rutile");
-
-    // A list that stands in its key's order is left as it is.
-    SMState.SMSortKey = -SortBy::Fom;
-    ListHits(2);
-    EXPECT_EQ(Names(), "Rutile Calcite Quartz");
-    TabulateHits(HitListKind::SideList);
-    EXPECT_EQ(Names(), "Rutile Calcite Quartz");
-    EXPECT_EQ(SMHitIndex, 2);
-    SMState.SMSortKey = SortBy::Fom;
-}
-
 TEST_F(HitList, HitsOfThePatternBeforeSaySoInTheLists)
 {
     List({"Quartz", "Calcite"});

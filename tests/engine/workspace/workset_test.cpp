@@ -6,7 +6,10 @@
 #include "engine/model/annotations.h"
 #include "engine/model/notes.h"
 #include "engine/model/recentfiles.h"
+#include "engine/model/searchmatch.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/refdb/cardsort.h"
+#include "engine/searchmatch/hits/hittable.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/workfile/oldwork.h"
 #include "engine/services/workfile/workfile.h"
@@ -60,6 +63,27 @@ TEST(WorkSet, ADamagedOneLeavesTheWork)
     EXPECT_EQ(LoadedNames(), QStringList{"c.qlv"});
     EXPECT_EQ(PeakList.Count(), 3);
     EXPECT_TRUE(SettingsWritable);
+}
+
+TEST(WorkSet, ItsHitsComeBackInTheOrderThatTheListsCaptionsName)
+{
+    // Saved by a session that listed them in the reverse of their figures of merit, the second of them selected.
+    ReadDropFile(WriteScans("a.qlv"));
+    for (const auto& [name, fom] : {std::pair("Rutile", 102), {"Calcite", 101}, {"Quartz", 100}})
+        SMHits.Add({.Id = {.Set = 5, .Number = fom}, .Name = name, .Fom = fom});
+    SMHitIndex = 2;
+    SaveWorkFile(WorkKind::Whole, Scratch("hits.sav"));
+    const int key = std::exchange(SMState.SMSortKey, SortBy::Fom);
+
+    ASSERT_TRUE(ReadSaveFile(Scratch("hits.sav")));
+    const Table side = TabulateHits(HitListKind::SideList);
+    SMState.SMSortKey = key;
+    EXPECT_EQ(side.Columns[0].Caption, "3 Hits Sorted on Figure-Of-Merit");
+    QStringList rows;
+    for (int row = 1; row <= 3; ++row)
+        rows << side.Row(row).Cells[0];
+    EXPECT_EQ(rows.join(' '), "Quartz Calcite Rutile");
+    EXPECT_EQ(SMHits[SMHitIndex].Name, "Calcite");
 }
 
 TEST(WorkSet, TheOneSavedAtTheExitIsReopenedUnlessItIsDamaged)

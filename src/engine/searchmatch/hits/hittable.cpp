@@ -2,13 +2,10 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/cardtexts/summarytexts.h"
-#include "engine/core/progress.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
-#include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/searchmatch/hitanalysis.h"
-#include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/hits/hitediting.h"
 #include "engine/searchmatch/hits/selection.h"
 #include "engine/searchmatch/hits/strings.h"
@@ -140,21 +137,6 @@ void SelectItem(bool erase, int point)
         EraseHit(Erasing::Selected);
 }
 
-/// Hits read back from a work file stand in the order they were saved in, which the sort key of this session need not
-/// give; the side list, which lists them as they stand, then puts them in the order that its caption names, as the
-/// results window does whenever it lists them. The selected hit stays selected.
-void KeepSortedAsCaptioned()
-{
-    NumberedList<CardEntry> sorted = SMHits;
-    SortHitList(sorted, SMState.SMSortKey, TieMode::Fom);
-    const auto sameCard = [](const CardEntry& a, const CardEntry& b) { return SameCard(a.Id, a.Db, b); };
-    if (std::ranges::equal(sorted, SMHits, sameCard))
-        return;
-    const std::optional<CardEntry> kept = SMHits.Has(SMHitIndex) ? std::optional(SMHits[SMHitIndex]) : std::nullopt;
-    SMHits = std::move(sorted);
-    SMHitIndex = kept ? FindHit(*kept) : std::min(SMHits.Count(), 1);
-}
-
 } // namespace
 
 QString WholePctText(float scale)
@@ -166,8 +148,6 @@ QString WholePctText(float scale)
 Table TabulateHits(HitListKind kind)
 {
     const bool accepted = kind == HitListKind::Accepted;
-    if (kind == HitListKind::SideList && !ProgressRunning()) // not while a search adds its hits
-        KeepSortedAsCaptioned();
     NumberedList<CardEntry>& listed = accepted ? PhaseIdList : SMHits;
     const std::span<const CardEntry> all = listed.Items();
     const std::span<const CardEntry> hits = all.first(std::min<std::size_t>(all.size(), MaxSMHits));

@@ -14,8 +14,10 @@
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
 #include "engine/patternio/datafolder.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/searchmatch/hits/hitediting.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/work/recentpatterns.h"
 #include "engine/services/workfile/oldwork.h"
@@ -149,6 +151,9 @@ bool ReadSaveFile(const QString& name)
     ShowIdle();
     if (!read)
         return false;
+    // Its hits stand in the order they were saved in, which the sort key of this session need not give; they take the
+    // order that the lists' captions name, as those of a hit file do.
+    ListHits(SMHitIndex);
 
     if (LastPattern.isEmpty())
         SettingsWritable = false;
