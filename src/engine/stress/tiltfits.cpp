@@ -110,7 +110,9 @@ bool FitTiltScans()
 bool FitTiltScan(int scan)
 {
     StressSet.StressFitted = false;
-    const bool fitted = FitStressScan(scan, {}) == FitStatus::Done;
+    // A scan without a fit of its own starts from the pattern's profiles, as in a fit of all scans.
+    const NumberedList<FitProfileRec> templates = FitProfile;
+    const bool fitted = FitStressScan(scan, templates.Items()) == FitStatus::Done;
     StressSet.StressFitted = true;
     Notify(Changed::View);
     return fitted;

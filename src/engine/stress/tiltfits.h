@@ -8,7 +8,7 @@ namespace kelo {
 /// Fits every loaded scan, each from the current pattern's profiles. Returns whether all were fitted; ESC ends it.
 bool FitTiltScans();
 
-/// Fits one scan again from its own fits.
+/// Fits one scan again from its own fits, or from the current pattern's profiles where it has none.
 bool FitTiltScan(int scan);
 
 /// A parabola through the top of the scan's strongest point, kept in the record of the peak in use.

@@ -429,6 +429,34 @@ TEST(TiltFits, EscEndsTheProfileFitOfAllScans)
     EXPECT_NEAR(PatternRecs(4).ScanFits.Profiles[0].TwoTheta, peak, 0.1) << "without ESC it is fitted at its peak";
 }
 
+TEST(TiltFits, OneScanWithoutAFitOfItsOwnStartsFromTheProfilesOfThePattern)
+{
+    // The pattern's two profiles, the stress peak the second, start the fit of a scan that has none of its own: a start
+    // of its own would be one profile, and the scan would have no second one to give the stress its place.
+    LoadTiltSeries({0, 15, 30});
+    const float second = TiltScan(0).ScanFits.Profiles[0].TwoTheta;
+    const float first = second - 3;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        Pattern& pattern = PatternRecs(scan);
+        const float top = TiltScan(pattern.Psi).ScanFits.Profiles[0].TwoTheta;
+        pattern.Counts = GaussianScan({{first, 800}, {top, 1000}}, 70, 90).Counts;
+        pattern.UpdateExtent();
+        pattern.ScanFits.Profiles.clear();
+    }
+    const FitProfileRec peak = TiltScan(0).ScanFits.Profiles[0];
+    FitProfileRec low = peak;
+    low.TwoTheta = first;
+    FitProfile.Assign(std::vector<FitProfileRec>{low, peak});
+    StressSet.ParabolicFit = false;
+    StressSet.PeakIndex = 2;
+    ASSERT_TRUE(FitTiltScan(3));
+    const List<FitProfileRec>& fits = PatternRecs(3).ScanFits.Profiles;
+    ASSERT_EQ(fits.Count(), 2);
+    EXPECT_NEAR(fits[0].TwoTheta, first, 0.1);
+    EXPECT_NEAR(fits[1].TwoTheta, TiltScan(30).ScanFits.Profiles[0].TwoTheta, 0.1);
+    EXPECT_EQ(FitProfile.Count(), 2) << "the pattern keeps its profiles";
+}
+
 TEST(TiltFits, TheCurrentPatternKeepsItsTiltFitWhetherItsProfilesAreShownOrNot)
 {
     // The view that hides the tilt scans' profiles shows less; the current pattern's refit is still its tilt fit.
