@@ -462,7 +462,8 @@ void ResetModel(WholeFitView& view)
     view.CurPhase = -1;
     view.SinglePhase = false;
     view.ForgetRefinement();
-    view.ControlFile.clear();
+    view.ForgetControlFile();
+    LastWPFIndexingCell = false;
     view.Loaded.clear();
     // The graphs and the report take the pattern's title until the user types another.
     CurrentWPFModel.Title = PatternTitle();

@@ -144,6 +144,12 @@ TEST(xWhole, StartsFromThePatternsControlFileOrItsOverlaysAndKeepsTheOverlaysWit
     EXPECT_EQ(User().LastMessage(), "Do you want to load an existing refinement control [cpd-1e.wpf]?\n"
                                     "Current PDF overlays will be used for refinement if you choose No.");
     EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().contains("[PDF Overlays]"));
+    // The page names no file that the model did not come from.
+    const Sheets sheets =
+        RecordReport([](ReportPage& page) { DrawLastWholeFitSummary(page, WholeFitSummary::LatticeConstants); });
+    ASSERT_FALSE(sheets.empty());
+    EXPECT_TRUE(sheets[0].FindText("[WPF Control File]"));
+    EXPECT_FALSE(sheets[0].FindText("[cpd-1e.wpf]"));
     ASSERT_TRUE(QFile::remove(file));
     User().Answers = {Answer::Yes};
     User().FileRequests.clear();

@@ -337,6 +337,16 @@ TEST(xWhole, ThePrintAndReportNameTheControlFileOnlyWhileTheModelIsItsAndSayWhen
     Click("DoPhase(7)");
     ASSERT_TRUE(CurrentWPFModel.Phases.empty());
     EXPECT_TRUE(printed("[WPF Control File]"));
+
+    // The window opened again starts from a model of its own, which neither the file nor the indexing gave.
+    ASSERT_TRUE(HandOverLab6Cell());
+    ASSERT_TRUE(QFile::remove(file));
+    User().Answers = {Answer::No};
+    Click("DoWPF(0)");
+    ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
+    ShowWindow(WindowId::xWhole);
+    ASSERT_TRUE(CurrentWPFModel.Phases.empty());
+    EXPECT_TRUE(printed("[WPF Control File]"));
 }
 
 TEST(xWhole, AnUpperLimitBeyondTheLinesOfAStructurelessPhaseIsSaid)
