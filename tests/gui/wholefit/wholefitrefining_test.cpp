@@ -998,12 +998,16 @@ TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
     EXPECT_FALSE(IsEnabled("optPrnt(3)"));
     Choose("cMisc(4)"); // the ESDs under the lattice constants
     EXPECT_TRUE(WPFPrintLatticeEsd);
+    // The pattern's text report, written before the refinement, is brought up to date by a print.
+    const QString report = CompanionOutput("rrp");
+    SaveBytes(report, "of no refinement");
     for (const QString item : {"optPrnt(0)", "optPrnt(2)"}) {
         const ScopedPdfPrinter printer("wholefit-" + item.mid(8, 1));
         Click("DoWPF(11)");
         Choose(item);
         EXPECT_EQ(printer.Pages(), 1) << item.toStdString();
     }
+    EXPECT_TRUE(QString::fromLatin1(BytesOf(report)).contains("Corundum")) << BytesOf(report).left(300).toStdString();
     EXPECT_TRUE(LastWPFResult.Log.contains("Print [Size & Strain Analysis]"))
         << LastWPFResult.Log.join('\n').right(500).toStdString();
     // With an overlaid scan whose scale is refined there are weights to print, unless the phase is left out of them.

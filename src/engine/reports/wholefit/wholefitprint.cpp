@@ -11,6 +11,7 @@
 #include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/strings.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
+#include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/structures/reflections/merging.h"
@@ -642,8 +643,13 @@ bool PrintWholeFitSummary(WholeFitSummary kind)
 {
     // The refinement log notes the command: "Print [Lattice Constants]".
     AppendWPFLog(LastWPFResult.Log, LogMenuCommand(Str::Print, WholeFitSummaryCaption(kind)));
-    return PrintReport({Str::KindWholeFitReport, "wpf"},
-                       [kind](ReportPage& page) { DrawLastWholeFitSummary(page, kind); });
+    if (!PrintReport({Str::KindWholeFitReport, "wpf"},
+                     [kind](ReportPage& page) { DrawLastWholeFitSummary(page, kind); }))
+        return false;
+    // The pattern's text report, where there is one, is brought up to date with the page.
+    if (const QString report = CompanionFile(QStringLiteral("rrp")); !report.isEmpty())
+        SaveWholeFitReport(report);
+    return true;
 }
 
 } // namespace kelo
