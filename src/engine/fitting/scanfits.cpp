@@ -157,9 +157,10 @@ FitStatus FitScan(int scan, std::span<const FitProfileRec> templates, QStringLis
     SetFitRange();
     InitFitBackground();
     if (swapped) {
-        // Without fits of its own the scan starts from the templates, even none, and never from the fit of the
-        // scan before, which would set it apart from the scans that started as the templates say.
-        if (!CurrentScan.ScanFits.Profiles.empty())
+        // Without fits of its own, or with those of a fit that was cleared, the scan starts from the templates, even
+        // none, and never from the fit of the scan before, which would set it apart from the scans that started as the
+        // templates say.
+        if (const List<FitProfileRec>& own = CurrentScan.ScanFits.Profiles; !own.empty() && own[0].TwoTheta != 0)
             LoadScanFits(1);
         else
             FitProfile.Assign(ShiftedInto(templates, CurrentScan.ScanShift - PatternRecs(scan).ScanShift));

@@ -431,8 +431,9 @@ TEST(TiltFits, EscEndsTheProfileFitOfAllScans)
 
 TEST(TiltFits, OneScanWithoutAFitOfItsOwnStartsFromTheProfilesOfThePattern)
 {
-    // The pattern's two profiles, the stress peak the second, start the fit of a scan that has none of its own: a start
-    // of its own would be one profile, and the scan would have no second one to give the stress its place.
+    // The pattern's two profiles, the stress peak the second, start the fit of a scan that has none of its own, nor
+    // the places of the fit that was cleared from it: a start of its own would be one profile, and the scan would have
+    // no second one to give the stress its place; one from the cleared places would fit nothing.
     LoadTiltSeries({0, 15, 30});
     const float second = TiltScan(0).ScanFits.Profiles[0].TwoTheta;
     const float first = second - 3;
@@ -443,17 +444,21 @@ TEST(TiltFits, OneScanWithoutAFitOfItsOwnStartsFromTheProfilesOfThePattern)
         pattern.UpdateExtent();
         pattern.ScanFits.Profiles.clear();
     }
+    PatternRecs(2).ScanFits.Profiles = {FitProfileRec{}, FitProfileRec{}}; // as the list clears a scan's fit
     const FitProfileRec peak = TiltScan(0).ScanFits.Profiles[0];
     FitProfileRec low = peak;
     low.TwoTheta = first;
     FitProfile.Assign(std::vector<FitProfileRec>{low, peak});
     StressSet.ParabolicFit = false;
     StressSet.PeakIndex = 2;
-    ASSERT_TRUE(FitTiltScan(3));
-    const List<FitProfileRec>& fits = PatternRecs(3).ScanFits.Profiles;
-    ASSERT_EQ(fits.Count(), 2);
-    EXPECT_NEAR(fits[0].TwoTheta, first, 0.1);
-    EXPECT_NEAR(fits[1].TwoTheta, TiltScan(30).ScanFits.Profiles[0].TwoTheta, 0.1);
+    for (const int scan : {2, 3}) {
+        SCOPED_TRACE(scan);
+        ASSERT_TRUE(FitTiltScan(scan));
+        const List<FitProfileRec>& fits = PatternRecs(scan).ScanFits.Profiles;
+        ASSERT_EQ(fits.Count(), 2);
+        EXPECT_NEAR(fits[0].TwoTheta, first, 0.1);
+        EXPECT_NEAR(fits[1].TwoTheta, TiltScan(PatternRecs(scan).Psi).ScanFits.Profiles[0].TwoTheta, 0.1);
+    }
     EXPECT_EQ(FitProfile.Count(), 2) << "the pattern keeps its profiles";
 }
 
