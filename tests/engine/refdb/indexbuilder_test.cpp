@@ -52,7 +52,7 @@ TEST(IndexBuilder, IndexesADataFileWhateverItsLineEnds)
         CardEntry card{.Id = {5, 586}};
         ASSERT_TRUE(ReadCard(card));
         EXPECT_EQ(PhaseCaption(card), "Calcite - Ca C O3");
-        EXPECT_EQ(SumSGroup(card.Summary) + SumPearson(card.Summary) + SumVolume(card.Summary), "R-3c (167)hR30367.8");
+        EXPECT_EQ(SumSGroup(card.Summary) + SumPearson(card.Summary) + SumVolume(card.Summary), "R-3c (167)hR10367.8");
         EXPECT_EQ(card.Chemistry.ColorBits, 0b110U);
         const auto lines = ReadCardLines(card);
         ASSERT_EQ(lines.size(), 3U);

@@ -84,6 +84,28 @@ TEST(PatternTable, ReadsOddFieldsAsTheToolkitConvertsThem)
     EXPECT_EQ(patterns[0].Lines[0].Intensity, QStringView(intensity).toInt());
 }
 
+// The atoms per cell are those of the Pearson symbol, as a structure gives it: a rhombohedral lattice counts its
+// primitive cell, whether the row gives it on hexagonal or on rhombohedral axes.
+TEST(PatternTable, CountsTheAtomsOfThePearsonSymbol)
+{
+    const struct {
+        const char* Row;
+        float Atoms;
+    } cases[] = {
+        {"amcsd-1\tSilver\tAg\tcubic\t225\tF m -3 m\t4.0857 4.0857 4.0857 90 90 90\t10.5", 4},
+        {"amcsd-2\tCorundum\tAl2 O3\ttrigonal\t167\tR -3 c :H\t4.7602 4.7602 12.9933 90 90 120\t3.984", 10},
+        {"cod-3\tArsenic\tAs\ttrigonal\t166\tR -3 m :R\t4.21908 4.21908 4.21908 53.8431 53.8431 53.8431\t5.473", 2},
+        {"cod-4\tZincite\tZn O\thexagonal\t186\tP 63 m c\t3.2494 3.2494 5.2038 90 90 120\t5.68", 4},
+    };
+    QByteArray table = Header;
+    for (const auto& row : cases)
+        table += QByteArray(row.Row) + "\t1.0\t2.5:1000:1,1,1\n";
+    const std::vector<ReferencePattern> patterns = ReadPatternTable(WriteScratch("atoms.tsv", table), 1);
+    ASSERT_EQ(patterns.size(), std::size(cases));
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        EXPECT_FLOAT_EQ(patterns[i].Summary.Atoms, cases[i].Atoms) << patterns[i].Name.toStdString();
+}
+
 TEST(PatternTable, RefusesARowWithoutItsColumns)
 {
     const QString path = WriteScratch("short.tsv", Header + "amcsd-1\tSilver\tAg\tcubic\t225\n");

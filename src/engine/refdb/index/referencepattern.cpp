@@ -60,6 +60,14 @@ float UnitsPerCell(const CardSummary& summary, float formulaWeight)
     return std::abs(units - whole) <= 0.02F * whole ? whole : std::round(units * 100) / 100;
 }
 
+/// The atoms that a Pearson symbol counts: a rhombohedral lattice given on hexagonal axes holds three of its
+/// primitive cells.
+float PearsonAtoms(const CardSummary& summary, float atomsInCell)
+{
+    const bool hexagonalAxes = summary.SGSymbol[0] == 'R' && !IsOblique(summary.Angle[0]);
+    return hexagonalAxes ? atomsInCell / 3 : atomsInCell;
+}
+
 } // namespace
 
 int LargestIntensity(std::span<const LineRec> lines)
@@ -117,7 +125,7 @@ void DeriveCardData(ReferencePattern& pattern)
     if (summary.Z == 0)
         summary.Z = UnitsPerCell(summary, FormulaElems(amounts));
     if (summary.Atoms == 0)
-        summary.Atoms = summary.Z * (atoms - amounts[Hydrogen]); // as in a Pearson symbol
+        summary.Atoms = PearsonAtoms(summary, summary.Z * (atoms - amounts[Hydrogen]));
 
     summary.SubfileBits |= SubfileBit(IsOrganic(amounts) ? Subfile::Organics : Subfile::Inorganics);
     if (pattern.MineralGroup > 0)
