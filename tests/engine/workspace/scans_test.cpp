@@ -208,6 +208,7 @@ TEST(SwapScan, TiltScansKeepTheirFitsAndTheStress)
         InitGlobals();
         LoadTiltSeries({0, 15, 30, 45});
         StressSet.FitPoints = 21;
+        StressSet.ParabolicFit = false; // a setting, which the loop's parabolic fit leaves on
         if (fit == Fit::Parabolas)
             SetParabolicFit(true, true, 1);
         else
@@ -234,6 +235,26 @@ TEST(SwapScan, TiltScansKeepTheirFitsAndTheStress)
             }
         }
     }
+}
+
+TEST(SwapScan, ATiltScanFitMatchedSinceComesBackMatchedWithTheSameStress)
+{
+    InitGlobals();
+    LoadTiltSeries({0, 15, 30, 45});
+    StressSet.FitPoints = 21;
+    StressSet.ParabolicFit = false;
+    FitTiltScans();
+    const QString stress = AnalyseStress(0).Line.StressText;
+    ASSERT_TRUE(stress.startsWith("Compressive Stress = 3")) << stress.toStdString();
+    FitProfile[1].Phase = 1; // as the quantification matches it to a phase's line
+    const int profiles = FitCount();
+    PlotState.ActiveScan = 2;
+    SwapScan();
+    PlotState.ActiveScan = ScanCount(); // the pattern that went out
+    SwapScan();
+    ASSERT_EQ(FitCount(), profiles);
+    EXPECT_EQ(FitProfile[1].Phase, 1);
+    EXPECT_EQ(AnalyseStress(0).Line.StressText, stress);
 }
 
 TEST(SwapScan, LeavesEveryPeakWithTheScanItWasFoundOn)

@@ -241,10 +241,8 @@ void SwapScan()
     const int active = PlotState.ActiveScan;
     WriteLog(Str::SwapActiveOverlay, u' ' + PatternCaption(active));
 
-    // The profiles may have been matched to the phases or refined since the fit was stored with the pattern. The
-    // scans of a tilt series keep the fits that their stress is worked out from.
-    if (!StressSet.StressFitted && !StressSet.ParabolicFit)
-        StoreFitWithScan();
+    // The profiles may have been matched to the phases or refined since the fit was stored with the pattern.
+    StoreFitWithScan();
     Pattern incoming = PatternRecs(active);
     Pattern outgoing = CurrentScan;
     TakeMirroredLook(outgoing, incoming);
