@@ -174,6 +174,16 @@ const UndoneCase Cases[] = {
      QStringList{"[10040] Current Settings", "[10044] si.dif/peaks.pid"}, "Unable to Save", "si.dif/peaks.pid"},
     {"a report named with a wildcard", LoadSilicon, QStringList{"[10040] Current Settings", "[10044] a*.pid"},
      "Task [File Peak Report (*.PID)] could not be Done on [si.dif]", "a*.pid"},
+    {"a fit of the overlaid scans where none is overlaid",
+     [] {
+         std::vector<Gaussian> lines; // more than the fit of a window takes at once
+         for (int i = 0; i < 60; ++i)
+             lines.push_back({21 + 1.15 * i, 5000});
+         Pattern scan = GaussianScan(lines, 20, 91);
+         scan.FileName = "many.dif";
+         InstallPattern(scan);
+     },
+     QStringList{"[10057] Current Settings"}, "The Loaded Scans can't be Fitted as One Series!", ""},
     {"a listing whose mask leaves a wildcard", LoadSilicon, QStringList{"[10040] Current Settings", "[10041] *.*"},
      "Task [Save Peak Listing (*.PKS)] could not be Done on [si.dif]", "si.*"},
 };

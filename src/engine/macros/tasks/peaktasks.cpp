@@ -97,7 +97,9 @@ bool FitAllOverlays(const QString& preset)
 {
     if (!SetTaskProfileFit(Task::FitOverlays, preset))
         return false;
-    FitAllProfiles(true);
+    // Without a series to fit, the pattern's own fit would be of no use.
+    if (SameScanSet())
+        FitAllProfiles(true);
     if (CanFitAllScans())
         return FitAllScans();
     if (MacroRunning) // or else the fit has said what is wrong
