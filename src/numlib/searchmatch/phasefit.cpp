@@ -19,9 +19,7 @@ constexpr double WeakLine = 0.02;   // the intensity at which a card's own error
 constexpr double WidthMisfit = 0.2; // in ln height: a line's width is uncertain too
 constexpr double ReachInWidths = 0.6;
 constexpr double ReachInSigmas = 3;
-constexpr double Bystander = 0.2;   // the chance that a line on a peak has no part in it
-constexpr double PlainlySeen = 0.1; // the chance of a line's being lost in the noise below which it should show
-constexpr double StrongLine = 0.3;  // of the card's strongest line in the range
+constexpr double Bystander = 0.2; // the chance that a line on a peak has no part in it
 
 constexpr double IndependentEvidence = 15;
 
@@ -280,7 +278,7 @@ private:
         tally.Equations.Areas.Observe(line.Model->AreaSlopes, -distance, probability * pull / distance);
         if (line.Excess > 0)
             tally.Misfit.Add(distance, line.ExcessVariance(), line.AreaVariance, probability);
-        if (line.Hidden < PlainlySeen && probability > 0.5)
+        if (line.Hidden < 0.1 && probability > 0.5)
             ++tally.Fit.MissingLines;
     }
 
@@ -371,26 +369,6 @@ private:
         m_broadening = std::exp(tally.LogBroadening / tally.BroadeningWeight);
     }
 
-    // The card's strong lines are those of `StrongLine` of the strongest or more in the range.
-    double ShortfallOf(const Line& strongest) const
-    {
-        double shortfall = 0;
-        for (const Line& line : m_lines) {
-            if (line.Model->Source->Intensity < StrongLine * strongest.Model->Source->Intensity)
-                continue;
-            if (line.Peak < 0) {
-                if (line.Hidden < PlainlySeen)
-                    shortfall = std::max(shortfall, line.Excess);
-                continue;
-            }
-            double own = 0;
-            for (const Line& other : m_lines)
-                own += other.Peak == line.Peak ? other.Area : 0;
-            shortfall = std::max(shortfall, std::log(own / m_evidence.Peaks[line.Peak].Area()));
-        }
-        return shortfall;
-    }
-
     PhaseFit Concluded(Tally tally) const
     {
         const Tolerances& usual = m_model.Tolerated();
@@ -408,7 +386,6 @@ private:
             *std::ranges::max_element(m_lines, {}, [](const Line& line) { return line.Model->Source->Intensity; });
         fit.StrongestAngle = m_model.StrongestAngle();
         fit.Height = HeightOf(strongest) / strongest.Model->Source->Intensity;
-        fit.Shortfall = ShortfallOf(strongest);
         return fit;
     }
 

@@ -27,10 +27,6 @@ struct PhaseFit {
     double StrongestAngle = 0; // of that line
     int MatchedLines = 0;      // peaks that it makes or clearly adds to
     int MissingLines = 0;      // lines that should show and do not
-    // ln of how far the pattern falls short of the card's strong lines at the worst of them: of the area that the
-    // phase puts on the peak that such a line lies on over the peak's, or of the height of a line that makes no peak
-    // over the noise where it plainly should show; 0 where every strong line is borne out.
-    double Shortfall = 0;
     bool MatchesFocus = false;
 };
 

@@ -95,29 +95,6 @@ double FreedomOfCells(const Analysis& found, const Options& options)
            static_cast<double>(std::max<std::ptrdiff_t>(std::ranges::count_if(found.Verdicts, atOwnCell), 1));
 }
 
-// A phase taken at a solid solution's cell, beyond the strain of one specimen against another, whose strong line lies
-// where the pattern has a quarter of what the line would make or less, or nothing above the noise, is not there: a
-// card of another compound so moved meets the specimen's other peaks, and the odds cannot say it, as the texture and
-// the fall-off with angle that its fit may take lower the line it lacks until it costs less than the peaks it meets
-// bring. Calcium's card at 0.98 of its spacings so took a fluorite's peaks, its line of half the strongest's height on
-// a peak of a hundredth of that. The right cards of measured and computed patterns found that far from their cells
-// fall short of their strong lines by 2.4 times at the most. At its card's own cell a phase keeps such a line's cost
-// alone: texture makes real specimens' strong lines a tenth of their cards' and less.
-constexpr double SolutionShortfall = 1.39; // ln of four
-constexpr double SolutionStrain = 2;       // of the strain of one specimen against another
-
-bool IsBorneOut(const Verdict& verdict, const Options& options)
-{
-    return std::abs(verdict.Fit.Place.Strain) <= SolutionStrain * Tolerances(options).MostStrain ||
-           verdict.Fit.Shortfall <= SolutionShortfall;
-}
-
-bool LacksStrongLine(const Analysis& found, const Options& options)
-{
-    return std::ranges::any_of(
-        found.Verdicts, [&](const Verdict& verdict) { return verdict.Believed && !IsBorneOut(verdict, options); });
-}
-
 bool IsStrainedToBound(const Analysis& found, const Options& options)
 {
     const double bound = StrainBound * Tolerances(options).MostStrain;
@@ -285,14 +262,11 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
             return std::nullopt;
         // Where it leaves the tallest peak as well, only its odds can say that it does better.
         const bool surer = BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*analysis, options);
-        if (((!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft && (tallestLeft || surer)) ||
-             (LeavesOnlyOnePeak(*again, evidence) && surer)) &&
-            !LacksStrongLine(*again, options))
+        if ((!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft && (tallestLeft || surer)) ||
+            (LeavesOnlyOnePeak(*again, evidence) && surer))
             analysis = std::move(again);
     }
 
-    for (Verdict& verdict : analysis->Verdicts)
-        verdict.Believed = verdict.Believed && IsBorneOut(verdict, options);
     if (beta > 0 && beta < evidence.Wavelength) {
         for (Verdict& verdict : analysis->Verdicts)
             verdict.Believed = verdict.Believed && !MakesOnlyBetaTwins(verdict, evidence, beta);

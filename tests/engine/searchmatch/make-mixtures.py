@@ -19,8 +19,11 @@ hidden and beside are listed only where a card whose line lies so was drawn, and
     plain         none
 FAMILY is oxides (oxides, carbonates and hydroxides of one or two metals) or minerals (the other minerals). PART 0
 draws from the cards whose id's CRC modulo 3 is 0, PART 1 from the rest, so that sets of the two parts share no card.
-Seeded, so each set is the same on every run:
-    python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART [--minor]
+`--textured-minor` gives the minor phase of every mixture a texture of 0.3-0.55 as well, and in every other one its
+edges 1-3 % off its card's, all by one share; `--textured-cell` gives one phase of every mixture, other than a minor
+one, a texture of 0.3-0.5 and its edges 1-3 % off its card's, as a textured solid solution. Seeded, so each set is
+the same on every run:
+    python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART [--minor] [--textured-minor] [--textured-cell]
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
@@ -30,6 +33,8 @@ from labpattern import card_lines as parse, reciprocal_metric as metric
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
 FAMILY = sys.argv[5]; PART = int(sys.argv[6])
 MINOR = "--minor" in sys.argv[7:]
+TEXTURED_MINOR = "--textured-minor" in sys.argv[7:]
+TEXTURED_CELL = "--textured-cell" in sys.argv[7:]
 rng = random.Random(SEED)
 K1, K2 = 1.54056, 1.54439
 ANODES = {"Cu": (1.54056, 1.54439), "Co": (1.78897, 1.79285), "Cr": (2.28970, 2.29361), "Fe": (1.93604, 1.93998)}
@@ -227,6 +232,19 @@ for k in range(N):
         j = rng.randrange(n)
         textures[j] = (rng.uniform(0.4, 0.65), direction())
         notes[j] += " texture%.2f" % textures[j][0]
+    if TEXTURED_MINOR and "minor" in traits:
+        textures[minor] = (rng.uniform(0.3, 0.55), direction())
+        notes[minor] += " texture%.2f" % textures[minor][0]
+        if k % 2 == 1:
+            e = rng.choice([-1, 1]) * rng.uniform(0.01, 0.03)
+            scales[minor] = (1 + e, 1 + e, 1 + e)
+            notes[minor] += " cell%+.2f%%" % (100 * e)
+    if TEXTURED_CELL:
+        j = rng.choice([i for i in range(n) if "minor" not in traits or i != minor] or [0])
+        textures[j] = (rng.uniform(0.3, 0.5), direction())
+        e = rng.choice([-1, 1]) * rng.uniform(0.01, 0.03)
+        scales[j] = (1 + e, 1 + e, 1 + e)
+        notes[j] += " texture%.2f cell%+.2f%%" % (textures[j][0], 100 * e)
     if "majortexture" in traits:
         j = rng.choice([i for i in range(n) if i != minor] or [0])
         textures[j] = (rng.uniform(0.3, 0.5), direction())

@@ -466,30 +466,6 @@ Numbers RareOrCommon(const Card& common)
     return cards;
 }
 
-TEST(FullSM, ACardMovedToASolidSolutionsCellIsNotTakenWhereThePatternLacksItsStrongLine)
-{
-    // The specimen's card is missing; another card meets its peaks with its spacings 2 % larger, as a solid solution's
-    // would, and has one more line of half the strongest's height where the specimen has no peak.
-    const Card& own = Cards()[12];
-    const float strongest = std::ranges::max(own.Lines, {}, &CardLine::Intensity).Intensity;
-    for (const auto& [lacking, taken] : {std::pair(true, Numbers{}), {false, Numbers{100}}}) {
-        CardList few;
-        for (std::size_t card = 0; card < 101; ++card) {
-            if (card != 12)
-                few.Add(Cards()[card]);
-        }
-        Card alike = Stretched(WithCell(own, 1 / 0.98), 1 / 0.98, {});
-        if (lacking)
-            alike.Lines.push_back({alike.Cell[0], strongest / 2, {1, 0, 0}});
-        few.Add(alike);
-        const std::vector<Hit> hits = FullSM(Measure({{{12, 5000}}}), few, {}).value().Hits;
-        EXPECT_EQ(Believed(hits), taken) << lacking;
-        if (!lacking) {
-            EXPECT_NEAR(HitFor(100, hits).value_or(Hit{}).Ratio, 0.98, 0.002);
-        }
-    }
-}
-
 TEST(FullSM, ARarerCardTakesThePlaceOfACommonerOneOnlyOnStrongEvidence)
 {
     // The common card's intensities and spacings are a little off, each line's at random.
