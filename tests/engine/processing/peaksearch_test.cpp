@@ -6,6 +6,8 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/widthcurve.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/smoothing.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peakmeasure.h"
 #include "engine/processing/peaks/peaksearch.h"
@@ -15,6 +17,7 @@
 #include <QScopedValueRollback>
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <random>
 
 namespace kelo {
@@ -236,6 +239,52 @@ TEST(PeakSearch, TakesFewTopsOfTheCountingNoiseOfAWeakScanForPeaks)
     }
     // Taken by its top alone, about seven a scan.
     EXPECT_LT(noise, Scans);
+}
+
+/// Counting noise about a level that falls across the scan and rises in a hump, with `lines` on it.
+Pattern NoisyScan(const std::vector<Gaussian>& lines, unsigned seed)
+{
+    Pattern scan = GaussianScan(lines, 5, 80);
+    std::mt19937 random(seed);
+    for (int i = 0; i < scan.NumPoints(); ++i) {
+        const double t = i / double(scan.NumPoints() - 1);
+        const double level = 300 * (1.5 - t + 0.8 * std::exp(-std::pow((t - 0.2) / 0.15, 2)));
+        scan.Counts[i] = std::poisson_distribution<int>(scan.Counts[i] - 100 + level)(random);
+    }
+    scan.UpdateExtent();
+    return scan;
+}
+
+TEST(PeakSearch, TheNoiseOfARemovedBackgroundIsNoPeakBeforeOrAfterASmoothing)
+{
+    // The counts that a removal leaves carry the noise of the counts before: after a smoothing as well, the bumps of
+    // that noise stand out of nothing but their own counts, which the search had taken for dozens of peaks.
+    const auto remove = [] {
+        ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+        RemoveBackground();
+    };
+    const auto smooth = [] { ASSERT_TRUE(DataSmooth(true)); };
+    const std::pair<const char*, std::vector<std::function<void()>>> orders[] = {
+        {"removed", {remove}}, {"removed, smoothed", {remove, smooth}}, {"smoothed, removed", {smooth, remove}}};
+    const std::vector<Gaussian> lines{{20, 2000}, {31, 400}, {44, 150}, {57, 800}, {70, 250}};
+    for (const unsigned seed : {1U, 2U})
+        for (const auto& [name, steps] : orders)
+            for (const bool withLines : {false, true}) {
+                SCOPED_TRACE(testing::Message() << name << (withLines ? " with lines" : "") << " seed " << seed);
+                InstallPattern(NoisyScan(withLines ? lines : std::vector<Gaussian>(), seed));
+                for (const std::function<void()>& step : steps)
+                    step();
+                PeakFind();
+                if (!withLines) {
+                    EXPECT_EQ(PeakList.Count(), 0);
+                    continue;
+                }
+                for (const Gaussian& line : lines)
+                    EXPECT_TRUE(std::ranges::any_of(PeakList, [&](const PeakRec& peak) {
+                        return std::abs(peak.TwoTheta - line.TwoTheta) < 0.05;
+                    })) << line.TwoTheta;
+                EXPECT_LE(PeakList.Count(), CountOf(lines) + 1);
+            }
 }
 
 TEST(PeakList, KAlpha2PeaksAndWeakOnesAreDropped)

@@ -26,6 +26,13 @@ void CalcBackgroundCurve();
 /// Leaves the current pattern without points and curve, and notifies.
 void ClearBackground();
 
+/// Keeps the curve that a removal took from the current pattern's counts: the noise of the counts that are left is
+/// that of the counts before, which a smoothing after the removal lessens but does not remove.
+void KeepRemovedBackground(CountArray curve);
+
+/// The curve that the last removal took from the current pattern, while its counts are still net of it; else empty.
+std::span<const int> RemovedBackground();
+
 /// Sampling, fit and curve in one; empty when too few points are found.
 CountArray AutoBackground(BackSetRec settings, const Pattern& scan);
 

@@ -165,7 +165,9 @@ void RemoveBackground()
     const Ka2Strip stripped = strip ? Strip(net) : Ka2Strip();
     WriteLog(Str::RemoveBackground, strip ? " + " + StripAmpersand(Str::StripKa2) : QString());
     const CountArray before = WorkCounts;
+    CountArray removed = BackgroundCurve;
     ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done, false, strip);
+    KeepRemovedBackground(std::move(removed));
     if (!strip)
         ShiftPeakLevels(before);
     if (strip) {

@@ -5,6 +5,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/filters/savitzkygolay.h"
 #include "engine/processing/peaks/peakmeasure.h"
 #include "numlib/signal/kalpha2.h"
@@ -43,6 +44,23 @@ int MeanMagnitude(std::span<const int> values, double limit, int divisor)
     return count == 0 ? 0 : ToInt(sum / count / divisor);
 }
 
+/// The counts and the curve added point by point.
+std::vector<int> Sum(std::span<const int> counts, std::span<const int> curve)
+{
+    std::vector<int> sums(counts.size());
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        sums[i] = ClampToInt(double(counts[i]) + curve[i]);
+    return sums;
+}
+
+std::vector<float> Scaled(std::span<const int> values, float factor)
+{
+    std::vector<float> scaled(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        scaled[i] = factor * float(std::max(values[i], 0));
+    return scaled;
+}
+
 /// Half the mean of the curvatures that are smaller than the mean of all.
 int CurvatureNoise(std::span<const int> curvature)
 {
@@ -51,14 +69,17 @@ int CurvatureNoise(std::span<const int> curvature)
 
 class PeakFinder {
 public:
-    PeakFinder(PeakSearchMode mode, const PeakHeaderRec& header, const Pattern& scan, std::span<const int> background)
+    PeakFinder(PeakSearchMode mode, const PeakHeaderRec& header, const Pattern& scan, std::span<const int> background,
+               std::span<const int> removed)
         : m_mode(mode), m_header(header), m_scan(scan), m_background(background),
           m_filter(SmallestHalfWidth + (Spikes() ? 0 : std::max(header.Filter, 0)),
                    header.FilterType == PeakFilterShape::Quartic, 2),
           m_smooth(m_filter.HalfWidth(), header.FilterType == PeakFilterShape::Quartic),
           m_reach(ToInt(Spikes() ? SpikeReach / scan.StepSize + 3 : header.BGRange / scan.StepSize + 1)),
           m_sigmas(Spikes() ? std::max(Prefs.NoiseSigma + 1, 3.0F) : std::max(header.Sigmas, 1.0F)),
-          m_countScale(CountScaleOf(scan.Counts))
+          m_counted(removed.size() == scan.Counts.size() ? Sum(scan.Counts, removed) : std::vector<int>()),
+          m_countScale(CountScaleOf(Counted())),
+          m_noiseFloor(m_counted.empty() ? std::vector<float>() : Scaled(removed, m_countScale))
     {
     }
 
@@ -163,14 +184,14 @@ private:
     {
         constexpr double CountingNeverReaches = 2;
         if (Spikes() || m_mode == PeakSearchMode::Quick ||
-            StandsAbove(height, peak.Background + 1.0, CountingNeverReaches))
+            StandsAbove(height, peak.Background + 1.0, peak.Top, CountingNeverReaches))
             return true;
         const int halfWidth = m_smooth.HalfWidth();
         const int last = m_scan.NumPoints() - 1 - halfWidth;
         const auto smoothed = [&](int point) {
             point = std::clamp(point, halfWidth, last);
             return std::pair{double(m_smooth.ValueAt(m_scan.Counts, point)),
-                             double(m_smooth.SpreadAt(m_scan.Counts, point))};
+                             double(m_smooth.SpreadAt(Counted(), point))};
         };
         const auto [top, topSpread] = smoothed(peak.Top);
         double level = peak.Background;
@@ -186,9 +207,20 @@ private:
         return top - level >= m_sigmas * std::sqrt(m_countScale * variance);
     }
 
-    bool StandsAbove(int height, double level, double share = 1) const
+    /// Whether the count `height` at the point `point` stands above `level` by the threshold.
+    bool StandsAbove(int height, double level, int point, double share = 1) const
     {
-        return share * m_sigmas * std::sqrt(m_countScale * height) + level <= height;
+        return share * m_sigmas * std::sqrt(m_countScale * height + NoiseFloorAt(point)) + level <= height;
+    }
+
+    /// The counts as they were counted, with the background that was removed from them.
+    std::span<const int> Counted() const { return m_counted.empty() ? std::span<const int>(m_scan.Counts) : m_counted; }
+
+    /// The variance of the counting noise of a background that was removed from the counts; 0 for counts as they
+    /// were counted.
+    float NoiseFloorAt(int point) const
+    {
+        return m_noiseFloor.empty() ? 0 : m_noiseFloor[std::size_t(std::clamp(point, 0, CountOf(m_noiseFloor) - 1))];
     }
 
     bool FinelySampled() const { return m_scan.StepSize <= 0.02F && Lambda() >= 1; }
@@ -208,8 +240,8 @@ private:
     {
         if (Spikes() || FinelySampled() || top < 1 || top + 1 >= m_scan.NumPoints())
             return false;
-        return StandsAbove(m_scan.Counts[top - 1], background + 1.0) ||
-               StandsAbove(m_scan.Counts[top + 1], background + 1.0);
+        return StandsAbove(m_scan.Counts[top - 1], background + 1.0, top - 1) ||
+               StandsAbove(m_scan.Counts[top + 1], background + 1.0, top + 1);
     }
 
     /// Whether the point `top` lies where the K-alpha-2 of a line at the point `line` falls, within a quarter of
@@ -239,7 +271,8 @@ private:
         PeakOutline peak{.Top = top,
                          .Left = PeakLeftFoot(m_scan.Counts, top, m_header.BGAverage, m_reach),
                          .Right = PeakRightFoot(m_scan.Counts, top, m_header.BGAverage, m_reach),
-                         .CountScale = m_countScale};
+                         .CountScale = m_countScale,
+                         .NoiseFloor = NoiseFloorAt(top)};
         if (m_background.size() == m_scan.Counts.size()) {
             peak.Left.Level = float(m_background[top - peak.Left.Distance]);
             peak.Right.Level = float(m_background[top + peak.Right.Distance]);
@@ -258,7 +291,7 @@ private:
             return std::nullopt;
         const PeakOutline outline = OutlineAt(top);
         peak.Background = outline.Background;
-        if (!StandsAbove(peak.Height, peak.Background + 1.0) || !SmoothedStandsAbove(outline, peak.Height))
+        if (!StandsAbove(peak.Height, peak.Background + 1.0, top) || !SmoothedStandsAbove(outline, peak.Height))
             return std::nullopt;
         if (m_mode == PeakSearchMode::Quick)
             return peak;
@@ -271,7 +304,7 @@ private:
         peak.Area = area > LargestArea ? peak.Height : ClampToInt(area);
         if (Spikes()) {
             peak.Background = int((qint64(m_scan.Counts[top - 1]) + m_scan.Counts[top + 1]) / 2);
-            if (!StandsAbove(peak.Height, peak.Background))
+            if (!StandsAbove(peak.Height, peak.Background, top))
                 return std::nullopt;
         }
         return peak;
@@ -285,7 +318,9 @@ private:
     SavitzkyGolay m_smooth; // of the same points
     int m_reach;            // points within which the feet are sought
     float m_sigmas;
-    float m_countScale; // counts of the scan to one counted event
+    std::vector<int> m_counted;      // with a background that was removed; empty for counts as they were counted
+    float m_countScale;              // counts of the scan, with a removed background, to one counted event
+    std::vector<float> m_noiseFloor; // the variance of the counting noise of a removed background, at each point
 };
 
 /// The first pass and the longest filter that the second may take hold at the common step of 0.02 degree, and reach
@@ -356,7 +391,7 @@ std::vector<PeakRec> InScanCounts(std::vector<PeakRec> peaks, int factor)
 } // namespace
 
 std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header, const Pattern& scan,
-                               std::span<const int> background, int maxPeaks)
+                               std::span<const int> background, int maxPeaks, std::span<const int> removed)
 {
     if (scan.Counts.empty() || scan.StepSize <= 0)
         return {};
@@ -367,7 +402,7 @@ std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header, const
         header.EraseExisting = true;
     }
 
-    std::vector<PeakRec> peaks = PeakFinder(mode, header, scan, background).Run(maxPeaks);
+    std::vector<PeakRec> peaks = PeakFinder(mode, header, scan, background, removed).Run(maxPeaks);
     if (!peaks.empty() && (mode == PeakSearchMode::InRange || mode == PeakSearchMode::WholeScan)) {
         float widths = 0;
         for (const PeakRec& peak : peaks)
@@ -377,9 +412,10 @@ std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header, const
     return peaks;
 }
 
-std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std::span<const int> background)
+std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std::span<const int> background,
+                                std::span<const int> removed)
 {
-    const auto search = [&] { return FindPeaks(PeakSearchMode::InRange, header, scan, background); };
+    const auto search = [&] { return FindPeaks(PeakSearchMode::InRange, header, scan, background, MaxPeaks, removed); };
     if (header.AutoFilter) {
         const int ownFilter = std::exchange(header.Filter, SettingAtStep(FirstPassFilter, scan.StepSize));
         std::vector<PeakRec> found = search();
@@ -389,7 +425,8 @@ std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std:
         }
         if (const int factor = BinningFor(header.MeanFWHM, scan.StepSize); factor > 1) {
             header.Filter = ownFilter;
-            return InScanCounts(PeakSearch(header, Binned(scan, factor), Binned(background, factor)), factor);
+            return InScanCounts(
+                PeakSearch(header, Binned(scan, factor), Binned(background, factor), Binned(removed, factor)), factor);
         }
         // Peaks that ask for a filter as long as the one that found them may be neighbours that it took together,
         // whose width would ask for a longer filter still. The first pass is halved while that finds more peaks, until
@@ -414,7 +451,7 @@ std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std:
 
 std::vector<PeakRec> PeakSearch(PeakHeaderRec& header)
 {
-    return PeakSearch(header, CurrentScan, PeakSearchBackground());
+    return PeakSearch(header, CurrentScan, PeakSearchBackground(), RemovedBackground());
 }
 
 std::span<const int> PeakSearchBackground()

@@ -18,13 +18,16 @@ enum class PeakSearchMode {
 
 /// One pass, with the filter that `header` has. The peaks come in ascending 2-theta, and are measured above
 /// `background` if that is given. The header gets their MeanFWHM and, from a search of the whole scan, its range.
+/// Counts from which the curve `removed` was taken carry the counting noise of the counts before.
 std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header, const Pattern& scan,
-                               std::span<const int> background = {}, int maxPeaks = MaxPeaks);
+                               std::span<const int> background = {}, int maxPeaks = MaxPeaks,
+                               std::span<const int> removed = {});
 
 /// With AutoFilter, a first pass with a long filter chooses the header's Filter for the second.
-std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std::span<const int> background = {});
+std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std::span<const int> background = {},
+                                std::span<const int> removed = {});
 
-/// In the current pattern.
+/// In the current pattern, whose counts may be net of a background that was removed.
 std::vector<PeakRec> PeakSearch(PeakHeaderRec& header);
 
 /// The current pattern's background curve, if enough points define it for peaks to be measured above it.
