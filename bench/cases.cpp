@@ -85,6 +85,10 @@ void LoadPattern(const QString& path)
     scan.StepSize = static_cast<float>((angles.back() - angles.front()) / static_cast<double>(angles.size() - 1));
     scan.UpdateExtent();
     scan.Anode = PlotState.AnodeIndex;
+    // The file's name names the pattern in what the program says of it.
+    const QFileInfo file(path);
+    scan.Folder = AddSlash(file.absolutePath());
+    scan.FileName = file.fileName();
     // What was found on the pattern before goes with it, as when the program opens one: its background and whether
     // that was removed, and the largest count shown.
     ClearBackground();
