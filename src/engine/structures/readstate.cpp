@@ -65,24 +65,18 @@ void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read,
     state.Warnings << text;
 }
 
-void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& labels)
-{
-    if (labels.isEmpty())
-        return;
-    const QString text = ResTextSub(Str::NegativeBReplaced, labels.join(QStringLiteral(", ")));
-    AppendNote(structure, text);
-    state.Warnings << text;
-}
-
-void NoteDefaultB(Structure& structure, StructureReadState& state, const std::vector<int>& atoms)
+void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& toldOtherwise)
 {
     QStringList labels;
-    for (const int number : atoms) {
-        const AtomRec& atom = structure.Atoms[number];
-        if (atom.IsIsotropic() && !atom.BisoGiven && !labels.contains(atom.Label))
+    for (const AtomRec& atom : structure.Atoms.Items())
+        if (atom.IsIsotropic() && !atom.BisoGiven && !labels.contains(atom.Label) &&
+            !toldOtherwise.contains(atom.Label))
             labels << atom.Label;
-    }
-    NoteDefaultB(structure, state, labels);
+    if (labels.isEmpty())
+        return;
+    const QString text = ResTextSub(Str::DefaultBReplaced, labels.join(QStringLiteral(", ")));
+    AppendNote(structure, text);
+    state.Warnings << text;
 }
 
 void SiteCountToOccupancy(AtomRec& atom)

@@ -61,13 +61,10 @@ bool AddReadAtom(Structure& structure, StructureReadState& state);
 /// beyond the limit.
 void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read, int stated);
 
-/// Notes in the structure, and among the read's warnings, the labels of the atoms whose B or U of 0 or less, as the
-/// file gives it, gave way to the default B; nothing when there are none.
-void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& labels);
-
-/// As above for the atoms of those numbers whose B the file gave as 0 or less: those that kept the default B, as no
-/// other value of theirs, isotropic or anisotropic, stands for it.
-void NoteDefaultB(Structure& structure, StructureReadState& state, const std::vector<int>& atoms);
+/// Notes in the structure, and among the read's warnings, the labels of the atoms that keep the default B: those
+/// without anisotropic values whose file gives no B or U for them, or one of 0 or less; nothing when there are none.
+/// The atoms labelled in `toldOtherwise` (a B that is no number, say) are left to a note of their own.
+void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& toldOtherwise = {});
 
 /// Takes an atom's occupancy for the number of its atoms in the cell: divided by the multiplicity, or, where that is
 /// not known (0), the multiplicity becomes the number rounded and the occupancy 1.

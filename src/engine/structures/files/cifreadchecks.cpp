@@ -289,7 +289,8 @@ void CifStructureReader::WarnOfLeftOutAtoms()
         Warn(ResTextSub(Str::AnisoNotANumber, m_anisoNotNumber.join(QStringLiteral(", "))));
     if (!m_occupancyAboveOne.isEmpty())
         Warn(ResTextSub(Str::OccupancyAboveOne, m_occupancyAboveOne.join(QStringLiteral(", "))));
-    NoteDefaultB(S(), m_read.State, m_negativeB);
+    // Those without anisotropic values, read by now from every block, whose B the file leaves out or gives as 0.
+    NoteDefaultB(S(), m_read.State, m_bNotNumber);
     if (!m_bNotNumber.isEmpty())
         Warn(ResTextSub(Str::BNotANumber, m_bNotNumber.join(QStringLiteral(", "))));
 }

@@ -389,32 +389,29 @@ void CifStructureReader::AtomLoop(const CifLoopTable& loop)
                 atom.XyzEsd[i] = v.Esd;
             }
         }
-        // A value of 0 or less, or one that is no number, keeps the default B, as one not given, and is told where
-        // the other column gives none either.
+        // A value of 0 or less, or one that is no number, keeps the default B, as one not given; one that is no
+        // number is told where the other column gives none either.
         const bool bBad = bad(bIso);
         const bool uBad = bad(uIso);
-        const bool bNone = !bBad && SetIsotropic(atom, row, bIso, 1);
-        const bool uNone = !uBad && SetIsotropic(atom, row, uIso, UToB);
-        if (!atom.BisoGiven && (bBad || uBad)) {
-            if (!m_bNotNumber.contains(atom.Label))
-                m_bNotNumber << atom.Label;
-        } else if ((bNone || uNone) && !atom.BisoGiven && !m_negativeB.contains(atom.Label)) {
-            m_negativeB << atom.Label;
-        }
+        if (!bBad)
+            SetIsotropic(atom, row, bIso, 1);
+        if (!uBad)
+            SetIsotropic(atom, row, uIso, UToB);
+        if (!atom.BisoGiven && (bBad || uBad) && !m_bNotNumber.contains(atom.Label))
+            m_bNotNumber << atom.Label;
     }
 }
 
-bool CifStructureReader::SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor)
+void CifStructureReader::SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor)
 {
     if (column < 0 || row[column].IsMissing())
-        return false;
+        return;
     const EsdValue v = EsdValueOf(row[column].Text);
     if (v.Value <= 0)
-        return true;
+        return;
     atom.Biso = v.Value * factor;
     atom.BisoEsd = v.Esd * factor;
     atom.BisoGiven = true;
-    return false;
 }
 
 void CifStructureReader::AnisoLoop(const CifLoopTable& loop)

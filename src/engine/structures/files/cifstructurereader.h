@@ -71,8 +71,8 @@ private:
     static EsdValue CellNumber(const CifItemValue& value, const QString& name, float below);
     static bool IsAnisoLoop(const CifLoopTable& loop);
     void AtomLoop(const CifLoopTable& loop);
-    /// Takes a B or U above 0; returns whether the column gives one of 0 or less.
-    static bool SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor);
+    /// Takes a B or U above 0.
+    static void SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor);
     void AnisoLoop(const CifLoopTable& loop);
     void OperatorLoop(const CifLoopTable& loop);
     StructureRead m_read;
@@ -85,7 +85,6 @@ private:
     QStringList m_dummies;        // the labels of dummy sites
     QStringList m_anisoUnmatched; // the labels of anisotropic values that name no atom
     QStringList m_occupancyAboveOne;
-    QStringList m_negativeB;       // the labels of atoms whose B or U is 0 or less
     QStringList m_bNotNumber;      // the labels of atoms whose B or U is no number
     QStringList m_anisoNotNumber;  // the labels of anisotropic rows with a value that is no number
     QString m_swapped;             // the note of a cell whose edges and angles look swapped

@@ -69,7 +69,7 @@ public:
             Line(m_lines[m_next++]);
         FlushText();
         NoteMissingAtoms(S(), m_read.State, S().AtomCount() + m_read.State.AtomsBeyondLimit, m_statedAtoms);
-        NoteDefaultB(S(), m_read.State, m_defaultB);
+        NoteDefaultB(S(), m_read.State);
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         CountsToOccupancies();
@@ -150,9 +150,6 @@ private:
                 ThrowBadLine(line);
             if (value.mid(MultiplicityColumn, MultiplicityWidth).trimmed() == u"0")
                 m_read.State.CountedAtoms.push_back(S().AtomCount());
-            // One isotropic value of 0 or less keeps the default B.
-            if (atom.IsIsotropic() && !atom.BisoGiven)
-                m_defaultB << atom.Label;
         } else if (tag == u"A_SD: ") {
             const int atom = EsdLineAtom(value.left(4));
             if (atom < 1 || !CsfAtomValue(true, value, S().Atoms[atom], S().Header.ThermalKind))
@@ -243,7 +240,6 @@ private:
     QString m_textTag;
     int m_statedAtoms = 0; // as the cell line gives their number
     QString m_text;
-    QStringList m_defaultB;     // the labels of atoms whose B is 0 or less
     std::vector<int> m_withEsd; // the atoms that an uncertainty line gave values
 };
 

@@ -158,8 +158,6 @@ public:
                     if (const float b = float(Val(QStringView(raw).mid(at + 2))); b > 0) {
                         s.Atoms[atom].Biso = b;
                         s.Atoms[atom].BisoGiven = true;
-                    } else {
-                        m_defaultB.push_back(atom);
                     }
                 }
             } else if (key == u"RVAL") {
@@ -287,8 +285,6 @@ private:
                     atom.Biso = v.Value * factor;
                     atom.BisoEsd = v.Esd * factor;
                     atom.BisoGiven = true;
-                } else {
-                    m_defaultB.push_back(s.AtomCount());
                 }
             }
         }
@@ -377,8 +373,6 @@ private:
             if (const auto v = ColumnValue(line, header, QLatin1StringView(name)); v && *v > 0) {
                 atom.Biso = *v * factor;
                 atom.BisoGiven = true;
-            } else if (v) {
-                m_defaultB.push_back(S().AtomCount());
             }
         }
         for (const auto& [name, kind] :
@@ -403,7 +397,7 @@ private:
         ++m_state.EntriesRead;
         m_state.Next = m_last;
         m_state.MoreToRead = m_state.EntriesRead < int(m_state.Entries.size());
-        NoteDefaultB(S(), m_read.State, m_defaultB);
+        NoteDefaultB(S(), m_read.State);
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         return std::move(m_read);
@@ -411,7 +405,6 @@ private:
 
     IcsdTextState& m_state;
     StructureRead m_read;
-    std::vector<int> m_defaultB; // atoms whose B, as the file gives it, is 0 or less
     // The record file's last site lay beyond the most atoms: an occupancy line after it is that site's, not the last
     // one read.
     bool m_siteLeftOut = false;

@@ -100,6 +100,7 @@ public:
         NoteMissingAtoms(s, state, read, count);
         if (!anisotropic)
             s.Header.ThermalKind = ThermalKind::Biso;
+        NoteDefaultB(s, state);
         CheckStructureValues(s);
         InterpretSpaceGroup(s, state, true, false);
         state.OccupanciesTimesMultiplicity = true;

@@ -66,7 +66,7 @@ public:
         }
         if (S().AtomCount() == 0)
             throw Error(ErrorNumber::BadFileFormat, Str::AtomListMissing);
-        NoteDefaultB(S(), m_read.State, m_defaultB);
+        NoteDefaultB(S(), m_read.State);
         if (!m_occupancyReplaced.isEmpty()) {
             const QString text = ResTextSub(Str::OccupancyReplaced, m_occupancyReplaced.join(QStringLiteral(", ")));
             AppendNote(S(), text);
@@ -157,8 +157,6 @@ private:
                     if (b > 0) {
                         atom.Biso = b;
                         atom.BisoGiven = true;
-                    } else {
-                        m_defaultB << atom.Label;
                     }
                 }
                 if (!row.isEmpty())
@@ -226,7 +224,6 @@ private:
             atom.Biso = b;
             atom.BisoGiven = true;
         }
-        const bool defaultB = !atom.BisoGiven;
         row.remove(u'(').remove(u')');
         for (;;) {
             AtomRec& site = s.Atoms.Last();
@@ -246,8 +243,6 @@ private:
             }
             site.Label = label.left(4);
             site.Occupancy = occupancy;
-            if (defaultB && !m_defaultB.contains(site.Label))
-                m_defaultB << site.Label;
             if (row.isEmpty())
                 return;
             const AtomRec previous = site;
@@ -279,7 +274,6 @@ private:
     qsizetype m_next = 0;
     StructureRead m_read;
     std::array<bool, 6> m_cellGiven{}; // a, b, c, alpha, beta, gamma
-    QStringList m_defaultB;            // the labels of atoms whose B is 0 or less
     QStringList m_occupancyReplaced;   // those of species whose occupancy is above 2 or below 0
 };
 

@@ -104,8 +104,7 @@ void ReadCell(const XmlNode& unit, Structure& s, StructureReadState& state)
     }
 }
 
-/// Returns whether the atom's B, as the document gives it, is 0 or less, so that the default B stays.
-bool ReadAtom(const XmlNode& element, Structure& s)
+void ReadAtom(const XmlNode& element, Structure& s)
 {
     AtomRec& atom = s.Atoms.Last();
     atom.Label = element.Attr(QStringLiteral("id")).value_or(QString()).trimmed();
@@ -134,7 +133,6 @@ bool ReadAtom(const XmlNode& element, Structure& s)
         atom.BisoEsd = b->Esd;
         atom.BisoGiven = true;
     }
-    const bool defaultB = b && b->Value <= 0;
     static const std::array<std::pair<char, ThermalKind>, 3> kinds{
         {{'b', ThermalKind::Beta}, {'B', ThermalKind::BAniso}, {'U', ThermalKind::UAniso}}};
     static const std::array<const char*, 6> components{"11", "22", "33", "12", "13", "23"};
@@ -150,7 +148,6 @@ bool ReadAtom(const XmlNode& element, Structure& s)
         s.Header.ThermalKind = kind;
         break;
     }
-    return defaultB;
 }
 
 /// The structures of the phases, and the one of them to read.
@@ -213,15 +210,14 @@ std::optional<StructureRead> ReadXmlStructure(const XmlNode& root, const QString
     const XmlNode& atoms = Required(crystal, QStringLiteral("AsymmetryAtoms"));
     Required(atoms, QStringLiteral("Atom"));
     bool started = false;
-    std::vector<int> defaultB;
     for (const XmlNode& element : atoms.Children) {
         started = started || element.Name == u"Atom";
         if (!started || element.Name == QLatin1StringView(XmlNode::CommentName))
             continue;
-        if (AddReadAtom(s, read.State) && ReadAtom(element, s))
-            defaultB.push_back(s.AtomCount());
+        if (AddReadAtom(s, read.State))
+            ReadAtom(element, s);
     }
-    NoteDefaultB(s, read.State, defaultB);
+    NoteDefaultB(s, read.State);
     CheckStructureValues(s);
     InterpretSpaceGroup(s, read.State, true, false);
     return read;

@@ -231,7 +231,6 @@ private:
                     atom.BisoGiven = true;
                 } else {
                     m_entry.NonPositiveB = true;
-                    m_entry.DefaultBAtoms.push_back(S().AtomCount());
                 }
             }
         }
@@ -248,7 +247,7 @@ void Complete(int code, IcsdEntry& entry)
     Structure& s = entry.Read.Value;
     StructureReadState& state = entry.Read.State;
     const ThermalKind kept = s.Header.ThermalKind;
-    NoteDefaultB(s, state, entry.DefaultBAtoms);
+    NoteDefaultB(s, state);
     CheckStructureValues(s);
     InterpretSpaceGroup(s, state, true, false);
     if (!IsInteractive()) {

@@ -4,17 +4,15 @@
 #include "engine/structures/readstate.h"
 
 #include <optional>
-#include <vector>
 
 namespace kelo {
 
 struct IcsdEntry {
     StructureRead Read;
-    int EntryYear = 0;              // of the publication, minus 1900; 0 when none was read
-    QString EntryFormula;           // the structure formula as the entry has it
-    bool NonPositiveB = false;      // an isotropic B of 0 or less was met
-    std::vector<int> DefaultBAtoms; // the atoms whose isotropic B was 0 or less, so that they keep the default B
-    bool Complete = false;          // the structure lacks neither group, atoms nor lattice constants
+    int EntryYear = 0;         // of the publication, minus 1900; 0 when none was read
+    QString EntryFormula;      // the structure formula as the entry has it
+    bool NonPositiveB = false; // an isotropic B of 0 or less was met
+    bool Complete = false;     // the structure lacks neither group, atoms nor lattice constants
 };
 
 /// The entry of collection code `code`, or entry number `entry` when that is 0 or more. None when the index has

@@ -196,7 +196,6 @@ private:
                 atom.BisoGiven = true;
             } else {
                 m_entry.NonPositiveB = true;
-                m_entry.DefaultBAtoms.push_back(S().AtomCount());
             }
         }
     }

@@ -254,8 +254,10 @@ O1 O2- 0.30479(8)
     EXPECT_EQ(s.Name, "first name, Rutile");
     EXPECT_EQ(s.Reference, "Some Journal, 1999, 123- 130");
     EXPECT_EQ(s.Formula, "Ti O2") << "the first formula item wins";
-    // Two titanium sites where the formula has one: the file's Z formulas weigh half of what its atoms do.
-    EXPECT_EQ(s.Notes, "_cell_measurement_temperature= 293. Anisotropic Values of No Atom Left Out [Nowhere]. " +
+    // Two titanium sites where the formula has one: the file's Z formulas weigh half of what its atoms do. The atoms
+    // without a B or anisotropic values of their own take the default B.
+    EXPECT_EQ(s.Notes, "_cell_measurement_temperature= 293. Anisotropic Values of No Atom Left Out [Nowhere]. "
+                       "Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Ti1long, O1]. " +
                            ResTextSub(Str::DensityDiffers, FormatNum(s.Header.Density, 3), "4.249"));
     EXPECT_FLOAT_EQ(s.Cell.Esd[0], 0.0002F) << "an uncertainty after a blank";
     EXPECT_FLOAT_EQ(s.Cell.Esd[2], 0.0001F);
@@ -818,19 +820,19 @@ TEST(CifReader, OperatorsOfNoGroupNeverPassAsTheirNamedGroup)
 TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
 {
     ScriptedFeedback& user = User();
-    const QString atoms = "K1 K 0.28 0.0 0.14 1\nO1 O 0.0 0.14 0.99 1\n";
+    const QString atoms = "K1 K 0.28 0.0 0.14 1 0.8\nO1 O 0.0 0.14 0.99 1 0.8\n";
     const auto cif = [&](const QString& symmetry, const QString& sites) {
         return QString("data_x\n_cell_length_a 8.6\n_cell_length_b 12.9\n_cell_length_c 7.2\n"
                        "_cell_angle_alpha 90.5\n_cell_angle_beta 116\n_cell_angle_gamma 88\n") +
                symmetry +
                "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-               "_atom_site_fract_z\n_atom_site_occupancy\n" +
+               "_atom_site_fract_z\n_atom_site_occupancy\n_atom_site_B_iso_or_equiv\n" +
                sites;
     };
-    const Structure whole =
-        ReadCifText(
-            cif("_symmetry_space_group_name_H-M 'P -1'", atoms + "K2 K 0.78 0.5 0.14 1\nO2 O 0.5 0.64 0.99 1\n"), {})
-            .Value;
+    const Structure whole = ReadCifText(cif("_symmetry_space_group_name_H-M 'P -1'",
+                                            atoms + "K2 K 0.78 0.5 0.14 1 0.8\nO2 O 0.5 0.64 0.99 1 0.8\n"),
+                                        {})
+                                .Value;
     // C-1 by its symbol and number, by its symbol alone or by its operators alone: P-1 with the centred atoms added,
     // never P-1 with half of them.
     for (const QString& symmetry : {QString("_symmetry_space_group_name_H-M 'C -1'\n_symmetry_Int_Tables_number 2"),
@@ -948,7 +950,7 @@ TEST(CifReader, SaysThatACellOfSwappedEdgesAndAnglesLooksSo)
                            "_cell_angle_alpha 3.2523\n_cell_angle_beta 3.2523\n_cell_angle_gamma 4.9461\n"
                            "_symmetry_space_group_name_H-M 'I 4/m m m'\n"
                            "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-                           "In1 0 0 0\n";
+                           "_atom_site_B_iso_or_equiv\nIn1 0 0 0 0.9\n";
     // Angles of no cell, which the completion of missing ones would have made 90 degrees: refused, saying why.
     try {
         ReadCif(WriteScratch("swapped.cif", indium.toUtf8()), {});
@@ -978,8 +980,9 @@ QString LarniteCif(const QString& cell, const QString& symmetry)
 {
     return "data_larnite\n" + cell + "\n" + symmetry +
            "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-           "Ca1 0.2738 0.3428 0.5694\nCa2 0.2798 0.9976 0.2981\nSi1 0.2324 0.7814 0.5817\n"
-           "O1 0.2864 0.0135 0.5599\nO2 0.0202 0.7492 0.6919\nO3 0.4859 0.6682 0.6381\nO4 0.1558 0.6710 0.4264\n";
+           "_atom_site_U_iso_or_equiv\nCa1 0.2738 0.3428 0.5694 0.01\nCa2 0.2798 0.9976 0.2981 0.01\n"
+           "Si1 0.2324 0.7814 0.5817 0.01\nO1 0.2864 0.0135 0.5599 0.01\nO2 0.0202 0.7492 0.6919 0.01\n"
+           "O3 0.4859 0.6682 0.6381 0.01\nO4 0.1558 0.6710 0.4264 0.01\n";
 }
 
 TEST(CifReader, NeedsTheLatticeConstantsThatTheGroupLeavesFree)
@@ -1050,7 +1053,7 @@ TEST(CifReader, SaysWhatItTookForAGroupNumberAloneAndForACutRow)
     EXPECT_TRUE(ReadCifText(SiliconCif("_space_group_IT_number 225"), {}).State.Warnings.isEmpty());
     // A file that ends within the last row of its atoms: the row is left out, and the user told.
     QString cut = LarniteCif(cell, "_symmetry_space_group_name_H-M 'P 21/n'");
-    cut.chop(int(QString("0.6710 0.4264\n").size()));
+    cut.chop(int(QString("0.6710 0.4264 0.01\n").size()));
     const StructureRead read = ReadCifText(cut, {});
     EXPECT_EQ(read.Value.AtomCount(), 6);
     EXPECT_EQ(read.State.Warnings, QStringList{"Loop of Line 7 Ends within a Row"});
@@ -1063,9 +1066,9 @@ TEST(CifReader, LeavesOutDummySitesAndSaysWhichAnisotropicValuesNameNoAtom)
     const QString cell = "_cell_length_a 5.502\n_cell_length_b 6.745\n_cell_length_c 9.297\n_cell_angle_beta 94.59";
     QString text = LarniteCif(cell, "_symmetry_space_group_name_H-M 'P 21/n'");
     // A calculation flag on every site, one of them the dummy centre of the silicate.
-    text.replace("_atom_site_fract_z\n", "_atom_site_fract_z\n_atom_site_calc_flag\n");
+    text.replace("_atom_site_U_iso_or_equiv\n", "_atom_site_U_iso_or_equiv\n_atom_site_calc_flag\n");
     text.replace(QRegularExpression(R"((?m)^([A-Z][a-z]?\d .*\d)$)"), "\\1 d");
-    text += "Cg1 0.25 0.75 0.55 dum\n";
+    text += "Cg1 0.25 0.75 0.55 . dum\n";
     text += "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
             "Ca1 0.01 0.011 0.012\nCa(2) 0.01 0.01 0.01\nCg1 0.01 0.01 0.01\n";
     const StructureRead read = ReadCifText(text, {});
@@ -1075,7 +1078,7 @@ TEST(CifReader, LeavesOutDummySitesAndSaysWhichAnisotropicValuesNameNoAtom)
     EXPECT_FLOAT_EQ(read.Value.Atoms[1].Aniso[2], 0.012F);
     EXPECT_FLOAT_EQ(read.Value.Atoms[2].Aniso[0], 0) << "Ca2 is not Ca(2)";
     // Without the dummy and the stray row, nothing is told.
-    text.remove("Cg1 0.25 0.75 0.55 dum\n").remove("Ca(2) 0.01 0.01 0.01\nCg1 0.01 0.01 0.01\n");
+    text.remove("Cg1 0.25 0.75 0.55 . dum\n").remove("Ca(2) 0.01 0.01 0.01\nCg1 0.01 0.01 0.01\n");
     EXPECT_TRUE(ReadCifText(text, {}).State.Warnings.isEmpty());
 }
 

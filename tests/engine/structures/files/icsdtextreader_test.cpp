@@ -129,7 +129,13 @@ TEST(IcsdText, RecordFilesReadTheirRecordsAndContinuations)
         ASSERT_TRUE(zero.has_value());
         EXPECT_FALSE(zero->Value.Atoms[1].BisoGiven);
         EXPECT_EQ(zero->State.Warnings,
-                  QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [Ca1]"});
+                  QStringList{"Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Ca1]"});
+        // So does a site without a B record.
+        const std::optional<StructureRead> none =
+            ReadIcsdTextLines(QString(text).remove("ITF  Ca 1  B=0.450\n"), "r.txt", {}, IcsdTextMode::Choose, state);
+        ASSERT_TRUE(none.has_value());
+        EXPECT_FALSE(none->Value.Atoms[1].BisoGiven);
+        EXPECT_EQ(none->State.Warnings, zero->State.Warnings);
     }
 }
 
@@ -194,7 +200,15 @@ TEST(IcsdText, ListsAndPlainTextsAreReadByTheirColumns)
         ReadIcsdTextLines(QString(entry).replace("1    0.4", "1    0.0"), "p.txt", {}, IcsdTextMode::Choose, state);
     ASSERT_TRUE(zero.has_value());
     EXPECT_FALSE(zero->Value.Atoms[2].BisoGiven);
-    EXPECT_EQ(zero->State.Warnings, QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [O1]"});
+    EXPECT_EQ(zero->State.Warnings,
+              QStringList{"Temperature Factors Not Given or of 0 or Less Replaced by the Default B [O1]"});
+    // So does a list without the column.
+    const std::optional<StructureRead> none = ReadIcsdTextLines(
+        QString(entry).replace("   biso\n", "\n").replace("    0.3\n", "\n").replace("    0.4\n", "\n"), "p.txt", {},
+        IcsdTextMode::Choose, state);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->State.Warnings,
+              QStringList{"Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Mg1, O1]"});
 }
 
 } // namespace

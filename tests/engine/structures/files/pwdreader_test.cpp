@@ -68,6 +68,19 @@ TEST(PwdFiles, AreReadByTheirColumns)
     EXPECT_TRUE(fewer.Value.Notes.endsWith("The File Ends Early: Only 1 of Its 10 Atoms Read"));
     EXPECT_TRUE(read.State.Warnings.isEmpty());
 
+    // A negative B stands for none, and an anisotropic line of zeros gives none either: both atoms keep the default B,
+    // and the read says so.
+    QStringList unknown = atoms;
+    unknown[0].replace("       0.5", "      -1.0");
+    unknown[2] = "   0.0       0.0       0.0       0.0       0.0       0.0";
+    const StructureRead none = ReadPwdText(Pwd("154", "3", unknown, 2), {});
+    ASSERT_EQ(none.Value.AtomCount(), 2);
+    EXPECT_FALSE(none.Value.Atoms[1].BisoGiven);
+    EXPECT_FLOAT_EQ(none.Value.Atoms[1].Biso, 0.5F);
+    const QString told = "Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Si1, O1]";
+    EXPECT_EQ(none.State.Warnings, QStringList{told});
+    EXPECT_EQ(none.Value.Notes, "R=0.045. " + told);
+
     EXPECT_THROW(ReadPwdText("one\ntwo\nthree\n", {}), Error);
     EXPECT_THROW(ReadPwdText(Pwd("154", "0", {"Si1       99     1      0.1 0.1 0.1 0.5"}, 1), {}), Error);
     EXPECT_THROW(ReadPwdText(Pwd("154", "0", {"Si1        1     1      1e308     0.0       0.0       0.5"}, 1), {}),

@@ -562,14 +562,30 @@ TEST(StructureFiles, SayWhenTheDefaultBTakesThePlaceOfAZeroB)
     s.Atoms[1].BisoGiven = true;
     const StructureRead read = ReadCsfText(JoinLines(CsfLines(s)), {});
     EXPECT_FALSE(read.Value.Atoms[1].BisoGiven);
-    EXPECT_EQ(read.State.Warnings, QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [Si1]"});
+    EXPECT_EQ(read.State.Warnings,
+              QStringList{"Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Si1]"});
     EXPECT_TRUE(read.Value.Notes.contains(read.State.Warnings.front()));
 
     // So does a document's.
     const Structure fromXml = ThroughXml(s, {}, {});
     ASSERT_EQ(fromXml.AtomCount(), 1);
     EXPECT_FALSE(fromXml.Atoms[1].BisoGiven);
-    EXPECT_TRUE(fromXml.Notes.contains("Temperature Factors of 0 or Less Replaced by the Default B [Si1]"));
+    EXPECT_TRUE(
+        fromXml.Notes.contains("Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Si1]"));
+
+    // And a document's atom without a B at all.
+    s.Atoms[1].Biso = 0.7F;
+    XmlNode root{.Name = "QlvKelo"};
+    XmlNode& phase = root.Add("Phase").SetAttr("id", "P1");
+    XmlSaveStructure(phase, s, ReadSymmetryOps(s.Cell.SpaceGroup), {.Name = s.Name, .Formula = s.Formula}, true);
+    XmlNode* atom = phase.Find("CrystalStructure")->Find("AsymmetryAtoms")->Find("Atom");
+    ASSERT_NE(atom->Find("Biso"), nullptr);
+    atom->Remove("Biso");
+    const std::optional<StructureRead> withoutB = ReadXmlStructure(root, "test.xml", {}, {}, false);
+    ASSERT_TRUE(withoutB);
+    EXPECT_FALSE(withoutB->Value.Atoms[1].BisoGiven);
+    EXPECT_EQ(withoutB->State.Warnings,
+              QStringList{"Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Si1]"});
 }
 
 /// Each atom reads back its own uncertainties from an exchange file: where labels that the file cuts to the same four
@@ -907,7 +923,15 @@ TEST(StructureFiles, TheSharedCifsReadBackFromTheLayoutsThatAreOnlyRead)
             SCOPED_TRACE((name + ' ' + layout).toStdString());
             const StructureRead r = read(s);
             const Structure& c = r.Value;
-            EXPECT_TRUE(r.State.Warnings.isEmpty()) << r.State.Warnings.join('\n').toStdString();
+            // The PWD layout writes a B that the CIF did not give as none, and its read says again that the default
+            // takes its place; the others write the default B as the atom's own.
+            const bool noneGiven =
+                layout == std::string_view("pwd") &&
+                std::ranges::any_of(s.Atoms.Items(), [](const AtomRec& a) { return a.IsIsotropic() && !a.BisoGiven; });
+            EXPECT_EQ(r.State.Warnings.size(), noneGiven ? 1 : 0) << r.State.Warnings.join('\n').toStdString();
+            if (noneGiven) {
+                EXPECT_TRUE(r.State.Warnings.value(0).startsWith("Temperature Factors Not Given"));
+            }
             EXPECT_EQ(c.Cell.SpaceGroup, s.Cell.SpaceGroup);
             EXPECT_EQ(c.Header.ThermalKind, s.Header.ThermalKind);
             ASSERT_EQ(c.AtomCount(), s.AtomCount());

@@ -35,11 +35,14 @@ TEST(WebPages, OfTheZeoliteCollectionAreRead)
     EXPECT_EQ(s.Atoms[1].Multiplicity, 12);
     EXPECT_FALSE(s.Atoms[1].BisoGiven);
     EXPECT_FLOAT_EQ(s.Atoms[2].Biso, 1.5F);
-    EXPECT_TRUE(read.State.Warnings.isEmpty()) << "a B not given is no B replaced";
+    EXPECT_EQ(read.State.Warnings,
+              QStringList{"Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Si1]"})
+        << "a B not given is replaced as one of 0";
+    EXPECT_TRUE(s.Notes.contains(read.State.Warnings.value(0)));
     QByteArray zeroB = page;
     zeroB.replace("0.4537 1.5 1", "0.4537 0 1");
     EXPECT_EQ(ReadWebPageBytes(zeroB, {}).State.Warnings,
-              QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [O1 O]"});
+              QStringList{"Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Si1, O1 O]"});
 
     QByteArray noGroup = page;
     noGroup.replace("(No. 229)", "229");
@@ -59,7 +62,7 @@ TEST(WebPages, OfTheMineralCollectionAreRead)
     const Structure& s = read.Value;
     EXPECT_EQ(s.Name, "Plagioclase low");
     EXPECT_EQ(s.Header.FormulaUnits, 8);
-    EXPECT_EQ(s.Notes, "R=0.05. Temperature Factors of 0 or Less Replaced by the Default B [Al]");
+    EXPECT_EQ(s.Notes, "R=0.05. Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Al]");
     EXPECT_EQ(s.Reference, "First paper Second");
     ASSERT_EQ(s.AtomCount(), 3);
     EXPECT_EQ(s.Atoms[1].Label, "Na");
@@ -73,7 +76,8 @@ TEST(WebPages, OfTheMineralCollectionAreRead)
     // The aluminium site's B of 0 keeps the default B, and an occupancy beyond what a site takes becomes 1: the read
     // says both.
     EXPECT_FALSE(s.Atoms[3].BisoGiven);
-    EXPECT_EQ(read.State.Warnings, QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [Al]"});
+    EXPECT_EQ(read.State.Warnings,
+              QStringList{"Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Al]"});
     QByteArray beyond = page;
     beyond.replace("Ca=2/5", "Ca=3");
     const StructureRead taken = ReadWebPageBytes(beyond, {});

@@ -64,6 +64,7 @@ QString WriteIcsdDatabase()
                  "INSERT INTO P_RECORD VALUES (7, 'Si', 1, 4, '0.4697(1)', '0', '0.6667', 'I', NULL, 'U', '0.01(1)')",
                  "INSERT INTO P_RECORD VALUES (7, 'O', 1, -2, '0.4135', '0.2669', '0.1191', 'I', NULL, 'B', '0')",
                  "INSERT INTO P_RECORD VALUES (7, NULL, 2, -2, '0.1', '0.2', NULL, 'I', NULL, 'B', '1')",
+                 "INSERT INTO P_RECORD VALUES (7, 'O', 3, -2, '0.2', '0.3', '0.4', 'A', NULL, NULL, NULL)",
                  "INSERT INTO P_RECORD VALUES (8, 'Na', 1, 1, '0', '0', '0', 'I', NULL, 'B', '1.2')",
                  "INSERT INTO P_RECORD VALUES (8, 'Cl', 1, -1, '1/2', '1/2', '1/2', 'I', NULL, 'B', '1.1')",
              })
@@ -97,12 +98,14 @@ TEST(IcsdDatabase, GivesItsEntriesWithTheirTextsAndAtoms)
     EXPECT_TRUE(s.Notes.contains("R=0.03"));
     EXPECT_EQ(quartz->EntryYear, 87);
     EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 154);
-    ASSERT_EQ(s.AtomCount(), 2) << "a row without z adds no atom";
+    ASSERT_EQ(s.AtomCount(), 3) << "a row without z adds no atom";
     EXPECT_NEAR(s.Atoms[1].Biso, 0.78957, 1e-5);
     EXPECT_NEAR(s.Atoms[1].BisoEsd, 0.78957, 1e-5);
     EXPECT_FALSE(s.Atoms[2].BisoGiven);
+    EXPECT_FALSE(s.Atoms[3].BisoGiven) << "a site of no temperature factor";
     EXPECT_TRUE(quartz->NonPositiveB);
-    const QString said = "Temperature Factors of 0 or Less Replaced by the Default B [" + s.Atoms[2].Label + "]";
+    const QString said = "Temperature Factors Not Given or of 0 or Less Replaced by the Default B [" +
+                         s.Atoms[2].Label + ", " + s.Atoms[3].Label + "]";
     EXPECT_EQ(quartz->Read.State.Warnings, QStringList{said});
     EXPECT_TRUE(s.Notes.contains(said));
     EXPECT_FLOAT_EQ(s.Cell.Esd[2], 0.0003F);

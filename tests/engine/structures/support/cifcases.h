@@ -8,10 +8,10 @@
 
 namespace kelo {
 
-/// Rock salt, with the texts of its first lattice constant, its sodium's occupancy and x, its symmetry items and, when
-/// not empty, the B of its atoms.
+/// Rock salt, with the texts of its first lattice constant, its sodium's occupancy and x, its symmetry items and the B
+/// of its atoms; when that is empty, the file has no B column.
 inline QString RockSaltCif(const QString& a, const QString& occupancy, const QString& x, const QString& symmetry,
-                           const QString& b = {})
+                           const QString& b = QStringLiteral("0.5"))
 {
     const QString bColumn = b.isEmpty() ? QString() : QStringLiteral("_atom_site_B_iso_or_equiv\n");
     const QString bValue = b.isEmpty() ? QString() : u' ' + b;
@@ -32,7 +32,7 @@ struct CifCase {
     QString Group;   // of a read
     int Atoms = 2;
     float Occupancy = 1; // of the first atom
-    float Biso = 0.5F;   // of the first atom: the default B of one not given
+    float Biso = 0.5F;   // of the first atom: as the file gives it, or the default B
     float Z = 4;
     float Density = 2.163F; // g/cm3
 };
@@ -84,12 +84,12 @@ inline std::vector<CifCase> HostileCifCases()
                      5.568F});
     cases.push_back(
         {"occupancy-zero", RockSaltCif("5.64", "0", "0", fm3m), {}, {}, "Fm-3m (225)", 2, 0, 0.5F, 4, 1.313F});
-    // A B of 0 or less takes the default, as one not given, and says so.
-    for (const char* b : {"-0.3", "0"})
-        cases.push_back({QString("b-%1").arg(b),
+    // A B of 0 or less, or none, takes the default and says so.
+    for (const char* b : {"-0.3", "0", ""})
+        cases.push_back({QString("b-%1").arg(*b == 0 ? "none" : b),
                          RockSaltCif("5.64", "1", "0", fm3m, b),
                          {},
-                         "Temperature Factors of 0 or Less Replaced by the Default B [Na1, Cl1]",
+                         "Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Na1, Cl1]",
                          "Fm-3m (225)"});
     // A B beside a U of 0, or beside one that is no number, is the atom's value.
     for (const char* u : {"0", "0.01x"})
@@ -200,7 +200,8 @@ inline std::vector<CifCase> HostileCifCases()
     const QString element = "data_e\n_chemical_formula_sum '%1'\n_cell_length_a %2\n_cell_length_b %2\n_cell_length_c "
                             "%2\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
                             "_symmetry_space_group_name_H-M '%3'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
-                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n%1 %1 0 0 0\n";
+                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n"
+                            "%1 %1 0 0 0 0.5\n";
     cases.push_back({"element-si",
                      element.arg("Si", "5.4307", "F d -3 m :1"),
                      {},
