@@ -29,7 +29,7 @@ std::vector<UnmatchedPeak> ClearPeaks()
     PeakHeaderRec header = PeakHeader;
     header.FilterType = PeakFilterShape::Parabolic;
     header.Filter = std::max(header.Filter, ShortestFilter);
-    const std::vector<PeakRec> found = FindPeaks(PeakSearchMode::WholeScan, header, CurrentScan);
+    const std::vector<PeakRec> found = FindPeaks(PeakSearchMode::WholeScan, header);
 
     int highest = 1;
     for (const PeakRec& peak : found)

@@ -6,6 +6,8 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/processing/calibration/linelist.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/smoothing.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/cardreader.h"
@@ -35,6 +37,8 @@
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/printing.h"
+
+#include <random>
 
 namespace kelo {
 namespace {
@@ -348,6 +352,25 @@ TEST_F(HitList, ElementSetsAndFilterFilesTrimByTheElementsOfTheHits)
     ASSERT_TRUE(SaveChemFilter("silica.cff"));
     EXPECT_TRUE(TrimByFilterFile("silica.cff"));
     EXPECT_EQ(Names(), "Quartz");
+}
+
+TEST_F(HitList, CountingNoiseLeftByARemovedBackgroundIsNoPeakToCalibrateWith)
+{
+    // Counting noise on a falling level, its background removed and the counts smoothed: the bumps that are left stand
+    // out of their own small counts only.
+    Pattern scan = GaussianScan({}, 5, 80);
+    std::mt19937 random(2);
+    for (int i = 0; i < scan.NumPoints(); ++i)
+        scan.Counts[i] = std::poisson_distribution<int>(300 * (1.5 - i / double(scan.NumPoints())))(random);
+    scan.UpdateExtent();
+    InstallPattern(std::move(scan));
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    ASSERT_TRUE(DataSmooth(true));
+
+    ASSERT_TRUE(AddHit(CardNamed("Quartz")));
+    EXPECT_FALSE(CalibrateWithHit(SMHits[1]));
+    EXPECT_EQ(User().LastMessage(), "Unable to Locate Peaks for Calibration!");
 }
 
 TEST_F(HitList, ALineExplainsTheFirstPeakWithinItsTolerance)

@@ -412,6 +412,11 @@ std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header, const
     return peaks;
 }
 
+std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header)
+{
+    return FindPeaks(mode, header, CurrentScan, {}, MaxPeaks, RemovedBackground());
+}
+
 std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std::span<const int> background,
                                 std::span<const int> removed)
 {

@@ -23,6 +23,9 @@ std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header, const
                                std::span<const int> background = {}, int maxPeaks = MaxPeaks,
                                std::span<const int> removed = {});
 
+/// One pass in the current pattern, whose counts may be net of a background that was removed.
+std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header);
+
 /// With AutoFilter, a first pass with a long filter chooses the header's Filter for the second.
 std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std::span<const int> background = {},
                                 std::span<const int> removed = {});

@@ -23,7 +23,7 @@ NumberedList<PeakRec> CalibrationPeaks()
     PeakHeaderRec header = PeakHeader;
     header.Filter = std::max(header.Filter, ShortestFilter);
     NumberedList<PeakRec> peaks;
-    peaks.Assign(FindPeaks(PeakSearchMode::WholeScan, header, CurrentScan));
+    peaks.Assign(FindPeaks(PeakSearchMode::WholeScan, header));
     return peaks;
 }
 
