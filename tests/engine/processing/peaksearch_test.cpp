@@ -8,6 +8,8 @@
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
+#include "engine/processing/operations/stepsize.h"
+#include "engine/processing/operations/trimming.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peakmeasure.h"
 #include "engine/processing/peaks/peaksearch.h"
@@ -264,8 +266,25 @@ TEST(PeakSearch, TheNoiseOfARemovedBackgroundIsNoPeakBeforeOrAfterASmoothing)
         RemoveBackground();
     };
     const auto smooth = [] { ASSERT_TRUE(DataSmooth(true)); };
+    // The counts that are left keep that noise when the pattern is cut or takes other points.
+    const auto trim = [] {
+        PlotState.ViewFrom = 10;
+        PlotState.ViewTo = 75;
+        ASSERT_TRUE(CanTrim(Trim::ToZoom));
+        TrimPattern(Trim::ToZoom);
+    };
+    const auto interpolate = [] { ResampleScans(0.03F); };
+    const auto bin = [] {
+        User().Answers = {Answer::No}; // summed
+        ResampleScans(0.04F);
+    };
     const std::pair<const char*, std::vector<std::function<void()>>> orders[] = {
-        {"removed", {remove}}, {"removed, smoothed", {remove, smooth}}, {"smoothed, removed", {smooth, remove}}};
+        {"removed", {remove}},
+        {"removed, smoothed", {remove, smooth}},
+        {"smoothed, removed", {smooth, remove}},
+        {"removed, trimmed, smoothed", {remove, trim, smooth}},
+        {"removed, interpolated, smoothed", {remove, interpolate, smooth}},
+        {"removed, binned, smoothed", {remove, bin, smooth}}};
     const std::vector<Gaussian> lines{{20, 2000}, {31, 400}, {44, 150}, {57, 800}, {70, 250}};
     for (const unsigned seed : {1U, 2U})
         for (const auto& [name, steps] : orders)

@@ -109,16 +109,29 @@ void ResampleScans(float step)
     // The questions come first: the windows are painted while they wait, and must find the scans consistent.
     std::vector<Pattern> scans;
     std::vector<std::pair<int, double>> peakScales; // of each scan's counts, and the old step over the new
+    // The background removed from the current pattern's counts takes the new points as they do.
+    const std::span<const int> removed = RemovedBackground();
+    Pattern removedCurve;
     for (int number = 1; number <= ScanCount(); ++number) {
         Pattern& scan = scans.emplace_back(PatternRecs(number));
+        if (number == 1 && !removed.empty()) {
+            removedCurve.StartAngle = scan.StartAngle;
+            removedCurve.StepSize = scan.StepSize;
+            removedCurve.Counts.assign(removed.begin(), removed.end());
+            removedCurve.UpdateExtent();
+        }
         const double stepRatio = scan.StepSize / double(step);
         if (IsStepMultiple(step, scan.StepSize)) {
             const bool average = AskYesNo(Str::AverageAdjacentPoints) == Answer::Yes;
-            peakScales.emplace_back(
-                BinScanPoints(scan, step, average ? Binning::Average : Binning::Sum, UserAverage != 0), stepRatio);
+            const Binning binning = average ? Binning::Average : Binning::Sum;
+            peakScales.emplace_back(BinScanPoints(scan, step, binning, UserAverage != 0), stepRatio);
+            if (!removedCurve.Counts.empty() && number == 1)
+                BinScanPoints(removedCurve, step, binning, UserAverage != 0);
         } else if (step != scan.StepSize) {
             InterpolateScan(scan, step);
             peakScales.emplace_back(1, stepRatio);
+            if (!removedCurve.Counts.empty() && number == 1)
+                InterpolateScan(removedCurve, step);
         } else {
             peakScales.emplace_back(1, 1);
         }
@@ -138,6 +151,8 @@ void ResampleScans(float step)
             ScaleStoredFits(
                 PatternRecs(number), [factor](float) { return factor; }, stepRatio);
     }
+    if (!removedCurve.Counts.empty())
+        KeepRemovedBackground(std::move(removedCurve.Counts));
     ClearBackground();
     UpdateScanRange(Recount::Yes);
     WriteLog(Str::ChangeScanStepsize, " = " + NumText(step));

@@ -65,12 +65,17 @@ void TrimPattern(Trim trim)
 
     EraseOops();
     ResetPeakViews();
-    if (trim == Trim::ToZoom)
-        KeepPoints(CurrentScan, from, to);
-    else if (from > 0)
-        KeepPoints(CurrentScan, 0, from);
-    else
-        KeepPoints(CurrentScan, to, lastPoint);
+    const auto [first, last] = trim == Trim::ToZoom ? std::pair{from, to}
+                               : from > 0           ? std::pair{0, from}
+                                                    : std::pair{to, lastPoint};
+    const std::span<const int> removed = RemovedBackground();
+    CountArray keptCurve;
+    if (!removed.empty())
+        keptCurve.assign(removed.begin() + first, removed.begin() + last + 1);
+    KeepPoints(CurrentScan, first, last);
+    // The counts that are left are still net of the part of the removed background that lay under them.
+    if (!keptCurve.empty())
+        KeepRemovedBackground(std::move(keptCurve));
     const float start = CurrentScan.StartAngle;
     const float end = CurrentScan.EndAngle;
     PlotState.ViewFrom = start + PlotState.ZeroShift;
