@@ -682,11 +682,21 @@ TEST(StructureFiles, TheSharedCifsGiveThePatternTheyGaveWhenWrittenAndReadBack)
         const Structure s = ReadCif(SharedData("structures/" + name), options).Value;
         const auto expected = PatternLines(s);
         ASSERT_FALSE(expected.empty());
-        const std::pair<const char*, Structure> copies[] = {{"csf", ReadCsfText(JoinLines(CsfLines(s)), options).Value},
-                                                            {"cif", ReadCifText(JoinLines(CifLines(s)), options).Value},
-                                                            {"xml", ThroughXml(s, options, {})}};
-        for (const auto& [kind, copy] : copies) {
+        // A document carries the structure's notes as its phase's note, as the program saves one.
+        XmlNode root{.Name = "QlvKelo"};
+        XmlSaveStructure(root.Add("Phase").SetAttr("id", "P1"), s, ReadSymmetryOps(s.Cell.SpaceGroup),
+                         {.Name = s.Name, .Formula = s.Formula, .Note = s.Notes}, true);
+        const std::pair<const char*, StructureRead> copies[] = {
+            {"csf", ReadCsfText(JoinLines(CsfLines(s)), options)},
+            {"cif", ReadCifText(JoinLines(CifLines(s)), options)},
+            {"xml", ReadXmlStructure(root, "test.xml", options, {}, false).value_or(StructureRead{})}};
+        const QString defaultB = "Replaced by the Default B";
+        for (const auto& [kind, read] : copies) {
             SCOPED_TRACE(kind);
+            // The default B written as the atom's own reads back as given: the note the first read made stands once.
+            const Structure& copy = read.Value;
+            EXPECT_EQ(copy.Notes.count(defaultB), s.Notes.count(defaultB)) << copy.Notes.toStdString();
+            EXPECT_TRUE(read.State.Warnings.isEmpty()) << read.State.Warnings.join('\n').toStdString();
             const auto lines = PatternLines(copy);
             ASSERT_EQ(lines.size(), expected.size());
             for (std::size_t i = 0; i < lines.size(); ++i) {
