@@ -137,18 +137,6 @@ void RememberStructureFile(const QString& path)
     RegWrite(RegSection, RegValue, QString::number(int(StructureFileKindOf(path))) + FolderPart(path));
 }
 
-namespace {
-
-/// Whether a structure that was read can be shown: it has atoms and, without a user, lacks nothing.
-bool IsWhole(const StructureRead& read)
-{
-    return read.Value.AtomCount() > 0 && (IsInteractive() || StructureErrorId(read.Value).Id == 0);
-}
-
-/// After a read, each atom takes the multiplicity of its position in the group; an atom whose multiplicity is still
-/// not known and whose file gave its number in the cell as its occupancy takes that number for its multiplicity, and a
-/// file that multiplied the occupancies by the multiplicities has them divided again. Other occupancies stay as the
-/// file gives them, also without a group: 0.5 is a half-filled site.
 void FixUpReadSites(StructureRead& read)
 {
     Structure& structure = read.Value;
@@ -161,6 +149,22 @@ void FixUpReadSites(StructureRead& read)
         if ((atom.Multiplicity == 0 && counted) || read.State.OccupanciesTimesMultiplicity)
             SiteCountToOccupancy(atom);
     }
+}
+
+void ShowReadWarnings(const QStringList& warnings, const Structure& structure)
+{
+    for (const QString& warning : warnings)
+        ShowStatus(Status::Logged, warning);
+    if (const ResText missing = StructureErrorId(structure); missing.Id != 0)
+        ShowStatus(Status::Logged, missing);
+}
+
+namespace {
+
+/// Whether a structure that was read can be shown: it has atoms and, without a user, lacks nothing.
+bool IsWhole(const StructureRead& read)
+{
+    return read.Value.AtomCount() > 0 && (IsInteractive() || StructureErrorId(read.Value).Id == 0);
 }
 
 /// Commits a structure that was read, or says why it cannot; `path` names where it came from.
@@ -180,11 +184,8 @@ bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QS
         StructureFileSymbol = read->State.OriginalSGText.trimmed();
         Notify(Changed::Structure);
     }
-    for (const QString& warning : read->State.Warnings)
-        ShowStatus(Status::Logged, warning);
-    if (const ResText missing = StructureErrorId(CurrentStructure); missing.Id != 0)
-        ShowStatus(Status::Logged, missing);
-    else if (calculate)
+    ShowReadWarnings(read->State.Warnings, CurrentStructure);
+    if (calculate && StructureErrorId(CurrentStructure).Id == 0)
         CalcStructurePattern(CalcPurpose::Interactive);
     return true;
 }

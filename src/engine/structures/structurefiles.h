@@ -33,6 +33,16 @@ QString LastStructureFolder();
 StructureFileKind LastStructureKind();
 void RememberStructureFile(const QString& path);
 
+/// After a read, each atom takes the multiplicity of its position in the group; an atom whose multiplicity is still
+/// not known and whose file gave its number in the cell as its occupancy takes that number for its multiplicity, and a
+/// file that multiplied the occupancies by the multiplicities has them divided again. Other occupancies stay as the
+/// file gives them, also without a group: 0.5 is a half-filled site.
+void FixUpReadSites(StructureRead& read);
+
+/// Shows on the status line, and logs, what a read said of its file, and the first item that the structure it gave
+/// lacks, if any.
+void ShowReadWarnings(const QStringList& warnings, const Structure& structure);
+
 /// Reads a structure into a fresh structure and makes it the current one when it holds atoms and, without a user,
 /// lacks nothing; the structure that was there stays otherwise. Says what went wrong. With `calculate`, the pattern
 /// of the new structure is calculated at once.

@@ -8,13 +8,13 @@
 
 namespace kelo {
 
-std::vector<Structure> ReadPhaseStructures(const QString& path, const StructRec& options)
+std::vector<StructureRead> ReadPhaseStructures(const QString& path, const StructRec& options)
 {
-    std::vector<Structure> out;
+    std::vector<StructureRead> out;
     const StructureFileKind kind = StructureFileKindOf(path);
     if (kind == StructureFileKind::Cif) {
         for (StructureRead& read : ReadCifStructures(path, options))
-            out.push_back(std::move(read.Value));
+            out.push_back(std::move(read));
     } else if (kind == StructureFileKind::IcsdText) {
         IcsdTextState state;
         IcsdTextMode mode = IcsdTextMode::First;
@@ -22,15 +22,17 @@ std::vector<Structure> ReadPhaseStructures(const QString& path, const StructRec&
             std::optional<StructureRead> read = ReadIcsdText(path, options, mode, state);
             if (!read)
                 break;
-            out.push_back(std::move(read->Value));
+            out.push_back(std::move(*read));
             mode = IcsdTextMode::Next;
         } while (state.MoreToRead);
     } else if (std::optional<StructureRead> read = ReadByKind(kind, path, options)) {
-        out.push_back(std::move(read->Value));
+        out.push_back(std::move(*read));
     }
-    for (Structure& structure : out)
-        if (structure.Name.isEmpty())
-            structure.Name = QFileInfo(path).completeBaseName();
+    for (StructureRead& read : out) {
+        FixUpReadSites(read);
+        if (read.Value.Name.isEmpty())
+            read.Value.Name = QFileInfo(path).completeBaseName();
+    }
     return out;
 }
 

@@ -240,10 +240,14 @@ bool AddStructureFiles(WholeFitView& view, const QStringList& paths)
     for (const QString& path : paths) {
         try {
             // Each file is read as the structure window reads it, with the window's options of the calculation.
-            for (const Structure& structure : ReadPhaseStructures(path, CurrentStructure.Header)) {
+            for (const StructureRead& read : ReadPhaseStructures(path, CurrentStructure.Header)) {
                 if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1)
                     return added;
-                added = AddPhase(view, structure, path) || added;
+                // What the read said of the file follows the phase it gave, as the structure window shows it.
+                if (AddPhase(view, read.Value, path)) {
+                    ShowReadWarnings(read.State.Warnings, read.Value);
+                    added = true;
+                }
             }
         } catch (const Error& error) {
             ShowMsg(error.Description(), Msg::Exclamation);

@@ -317,6 +317,21 @@ TEST(xWhole, TheNotepadTakesTheDateAndThePatternsNotesByTheirKeys)
         << typed.toStdString();
 }
 
+TEST(xWhole, ADroppedStructureFileSaysWhatItsReadSaysOfItAsTheStructureWindowDoes)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    User().Statuses.clear();
+    // Fluorite's file gives no temperature factors; corundum's gives each atom its own.
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/fluorite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    const QStringList told = User().Statuses.filter("Replaced by the Default B");
+    ASSERT_EQ(told.size(), 1) << User().Statuses.join('\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith("Temperature Factors Not Given or of 0 or Less Replaced by the Default B ["));
+    EXPECT_EQ(User().LastStatus(), told[0]) << "the note follows the phase it came with";
+}
+
 TEST(xWhole, AKnownLatticeConstantCorrectsTheWavelengthOfTheUsersAnode)
 {
     SKIP_WITHOUT_SHARED_DATA();
