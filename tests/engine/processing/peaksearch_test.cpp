@@ -5,6 +5,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
+#include "engine/patternio/patternfile.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
@@ -15,6 +16,7 @@
 #include "engine/processing/peaks/peaksearch.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/shareddata.h"
 
 #include <QScopedValueRollback>
 #include <gmock/gmock.h>
@@ -304,6 +306,25 @@ TEST(PeakSearch, TheNoiseOfARemovedBackgroundIsNoPeakBeforeOrAfterASmoothing)
                     })) << line.TwoTheta;
                 EXPECT_LE(PeakList.Count(), CountOf(lines) + 1);
             }
+}
+
+TEST(PeakSearch, AMeasuredLineKeepsItsAreaWhenTheBackgroundIsRemoved)
+{
+    // The line at 20.21 degrees stands 172 counts above 140: its flanks end where they did before the removal, and
+    // not far out in counts that the removal cut at 0, where its area had come to a twentieth and it had seemed too
+    // narrow to be a peak.
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadPatternFile(SharedData("patterns/rruff/aegirine_R040054.xy")).Scans.at(0).Scan);
+    PeakFind();
+    const auto found = [] {
+        return std::ranges::any_of(PeakList,
+                                   [](const PeakRec& peak) { return std::abs(peak.TwoTheta - 20.21) < 0.03; });
+    };
+    ASSERT_TRUE(found());
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    PeakFind();
+    EXPECT_TRUE(found());
 }
 
 TEST(PeakList, KAlpha2PeaksAndWeakOnesAreDropped)

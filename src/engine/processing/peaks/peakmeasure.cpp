@@ -60,8 +60,7 @@ public:
         const int count = m_counts[Point()];
         if (m_distance > 2) {
             m_minimum = std::max(m_minimum, 1);
-            m_overlapped =
-                count > m_minimum + NeighbourSigmas * std::sqrt(m_peak.CountScale * m_minimum + m_peak.NoiseFloor);
+            m_overlapped = count > m_minimum + NeighbourSigmas * std::sqrt(m_peak.CountScale * m_minimum);
         }
         if (!m_overlapped && count != BaseLine())
             m_minimum = std::min(m_minimum, count);

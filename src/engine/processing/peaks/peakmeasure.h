@@ -37,7 +37,6 @@ struct PeakOutline {
     PeakFoot Left;
     PeakFoot Right;
     float CountScale = 1; // counts of the scan to one counted event
-    float NoiseFloor = 0; // squared counts of noise that the counts carry beyond their own, at the top
 };
 
 struct PeakMeasures {

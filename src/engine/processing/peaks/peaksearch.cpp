@@ -79,6 +79,7 @@ public:
           m_sigmas(Spikes() ? std::max(Prefs.NoiseSigma + 1, 3.0F) : std::max(header.Sigmas, 1.0F)),
           m_counted(removed.size() == scan.Counts.size() ? Sum(scan.Counts, removed) : std::vector<int>()),
           m_countScale(CountScaleOf(Counted())),
+          m_outlineScale(m_counted.empty() ? m_countScale : CountScaleOf(scan.Counts)),
           m_noiseFloor(m_counted.empty() ? std::vector<float>() : Scaled(removed, m_countScale))
     {
     }
@@ -271,14 +272,13 @@ private:
         PeakOutline peak{.Top = top,
                          .Left = PeakLeftFoot(m_scan.Counts, top, m_header.BGAverage, m_reach),
                          .Right = PeakRightFoot(m_scan.Counts, top, m_header.BGAverage, m_reach),
-                         .CountScale = m_countScale,
-                         .NoiseFloor = NoiseFloorAt(top)};
+                         .CountScale = m_outlineScale};
         if (m_background.size() == m_scan.Counts.size()) {
             peak.Left.Level = float(m_background[top - peak.Left.Distance]);
             peak.Right.Level = float(m_background[top + peak.Right.Distance]);
             peak.Background = m_background[top];
         } else {
-            LimitFootLevels(peak.Left, peak.Right, m_countScale);
+            LimitFootLevels(peak.Left, peak.Right, m_outlineScale);
             peak.Background = FootLineAtTop(peak.Left, peak.Right);
         }
         return peak;
@@ -318,8 +318,12 @@ private:
     SavitzkyGolay m_smooth; // of the same points
     int m_reach;            // points within which the feet are sought
     float m_sigmas;
-    std::vector<int> m_counted;      // with a background that was removed; empty for counts as they were counted
-    float m_countScale;              // counts of the scan, with a removed background, to one counted event
+    std::vector<int> m_counted; // with a background that was removed; empty for counts as they were counted
+    float m_countScale;         // counts of the scan, with a removed background, to one counted event
+    // Of the counts as they stand, whose rise to a neighbour and whose feet tell where a peak ends: on counts net of a
+    // background, feet that the noise of the removed background is set against run out far into the flanks, whose
+    // counts, cut at 0 there, give too small an area.
+    float m_outlineScale;
     std::vector<float> m_noiseFloor; // the variance of the counting noise of a removed background, at each point
 };
 
