@@ -75,7 +75,9 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
     if (labels.isEmpty())
         return;
     const QString text = ResTextSub(Str::DefaultBReplaced, labels.join(QStringLiteral(", ")));
-    AppendNote(structure, text);
+    // A file that this program wrote gives a default B of 0 as the atom's own B of 0, beside the notes that say so.
+    if (!structure.Notes.contains(text))
+        AppendNote(structure, text);
     state.Warnings << text;
 }
 

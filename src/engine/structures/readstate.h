@@ -64,6 +64,7 @@ void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read,
 /// Notes in the structure, and among the read's warnings, the labels of the atoms that keep the default B: those
 /// without anisotropic values whose file gives no B or U for them, or one of 0 or less; nothing when there are none.
 /// The atoms labelled in `toldOtherwise` (a B that is no number, say) are left to a note of their own.
+/// Notes that already say so, as those of a file written with them, are not given the note again.
 void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& toldOtherwise = {});
 
 /// Takes an atom's occupancy for the number of its atoms in the cell: divided by the multiplicity, or, where that is

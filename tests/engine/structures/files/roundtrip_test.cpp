@@ -588,6 +588,30 @@ TEST(StructureFiles, SayWhenTheDefaultBTakesThePlaceOfAZeroB)
               QStringList{"Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Si1]"});
 }
 
+TEST(StructureFiles, WrittenAndReadAgainAtADefaultBOfZeroNoteItOnce)
+{
+    // Atoms without a B take the default B of 0, which the files then give as the atom's B of 0.
+    StructRec options;
+    options.DefaultB = 0;
+    const QString cif = "data_fluorite\n_cell_length_a 5.463\n_cell_length_b 5.463\n_cell_length_c 5.463\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                        "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                        "_atom_site_fract_y\n_atom_site_fract_z\nCa1 0 0 0\nF1 0.25 0.25 0.25\n";
+    const QString note = "Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Ca1, F1]";
+    const Structure first = ReadCifText(cif, options).Value;
+    ASSERT_EQ(first.Notes.count(note), 1);
+    const std::pair<const char*, std::function<StructureRead(const Structure&)>> layouts[] = {
+        {"cif", [&](const Structure& s) { return ReadCifText(JoinLines(CifLines(s)), options); }},
+        {"csf", [&](const Structure& s) { return ReadCsfText(JoinLines(CsfLines(s)), options); }}};
+    for (const auto& [layout, through] : layouts) {
+        SCOPED_TRACE(layout);
+        const StructureRead once = through(first);
+        EXPECT_EQ(once.State.Warnings, QStringList{note}) << "the atoms keep the default B as before";
+        const StructureRead twice = through(once.Value);
+        EXPECT_EQ(twice.Value.Notes.count(note), 1) << twice.Value.Notes.toStdString();
+    }
+}
+
 /// Each atom reads back its own uncertainties from an exchange file: where labels that the file cuts to the same four
 /// characters, as feldspars name their oxygens, repeat, and where a cubic site's anisotropic values have an
 /// uncertainty for the first alone (the others, 0, are written as blanks that end the line).
