@@ -221,6 +221,28 @@ TEST(PeakSearch, FindsSharpLinesSampledByFewPointsAndNoSpike)
         }
 }
 
+TEST(PeakSearch, ListsNoTopOfCoarseStepsNarrowerThanAStep)
+{
+    // Counts measured at a step of 0.025 degree: at 87.95 a top of 274 counts beside one of 271, whose flanks fall
+    // below the line between its feet. Its area is less than that of the top alone, less than nothing with these
+    // feet, and no line.
+    Pattern scan;
+    scan.Anode = 0;
+    scan.StartAngle = 87.2F;
+    scan.StepSize = 0.025F;
+    scan.Counts = {287, 291, 245, 243, 198, 195, 195, 164, 178, 161, 161, 183, 177, 177, 177, 192, 219, 260, 310, 337,
+                   312, 290, 275, 243, 192, 200, 212, 205, 180, 219, 274, 271, 200, 205, 195, 179, 171, 171, 147, 147,
+                   167, 159, 157, 145, 164, 142, 143, 164, 157, 153, 145, 168, 159, 169, 137, 182, 196, 218, 216, 223};
+    scan.UpdateExtent();
+    PeakHeaderRec header{.Filter = 5, .AutoFilter = false};
+    const std::vector<PeakRec> peaks = PeakSearch(header, scan);
+    EXPECT_THAT(peaks, testing::Contains(testing::Field(&PeakRec::TwoTheta, FloatNear(87.66F, 0.03F))));
+    for (const PeakRec& peak : peaks) {
+        EXPECT_GE(peak.FWHM, scan.StepSize) << peak.TwoTheta;
+        EXPECT_GT(peak.Area, 0) << peak.TwoTheta;
+    }
+}
+
 TEST(PeakSearch, TakesFewTopsOfTheCountingNoiseOfAWeakScanForPeaks)
 {
     // A long, finely stepped scan of few counts, as a small specimen gives, with three faint lines: counting alone

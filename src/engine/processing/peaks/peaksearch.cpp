@@ -233,13 +233,15 @@ private:
         return float(m_scan.StepSize * (FinelySampled() ? steps : std::min(steps, 1.5)));
     }
 
-    /// Whether the top at the point `top` of a coarsely stepped scan has a neighbour above `background` by the
-    /// threshold. A sharp line measured at a coarse step spans a point or two, and the width that its area gives it
-    /// falls below the narrowest that the instrument gives; with counts beside its top it is such a line, where a
-    /// spike is a single count.
-    bool SampledByFewPoints(int top, int background) const
+    /// Whether the top at the point `top` of a coarsely stepped scan, of the FWHM `width`, has a neighbour above
+    /// `background` by the threshold. A sharp line measured at a coarse step spans a point or two, and the width that
+    /// its area gives it falls below the narrowest that the instrument gives; with counts beside its top it is such a
+    /// line, where a spike is a single count. Its area holds its top and that neighbour, a step of width at least: a
+    /// narrower width, or one of nothing or less, is an area below that of the top alone, which the counts about the
+    /// top took away, and no line.
+    bool SampledByFewPoints(int top, int background, float width) const
     {
-        if (Spikes() || FinelySampled() || top < 1 || top + 1 >= m_scan.NumPoints())
+        if (Spikes() || FinelySampled() || width < m_scan.StepSize || top < 1 || top + 1 >= m_scan.NumPoints())
             return false;
         return StandsAbove(m_scan.Counts[top - 1], background + 1.0, top - 1) ||
                StandsAbove(m_scan.Counts[top + 1], background + 1.0, top + 1);
@@ -299,7 +301,7 @@ private:
         const auto [angle, area] = MeasurePeak(m_scan, outline, m_header.PeakLocation, m_filter.HalfWidth());
         peak.TwoTheta = angle;
         peak.FWHM = FWHMFactor() * area * m_scan.StepSize / float(peak.NetHeight());
-        if ((peak.FWHM < NarrowestWidth()) != Spikes() && !SampledByFewPoints(top, peak.Background))
+        if ((peak.FWHM < NarrowestWidth()) != Spikes() && !SampledByFewPoints(top, peak.Background, peak.FWHM))
             return std::nullopt;
         peak.Area = area > LargestArea ? peak.Height : ClampToInt(area);
         if (Spikes()) {
