@@ -148,12 +148,25 @@ int RegReadInt(const QString& section, const QString& name, int fallback)
 
 void RegWrite(const QString& section, const QString& name, const QString& value)
 {
+    RegWrite(section, {{name, value}});
+}
+
+void RegWrite(const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    if (values.isEmpty())
+        return;
     // A value that the file holds as it is written costs no write, which takes the most time of a short run.
-    ChangeValues([&](QSettings& values) { values.setValue(Key(section, name), value); },
-                 [&](const QSettings& file) {
-                     const QVariant stored = file.value(Key(section, name));
-                     return stored.typeId() == QMetaType::QString && stored.toString() == value;
-                 });
+    ChangeValues(
+        [&](QSettings& file) {
+            for (const auto& [name, value] : values)
+                file.setValue(Key(section, name), value);
+        },
+        [&](const QSettings& file) {
+            return std::ranges::all_of(values, [&](const std::pair<QString, QString>& named) {
+                const QVariant stored = file.value(Key(section, named.first));
+                return stored.typeId() == QMetaType::QString && stored.toString() == named.second;
+            });
+        });
 }
 
 void RegWrite(const QString& section, const QString& name, Numeric value)
@@ -163,11 +176,27 @@ void RegWrite(const QString& section, const QString& name, Numeric value)
 
 void RegUpdate(const QString& section, const QString& name, const std::function<QString(const QString& stored)>& update)
 {
-    // The values that the change is given are those of the file as it stands under the lock.
-    ChangeValues([&](QSettings& values) {
-        const QVariant stored = values.value(Key(section, name));
-        values.setValue(Key(section, name), update(stored.isValid() ? TextOf(stored) : QString()));
-    });
+    RegUpdate(section, QStringList{name}, [&](const QString&, const QString& stored) { return update(stored); });
+}
+
+void RegUpdate(const QString& section, const QStringList& names,
+               const std::function<QString(const QString& name, const QString& stored)>& update)
+{
+    // The values that the change is given are those of the file as it stands under the lock; values that it leaves as
+    // they are cost no write.
+    ChangeValues(
+        [&](QSettings& values) {
+            for (const QString& name : names) {
+                const QVariant stored = values.value(Key(section, name));
+                values.setValue(Key(section, name), update(name, stored.isValid() ? TextOf(stored) : QString()));
+            }
+        },
+        [&](const QSettings& file) {
+            return std::ranges::all_of(names, [&](const QString& name) {
+                const QVariant stored = file.value(Key(section, name));
+                return stored.typeId() == QMetaType::QString && update(name, stored.toString()) == stored.toString();
+            });
+        });
 }
 
 void RegDelete(const QString& section, const QString& name)

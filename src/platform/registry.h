@@ -4,9 +4,12 @@
 
 #include "platform/numbertext.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace kelo {
 
@@ -23,9 +26,17 @@ void RegWrite(const QString& section, const QString& name, const QString& value)
 void RegWrite(const QString& section, const QString& name, Numeric value);
 
 /// Writes what `update` makes of the value stored now (empty when there is none), with no write of another running
-/// copy between the reading and the writing, so that a count or a sum that two copies add to loses nothing.
+/// copy between the reading and the writing, so that a count or a sum that two copies add to loses nothing. A value
+/// that `update` leaves as it is costs no write; `update` may be asked more than once.
 void RegUpdate(const QString& section, const QString& name,
                const std::function<QString(const QString& stored)>& update);
+
+/// As `RegUpdate` of each name in turn, in one write of the file: `update` is given the name and its stored value.
+void RegUpdate(const QString& section, const QStringList& names,
+               const std::function<QString(const QString& name, const QString& stored)>& update);
+
+/// Writes each value of `values` (name, value) in one write of the file; none when the file holds them all already.
+void RegWrite(const QString& section, const QList<std::pair<QString, QString>>& values);
 
 /// One value, or with an empty name the whole section.
 void RegDelete(const QString& section, const QString& name = {});

@@ -146,8 +146,12 @@ TEST(Registry, TwoCopiesAddingToOneCountAtOnceLoseNothing)
     for (int copy = 0; copy < 2; ++copy) {
         const pid_t pid = fork();
         if (pid == 0) {
-            for (int i = 0; i < Additions; ++i)
+            for (int i = 0; i < Additions; ++i) {
                 RegUpdate("User", "Count", [](const QString& stored) { return QString::number(stored.toInt() + 1); });
+                RegUpdate("User", {"Ones", "Twos"}, [](const QString& name, const QString& stored) {
+                    return QString::number(stored.toInt() + (name == "Ones" ? 1 : 2));
+                });
+            }
             _exit(0);
         }
         copies.push_back(pid);
@@ -155,9 +159,35 @@ TEST(Registry, TwoCopiesAddingToOneCountAtOnceLoseNothing)
     for (const pid_t pid : copies)
         waitpid(pid, nullptr, 0);
     EXPECT_EQ(RegReadInt("User", "Count"), 2 * Additions);
+    EXPECT_EQ(RegReadInt("User", "Ones"), 2 * Additions);
+    EXPECT_EQ(RegReadInt("User", "Twos"), 4 * Additions);
     RegUpdate("User", "Count", [](const QString& stored) { return stored + "0"; });
     EXPECT_EQ(RegReadInt("User", "Count"), 20 * Additions);
-    RegDelete("User", "Count");
+    RegDelete("User");
+}
+
+TEST(Registry, ValuesWrittenAsTheyStandCostNoWrite)
+{
+    const auto fileNumber = [] {
+        struct stat status {};
+        return ::stat((ProfileFolder() + "registry.ini").toUtf8().constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    RegWrite("User", {{"Last", "a"}, {"Show", "1"}});
+    EXPECT_EQ(RegRead("User", "Last"), "a");
+    EXPECT_EQ(RegRead("User", "Show"), "1");
+    const auto written = fileNumber();
+    const auto same = [](const QString&, const QString& stored) { return stored; };
+    RegUpdate("User", {"Last", "Show"}, same);
+    RegWrite("User", {{"Show", "1"}, {"Last", "a"}});
+    RegWrite("User", "Last", "a");
+    EXPECT_EQ(fileNumber(), written);
+    // A value that is not there yet is written, also when the others stand.
+    RegUpdate("User", {"Last", "Average"}, same);
+    EXPECT_NE(fileNumber(), written);
+    EXPECT_EQ(RegRead("User", "Average", "x"), "");
+    RegWrite("User", {{"Last", "a"}, {"Show", "2"}});
+    EXPECT_EQ(RegRead("User", "Show"), "2");
+    RegDelete("User");
 }
 
 TEST(Registry, OnlyAPlainFileIsReadOrWritten)

@@ -49,13 +49,14 @@ void MakeRoomFor(const QString& path, const QDateTime& now)
         RecentFiles.Remove(0);
 }
 
-/// Restarts a counter unless the registry holds `period` under the name `mark`.
-void RestartCounter(const char* counter, const char* mark, const QString& period)
+/// Restarts a counter unless the registry holds `period` under the name `mark`: adds the two values to `writes`.
+void RestartCounter(QList<std::pair<QString, QString>>& writes, const char* counter, const char* mark,
+                    const QString& period)
 {
     if (RegRead(CounterSection, mark) == period)
         return;
-    RegWrite(CounterSection, mark, period);
-    RegWrite(CounterSection, counter, ScanCount() > 0 ? 1 : 0);
+    writes.append({mark, period});
+    writes.append({counter, NumText(ScanCount() > 0 ? 1 : 0)});
 }
 
 } // namespace
@@ -73,10 +74,10 @@ void AddRecentFile(const PatternRec& scan, const QDateTime& now)
 
 void CountNewPattern()
 {
-    for (const char* counter : {"Today", "Week", "Month", "Year"})
-        RegUpdate(CounterSection, counter, [](const QString& stored) {
-            return NumText(ClampToInt((stored.isEmpty() ? 0 : Val(stored)) + 1, 0));
-        });
+    // One write of the registry for the four: each write waits on the disk.
+    RegUpdate(CounterSection, {"Today", "Week", "Month", "Year"}, [](const QString&, const QString& stored) {
+        return NumText(ClampToInt((stored.isEmpty() ? 0 : Val(stored)) + 1, 0));
+    });
 }
 
 void ResetUsageCounters(QDate today)
@@ -85,10 +86,12 @@ void ResetUsageCounters(QDate today)
     if (RegRead(CounterSection, "Date") == today.toString(Qt::ISODate))
         return;
     const QDate saturdayBefore = today.addDays(-(today.dayOfWeek() % 7 + 1));
-    RestartCounter("Today", "Date", today.toString(Qt::ISODate));
-    RestartCounter("Week", "Date-Week", saturdayBefore.toString(Qt::ISODate));
-    RestartCounter("Month", "Date-Month", QString::number(today.month()));
-    RestartCounter("Year", "Date-Year", QString::number(today.year()));
+    QList<std::pair<QString, QString>> writes;
+    RestartCounter(writes, "Today", "Date", today.toString(Qt::ISODate));
+    RestartCounter(writes, "Week", "Date-Week", saturdayBefore.toString(Qt::ISODate));
+    RestartCounter(writes, "Month", "Date-Month", QString::number(today.month()));
+    RestartCounter(writes, "Year", "Date-Year", QString::number(today.year()));
+    RegWrite(CounterSection, writes);
 }
 
 } // namespace kelo

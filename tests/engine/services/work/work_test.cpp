@@ -13,6 +13,7 @@
 #include "engine/services/work/patternnotes.h"
 #include "engine/services/work/recentpatterns.h"
 #include "engine/services/work/workstate.h"
+#include "platform/places.h"
 #include "platform/registry.h"
 #include "support/engine/flatscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -21,12 +22,35 @@
 #include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace kelo {
 namespace {
 
 QPoint At(float angle, int counts)
 {
     return {AnglePoint(angle), IntensityToY(counts)};
+}
+
+/// How many times `work` puts a new registry file in place of the old.
+int RegistryWrites(const std::function<void()>& work)
+{
+    RegWrite("Data", "Seen", "1"); // the folder and the file exist to be watched
+    const int watch = inotify_init1(IN_NONBLOCK);
+    inotify_add_watch(watch, ProfileFolder().toUtf8().constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    work();
+    int writes = 0;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t size; (size = read(watch, buffer, sizeof buffer)) > 0;)
+        for (const char* at = buffer; at < buffer + size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            writes += event->len > 0 && QByteArray(event->name) == "registry.ini";
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    return writes;
 }
 
 QString RecentNames()
@@ -190,6 +214,19 @@ TEST(RecentPatterns, TheWeekRestartsOnSunday)
         EXPECT_EQ(RegReadInt("Data", "Week"), week);
     }
     EXPECT_EQ(RegReadInt("Data", "Month"), 3);
+}
+
+TEST(RecentPatterns, TheCountersAreWrittenInOneWrite)
+{
+    const QDate sunday(2026, 3, 8);
+    RegWrite("Data", "Date", "2026-01-31");
+    EXPECT_EQ(RegistryWrites([&] { ResetUsageCounters(sunday); }), 1);
+    EXPECT_EQ(RegistryWrites([&] { ResetUsageCounters(sunday); }), 0);
+    EXPECT_EQ(RegistryWrites(CountNewPattern), 1);
+    for (const char* counter : {"Today", "Week", "Month", "Year"})
+        EXPECT_EQ(RegReadInt("Data", counter), 1) << counter;
+    EXPECT_EQ(RegRead("Data", "Date-Week"), "2026-03-07");
+    EXPECT_EQ(RegRead("Data", "Date-Month"), "3");
 }
 
 TEST(RecentPatterns, ALaterStartOnTheSameDayKeepsEveryCounter)
