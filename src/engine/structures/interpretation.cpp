@@ -12,6 +12,7 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "platform/error.h"
+#include "platform/restext.h"
 #include "platform/text.h"
 
 #include <QRegularExpression>
@@ -594,8 +595,12 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
         state.Warnings << text;
     }
     state.LatticeInvalid = !CellAccordsWith(structure.Cell, index);
-    if (state.LatticeInvalid)
+    // Without a user the read says so among its findings, which are logged: the lines of such a cell are not those of
+    // the group.
+    if (state.LatticeInvalid && IsInteractive())
         TellUser(state, Str::LatticeNotAccordant);
+    else if (state.LatticeInvalid && !state.Trial)
+        state.Warnings << GetResText(Str::LatticeNotAccordant);
     if (complete) {
         CheckThermalKind(structure);
         int leftOut = 0;

@@ -1,3 +1,4 @@
+#include "engine/model/macros.h"
 #include "engine/structures/hallsymbols.h"
 #include "engine/structures/interpretation.h"
 #include "engine/structures/spacegroups.h"
@@ -193,6 +194,16 @@ TEST(SpaceGroupInterpretation, CompletesAndChecksTheCell)
     EXPECT_TRUE(skew.State.LatticeInvalid);
     EXPECT_EQ(user.LastMessage(), "Lattice Constants not Accordant to Space Group!");
     EXPECT_FALSE(Interpret("Fm-3m", 0, {5, 0, 0, 90, 0, 0}).State.LatticeInvalid);
+    EXPECT_TRUE(skew.State.Warnings.isEmpty()) << "told once, on the screen";
+
+    // Without a user no message box stands in the way, and the read's findings, which are logged, say it.
+    user.Messages.clear();
+    MacroRunning = 1;
+    const Interpreted hexagonal = Interpret("P 63/m m c", 0, {4.2F, 4.5F, 6, 90, 90, 90});
+    MacroRunning = 0;
+    EXPECT_TRUE(hexagonal.State.LatticeInvalid);
+    EXPECT_TRUE(user.Messages.isEmpty());
+    EXPECT_EQ(hexagonal.State.Warnings, QStringList{"Lattice Constants not Accordant to Space Group!"});
 
     EXPECT_THROW(Interpret("", -100000, {5, 5, 5, 90, 90, 90}), Error);
     EXPECT_EQ(Interpret("", -1, {5, 5, 5, 90, 90, 90}).Value.Cell.SpaceGroup, 1);
