@@ -86,6 +86,8 @@ void FitAssayProfiles()
     // As the quantification window does when it opens: profiles fitted at the peaks rather than at the phases' lines
     // belong to no phase, and would weigh none.
     MatchProfilesToPhases();
+    // The profiles that the fit gave count as the window's lists and the reports show them.
+    CountPhaseLines();
     PrepareQuantPhases();
     StoreSampleTotals();
 }

@@ -495,6 +495,12 @@ void PrepareQuantPhases()
     }
 }
 
+void CountPhaseLines()
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        RefOverlay[p].FitLines = int(PhaseProfiles(p).size());
+}
+
 float RefIntensity(int phase, const FitProfileRec& profile)
 {
     return RefIntensity(PhaseMarch(phase), phase, profile);

@@ -23,6 +23,10 @@ int QuantPhaseCount();
 /// the formula where it has none, and a random orientation where the March coefficient lies outside 0.5 to 2.
 void PrepareQuantPhases();
 
+/// Counts each phase's fitted lines as the quantification lists them: its profiles more than 1 count high. A phase
+/// takes part in a calculation only with one of them.
+void CountPhaseLines();
+
 /// The reference intensity of a profile's line in per cent of the phase's strongest line, corrected for preferred
 /// orientation when the phase has a March coefficient and a direction.
 float RefIntensity(int phase, const FitProfileRec& profile);

@@ -271,8 +271,6 @@ private:
         const QScopedValueRollback own(m_ownChange, true);
         m_calculated = mode;
         FitAssayProfiles();
-        // The profiles that the fit gave count as the lists show them.
-        CountPhaseLines();
         CalculateQuant(mode);
         Notify(Changed::Overlays);
     }
@@ -422,15 +420,6 @@ private:
             m_calculated.reset();
         }
         Notify(Changed::Fits);
-    }
-
-    /// The profiles of each phase that the lists show: a phase takes part in the calculation only with one of them.
-    static void CountPhaseLines()
-    {
-        const std::vector<int> keys = ProfileKeys();
-        for (int p = 1; p <= QuantPhaseCount(); ++p)
-            RefOverlay[p].FitLines =
-                int(std::ranges::count_if(keys, [p](int key) { return FitProfile[key].Phase == p; }));
     }
 
     static std::vector<int> ProfileKeys()

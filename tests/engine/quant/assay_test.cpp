@@ -12,6 +12,7 @@
 #include "engine/processing/operations/stepsize.h"
 #include "engine/processing/undocopy.h"
 #include "engine/quant/assay.h"
+#include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/services/work/loadedscans.h"
@@ -91,6 +92,20 @@ TEST(RapidAssay, TheSamePowderWeighsTheSameAtAQuarterOfTheStepAndFourTimesTheCou
     longer.UpdateExtent();
     EXPECT_NEAR(FirstWeight(longer), measured, 1);
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+}
+
+TEST(RapidAssay, CountsThePhasesLinesAsTheirProfilesAreListed)
+{
+    // The first card foretells a line at 58 degrees that the pattern lacks: the profile fitted there has no height,
+    // and is neither listed nor counted, as in the window.
+    std::vector<Line> first = First;
+    first.push_back({58, 5});
+    InstallMixture(Mixture(), first);
+    ASSERT_TRUE(RunRapidAssay({}));
+    for (int p = 1; p <= 2; ++p)
+        EXPECT_EQ(RefOverlay[p].FitLines, int(PhaseProfiles(p).size())) << p;
+    EXPECT_EQ(RefOverlay[1].FitLines, 3);
+    EXPECT_NEAR(100 * RefOverlay[1].WtPct, 60, 2);
 }
 
 TEST(RapidAssay, AWindowFullOfLinesEndsBeforeTheFlankOfTheNextPeak)
