@@ -8,7 +8,8 @@ and -2, errors of up to 20 % in each line's intensity, steps of 0.01-0.03 degree
 faint ones) with their noise. Cards whose names the tables given after the count hold are left out. `TRAITS` in the
 environment (a comma-separated list of the conditions' names) takes only those; a name may join several conditions
 with `+` (`broad+zero`), and besides the conditions above it may name a zero error of 0.05-0.15 degree (`zero`), a
-coarse step of 0.04-0.06 degree (`coarse`), a cell 0.3-2 % off the card's (`cell`), a strong texture that makes each line a tenth, once or five times its
+coarse step of 0.04-0.06 degree (`coarse`), a large zero error of 0.15-0.3 degree (`bigzero`), a range that starts at
+20-30 degrees (`late`) or ends at 60 degrees (`short`), a cell 0.3-2 % off the card's (`cell`), a strong texture that makes each line a tenth, once or five times its
 card's (`oriented`) and another card's three to eight strongest lines at 5-30 % of the tallest (`foreign`, listed as
 the pattern's second phase). Seeded:
     python3 make-condition-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [CASES.tsv ...]
@@ -53,10 +54,14 @@ for i in range(N):
     if "faint" in has:
         top = rng.choice([80, 150, 300])
     start = 30.0 if "cut30-90" in has else 5.0
-    end = 50.0 if "Mo" in has else 40.0 if "cut5-40" in has else 90.0
+    if "late" in has:
+        start = float(rng.randint(20, 30))
+    end = 50.0 if "Mo" in has else 40.0 if "cut5-40" in has else 60.0 if "short" in has else 90.0
     zero = rng.uniform(-0.02, 0.02)
     if "zero" in has:
         zero = rng.choice([-1, 1]) * rng.uniform(0.05, 0.15)
+    if "bigzero" in has:
+        zero = rng.choice([-1, 1]) * rng.uniform(0.15, 0.3)
     w0 = rng.uniform(0.3, 0.8) if "broad" in has else rng.uniform(0.05, 0.12)
     ratio = 1 + rng.choice([-1, 1]) * rng.uniform(0.003, 0.02) if "cell" in has else 1.0
     items = [(d * ratio, v * rng.uniform(0.8, 1.2)) for d, v in lines(r)]
@@ -85,7 +90,8 @@ for i in range(N):
                  "elements": " ".join(sorted(set(re.findall(r"[A-Z][a-z]?", r["formula"])))),
                  "phases": phases, "wt_pct": wt, "impure": "0",
                  "source": f"{r['id']} trait={trait} lines={len(seen(r))} step={step} top={top} width={w0:.2f}"
-                           + (f" zero={zero:+.3f}" if "zero" in has else "")
+                           + (f" zero={zero:+.3f}" if has & {"zero", "bigzero"} else "")
+                           + (f" range={start:g}-{end:g}" if has & {"late", "short"} else "")
                            + (f" ratio={ratio:.4f}" if "cell" in has else "") + note})
 with open(OUT / "cases.tsv", "w", newline="") as f:
     w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
