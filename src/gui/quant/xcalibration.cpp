@@ -311,11 +311,24 @@ private:
     void SetSelectedWeight(double fraction)
     {
         const int phase = m_method == QuantSource::Spiking ? Standard() : m_phase;
-        const double least = m_method == QuantSource::Internal ? 0.001 : 1e-5;
-        if (phase <= 0 || m_row > LastMixture() || fraction < 0 || std::abs(fraction - WeightOf(m_row)) <= least)
+        if (phase <= 0 || m_row > LastMixture() || fraction < 0 || !ChangesWeight(fraction))
             return;
         WeightOf(m_row) = float(fraction);
         Changed();
+    }
+
+    /// Whether a weight typed changes the selected one. Under an internal standard the weight as the field shows it,
+    /// typed again, leaves one of more decimals as it is; any other number is the new weight, even one that moves
+    /// it by less than 0.001, as the last digit of 32.89 does, typed digit by digit, after 32.8.
+    bool ChangesWeight(double fraction) const
+    {
+        constexpr double Least = 1e-5;
+        const double stored = WeightOf(m_row);
+        if (m_method != QuantSource::Internal)
+            return std::abs(fraction - stored) > Least;
+        constexpr double LeastInternal = 0.001;
+        const double shown = Val(FormatPercent(float(stored))) / 100;
+        return std::abs(fraction - stored) > LeastInternal || std::abs(fraction - shown) > Least;
     }
 
     /// The weights of the rows can be typed over.

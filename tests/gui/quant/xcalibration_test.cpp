@@ -250,6 +250,17 @@ TEST(xCalibration, TheRatioWindowsGiveWeightsWithThePercentDecimalsAndTakeANumbe
     ASSERT_TRUE(focus == &Find<QWidget>("txtWTP") || Find<QWidget>("txtWTP").isAncestorOf(focus));
     QTest::keyClicks(QApplication::focusWidget(), "5");
     EXPECT_FLOAT_EQ(QuantSamples[1].WtFrac[0], 0.25F);
+    // Typed digit by digit, a weight keeps its last digit, which moves it by less than 0.001, and loses it again.
+    Type("txtWTP", "32.89");
+    EXPECT_FLOAT_EQ(QuantSamples[1].WtFrac[0], 0.3289F);
+    TypeAndStay("txtWTP", "15.2");
+    QWidget& weight = Find<QWidget>("txtWTP");
+    QTest::keyClick(&weight, Qt::Key_End);
+    QTest::keyClick(&weight, '5');
+    EXPECT_FLOAT_EQ(QuantSamples[1].WtFrac[0], 0.1525F);
+    QTest::keyClick(&weight, Qt::Key_Backspace);
+    EXPECT_FLOAT_EQ(QuantSamples[1].WtFrac[0], 0.152F);
+    Type("txtWTP", "25");
 
     // Another phase is listed from the sample on.
     RefOverlay.Add({.FileName = "two.dsp", .Name = "Second"});
