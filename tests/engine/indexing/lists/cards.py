@@ -7,12 +7,13 @@ SYSTEMS = ("cubic", "hexagonal", "tetragonal", "orthorhombic", "monoclinic", "tr
 def tt(d, lam=K1):
     s = lam / (2 * d)
     return 2 * math.degrees(math.asin(s)) if s < 1 else None
-def lines_of(r, top=90):
-    """The card's lines below `top` degrees 2-theta, those within 0.05 degree of each other merged."""
+def lines_of(r, top=90, weight=None):
+    """The card's lines below `top` degrees 2-theta, those within 0.05 degree of each other merged; `weight`, given the
+    indices of a line, scales its intensity."""
     out = []
     for item in r["lines"].split():
-        d, i, _ = item.split(":"); t = tt(float(d))
-        if t and t < top: out.append([t, float(i)])
+        d, i, hkl = item.split(":"); t = tt(float(d))
+        if t and t < top: out.append([t, float(i) * (weight([int(x) for x in hkl.split(",")]) if weight else 1)])
     out.sort(); merged = []
     for t, i in out:
         if merged and t - merged[-1][0] < 0.05: merged[-1][1] += i
@@ -41,3 +42,37 @@ def choose(pool, order, n, rng):
                 if r["name"].lower() in used: continue
                 used.add(r["name"].lower()); chosen.append(r); break
     return chosen
+def with_foreign_lines(rng, pk, others, share, zero, err):
+    """Lines of one or two cards of `others` added to the list `pk`, a `share` of the whole, none within 0.15 degree of
+    a line of the list, read with its zero and errors; gives the note of their places."""
+    k = max(1, round(share * len(pk) / (1 - share)))
+    extra = []
+    for other in rng.sample(others, rng.choice((1, 2))):
+        extra += sorted(lines_of(other), key=lambda x: -x[1])[:k]
+    extra = [[t + zero + rng.uniform(-err, err), i * rng.uniform(0.1, 0.8)] for t, i in extra
+             if pk[0][0] - 2 < t < pk[-1][0] and all(abs(t - p[0]) > 0.15 for p in pk)]
+    rng.shuffle(extra); extra = extra[:k]
+    pk += extra
+    return " ".join(f"{t:.3f}" for t, _ in sorted(extra))
+def with_twins(rng, pk, err):
+    """K-alpha-2 twins of three to eight of the strongest lines of `pk`, at half their height, added to it."""
+    for t, i in sorted(pk, key=lambda x: -x[1])[:rng.randint(3, 8)]:
+        t2 = 2 * math.degrees(math.asin(min(0.9999, K2 / K1 * math.sin(math.radians(t / 2)))))
+        if t2 - t > 0.03: pk.append([t2 + rng.uniform(-err, err), i / 2])
+def write_list(path, r, kind, pk):
+    """The list `pk` in order, its heights in percent of the strongest, headed by the card it comes from."""
+    pk.sort(); top = max(i for _, i in pk)
+    with open(path, "w") as f:
+        f.write(f"# {r['id']} {r['name']}, {kind}\n")
+        for t, i in pk: f.write(f"{t:.3f} {max(1, round(100 * i / top))}\n")
+def truth_row(name, r, basis, note):
+    """The row of the table of cells for the list `name` of card `r`."""
+    a, b, c, al, be, ga = r["cell"].split()
+    return ["", name, "1.54056", f"{r['system']} {r['group_symbol'].replace(' ', '')}", " ".join([a, b, c, al, be, ga]),
+            basis, note]
+def write_truth(out, rows):
+    """The table of cells of a set of lists, truth.tsv in `out`."""
+    with open(Path(out) / "truth.tsv", "w") as f:
+        f.write("pattern\tpeaks\twavelength\tsymmetry\tcell\tcell_basis\tforeign\n")
+        for row in rows: f.write("\t".join(row) + "\n")
+    print(len(rows), "lists")

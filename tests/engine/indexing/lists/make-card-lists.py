@@ -8,9 +8,9 @@ twice as often. PART 0 takes the cards whose id falls to 0 by its CRC modulo 3, 
 sets of the two parts share no card. Seeded, so each set is the same on every run:
     python3 make-card-lists.py DATA-FOLDER OUT-FOLDER SEED COUNT PART
 """
-import math, random, sys
+import random, sys
 from pathlib import Path
-from cards import K1, K2, tt, lines_of, references, pool as card_pool, choose
+from cards import lines_of, references, pool as card_pool, choose, with_foreign_lines, with_twins, write_list, truth_row, write_truth
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4]); PART = int(sys.argv[5])
 rng = random.Random(SEED)
 refs = references(D)
@@ -34,28 +34,10 @@ for n, r in enumerate(chosen):
     note = ""
     if kind in ("foreign", "foreignzero"):
         share = rng.choice((0.1, 0.15, 0.2, 0.25, 0.33))
-        k = max(1, round(share * len(pk) / (1 - share)))
-        extra = []
-        for other in rng.sample(others, rng.choice((1, 2))):
-            extra += sorted(lines_of(other), key=lambda x: -x[1])[:k]
-        extra = [[t + zero + rng.uniform(-err, err), i * rng.uniform(0.1, 0.8)] for t, i in extra
-                 if pk[0][0] - 2 < t < pk[-1][0] and all(abs(t - p[0]) > 0.15 for p in pk)]
-        rng.shuffle(extra); extra = extra[:k]
-        pk += extra; note = " ".join(f"{t:.3f}" for t, _ in sorted(extra))
+        note = with_foreign_lines(rng, pk, others, share, zero, err)
     if kind == "twins":
-        strong = sorted(pk, key=lambda x: -x[1])[:rng.randint(3, 8)]
-        for t, i in strong:
-            t2 = 2 * math.degrees(math.asin(min(0.9999, K2 / K1 * math.sin(math.radians(t / 2)))))
-            if t2 - t > 0.03: pk.append([t2 + rng.uniform(-err, err), i / 2])
-    pk.sort(); top = max(i for _, i in pk)
+        with_twins(rng, pk, err)
     name = f"s{n:03d}_{kind}.peaks"
-    with open(OUT / name, "w") as f:
-        f.write(f"# {r['id']} {r['name']}, {kind}\n")
-        for t, i in pk: f.write(f"{t:.3f} {max(1, round(100 * i / top))}\n")
-    a, b, c, al, be, ga = r["cell"].split()
-    rows.append(["", name, "1.54056", f"{r['system']} {r['group_symbol'].replace(' ', '')}", " ".join([a, b, c, al, be, ga]),
-                 f"{kind}, errors {err}, zero {zero:+.2f}", note])
-with open(OUT / "truth.tsv", "w") as f:
-    f.write("pattern\tpeaks\twavelength\tsymmetry\tcell\tcell_basis\tforeign\n")
-    for row in rows: f.write("\t".join(row) + "\n")
-print(len(rows), "lists")
+    write_list(OUT / name, r, kind, pk)
+    rows.append(truth_row(name, r, f"{kind}, errors {err}, zero {zero:+.2f}", note))
+write_truth(OUT, rows)

@@ -5,8 +5,10 @@ the patterns' cases.tsv, for the indexing bench: copper K-alpha-1 and -2, 5-90 d
 to three lines of another card. Orthorhombic and hexagonal cards come twice as often as the other systems; by turns a
 card with a trap (its strong lines keep a condition of half an axis or of a centring that one to six weaker lines
 break), one of a centred lattice and one of a primitive one. Cards whose names a table given after the count holds
-are left out, so that a second set shares no card with the first. Seeded, so each set is the same on every run:
-    python3 make-card-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [CASES.tsv ...]
+are left out, so that a second set shares no card with the first; systems=orthorhombic,hexagonal takes the cards by
+turns from those systems alone (trigonal cards of a hexagonal lattice count as hexagonal). Seeded, so each set is the
+same on every run:
+    python3 make-card-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [systems=SYSTEM,...] [CASES.tsv ...]
 """
 import csv, math, random, re, sys
 from pathlib import Path
@@ -14,7 +16,11 @@ sys.path.insert(0, str(Path(__file__).parents[2] / "searchmatch"))
 from labpattern import card_lines, K1, peaks_of, write_pattern
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
 exclude = set()
+only = None
 for x in sys.argv[5:]:
+    if x.startswith("systems="):
+        only = x.split("=", 1)[1].split(",")
+        continue
     exclude |= {r["phases"].lower() for r in csv.DictReader(open(x), delimiter="\t")}
 rng = random.Random(SEED)
 refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
@@ -44,6 +50,8 @@ for r in uniq:
     if r["system"] == "trigonal" and r["group_symbol"][0] == "R": continue
     by.setdefault((s, trap(r), r["group_symbol"][0] != "P"), []).append(r)
 order = ["orthorhombic", "hexagonal", "orthorhombic", "hexagonal", "cubic", "tetragonal", "monoclinic", "triclinic"]
+if only:
+    order = only
 chosen = []; k = 0
 while len(chosen) < N and k < 100000:
     s = order[k % len(order)]; kind = k % 3; k += 1
