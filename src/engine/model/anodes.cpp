@@ -145,9 +145,20 @@ InstrumentAnodeInUse::~InstrumentAnodeInUse()
 int FindAnode(const QString& name)
 {
     constexpr std::array<int, AnodeCount> atomicNumbers{29, 42, 28, 27, 26, 24, 47, -1};
+    static const std::array<QString, AnodeCount> elements{"Copper", "Molybdenum", "Nickel", "Cobalt",
+                                                          "Iron",   "Chromium",   "Silver", QString()};
     const QString text = name.trimmed();
+    // What follows a symbol may tell the line ("CuKa1", "Cu K-Alpha", "Mo-Ka"), but no further letters of a longer word
+    // do: "Copper" is not cobalt.
+    const auto leads = [&](const QString& word, bool lineMayFollow) {
+        if (word.isEmpty() || !text.startsWith(word, Qt::CaseInsensitive))
+            return false;
+        const QStringView rest = QStringView(text).sliced(word.size());
+        return rest.isEmpty() || !rest.front().isLetter() || (lineMayFollow && rest.front().toUpper() == u'K');
+    };
     for (int anode = 0; anode < AnodeCount; ++anode) {
-        if (text.toInt() == atomicNumbers[anode] || text.startsWith(AnodeTable[anode].Symbol, Qt::CaseInsensitive))
+        if (text.toInt() == atomicNumbers[anode] || leads(AnodeTable[anode].Symbol, true) ||
+            leads(elements[anode], false))
             return anode;
     }
     return -1;

@@ -88,7 +88,8 @@ private:
     std::optional<std::pair<int, AnodeRec>> m_file;
 };
 
-/// The anode that a text names by its symbol ("Cu", "CuKa") or its atomic number; -1 when it names none.
+/// The anode that a text names by its symbol ("Cu", "CuKa"), its element ("Copper") or its atomic number; -1 when it
+/// names none.
 int FindAnode(const QString& name);
 
 /// Whether X-rays or neutrons of that wavelength can give a powder pattern.

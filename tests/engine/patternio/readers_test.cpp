@@ -198,6 +198,28 @@ TEST(Readers, PowderCifsOfEitherStyleOfNames)
     EXPECT_FALSE(ReadPatternFile(WriteScratch("cut.cif", cif.left(cif.indexOf("sample'")))));
 }
 
+TEST(Readers, AnAnodeIsNamedByItsSymbolWithTheLineOrByItsElementNotByTheFirstLettersOfAnotherWord)
+{
+    const std::vector<std::pair<QString, int>> names{
+        {"Cu", 0},     {"CUKA1", 0},     {"Cu K-Alpha", 0}, {"Cu-Ka", 0},      {"Copper", 0},
+        {"29", 0},     {"Mo Kb", 1},     {"CuKal", 0},      {"Molybdenum", 1}, {"Co", 3},
+        {"Cobalt", 3}, {"CoK\u03b1", 3}, {"Iron", 4},       {"Chromium", 5},   {"Silver", 6},
+        {"Coal", -1},  {"Curium", -1},   {"Moly", -1},      {"", -1}};
+    for (const auto& [name, anode] : names)
+        EXPECT_EQ(FindAnode(name), anode) << qPrintable(name);
+
+    // A file that names its tube in full and gives no wavelength is read at that tube's wavelength.
+    const QByteArray cif = "data_scan\n_diffrn_source_target Copper\n_pd_meas_2theta_range_min 10\n"
+                           "_pd_meas_2theta_range_inc 0.5\nloop_\n_pd_meas_intensity_total\n100 400 900 16\n";
+    const QByteArray pd3 = "&ANODE=Copper\n&FIRSTX=10\n&STEP SIZE=0.5\n&NPOINTS=4\n&XYDATA=(X++(Y..Y))\n10.0 100 400\n"
+                           "11.0 900 16\n&END=\n";
+    for (const auto& [name, content] : {std::pair{"copper.cif", cif}, std::pair{"copper.pd3", pd3}}) {
+        const PatternFile file = ReadPatternFile(WriteScratch(name, content));
+        ASSERT_TRUE(file) << name << int(file.Fault);
+        EXPECT_EQ(file.Scans.at(0).Scan.Anode, 0) << name;
+    }
+}
+
 TEST(Readers, APowderCifStepPrintedWithTooFewDigitsIsTakenFromTheRangeThatThePointsFill)
 {
     const auto cif = [](int points) {

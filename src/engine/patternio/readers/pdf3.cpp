@@ -33,7 +33,7 @@ RawScans Read(const Source& source)
         else if (label == "&DATE")
             scan.Header.FileDate = ParseDate(Decoded(value));
         else if (label == "&ANODE")
-            scan.AnodeName = Decoded(value).left(2);
+            scan.AnodeName = Decoded(value);
         else if (label == "&GEN KV")
             scan.Header.TubeKV = ToInt(NumberIn(value));
         else if (label == "&GEN MA")
