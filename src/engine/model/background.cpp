@@ -9,6 +9,7 @@ const SettingsData resetBackSet{BackSet};
 
 NumberedList<BackgroundPoint> BackgroundPoints;
 CountArray BackgroundCurve;
-const WorkData resetBackground{BackgroundPoints, BackgroundCurve};
+RemovedCurveRec RemovedCurve;
+const WorkData resetBackground{BackgroundPoints, BackgroundCurve, RemovedCurve};
 
 } // namespace kelo

@@ -4,7 +4,10 @@
 #include "engine/model/pattern.h"
 #include "platform/list.h"
 
+#include <QString>
+
 #include <array>
+#include <utility>
 
 namespace kelo {
 
@@ -53,5 +56,29 @@ extern BackSetRec BackSet;
 extern NumberedList<BackgroundPoint> BackgroundPoints;
 /// One value per point of the current pattern; all 0 without a background.
 extern CountArray BackgroundCurve;
+
+/// The background that removals took from the counts of a pattern, and the pattern that it was taken from.
+struct RemovedCurveRec {
+    CountArray Curve;
+    QString Path;
+    float StartAngle = 0;
+    float StepSize = 0;
+
+    /// Taken from `scan` at its points as they are now.
+    static RemovedCurveRec Of(CountArray curve, const Pattern& scan)
+    {
+        return {std::move(curve), scan.Path(), scan.StartAngle, scan.StepSize};
+    }
+
+    /// Whether it was taken from `scan` at its points as they are now.
+    bool TakenFrom(const Pattern& scan) const
+    {
+        return Curve.Count() == scan.NumPoints() && Path == scan.Path() && StartAngle == scan.StartAngle &&
+               StepSize == scan.StepSize;
+    }
+};
+
+/// What was removed from the current pattern's counts while `BackSet.PurgeState` says that they are net of it.
+extern RemovedCurveRec RemovedCurve;
 
 } // namespace kelo

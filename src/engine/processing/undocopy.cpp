@@ -52,9 +52,16 @@ struct FitState {
 };
 std::optional<FitState> fitsOfCopy;
 std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
+// Whether the counts of the undo copy are net of a removed background, and of which. An undo or a redo exchanges them
+// with the current pattern's; unknown for a copy that a work file gave.
+struct PurgeOfCopy {
+    Purge State = Purge::None;
+    RemovedCurveRec Removed;
+};
+std::optional<PurgeOfCopy> purgeOfCopy;
 const WorkData resetPending{pendingKind,    pendingDescription, undoRestoresKa2, undoIsMeasured,
                             backgroundKept, undoScale,          undoHitShift,    peaksOfCopy,
-                            fitsOfCopy,     pendingFactor,      LPState};
+                            fitsOfCopy,     pendingFactor,      purgeOfCopy,     LPState};
 
 FitState CurrentFits()
 {
@@ -204,6 +211,16 @@ void KeepInCopy(CountArray counts, List<float> weights)
     peaksOfCopy.reset();
     fitsOfCopy.reset();
     pendingFactor = nullptr;
+    purgeOfCopy = PurgeOfCopy{BackSet.PurgeState, RemovedCurve};
+}
+
+/// The counts that an undo or a redo brings back are net of what was removed from them when they were current.
+void ExchangePurge()
+{
+    if (!purgeOfCopy)
+        return;
+    std::swap(BackSet.PurgeState, purgeOfCopy->State);
+    std::swap(RemovedCurve, purgeOfCopy->Removed);
 }
 
 void EnterStage(UndoStage stage)
@@ -369,9 +386,11 @@ void FlipOkOops()
     EnterStage(UndoState == UndoStage::Applied ? UndoStage::Undone : UndoStage::Applied);
     if (!accepting)
         LogUndoState();
-    // Only the removal itself is taken back with its counts: a derived pattern made from the counts that the removal
-    // left has no background either, accepted or undone.
-    if (undoIsMeasured && BackSet.PurgeState == Purge::Done)
+    // Only the removal itself is taken back with its counts, and a redo does it again: a derived pattern made from the
+    // counts that the removal left has no background either, accepted or undone.
+    if (purgeOfCopy)
+        ExchangePurge();
+    else if (undoIsMeasured && BackSet.PurgeState == Purge::Done)
         BackSet.PurgeState = Purge::None;
     if (undoRestoresKa2)
         Ka2Present = UndoState == UndoStage::Undone;

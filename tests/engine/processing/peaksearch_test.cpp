@@ -14,6 +14,7 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peakmeasure.h"
 #include "engine/processing/peaks/peaksearch.h"
+#include "engine/processing/undocopy.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/shareddata.h"
@@ -302,10 +303,17 @@ TEST(PeakSearch, TheNoiseOfARemovedBackgroundIsNoPeakBeforeOrAfterASmoothing)
         User().Answers = {Answer::No}; // summed
         ResampleScans(0.04F);
     };
+    // An undo gives the counts their background back, and a redo takes it again; a second removal takes a curve from
+    // the counts that the first left, which carry the noise of both.
+    const auto flip = [] { FlipOkOops(); };
     const std::pair<const char*, std::vector<std::function<void()>>> orders[] = {
         {"removed", {remove}},
         {"removed, smoothed", {remove, smooth}},
         {"smoothed, removed", {smooth, remove}},
+        {"removed, undone, redone, smoothed", {remove, flip, flip, smooth}},
+        {"removed, smoothed, undone, redone", {remove, smooth, flip, flip}},
+        {"removed twice, smoothed", {remove, remove, smooth}},
+        {"removed twice, the second undone, smoothed", {remove, remove, flip, smooth}},
         {"removed, trimmed, smoothed", {remove, trim, smooth}},
         {"removed, interpolated, smoothed", {remove, interpolate, smooth}},
         {"removed, binned, smoothed", {remove, bin, smooth}}};

@@ -161,32 +161,15 @@ void ClearBackground()
     Notify(Changed::Background);
 }
 
-namespace {
-
-/// The curve, and the pattern that it was taken from.
-struct RemovedCurve {
-    CountArray Curve;
-    QString Path;
-    float StartAngle = 0;
-    float StepSize = 0;
-};
-
-RemovedCurve removedCurve;
-
-} // namespace
-
 void KeepRemovedBackground(CountArray curve)
 {
-    removedCurve = {std::move(curve), CurrentScan.Path(), CurrentScan.StartAngle, CurrentScan.StepSize};
+    RemovedCurve = RemovedCurveRec::Of(std::move(curve), CurrentScan);
 }
 
 std::span<const int> RemovedBackground()
 {
-    const RemovedCurve& kept = removedCurve;
-    const bool held = BackSet.PurgeState == Purge::Done && kept.Curve.Count() == CurrentScan.NumPoints() &&
-                      kept.Path == CurrentScan.Path() && kept.StartAngle == CurrentScan.StartAngle &&
-                      kept.StepSize == CurrentScan.StepSize;
-    return held ? std::span<const int>(kept.Curve) : std::span<const int>();
+    const bool held = BackSet.PurgeState != Purge::None && RemovedCurve.TakenFrom(CurrentScan);
+    return held ? std::span<const int>(RemovedCurve.Curve) : std::span<const int>();
 }
 
 CountArray AutoBackground(BackSetRec settings, const Pattern& scan)

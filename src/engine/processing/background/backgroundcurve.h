@@ -30,7 +30,8 @@ void ClearBackground();
 /// that of the counts before, which a smoothing after the removal lessens but does not remove.
 void KeepRemovedBackground(CountArray curve);
 
-/// The curve that the last removal took from the current pattern, while its counts are still net of it; else empty.
+/// The curve that the removals took from the current pattern, a second one added to the first, while its counts are
+/// still net of it; else empty.
 std::span<const int> RemovedBackground();
 
 /// Sampling, fit and curve in one; empty when too few points are found.

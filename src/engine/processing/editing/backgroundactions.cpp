@@ -165,7 +165,11 @@ void RemoveBackground()
     const Ka2Strip stripped = strip ? Strip(net) : Ka2Strip();
     WriteLog(Str::RemoveBackground, strip ? " + " + StripAmpersand(Str::StripKa2) : QString());
     const CountArray before = WorkCounts;
+    // A second removal takes a curve from counts that are already net of the first: both were counted with them.
     CountArray removed = BackgroundCurve;
+    if (const std::span<const int> earlier = RemovedBackground(); !earlier.empty())
+        for (int i = 0; i < removed.Count(); ++i)
+            removed[i] = ClampToInt(double(removed[i]) + earlier[i]);
     ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done, false, strip);
     KeepRemovedBackground(std::move(removed));
     if (!strip)
@@ -192,6 +196,7 @@ bool StripKa2Only()
         counts[i] += BackgroundCurve[i];
     WriteLog(Str::StripKa2Only, {});
     ShowPurged(std::move(counts), Purge::Done, true, true);
+    KeepRemovedBackground({}); // the counts keep their background
     NoteKa2Stripped();
     SayIfKa2NotHeld(stripped);
     return true;
