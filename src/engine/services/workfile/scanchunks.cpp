@@ -107,6 +107,17 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                                   c.F32(scan.UserWavelength);
                                   Require(c, Finite(scan.UserWavelength));
                               }
+                          // The background that removals took from the pattern's counts, which are net of it; empty
+                          // while they hold their background.
+                          RemovedCurveRec& removed = c.Use(RemovedCurve);
+                          CountArray curve;
+                          if (!c.Reading() && BackSet.PurgeState != Purge::None && removed.TakenFrom(current))
+                              curve = removed.Curve;
+                          if (!c.Reading() || !c.AtEnd())
+                              XferCounts(c, curve);
+                          Require(c, curve.empty() || curve.Count() == current.NumPoints());
+                          if (c.Reading())
+                              removed = RemovedCurveRec::Of(std::move(curve), current);
                       }};
 
 const WorkChunk background{

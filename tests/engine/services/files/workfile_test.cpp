@@ -93,6 +93,19 @@ QByteArray Resealed(QByteArray bytes, qsizetype at, const QByteArray& replacemen
     return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
+/// Without the last `count` bytes of the chunk `tag`, as a file written before they were appended holds it.
+QByteArray WithoutChunkEnd(QByteArray bytes, const char* tag, qint32 count)
+{
+    bytes.chop(32);
+    const qsizetype at = bytes.indexOf(tag) + 4;
+    qint32 length = 0;
+    std::memcpy(&length, bytes.constData() + at, 4);
+    bytes.remove(at + 4 + length - count, count);
+    length -= count;
+    bytes.replace(at, 4, QByteArray(reinterpret_cast<const char*>(&length), 4));
+    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
 } // namespace
 
 TEST(WorkFile, BringsAllBackAfterARestartWithoutThePatternFiles)
@@ -141,6 +154,42 @@ TEST(WorkFile, BringsAllBackAfterARestartWithoutThePatternFiles)
     EXPECT_EQ(PlotState.IntensityScale, ScaleMode::SquareRoot);
     EXPECT_EQ(Lambda(), 0.4959F);
     EXPECT_TRUE(EncodeWork() == BytesOf(Scratch("w.sav")));
+}
+
+TEST(WorkFile, KeepsTheBackgroundRemovedFromThePatternAndReadsTheFilesWrittenWithoutIt)
+{
+    // Counts from which the background was removed are judged against the counting noise of the counts before: the
+    // curve that was removed comes back with them, and is appended to the scans so that older files read as before.
+    DoSomeWork();
+    BackSet.PurgeState = Purge::Done;
+    const QByteArray withoutCurve = EncodeWork();
+    CountArray curve(WorkCounts.size());
+    for (int i = 0; i < curve.Count(); ++i)
+        curve[i] = 100 + i % 7;
+    RemovedCurve = RemovedCurveRec::Of(curve, CurrentScan);
+    const QByteArray withCurve = EncodeWork();
+    const QByteArray old = WithoutChunkEnd(withoutCurve, "SCAN", 4); // not even an empty curve
+    EXPECT_TRUE(WithoutChunkEnd(withCurve, "SCAN", 4 + 4 * curve.Count()) == old);
+
+    FreshStart();
+    ASSERT_TRUE(ReadWorkFile(WriteScratch("removed.sav", withCurve)));
+    EXPECT_EQ(BackSet.PurgeState, Purge::Done);
+    EXPECT_EQ(RemovedCurve.Curve, curve);
+    EXPECT_TRUE(RemovedCurve.TakenFrom(CurrentScan));
+    EXPECT_TRUE(EncodeWork() == withCurve);
+
+    for (const QByteArray& bytes : {old, withoutCurve}) {
+        FreshStart();
+        RemovedCurve = RemovedCurveRec::Of(curve, SampleScan()); // as the work before left it, of the same pattern
+        ASSERT_TRUE(ReadWorkFile(WriteScratch("old.sav", bytes)));
+        EXPECT_TRUE(RemovedCurve.Curve.empty());
+        EXPECT_TRUE(EncodeWork() == withoutCurve);
+    }
+
+    // Nor is a curve kept from other points written, which would be indexed wrongly.
+    RemovedCurve.Curve.resize(3);
+    BackSet.PurgeState = Purge::Done;
+    EXPECT_TRUE(WithoutChunkEnd(EncodeWork(), "SCAN", 4) == old);
 }
 
 TEST(WorkFile, SwitchesOnOnlyTheCardFiltersWhoseCriteriaThisRunHolds)
