@@ -19,6 +19,9 @@ struct SwappedOutResults {
     NumberedList<BackgroundPoint> BackgroundPoints;
     std::array<float, 3> PolyCoef{};
     bool Ka2Present = true; // a stripped pattern stays stripped while it lies overlaid
+    // Whether its counts are net of a removed background, and the curve that was removed, empty where none is held.
+    Purge PurgeState = Purge::None;
+    CountArray RemovedCurve;
 };
 
 } // namespace kelo

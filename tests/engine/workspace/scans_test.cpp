@@ -37,6 +37,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -120,6 +121,45 @@ TEST(SwapScan, EachScanShowsItsOwnFitAndBackgroundAndBringsThemBackWhenSwappedIn
     ASSERT_EQ(FitCount(), 1);
     EXPECT_EQ(FitProfile[1].TwoTheta, 28.44F);
     EXPECT_FALSE(HasBackground());
+}
+
+TEST(SwapScan, APatternWhoseBackgroundWasRemovedIsNetOfItWhenItComesBackAlsoFromAWorkFile)
+{
+    // Pure counting noise about a falling level, its background removed and then smoothed, has no peaks while its
+    // counts are judged against the noise of the counts before the removal.
+    Pattern noise = GaussianScan({}, 5, 80);
+    noise.FileName = "noise.xy";
+    std::mt19937 random(1);
+    for (int i = 0; i < noise.NumPoints(); ++i)
+        noise.Counts[i] = std::poisson_distribution<int>(300 * (1.5 - i / double(noise.NumPoints())))(random);
+    noise.UpdateExtent();
+    InstallPattern(noise);
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    const CountArray removed(RemovedBackground().begin(), RemovedBackground().end());
+    ASSERT_FALSE(removed.empty());
+    Overlay("other sample");
+    for (const bool throughWorkFile : {false, true}) {
+        SCOPED_TRACE(throughWorkFile ? "through a work file" : "");
+        SelectScanOverlay(2);
+        SwapScan();
+        EXPECT_EQ(BackSet.PurgeState, Purge::None) << "the other sample holds its background";
+        if (throughWorkFile) {
+            const QString path = Scratch("net.sav");
+            ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
+            EraseAllScans();
+            LoadSilicon();
+            ASSERT_TRUE(ReadWorkFile(path));
+        }
+        SelectScanOverlay(2);
+        SwapScan();
+        ASSERT_EQ(CurrentScan.FileName, "noise.xy");
+        EXPECT_EQ(BackSet.PurgeState, Purge::Done);
+        EXPECT_TRUE(std::ranges::equal(RemovedBackground(), removed));
+    }
+    ASSERT_TRUE(DataSmooth(true));
+    PeakFind();
+    EXPECT_EQ(PeakList.Count(), 0);
 }
 
 TEST(SwapScan, AWorkFileGivesBackTheFitAndBackgroundThatAnOverlaidScanTookAlong)

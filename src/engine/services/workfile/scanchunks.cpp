@@ -76,6 +76,20 @@ void XferOwnResults(Codec& c, std::shared_ptr<const SwappedOutResults>& own)
         own = std::make_shared<const SwappedOutResults>(std::move(results));
 }
 
+/// Whether the counts of an overlaid scan that was the pattern are net of a background that was removed, and of which.
+void XferOwnRemoval(Codec& c, Pattern& scan)
+{
+    if (!scan.SwappedOut)
+        return;
+    SwappedOutResults results = *scan.SwappedOut;
+    c.I16(results.PurgeState);
+    XferCounts(c, results.RemovedCurve);
+    Require(c, results.PurgeState >= Purge::Undone && results.PurgeState <= Purge::Done &&
+                   (results.RemovedCurve.empty() || results.RemovedCurve.Count() == scan.NumPoints()));
+    if (c.Reading())
+        scan.SwappedOut = std::make_shared<const SwappedOutResults>(std::move(results));
+}
+
 /// A curve over the points of the current pattern; any other length would be indexed wrongly.
 void XferCurve(Codec& c, CountArray& curve, int points, bool required)
 {
@@ -118,6 +132,9 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                           Require(c, curve.empty() || curve.Count() == current.NumPoints());
                           if (c.Reading())
                               removed = RemovedCurveRec::Of(std::move(curve), current);
+                          if (!c.Reading() || !c.AtEnd())
+                              for (Pattern& scan : overlaid)
+                                  XferOwnRemoval(c, scan);
                       }};
 
 const WorkChunk background{

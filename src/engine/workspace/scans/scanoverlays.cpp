@@ -9,6 +9,7 @@
 #include "engine/fitting/scanfits.h"
 #include "engine/graphics/layers/scanpair.h"
 #include "engine/model/anodes.h"
+#include "engine/model/background.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/mainlayout.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace kelo {
@@ -114,9 +116,11 @@ void TakeMirroredLook(Pattern& scan, const PatternRec& other)
     scan.HasOwnDisplay = true;
 }
 
-/// The fit and the background of the pattern as it goes out, and whether its counts still hold K-alpha-2.
+/// The fit and the background of the pattern as it goes out, whether its counts still hold K-alpha-2, and whether
+/// they are net of a background that was removed, and of which.
 std::shared_ptr<const SwappedOutResults> ResultsOfOutgoingPattern()
 {
+    const std::span<const int> removed = RemovedBackground();
     return std::make_shared<const SwappedOutResults>(SwappedOutResults{
         .Profiles = FitProfile,
         .BackCoef = FitSetup.BackCoef,
@@ -125,6 +129,8 @@ std::shared_ptr<const SwappedOutResults> ResultsOfOutgoingPattern()
         .BackgroundPoints = BackgroundPoints,
         .PolyCoef = BackSet.PolyCoef,
         .Ka2Present = Ka2Present,
+        .PurgeState = BackSet.PurgeState,
+        .RemovedCurve = CountArray(removed.begin(), removed.end()),
     });
 }
 
@@ -283,6 +289,12 @@ void SwapScan()
     // A scan that was never the pattern holds its K-alpha-2 as it was read; the peak search, the fits and the whole
     // pattern fitting take the doublet from this.
     Ka2Present = own ? own->Ka2Present : ReadScansHoldKa2();
+    // Counts from which the background was removed are still net of it, and carry the noise of the counts before.
+    if (own) {
+        BackSet.PurgeState = own->PurgeState;
+        if (own->RemovedCurve.Count() == CurrentScan.NumPoints())
+            KeepRemovedBackground(own->RemovedCurve);
+    }
     AddScanOverlay(std::move(outgoing));
     PlotState.View() = view;
     RenewResultsOfCurrentPattern(own.get());
