@@ -972,6 +972,19 @@ TEST(Readers, AJcampRecordStartsALineAndATableWithoutACountOfPointsGivesItsOwn)
     EXPECT_FALSE(file.Short);
 }
 
+TEST(Readers, AJcampScanAgainstSpacingsEnergiesOrTimesIsNoPatternOfAngles)
+{
+    const auto jcamp = [](const QByteArray& unit) {
+        return "##TITLE=Q\n##XUNITS=" + unit +
+               "\n##FIRSTX=10\n##LASTX=11.5\n##XYDATA=(X++(Y..Y))\n10 100 400\n"
+               "11 900 16\n##END=\n";
+    };
+    for (const QByteArray unit : {"DEGREES", "2THETA", ""})
+        EXPECT_TRUE(ReadPatternFile(WriteScratch("a.jdx", jcamp(unit)))) << unit.data();
+    for (const QByteArray unit : {"ANGSTROMS", "Angstrom", "1/ANGSTROMS", "KEV", "eV", "SECONDS", "MICROSECONDS"})
+        EXPECT_EQ(ReadPatternFile(WriteScratch("a.jdx", jcamp(unit))).Fault, ReadFault::NotAngles) << unit.data();
+}
+
 TEST(Readers, IntensitiesScaledBelowAFewCountsAreRefusedWithTheirRemedy)
 {
     // A pattern scaled to its largest value, or to a fraction of it, would round to a few whole counts.

@@ -80,7 +80,10 @@ void AddScan(const Block& block, RawScans& scans)
     // A few packed bytes can stand for a whole scan, so the size of the file is no bound on memory.
     if ((!block.Has("XYDATA") && !block.Has("XYPOINTS")) || CountOf(scans) == MaxScans)
         return;
-    static const QStringList spectral{"1/CM", "HZ", "PPM", "NANOMETERS", "MICROMETERS", "M/Z"};
+    // Spacings, energies and times of flight are no angles either, though a diffractometer may measure against them.
+    static const QStringList spectral{"1/CM", "HZ",        "PPM",          "NANOMETERS",  "MICROMETERS",
+                                      "M/Z",  "ANGSTROMS", "ANGSTROM",     "1/ANGSTROMS", "KEV",
+                                      "EV",   "SECONDS",   "MILLISECONDS", "MICROSECONDS"};
     if (spectral.contains(block.Text("XUNITS").toUpper()))
         throw Refusal{ReadFault::NotAngles};
 
