@@ -10,9 +10,11 @@
 // agree, or it is a published cell of the same centring in another setting; a cell of the published edges with another
 // centring is a super- or subcell, and counts wrong (a case where it alone would count right is said on the error
 // stream). --counts, --step-parts and --zero make each pattern another measurement of the same specimen before its
-// peaks are searched. --judge adds, for a case whose published cell is not among the first three, how the run judges
-// that cell (the figure that orders the hits, fm, F(N), unindexed lines, zero offset and space group of its best
-// description, and its scale against the published edges, or why no description is kept) and the figures of hits 1-3.
+// peaks are searched; --zero and --cells move a peak list's lines as they would move its pattern's peaks. A peak list
+// that the table names and that is not there is said on the error stream, and the run ends with status 1. --judge adds,
+// for a case whose published cell is not among the first three, how the run judges that cell (the figure that orders
+// the hits, fm, F(N), unindexed lines, zero offset and space group of its best description, and its scale against the
+// published edges, or why no description is kept) and the figures of hits 1-3.
 // --hits writes every hit of each case to the error stream: its figure, fm, F(N), unindexed lines, reflections without
 // a line, reflections, volume and cell, marked "*" where it is the published lattice. Where the run notes that no
 // ticked crystal system fits the lines well, the error stream says so with the rank of the published cell.
@@ -40,6 +42,7 @@
 #include "variation.h"
 #include "verb.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -115,15 +118,22 @@ int SystemIndex(const QString& symmetry)
     return symmetry.startsWith("rhombohedral") || symmetry.startsWith("trigonal") ? 1 : -1;
 }
 
-void ReadPeaks(const QString& path)
+int MissingLists = 0; // cases whose peak list was not there to read
+
+/// Reads a list of "2-theta height" lines, each line moved as --zero and --cells move a pattern's peaks.
+void ReadPeaks(const QString& path, const Variation& change)
 {
     PeakList.Clear();
     for (const QString& line : ReadLines(path)) {
         const std::vector<double> numbers = LeadingNumbers(line);
         if (numbers.empty())
             continue;
-        PeakList.Add(
-            {.TwoTheta = float(numbers[0]), .Height = numbers.size() > 1 ? int(std::lround(numbers[1])) : 100});
+        double twoTheta = numbers[0];
+        if (change.Cells != 0)
+            twoTheta = 2 * std::asin(std::sin(twoTheta / 2 * std::numbers::pi / 180) / (1 + change.Cells)) * 180 /
+                       std::numbers::pi;
+        PeakList.Add({.TwoTheta = float(twoTheta + change.Zero),
+                      .Height = numbers.size() > 1 ? int(std::lround(numbers[1])) : 100});
     }
 }
 
@@ -466,8 +476,8 @@ std::vector<KnownCell> TruthCases(const QString& path)
         const QString pattern = field("pattern");
         const QString peaks = field("peaks");
         cases.push_back({.Name = peaks.isEmpty() ? pattern : peaks,
-                         .Pattern = pattern.isEmpty() ? QString() : folder + pattern,
-                         .Peaks = peaks.isEmpty() ? QString() : folder + peaks,
+                         .Pattern = pattern.isEmpty() ? QString() : QDir(folder).filePath(pattern),
+                         .Peaks = peaks.isEmpty() ? QString() : QDir(folder).filePath(peaks),
                          .Wavelength = Val(field("wavelength")),
                          .Symmetry = field("symmetry"),
                          .Truths = {{CellOfWords(field("cell")), CentringOfSymmetry(field("symmetry"))}}});
@@ -523,7 +533,7 @@ std::vector<KnownCell> PatternCases(const QString& path, const QString& referenc
                 truths.emplace_back(CellOfWords(column(entry, "cell")),
                                     CentringOfEntry(column(entry, "group_symbol"), column(entry, "lines")));
         cases.push_back({.Name = field("file"),
-                         .Pattern = folder + field("file"),
+                         .Pattern = QDir(folder).filePath(field("file")),
                          .Wavelength = Val(field("wavelength")),
                          .Doublet = field("doublet") == "1",
                          .Symmetry = system,
@@ -580,7 +590,11 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
     if (!peaks.isEmpty()) {
         PeakList.Clear();
         if (QFileInfo::exists(peaks))
-            ReadPeaks(peaks);
+            ReadPeaks(peaks, options.Change);
+        else {
+            std::fprintf(stderr, "no peak list %s\n", qPrintable(peaks));
+            ++MissingLists;
+        }
     } else if (known.Doublet) {
         FindPeaksOfPattern(options);
     } else {
@@ -690,6 +704,12 @@ int IndexCases(const QStringList& arguments)
     const std::vector<KnownCell> cases = patterns ? PatternCases(arguments[0], references) : TruthCases(arguments[0]);
     if (cases.empty())
         throw Error(ErrorNumber::InvalidArgument, "no cases in " + arguments[0]);
+    const bool lists = std::ranges::any_of(cases, [](const KnownCell& known) { return !known.Peaks.isEmpty(); });
+    if (lists &&
+        !(options.Change.Counts == 1 && options.Change.StepParts == 1 && options.Change.StepTimes == 1 &&
+          options.Change.From == 0 && options.Change.To == 0 && options.Change.Fewer == 1 && !options.Change.StripKa2))
+        throw Error(ErrorNumber::InvalidArgument,
+                    "of the variations only --zero and --cells move the lines of a peak list");
     std::printf("case\trank\tM20\tunindexed\tfirst hit\tseconds\tlines\tfm\n");
     int right = 0;
     for (const KnownCell& known : cases) {
@@ -697,7 +717,7 @@ int IndexCases(const QStringList& arguments)
         right += rank >= 1 && rank <= 3 ? 1 : 0;
     }
     std::printf("right among the first three: %d of %zu\n", right, cases.size());
-    return 0;
+    return MissingLists > 0 ? 1 : 0;
 }
 
 const Verb verb{
