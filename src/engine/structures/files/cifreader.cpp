@@ -128,6 +128,7 @@ StructureRead CifStructureReader::Run(const std::vector<CifDataBlock>& blocks, s
     const StructureRead uninterpreted = m_read;
     InterpretSpaceGroup(m_read.Value, state, true, true);
     CheckDensity(uninterpreted);
+    WarnOfOccupanciesAboveOne();
     WarnOfSymbolOfOtherSetting(uninterpreted);
     RequireCellOfSystem();
     RequireCellVolume();

@@ -53,6 +53,7 @@ private:
     /// told where the number has others.
     void WarnOfNumberAlone();
     void WarnOfLeftOutAtoms();
+    void WarnOfOccupanciesAboveOne();
     /// Lattice constants that no cell has are refused, not replaced: the default edge and angle of a missing constant
     /// would take the place of a value that the file gives.
     void RequireCellInRange();

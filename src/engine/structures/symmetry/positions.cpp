@@ -10,6 +10,7 @@
 #include "platform/numbertext.h"
 #include "platform/restext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -183,6 +184,20 @@ Table PositionTable(const SymmetryOps& ops, const FracXyz& xyz, bool fractions)
     return t;
 }
 
+namespace {
+
+/// How often a point, brought into the cell, lies on one of the positions.
+int TimesOnPositions(const std::vector<FracXyz>& positions, FracXyz xyz)
+{
+    WrapToCell(xyz);
+    return int(std::ranges::count_if(positions, [&xyz](const FracXyz& p) {
+        return std::abs(p[0] - xyz[0]) <= SamePosition && std::abs(p[1] - xyz[1]) <= SamePosition &&
+               std::abs(p[2] - xyz[2]) <= SamePosition;
+    }));
+}
+
+} // namespace
+
 std::vector<SymmetryCopy> DetectSymmetryAtoms(const Structure& structure, const SymmetryOps& ops)
 {
     std::vector<SymmetryCopy> copies;
@@ -196,15 +211,37 @@ std::vector<SymmetryCopy> DetectSymmetryAtoms(const Structure& structure, const 
                 continue;
             if (positions.empty())
                 positions = EquivPositions(ops, first.Xyz);
-            FracXyz xyz = second.Xyz;
-            WrapToCell(xyz);
-            for (const FracXyz& p : positions)
-                if (std::abs(p[0] - xyz[0]) <= 0.0005F && std::abs(p[1] - xyz[1]) <= 0.0005F &&
-                    std::abs(p[2] - xyz[2]) <= 0.0005F)
-                    copies.push_back({i, j});
+            for (int k = TimesOnPositions(positions, second.Xyz); k > 0; --k)
+                copies.push_back({i, j});
         }
     }
     return copies;
+}
+
+std::vector<std::vector<int>> AtomsSharingSites(const Structure& structure, const SymmetryOps& ops)
+{
+    std::vector<std::vector<int>> sites;
+    const int count = structure.AtomCount();
+    std::vector<bool> placed(std::size_t(count) + 1, false);
+    for (int i = 1; i < count; ++i) {
+        const AtomRec& first = structure.Atoms[i];
+        if (placed[std::size_t(i)] || first.Multiplicity <= 0 || first.Excluded)
+            continue;
+        const std::vector<FracXyz> positions = EquivPositions(ops, first.Xyz);
+        std::vector<int> site{i};
+        for (int j = i + 1; j <= count; ++j) {
+            const AtomRec& other = structure.Atoms[j];
+            if (placed[std::size_t(j)] || other.Multiplicity <= 0 || other.Excluded)
+                continue;
+            if (other.Xyz == first.Xyz || TimesOnPositions(positions, other.Xyz) > 0) {
+                site.push_back(j);
+                placed[std::size_t(j)] = true;
+            }
+        }
+        if (site.size() > 1)
+            sites.push_back(std::move(site));
+    }
+    return sites;
 }
 
 std::vector<CellSite> CellSites(const Structure& structure, const SymmetryOps& ops)

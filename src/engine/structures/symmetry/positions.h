@@ -40,6 +40,11 @@ struct SymmetryCopy {
 };
 std::vector<SymmetryCopy> DetectSymmetryAtoms(const Structure& structure, const SymmetryOps& ops);
 
+/// The sets of two or more atoms of any elements that stand on one site: at the same coordinates, or at positions
+/// that the group makes one, brought into the cell and compared within 0.0005. Atoms are numbered from 1, each in one
+/// set at most; atoms without a multiplicity or left out of the calculation are in none.
+std::vector<std::vector<int>> AtomsSharingSites(const Structure& structure, const SymmetryOps& ops);
+
 /// One site of a unit-cell listing.
 struct CellSite {
     FracXyz Xyz{};

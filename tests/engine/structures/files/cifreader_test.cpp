@@ -254,11 +254,12 @@ O1 O2- 0.30479(8)
     EXPECT_EQ(s.Name, "first name, Rutile");
     EXPECT_EQ(s.Reference, "Some Journal, 1999, 123- 130");
     EXPECT_EQ(s.Formula, "Ti O2") << "the first formula item wins";
-    // Two titanium sites where the formula has one: the file's Z formulas weigh half of what its atoms do. The atoms
-    // without a B or anisotropic values of their own take the default B.
+    // Two titanium sites where the formula has one, the second the symmetry copy of the first: the file's Z formulas
+    // weigh half of what its atoms do. The atoms without a B or anisotropic values of their own take the default B.
     EXPECT_EQ(s.Notes, "_cell_measurement_temperature= 293. Anisotropic Values of No Atom Left Out [Nowhere]. "
                        "Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Ti1long, O1]. " +
-                           ResTextSub(Str::DensityDiffers, FormatNum(s.Header.Density, 3), "4.249"));
+                           ResTextSub(Str::DensityDiffers, FormatNum(s.Header.Density, 3), "4.249") +
+                           ". Occupancies above 1 Kept as Written [Ti1longname + Ti1long]");
     EXPECT_FLOAT_EQ(s.Cell.Esd[0], 0.0002F) << "an uncertainty after a blank";
     EXPECT_FLOAT_EQ(s.Cell.Esd[2], 0.0001F);
     ASSERT_EQ(s.AtomCount(), 3);

@@ -612,6 +612,22 @@ TEST(StructureFiles, WrittenAndReadAgainAtADefaultBOfZeroNoteItOnce)
     }
 }
 
+TEST(StructureFiles, WrittenAndReadAgainWithASiteListedTwiceNoteItOnce)
+{
+    const QString cif = "data_fluorite\n_cell_length_a 5.463\n_cell_length_b 5.463\n_cell_length_c 5.463\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                        "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                        "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\nCa1 0 0 0 0.5\n"
+                        "F1 0.25 0.25 0.25 0.5\nCa2 0.5 0.5 0 0.5\n";
+    const QString note = "Occupancies above 1 Kept as Written [Ca1 + Ca2]";
+    const StructureRead first = ReadCifText(cif, {});
+    ASSERT_EQ(first.State.Warnings, QStringList{note});
+    const StructureRead once = ReadCifText(JoinLines(CifLines(first.Value)), {});
+    EXPECT_EQ(once.State.Warnings, QStringList{note}) << "the file still lists the site twice";
+    const StructureRead twice = ReadCifText(JoinLines(CifLines(once.Value)), {});
+    EXPECT_EQ(twice.Value.Notes.count(note), 1) << twice.Value.Notes.toStdString();
+}
+
 /// Each atom reads back its own uncertainties from an exchange file: where labels that the file cuts to the same four
 /// characters, as feldspars name their oxygens, repeat, and where a cubic site's anisotropic values have an
 /// uncertainty for the first alone (the others, 0, are written as blanks that end the line).

@@ -82,6 +82,49 @@ inline std::vector<CifCase> HostileCifCases()
                      0.5F,
                      4,
                      5.568F});
+    // Atoms that share a site, at the same place or at places that the group makes one, and together hold more than
+    // it: a site listed twice, a symmetry copy, split sites over full; split sites that fill it are no finding.
+    const QString sharedNote = "Occupancies above 1 Kept as Written [%1]";
+    cases.push_back({"site-twice",
+                     RockSaltCif("5.64", "1", "0", fm3m) + "Na2 Na 0 0 0 1 0.5\n",
+                     {},
+                     sharedNote.arg("Na1 + Na2"),
+                     "Fm-3m (225)",
+                     3,
+                     1,
+                     0.5F,
+                     4,
+                     3.015F});
+    cases.push_back({"site-symmetry-copy",
+                     RockSaltCif("5.64", "1", "0", fm3m) + "Na2 Na 0.5 0.5 0 1 0.5\n",
+                     {},
+                     sharedNote.arg("Na1 + Na2"),
+                     "Fm-3m (225)",
+                     3,
+                     1,
+                     0.5F,
+                     4,
+                     3.015F});
+    cases.push_back({"site-split-over",
+                     RockSaltCif("5.64", "0.7", "0", fm3m) + "K1 K 0 0 0 0.7 0.5\n",
+                     {},
+                     sharedNote.arg("Na1 + K1"),
+                     "Fm-3m (225)",
+                     3,
+                     0.7F,
+                     0.5F,
+                     1,
+                     2.921F});
+    cases.push_back({"site-split-full",
+                     RockSaltCif("5.64", "0.6", "0", fm3m) + "K1 K 0 0 0 0.4 0.5\n",
+                     {},
+                     {},
+                     "Fm-3m (225)",
+                     3,
+                     0.6F,
+                     0.5F,
+                     1,
+                     2.402F});
     cases.push_back(
         {"occupancy-zero", RockSaltCif("5.64", "0", "0", fm3m), {}, {}, "Fm-3m (225)", 2, 0, 0.5F, 4, 1.313F});
     // A B of 0 or less, or none, takes the default and says so.
