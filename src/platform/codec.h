@@ -20,7 +20,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 class QDateTime;
@@ -231,7 +233,14 @@ private:
                 Field<Stored>(element);
         } else {
             Stored stored = m_reading ? Stored{} : Convert<Stored>(field);
-            Number(reinterpret_cast<char*>(&stored), sizeof stored);
+            if (m_reading && m_bigEndian == (std::endian::native == std::endian::big) &&
+                Remaining() >= qsizetype(sizeof stored)) {
+                // What a reader meets for each field of each record: the bytes as they stand, taken in place.
+                std::memcpy(&stored, m_bytes.constData() + m_position, sizeof stored);
+                m_position += qsizetype(sizeof stored);
+            } else {
+                Number(reinterpret_cast<char*>(&stored), sizeof stored);
+            }
             if (m_reading)
                 field = Convert<T>(stored);
         }
