@@ -612,6 +612,16 @@ TEST(XmlPatterns, ATraceThatLostItsStartOrSomeOfItsCountsIsReadWithTheRestOrSays
     EXPECT_EQ(noStart.Scans.at(0).Scan.StartAngle, 10);
     EXPECT_FALSE(noStart.Short);
     EXPECT_EQ(read("<AngleStep>2</AngleStep>").Fault, ReadFault::StartAngle);
+    // A trace from 16 down to 10, whatever the sign of its step.
+    for (const char* step : {"2", "-2"}) {
+        const PatternFile down = read(QString("<StartAngle>16</StartAngle><EndAngle>10</EndAngle><AngleStep>%1"
+                                              "</AngleStep>")
+                                          .arg(step));
+        ASSERT_TRUE(down) << step;
+        const Pattern& scan = down.Scans.at(0).Scan;
+        EXPECT_EQ(std::pair(scan.StartAngle, scan.EndAngle), std::pair(10.0F, 16.0F)) << step;
+        EXPECT_THAT(scan.Counts, testing::ElementsAre(40, 30, 20, 10)) << step;
+    }
     // An angle, time or wavelength that is not one number is not the number that it begins with.
     for (const char* trace :
          {"<StartAngle>10,5</StartAngle><AngleStep>2</AngleStep>",

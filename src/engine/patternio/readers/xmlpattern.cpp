@@ -130,6 +130,9 @@ RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
             throw Refusal{ReadFault::StartAngle};
         scan.Start = end - steps * scan.Step;
     }
+    // A trace that runs down from its start, as another program may write one, gives its step without a sign.
+    if (trace.Find("EndAngle") && steps > 0 && scan.Step != 0)
+        scan.FaceEnd(end);
     if (steps > 0 && std::abs((end - scan.Start) / steps - scan.Step) < 1e-6)
         scan.Spread(scan.Start, end);
     if (trace.Find("DataPointCount"))
