@@ -10,6 +10,7 @@ const SettingsData resetBackSet{BackSet};
 NumberedList<BackgroundPoint> BackgroundPoints;
 CountArray BackgroundCurve;
 RemovedCurveRec RemovedCurve;
-const WorkData resetBackground{BackgroundPoints, BackgroundCurve, RemovedCurve};
+std::optional<PurgeRec> UndoCopyPurge;
+const WorkData resetBackground{BackgroundPoints, BackgroundCurve, RemovedCurve, UndoCopyPurge};
 
 } // namespace kelo

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace kelo {
@@ -80,5 +81,14 @@ struct RemovedCurveRec {
 
 /// What was removed from the current pattern's counts while `BackSet.PurgeState` says that they are net of it.
 extern RemovedCurveRec RemovedCurve;
+
+/// Whether counts are net of a removed background, and of which.
+struct PurgeRec {
+    Purge State = Purge::None;
+    RemovedCurveRec Removed;
+};
+
+/// That of the undo copy's counts, which an undo or a redo exchanges with the current pattern's; empty where unknown.
+extern std::optional<PurgeRec> UndoCopyPurge;
 
 } // namespace kelo

@@ -52,16 +52,9 @@ struct FitState {
 };
 std::optional<FitState> fitsOfCopy;
 std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
-// Whether the counts of the undo copy are net of a removed background, and of which. An undo or a redo exchanges them
-// with the current pattern's; unknown for a copy that a work file gave.
-struct PurgeOfCopy {
-    Purge State = Purge::None;
-    RemovedCurveRec Removed;
-};
-std::optional<PurgeOfCopy> purgeOfCopy;
 const WorkData resetPending{pendingKind,    pendingDescription, undoRestoresKa2, undoIsMeasured,
                             backgroundKept, undoScale,          undoHitShift,    peaksOfCopy,
-                            fitsOfCopy,     pendingFactor,      purgeOfCopy,     LPState};
+                            fitsOfCopy,     pendingFactor,      LPState};
 
 FitState CurrentFits()
 {
@@ -211,16 +204,14 @@ void KeepInCopy(CountArray counts, List<float> weights)
     peaksOfCopy.reset();
     fitsOfCopy.reset();
     pendingFactor = nullptr;
-    purgeOfCopy = PurgeOfCopy{BackSet.PurgeState, RemovedCurve};
+    UndoCopyPurge = PurgeRec{BackSet.PurgeState, RemovedCurve};
 }
 
 /// The counts that an undo or a redo brings back are net of what was removed from them when they were current.
 void ExchangePurge()
 {
-    if (!purgeOfCopy)
-        return;
-    std::swap(BackSet.PurgeState, purgeOfCopy->State);
-    std::swap(RemovedCurve, purgeOfCopy->Removed);
+    std::swap(BackSet.PurgeState, UndoCopyPurge->State);
+    std::swap(RemovedCurve, UndoCopyPurge->Removed);
 }
 
 void EnterStage(UndoStage stage)
@@ -388,7 +379,7 @@ void FlipOkOops()
         LogUndoState();
     // Only the removal itself is taken back with its counts, and a redo does it again: a derived pattern made from the
     // counts that the removal left has no background either, accepted or undone.
-    if (purgeOfCopy)
+    if (UndoCopyPurge)
         ExchangePurge();
     else if (undoIsMeasured && BackSet.PurgeState == Purge::Done)
         BackSet.PurgeState = Purge::None;

@@ -27,6 +27,7 @@
 #include "engine/workspace/scans/scanarithmetic.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "patternfiles.h"
+#include "support/engine/freshstart.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/tiltseries.h"
@@ -160,6 +161,30 @@ TEST(SwapScan, APatternWhoseBackgroundWasRemovedIsNetOfItWhenItComesBackAlsoFrom
     ASSERT_TRUE(DataSmooth(true));
     PeakFind();
     EXPECT_EQ(PeakList.Count(), 0);
+}
+
+TEST(WorkFileUndo, TakesBackTheRemovalOfTheBackgroundAndDoesItAgainAsBeforeTheFile)
+{
+    // The counts that an undo gives back hold their background: they are judged by their own counting noise, and
+    // the redo's by that of the counts before the removal.
+    LoadSilicon();
+    const CountArray measured = WorkCounts;
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    const CountArray removed(RemovedBackground().begin(), RemovedBackground().end());
+    ASSERT_FALSE(removed.empty());
+    const QString path = Scratch("removed.sav");
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
+    FreshStart(); // as after a restart
+    ASSERT_TRUE(ReadWorkFile(path));
+
+    FlipOkOops();
+    EXPECT_EQ(WorkCounts, measured);
+    EXPECT_EQ(BackSet.PurgeState, Purge::None);
+    EXPECT_TRUE(RemovedBackground().empty());
+    FlipOkOops();
+    EXPECT_EQ(BackSet.PurgeState, Purge::Done);
+    EXPECT_TRUE(std::ranges::equal(RemovedBackground(), removed));
 }
 
 TEST(SwapScan, AWorkFileGivesBackTheFitAndBackgroundThatAnOverlaidScanTookAlong)

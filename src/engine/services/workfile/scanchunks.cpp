@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 
 #include <memory>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -90,6 +91,30 @@ void XferOwnRemoval(Codec& c, Pattern& scan)
         scan.SwappedOut = std::make_shared<const SwappedOutResults>(std::move(results));
 }
 
+/// Whether the counts of the undo copy are net of a removed background, and of which: an undo of the removal gives
+/// the pattern's counts their background back, and a redo takes it again. Not known of a file written before.
+void XferUndoCopyPurge(Codec& c, std::optional<PurgeRec>& purge, const Pattern& current, UndoStage undo)
+{
+    bool known = !c.Reading() && undo != UndoStage::None && purge.has_value();
+    PurgeRec held;
+    if (known) {
+        held.State = purge->State;
+        if (purge->Removed.TakenFrom(current))
+            held.Removed.Curve = purge->Removed.Curve;
+    }
+    if (!c.Reading() || !c.AtEnd())
+        c.Bits16(known);
+    if (known) {
+        c.I16(held.State);
+        XferCounts(c, held.Removed.Curve);
+    }
+    Require(c, held.State >= Purge::Undone && held.State <= Purge::Done &&
+                   (held.Removed.Curve.empty() || held.Removed.Curve.Count() == current.NumPoints()));
+    if (c.Reading())
+        purge = known ? std::optional(PurgeRec{held.State, RemovedCurveRec::Of(std::move(held.Removed.Curve), current)})
+                      : std::nullopt;
+}
+
 /// A curve over the points of the current pattern; any other length would be indexed wrongly.
 void XferCurve(Codec& c, CountArray& curve, int points, bool required)
 {
@@ -135,6 +160,7 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                           if (!c.Reading() || !c.AtEnd())
                               for (Pattern& scan : overlaid)
                                   XferOwnRemoval(c, scan);
+                          XferUndoCopyPurge(c, c.Use(UndoCopyPurge), current, undo);
                       }};
 
 const WorkChunk background{

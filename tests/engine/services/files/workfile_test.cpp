@@ -168,8 +168,10 @@ TEST(WorkFile, KeepsTheBackgroundRemovedFromThePatternAndReadsTheFilesWrittenWit
         curve[i] = 100 + i % 7;
     RemovedCurve = RemovedCurveRec::Of(curve, CurrentScan);
     const QByteArray withCurve = EncodeWork();
-    const QByteArray old = WithoutChunkEnd(withoutCurve, "SCAN", 4); // not even an empty curve
-    EXPECT_TRUE(WithoutChunkEnd(withCurve, "SCAN", 4 + 4 * curve.Count()) == old);
+    // The scans end with the curve and with an i16 that says that it is not known what the undo copy is net of.
+    constexpr qint32 CopyUnknown = 2;
+    const QByteArray old = WithoutChunkEnd(withoutCurve, "SCAN", 4 + CopyUnknown); // not even an empty curve
+    EXPECT_TRUE(WithoutChunkEnd(withCurve, "SCAN", 4 + 4 * curve.Count() + CopyUnknown) == old);
 
     FreshStart();
     ASSERT_TRUE(ReadWorkFile(WriteScratch("removed.sav", withCurve)));
@@ -189,7 +191,7 @@ TEST(WorkFile, KeepsTheBackgroundRemovedFromThePatternAndReadsTheFilesWrittenWit
     // Nor is a curve kept from other points written, which would be indexed wrongly.
     RemovedCurve.Curve.resize(3);
     BackSet.PurgeState = Purge::Done;
-    EXPECT_TRUE(WithoutChunkEnd(EncodeWork(), "SCAN", 4) == old);
+    EXPECT_TRUE(WithoutChunkEnd(EncodeWork(), "SCAN", 4 + CopyUnknown) == old);
 }
 
 TEST(WorkFile, SwitchesOnOnlyTheCardFiltersWhoseCriteriaThisRunHolds)
