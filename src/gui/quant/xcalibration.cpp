@@ -37,8 +37,11 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <QAbstractSpinBox>
 #include <QMouseEvent>
 #include <QSplitter>
+
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -240,6 +243,7 @@ private:
                                    // Another phase's mixtures are listed from the sample on.
                                    m_phase = Phases().value(position);
                                    m_row = 0;
+                                   m_typedFrom.reset();
                                    Changed();
                                }};
         const Bound<int> marker{[this] { return RecordPhase() > 0 ? QuantSetup.PhaseCal.at(RecordPhase()).Marker : 0; },
@@ -255,7 +259,11 @@ private:
             return entries;
         };
         const Bound<double> weight{[this] { return SelectedWeight() * 100; },
-                                   [this](double typed) { SetSelectedWeight(typed / 100); }};
+                                   [this](double typed) {
+                                       if (!m_typedFrom)
+                                           m_typedFrom = SelectedWeight();
+                                       SetSelectedWeight(typed / 100, *m_typedFrom);
+                                   }};
         return Tight(
             Row{CloseButton(),
                 Button("PrntOK", Str::Print, [print] { print(PrinterDialog::Skipped); })
@@ -290,6 +298,8 @@ private:
                           .Width(7)
                           .Tip([this] { return CalibrationXCaption(m_method); })
                           .EnabledIf([this] { return HasMixtures(); });
+        // The typing ends where the field is left or Enter is pressed: the next begins from the weight then stored.
+        QObject::connect(&field, &QAbstractSpinBox::editingFinished, &field, [this] { m_typedFrom.reset(); });
         if (m_method == QuantSource::External)
             return field.Decimals(3);
         return field.Format([](double percent) { return FormatPercent(float(percent / 100)); });
@@ -308,27 +318,27 @@ private:
         return phase > 0 && m_row <= LastMixture() ? WeightOf(m_row) : 0;
     }
 
-    void SetSelectedWeight(double fraction)
+    /// Stores a weight typed for the selected row. Under an internal standard a number within 0.001 of `before`, the
+    /// weight that the row had before the typing began, leaves that weight: so a weight typed digit by digit ends as
+    /// the same number entered at once would (32.89 after 25 is 32.89, 12.38 after 12.34 stays 12.34); measured
+    /// against what the key before stored, each key would cut the last digit (32.89 would stay 32.8).
+    void SetSelectedWeight(double fraction, double before)
     {
         const int phase = m_method == QuantSource::Spiking ? Standard() : m_phase;
-        if (phase <= 0 || m_row > LastMixture() || fraction < 0 || !ChangesWeight(fraction))
+        if (phase <= 0 || m_row > LastMixture() || fraction < 0)
             return;
-        WeightOf(m_row) = float(fraction);
+        float& stored = WeightOf(m_row);
+        if (m_method == QuantSource::Internal) {
+            const float weight = std::abs(fraction - before) <= 0.001 ? float(before) : float(fraction);
+            if (weight == stored)
+                return;
+            stored = weight;
+        } else {
+            if (std::abs(fraction - stored) <= 1e-5)
+                return;
+            stored = float(fraction);
+        }
         Changed();
-    }
-
-    /// Whether a weight typed changes the selected one. Under an internal standard the weight as the field shows it,
-    /// typed again, leaves one of more decimals as it is; any other number is the new weight, even one that moves
-    /// it by less than 0.001, as the last digit of 32.89 does, typed digit by digit, after 32.8.
-    bool ChangesWeight(double fraction) const
-    {
-        constexpr double Least = 1e-5;
-        const double stored = WeightOf(m_row);
-        if (m_method != QuantSource::Internal)
-            return std::abs(fraction - stored) > Least;
-        constexpr double LeastInternal = 0.001;
-        const double shown = Val(FormatPercent(float(stored))) / 100;
-        return std::abs(fraction - stored) > LeastInternal || std::abs(fraction - shown) > Least;
     }
 
     /// The weights of the rows can be typed over.
@@ -347,6 +357,7 @@ private:
         content.OnKey = TypeInto("txtWTP");
         content.OnSelect = [this](int row) {
             m_row = row - 1;
+            m_typedFrom.reset();
             Changed();
         };
         content.OnCheck = [this](int row, bool checked) {
@@ -359,7 +370,7 @@ private:
             if (!typed || row < 1 || row - 1 > LastMixture())
                 return;
             m_row = row - 1;
-            SetSelectedWeight(*typed / 100);
+            SetSelectedWeight(*typed / 100, SelectedWeight());
         };
         // The sample, row 1, stays; the row after those deleted becomes the selected mixture, whose weight the field
         // shows.
@@ -428,7 +439,8 @@ private:
 
     QuantSource m_method;
     int m_phase = 0;
-    int m_row = 0; // the selected mixture
+    int m_row = 0;                     // the selected mixture
+    std::optional<double> m_typedFrom; // the weight of the selected mixture before the typing in the field began
     std::vector<PhaseCalibration> m_result;
     QStringList m_doubts; // what the calibration says against itself
     QSplitter* m_split = nullptr;

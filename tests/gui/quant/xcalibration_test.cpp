@@ -260,6 +260,14 @@ TEST(xCalibration, TheRatioWindowsGiveWeightsWithThePercentDecimalsAndTakeANumbe
     EXPECT_FLOAT_EQ(QuantSamples[1].WtFrac[0], 0.1525F);
     QTest::keyClick(&weight, Qt::Key_Backspace);
     EXPECT_FLOAT_EQ(QuantSamples[1].WtFrac[0], 0.152F);
+    // Measured against the weight before the typing, a change of less than 0.001 is dropped however it is typed,
+    // and the field shows the weight kept.
+    QuantSamples[1].WtFrac[0] = 0.1234F;
+    ClickRow("rList", 1);
+    ClickRow("rList", 2);
+    Type("txtWTP", "12.38");
+    EXPECT_FLOAT_EQ(QuantSamples[1].WtFrac[0], 0.1234F);
+    EXPECT_EQ(TextOf("txtWTP"), "12.3");
     Type("txtWTP", "25");
 
     // Another phase is listed from the sample on.
