@@ -10,8 +10,9 @@
 // agree, or it is a published cell of the same centring in another setting; a cell of the published edges with another
 // centring is a super- or subcell, and counts wrong (a case where it alone would count right is said on the error
 // stream). --counts, --step-parts and --zero make each pattern another measurement of the same specimen before its
-// peaks are searched; --zero and --cells move a peak list's lines as they would move its pattern's peaks. A peak list
-// that the table names and that is not there is said on the error stream, and the run ends with status 1. --judge adds,
+// peaks are searched; --zero and --cells move the lines of a peak list that the table names as they would move its
+// pattern's peaks (those of --peaks-in are read as written). A peak list that is not there is said on the error stream,
+// and the run ends with status 1. --judge adds,
 // for a case whose published cell is not among the first three, how the run judges that cell (the figure that orders
 // the hits, fm, F(N), unindexed lines, zero offset and space group of its best description, and its scale against the
 // published edges, or why no description is kept) and the figures of hits 1-3.
@@ -589,8 +590,9 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
         !known.Peaks.isEmpty() || options.PeaksIn.isEmpty() ? known.Peaks : PeakListPath(options.PeaksIn, known);
     if (!peaks.isEmpty()) {
         PeakList.Clear();
+        // A list of --peaks-in holds a run's lines as --peaks-out wrote them, moved already where that run moved them.
         if (QFileInfo::exists(peaks))
-            ReadPeaks(peaks, options.Change);
+            ReadPeaks(peaks, known.Peaks.isEmpty() ? Variation{} : options.Change);
         else {
             std::fprintf(stderr, "no peak list %s\n", qPrintable(peaks));
             ++MissingLists;
@@ -705,9 +707,10 @@ int IndexCases(const QStringList& arguments)
     if (cases.empty())
         throw Error(ErrorNumber::InvalidArgument, "no cases in " + arguments[0]);
     const bool lists = std::ranges::any_of(cases, [](const KnownCell& known) { return !known.Peaks.isEmpty(); });
-    if (lists &&
-        !(options.Change.Counts == 1 && options.Change.StepParts == 1 && options.Change.StepTimes == 1 &&
-          options.Change.From == 0 && options.Change.To == 0 && options.Change.Fewer == 1 && !options.Change.StripKa2))
+    Variation others = options.Change;
+    others.Zero = 0;
+    others.Cells = 0;
+    if (lists && !others.IsNone())
         throw Error(ErrorNumber::InvalidArgument,
                     "of the variations only --zero and --cells move the lines of a peak list");
     std::printf("case\trank\tM20\tunindexed\tfirst hit\tseconds\tlines\tfm\n");
