@@ -43,6 +43,19 @@ QByteArray ToAnsi(QStringView text)
     return bytes;
 }
 
+QString CharactersNotHeld(std::initializer_list<QString> texts)
+{
+    QString unheld;
+    for (const QString& text : texts) {
+        for (const char32_t code : text.toUcs4()) {
+            const QString character = QString::fromUcs4(&code, 1);
+            if (!unheld.contains(character) && FromAnsi(ToAnsi(character)) != character)
+                unheld += character;
+        }
+    }
+    return unheld;
+}
+
 Utf16Order UnmarkedUtf16(QByteArrayView bytes)
 {
     // Characters: enough of them that no binary layout passes by chance.

@@ -4,11 +4,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <initializer_list>
+
 namespace kelo {
 
 /// Windows-1252, the character set of fixed fields. What it lacks is written as "?".
 QString FromAnsi(QByteArrayView bytes);
 QByteArray ToAnsi(QStringView text);
+/// The characters of the texts that Windows-1252 lacks, each once in the order met; empty when it holds them all.
+QString CharactersNotHeld(std::initializer_list<QString> texts);
 
 /// The contents of a text file: by its byte-order mark, else as UTF-16 without one (UnmarkedUtf16), else UTF-8, else
 /// line by line Windows-1252.

@@ -10,6 +10,7 @@
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
+#include "platform/encoding.h"
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 
@@ -254,7 +255,11 @@ std::vector<CSDListEntry> RecallInGcsd(const QString& gcsdPath, const QString& t
             }
         return found;
     }
-    const QStringList variants{wanted.left(1).toUpper() + wanted.mid(1), wanted.toLower(), wanted.toUpper()};
+    // The texts are looked for as the text part keeps them, where a character beyond its set stands as "?": a
+    // structure is found by the name that it was stored under.
+    QStringList variants;
+    for (const QString& word : {wanted.left(1).toUpper() + wanted.mid(1), wanted.toLower(), wanted.toUpper()})
+        variants << FromAnsi(StoredTextBytes(word));
     const std::vector<GcsdTexts> texts = ReadGcsdTexts(gcsdPath, entries);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const GcsdTexts& t = texts[i];

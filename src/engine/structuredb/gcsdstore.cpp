@@ -455,6 +455,17 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
             negative << atom.Label.trimmed();
     if (!negative.isEmpty())
         AnnounceGcsdEvent(gcsdPath, ResTextSub(Str::NegativeBStored, negative.join(QStringLiteral(", "))));
+    // The texts and the atom labels are kept in single bytes, and what these lack reads back as "?", where the
+    // structure file keeps it: a recall of the name as it was typed would not find the record.
+    constexpr int StoredLabelLength = 4; // the characters of a label that an atom record keeps
+    QString labels;
+    for (const AtomRec& atom : structure.Atoms.Items())
+        labels += atom.Label.left(StoredLabelLength);
+    if (const QString unheld = CharactersNotHeld({texts.PhaseId, texts.Formula, texts.Source, texts.Note, labels});
+        !unheld.isEmpty())
+        AnnounceGcsdEvent(gcsdPath, ResTextSub(replace ? Str::ReplacedWithMarks : Str::AddedWithMarks,
+                                               CSDNumberLabel(gcsdPath, result.Number),
+                                               FilePart(GcsdPartPath(gcsdPath, GcsdPart::Directory)), unheld));
     return result;
 }
 

@@ -172,6 +172,76 @@ TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
     EXPECT_EQ(AddedStructureLabel(header, "/x/y/quartz.cif"), "");
 }
 
+/// The texts and atom labels of a record are kept in single bytes: a character that they lack reads back as "?". The
+/// add and the replace say which characters, once each, on the status line and in the log; the structure is then
+/// recalled by the name as it was typed. A structure whose texts all fit says nothing of it.
+TEST_F(GcsdStore, SaysWhichCharactersAreStoredAsMarksAndRecallsTheStructureByItsTypedName)
+{
+    const QString path = CsdFile("marks.csd");
+    CreateGcsd(path, 1);
+    const QString log = CSDPartPath(path, 0);
+    const QString beta = QStringLiteral(u"\u03b2-NaCl \u2206");
+
+    struct Case {
+        const char* what;
+        GcsdTexts texts;
+        QString label; // of the first atom
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {"phase ID",
+         {beta, "Na Cl"},
+         "Na1",
+         "GCS1 Added to [marks.csd] with '?' for the Characters \u03b2\u2206, "
+         "Which a Structure Database Cannot Hold"},
+        {"formula, source, note and label",
+         {"Salt two", QStringLiteral(u"Na Cl\u2082"), QStringLiteral(u"\u00c5ngstr\u00f6m \u2248"),
+          QStringLiteral(u"\u2248 \U0001D6FD")},
+         QStringLiteral(u"\u039d1"),
+         "GCS2 Added to [marks.csd] with '?' for the Characters \u2082\u2248\U0001D6FD\u039d, Which a Structure "
+         "Database Cannot Hold"},
+        {"Latin-1 and Windows-1252 only", {QStringLiteral(u"Sel \u00e9t\u00e9 \u2013 \u20ac"), "Na Cl"}, "Na1", ""},
+    };
+    float a = 5.0F;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        User().Statuses.clear();
+        Structure s = Salt(a += 0.1F);
+        s.Atoms[1].Label = c.label;
+        ASSERT_EQ(AddCSDPhase(path, s, c.texts).Outcome, GcsdAddOutcome::Added);
+        const std::string last = ReadLines(log).last().toStdString();
+        if (c.said.empty()) {
+            EXPECT_THAT(last, testing::Not(testing::HasSubstr("!!!")));
+            EXPECT_THAT(User().Statuses.join('\n').toStdString(), testing::Not(testing::HasSubstr("'?'")));
+        } else {
+            EXPECT_EQ(User().LastStatus().toStdString(), c.said);
+            EXPECT_THAT(last, testing::EndsWith("!!! " + c.said));
+        }
+    }
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    ASSERT_EQ(entries.size(), 3U);
+    const GcsdRecord first = ReadGcsdStructure(path, entries[0]);
+    EXPECT_EQ(first.Texts.PhaseId, "?-NaCl ?");
+    const GcsdRecord second = ReadGcsdStructure(path, entries[1]);
+    EXPECT_EQ(second.Texts.Note, "? ??");
+    EXPECT_EQ(second.Phase.Atoms[1].Label.trimmed(), "?1");
+    EXPECT_EQ(ReadGcsdStructure(path, entries[2]).Texts.PhaseId, QStringLiteral(u"Sel \u00e9t\u00e9 \u2013 \u20ac"));
+
+    // Found by the name typed, and by its plain part; the name held in full is found as it is.
+    for (const QString& typed : {QStringLiteral(u"\u03b2-NaCl"), QStringLiteral(u"NaCl \u2206"), QString("?-NaCl")}) {
+        const std::vector<CSDListEntry> found = RecallInGcsd(path, typed);
+        ASSERT_EQ(found.size(), 1U) << typed.toStdString();
+        EXPECT_EQ(found.front().RecNo, 1);
+    }
+    EXPECT_EQ(RecallInGcsd(path, QStringLiteral(u"\u00e9t\u00e9")).size(), 1U);
+
+    // A replace says so of the record that it wrote.
+    Structure again = Salt(5.1F);
+    ASSERT_EQ(AddCSDPhase(path, again, {QStringLiteral(u"\u03b3-NaCl"), "Na Cl"}, 1).Outcome, GcsdAddOutcome::Replaced);
+    EXPECT_EQ(User().LastStatus().toStdString(), "GCS1 Replaced in [marks.csd] with '?' for the Characters \u03b3, "
+                                                 "Which a Structure Database Cannot Hold");
+}
+
 TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsLogAndFolderAlongButNeverOverwritesAndADeletedOneLeavesNothing)
 {
     const QString path = Filled("before.csd", 1, 2);

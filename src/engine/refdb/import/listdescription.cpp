@@ -6,6 +6,7 @@
 #include "engine/refdb/userfiles/userentries.h"
 #include "engine/services/files/outputfiles.h"
 #include "platform/codec.h"
+#include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"

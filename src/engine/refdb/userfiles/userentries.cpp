@@ -247,19 +247,6 @@ QString CharactersNotHeld(const ReferencePattern& pattern)
     return CharactersNotHeld({pattern.Name, pattern.Formula, pattern.Note});
 }
 
-QString CharactersNotHeld(std::initializer_list<QString> texts)
-{
-    QString unheld;
-    for (const QString& text : texts) {
-        for (const char32_t code : text.toUcs4()) {
-            const QString character = QString::fromUcs4(&code, 1);
-            if (!unheld.contains(character) && FromAnsi(ToAnsi(character)) != character)
-                unheld += character;
-        }
-    }
-    return unheld;
-}
-
 bool AutoAdd(int db, ReferencePattern pattern, AddedReport report)
 {
     const auto id = AddMadePattern(db, std::move(pattern));

@@ -5,6 +5,7 @@
 
 #include "engine/core/command.h"
 #include "engine/refdb/index/indexformat.h"
+#include "platform/encoding.h"
 
 #include <QSet>
 
@@ -37,8 +38,6 @@ bool CheckIndexable(const ReferencePattern& pattern);
 /// The characters of the pattern's name, formula and note that a user file cannot hold, each once; empty when it
 /// holds them all.
 QString CharactersNotHeld(const ReferencePattern& pattern);
-/// The same of any texts that a file keeps in single bytes.
-QString CharactersNotHeld(std::initializer_list<QString> texts);
 
 /// Whether adding a card says so on the status line.
 enum class AddedReport { Status, None };
