@@ -27,6 +27,7 @@
 #include "engine/model/scans.h"
 #include "engine/model/structure.h"
 #include "engine/processing/operations/radiation.h"
+#include "engine/processing/undocopy.h"
 #include "engine/refdb/userfiles/userentries.h"
 #include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
@@ -40,6 +41,7 @@
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/edeninput.h"
+#include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/paramstatefile.h"
@@ -164,6 +166,12 @@ public:
         On(Changed::Wavelength | Changed::Scans, [] {
             if (!PatternHasKa2())
                 CurrentWPFModel.Global.GlobalParam[Ka2Broadening].Flag = false;
+        });
+        // The lines of every phase move with the wavelength: the calculated pattern on the plot, its agreement and
+        // its line counts are made again at the new one.
+        On(Changed::Wavelength, [this] {
+            if (!m_view.Refining && IsPending(DerivedKind::Simulation) && !ShownWholeFit.Ticks.empty())
+                SynthesizeProfile(m_view);
         });
         On(Changed::Scans, [this] {
             if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)

@@ -1326,6 +1326,46 @@ TEST(xWhole, APhaseThatLeavesTheFitOrComesBackStartsTheHistoryAndThePatternAgain
     EXPECT_NEAR(CurrentWPFModel.Global.RFactor, refined, 1e-4) << "and with it again";
 }
 
+TEST(xWhole, ANewWavelengthCalculatesThePatternItsAgreementAndItsLinesAgain)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    const QString cifs = SharedData("structures") + "/";
+    DropFiles(WindowId::xWhole, {cifs + "corundum.cif", cifs + "zincite.cif"});
+    ASSERT_TRUE(IsPending(DerivedKind::Simulation)) << "the calculated pattern on the plot";
+    const auto lines = [] {
+        const QString text = TextOf("HelloBar(5)");
+        return text.mid(text.indexOf('=') + 1).toInt();
+    };
+    const int copper = PlotState.AnodeIndex;
+    const float r = CurrentWPFModel.Global.RFactor;
+    const int n = lines();
+    const QString agreement = TextOf("HelloBar(3)");
+    ASSERT_GT(n, 20);
+
+    // Cobalt's longer wavelength puts fewer lines below 120 degrees, and none where the copper pattern has its peaks.
+    const int cobalt = int(AnodeSymbols().indexOf("Co"));
+    ASSERT_GE(cobalt, 0);
+    SetAnode(cobalt);
+    Settle();
+    const float atCobalt = CurrentWPFModel.Global.RFactor;
+    const int linesAtCobalt = lines();
+    EXPECT_GT(atCobalt, r + 0.1F);
+    EXPECT_LT(linesAtCobalt, n);
+    EXPECT_NE(TextOf("HelloBar(3)"), agreement);
+    // What the window shows is what the Calc button calculates at that wavelength.
+    Click("DoWPF(7)");
+    EXPECT_NEAR(CurrentWPFModel.Global.RFactor, atCobalt, 1e-5);
+    EXPECT_EQ(lines(), linesAtCobalt);
+
+    SetAnode(copper);
+    Settle();
+    EXPECT_NEAR(CurrentWPFModel.Global.RFactor, r, 1e-5);
+    EXPECT_EQ(lines(), n);
+    EXPECT_EQ(TextOf("HelloBar(3)"), agreement);
+}
+
 TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)
 {
     SKIP_WITHOUT_SHARED_DATA();
