@@ -116,6 +116,8 @@ public:
             Wrap{Grow(presets), Buttons(), HelpButton(), RollUpButton(body), CloseButton("ExitOK")},
         });
         On(Changed::Fits | Changed::Peaks, Rebuild);
+        // Another wavelength gives the peaks other spacings, and them other lines of the overlay.
+        On(Changed::Wavelength, Rebuild);
         // The rows take the peaks at their shown angles.
         On(ZeroShiftNotices, WhenZeroShiftMoves(Rebuild));
         // The Delete key in a 2-theta box takes its peak out of the table, which a shortcut would never see: the box

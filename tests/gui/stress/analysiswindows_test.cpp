@@ -4,6 +4,7 @@
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/fitwindows.h"
+#include "engine/model/anodes.h"
 #include "engine/model/cellgraph.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
@@ -11,6 +12,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/stress.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/stress/celldata.h"
 #include "engine/stress/stressfit.h"
@@ -329,6 +331,32 @@ TEST(xLattice, ComputesTheCellOfTypedPeaks)
     EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
     EXPECT_TRUE(TextOf("Doubts").startsWith("Peak at ")) << TextOf("Doubts").toStdString();
     Shoot("xLattice-doubts");
+}
+
+TEST(xLattice, TheConstantsFollowTheWavelength)
+{
+    InstallRutileProfiles();
+    ShowWindow(WindowId::xLattice);
+    const int copper = PlotState.AnodeIndex;
+    const double d = TextOf("txtDsp(0)").toDouble();
+    const QString a = TextOf("txtABC(0)");
+    const QString c = TextOf("txtABC(2)");
+    ASSERT_EQ(a, "4.5938");
+    const int cobalt = int(AnodeSymbols().indexOf("Co"));
+    ASSERT_GE(cobalt, 0);
+    SetAnode(cobalt);
+    Settle();
+    // The same peaks at a longer wavelength: every spacing, and so every edge, grows by the same ratio.
+    const double ratio = TextOf("txtDsp(0)").toDouble() / d;
+    ASSERT_GT(ratio, 1.1);
+    EXPECT_NEAR(TextOf("txtABC(0)").toDouble(), a.toDouble() * ratio, 0.002);
+    EXPECT_NEAR(TextOf("txtABC(2)").toDouble(), c.toDouble() * ratio, 0.002);
+    EXPECT_NEAR(TextOf("txtAAA(0)").toDouble(), a.toDouble() * ratio, 0.01);
+    SetAnode(copper);
+    Settle();
+    EXPECT_EQ(TextOf("txtABC(0)"), a);
+    EXPECT_EQ(TextOf("txtABC(2)"), c);
+    DiscardWindows();
 }
 
 TEST(xLattice, ShowsNoIndicesForARowWithoutAPeakOrWithoutIndices)
