@@ -1300,13 +1300,19 @@ TEST(xWhole, ACoordinateOnASpecialPositionTakesTheOthersAlong)
     Shoot("xWhole-special-positions");
 }
 
-TEST(xWhole, APhaseThatLeavesTheFitOrComesBackStartsTheHistoryAndThePatternAgain)
+/// The window on the round-robin mixture cpd-1e, with the structures of two of its phases.
+void OpenOnCorundumAndZincite()
 {
-    SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     const QString cifs = SharedData("structures") + "/";
     DropFiles(WindowId::xWhole, {cifs + "corundum.cif", cifs + "zincite.cif"});
+}
+
+TEST(xWhole, APhaseThatLeavesTheFitOrComesBackStartsTheHistoryAndThePatternAgain)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnCorundumAndZincite();
     Click("DoWPF(8)");
     ASSERT_TRUE(FileExists(ParamStatePath())) << "the states of the iterations";
     const float refined = CurrentWPFModel.Global.RFactor;
@@ -1329,10 +1335,7 @@ TEST(xWhole, APhaseThatLeavesTheFitOrComesBackStartsTheHistoryAndThePatternAgain
 TEST(xWhole, ANewWavelengthCalculatesThePatternItsAgreementAndItsLinesAgain)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
-    ShowWindow(WindowId::xWhole);
-    const QString cifs = SharedData("structures") + "/";
-    DropFiles(WindowId::xWhole, {cifs + "corundum.cif", cifs + "zincite.cif"});
+    OpenOnCorundumAndZincite();
     ASSERT_TRUE(IsPending(DerivedKind::Simulation)) << "the calculated pattern on the plot";
     const auto lines = [] {
         const QString text = TextOf("HelloBar(5)");
