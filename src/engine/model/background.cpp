@@ -11,6 +11,7 @@ NumberedList<BackgroundPoint> BackgroundPoints;
 CountArray BackgroundCurve;
 RemovedCurveRec RemovedCurve;
 std::optional<PurgeRec> UndoCopyPurge;
-const WorkData resetBackground{BackgroundPoints, BackgroundCurve, RemovedCurve, UndoCopyPurge};
+UndoCopyKindRec UndoCopyKind;
+const WorkData resetBackground{BackgroundPoints, BackgroundCurve, RemovedCurve, UndoCopyPurge, UndoCopyKind};
 
 } // namespace kelo

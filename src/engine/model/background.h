@@ -91,4 +91,13 @@ struct PurgeRec {
 /// That of the undo copy's counts, which an undo or a redo exchanges with the current pattern's; empty where unknown.
 extern std::optional<PurgeRec> UndoCopyPurge;
 
+/// What the undo copy's counts are to the current pattern's, where an operation took its background or K-alpha-2.
+struct UndoCopyKindRec {
+    bool Measured = false;       // they are the counts before the removal
+    bool BackgroundKept = false; // the removal took K-alpha-2 alone, and left the background
+    bool RestoresKa2 = false;    // they hold the K-alpha-2 that the removal took
+};
+
+extern UndoCopyKindRec UndoCopyKind;
+
 } // namespace kelo

@@ -35,9 +35,9 @@ namespace {
 
 DerivedKind pendingKind = DerivedKind::Threshold;
 QString pendingDescription;
-bool undoRestoresKa2 = false;
-bool undoIsMeasured = false;
-bool backgroundKept = false;
+bool& undoRestoresKa2 = UndoCopyKind.RestoresKa2;
+bool& undoIsMeasured = UndoCopyKind.Measured;
+bool& backgroundKept = UndoCopyKind.BackgroundKept;
 double undoScale = 1;   // the current counts over those of the undo copy, where all were multiplied alike
 float undoHitShift = 0; // degrees by which the current counts stand from those of the undo copy, as the hits took it
 // The current pattern's peaks as they were measured on the counts of the undo copy, where the operation changed the
@@ -52,9 +52,8 @@ struct FitState {
 };
 std::optional<FitState> fitsOfCopy;
 std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
-const WorkData resetPending{pendingKind,    pendingDescription, undoRestoresKa2, undoIsMeasured,
-                            backgroundKept, undoScale,          undoHitShift,    peaksOfCopy,
-                            fitsOfCopy,     pendingFactor,      LPState};
+const WorkData resetPending{pendingKind, pendingDescription, undoScale,     undoHitShift,
+                            peaksOfCopy, fitsOfCopy,         pendingFactor, LPState};
 
 FitState CurrentFits()
 {

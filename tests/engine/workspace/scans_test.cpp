@@ -165,26 +165,33 @@ TEST(SwapScan, APatternWhoseBackgroundWasRemovedIsNetOfItWhenItComesBackAlsoFrom
 
 TEST(WorkFileUndo, TakesBackTheRemovalOfTheBackgroundAndDoesItAgainAsBeforeTheFile)
 {
-    // The counts that an undo gives back hold their background: they are judged by their own counting noise, and
-    // the redo's by that of the counts before the removal.
+    // The counts that an undo gives back hold their background and their K-alpha-2: they are judged by their own
+    // counting noise, and the redo's by that of the counts before the removal.
     LoadSilicon();
     const CountArray measured = WorkCounts;
     ASSERT_TRUE(SampleBackground(Sampling::Quiet));
     RemoveBackground();
+    ASSERT_FALSE(Ka2Present);
     const CountArray removed(RemovedBackground().begin(), RemovedBackground().end());
     ASSERT_FALSE(removed.empty());
     const QString path = Scratch("removed.sav");
     ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
     FreshStart(); // as after a restart
     ASSERT_TRUE(ReadWorkFile(path));
+    const std::optional<MeasuredCounts> before = CountsBeforePurge();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(*before->Counts, measured);
+    EXPECT_TRUE(before->Ka2);
 
     FlipOkOops();
     EXPECT_EQ(WorkCounts, measured);
     EXPECT_EQ(BackSet.PurgeState, Purge::None);
     EXPECT_TRUE(RemovedBackground().empty());
+    EXPECT_TRUE(Ka2Present);
     FlipOkOops();
     EXPECT_EQ(BackSet.PurgeState, Purge::Done);
     EXPECT_TRUE(std::ranges::equal(RemovedBackground(), removed));
+    EXPECT_FALSE(Ka2Present);
 }
 
 TEST(SwapScan, AWorkFileGivesBackTheFitAndBackgroundThatAnOverlaidScanTookAlong)

@@ -161,6 +161,12 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                               for (Pattern& scan : overlaid)
                                   XferOwnRemoval(c, scan);
                           XferUndoCopyPurge(c, c.Use(UndoCopyPurge), current, undo);
+                          // What the undo copy's counts are to the pattern's: an undo gives back what was taken.
+                          UndoCopyKindRec& kind = c.Use(UndoCopyKind);
+                          if (!c.Reading() || !c.AtEnd())
+                              c.Bits16(kind.Measured, kind.BackgroundKept, kind.RestoresKa2);
+                          else
+                              kind = {};
                       }};
 
 const WorkChunk background{
