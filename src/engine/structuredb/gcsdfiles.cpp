@@ -107,7 +107,8 @@ void SaveGcsdNotice(const QString& gcsdPath, const QString& notice)
     const GcsdLock lock(gcsdPath);
     if (!ReadGcsdCounts(gcsdPath))
         ThrowInvalidGcsd(gcsdPath);
-    QByteArray text = ToAnsi(notice.trimmed()).left(NoticeLength);
+    const QString kept = notice.trimmed().left(NoticeLength);
+    QByteArray text = ToAnsi(kept);
     Codec c;
     auto length = std::int16_t(text.size());
     text.resize(NoticeLength, '\0');
@@ -116,6 +117,8 @@ void SaveGcsdNotice(const QString& gcsdPath, const QString& notice)
     if (!file.open(QIODevice::ReadWrite) || !file.seek(NoticeAt) || file.write(c.Bytes()) != c.Bytes().size() ||
         !file.flush())
         ThrowFileError(file, file.fileName());
+    if (const QString unheld = CharactersNotHeld({kept}); !unheld.isEmpty())
+        AnnounceGcsdEvent(gcsdPath, ResTextSub(Str::NoticeWithMarks, FilePart(file.fileName()), unheld));
 }
 
 void CreateGcsd(const QString& gcsdPath, int firstNumber)

@@ -16,6 +16,7 @@ constexpr ResText GcsdChangedMeanwhile{86181, "Structure Database Changed by Ano
 constexpr ResText StructureAlreadyInDatabase{49248, "Structure Already in Database"};
 constexpr ResText NegativeBStored{88650, "Negative B's Stored as Their Absolute Values [%1]"};
 constexpr ResText AddedWithMarks{88882, "%1 Added to [%2] with '?' for the Characters %3, Which a Structure Database Cannot Hold"};
+constexpr ResText NoticeWithMarks{88884, "Notice of [%1] Saved with '?' for the Characters %2, Which a Structure Database Cannot Hold"};
 constexpr ResText ReplacedWithMarks{88883, "%1 Replaced in [%2] with '?' for the Characters %3, Which a Structure Database Cannot Hold"};
 constexpr ResText Update{40515, "&Update"};
 constexpr ResText Deleted{3535, "Deleted"};

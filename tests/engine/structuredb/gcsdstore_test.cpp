@@ -302,6 +302,13 @@ TEST_F(GcsdStore, ANoticeIsKeptInTheHeaderUpToFourHundredCharacters)
     EXPECT_EQ(ReadGcsdNotice(path), longer.left(400));
     SaveGcsdNotice(path, "short");
     EXPECT_EQ(ReadGcsdNotice(path), "short") << "no rest of a longer notice";
+    EXPECT_THAT(User().Statuses.join('\n').toStdString(), testing::Not(testing::HasSubstr("Notice of")));
+    // A character that the header cannot hold is kept as "?", and the save says which.
+    SaveGcsdNotice(path, QStringLiteral(u"\u00a9 Own \u2014 \u03b1\u03b2"));
+    EXPECT_EQ(ReadGcsdNotice(path), QStringLiteral(u"\u00a9 Own \u2014 ??"));
+    EXPECT_EQ(User().LastStatus().toStdString(),
+              "Notice of [noted.csd] Saved with '?' for the Characters \u03b1\u03b2, Which a Structure Database "
+              "Cannot Hold");
     EXPECT_EQ(Numbers(path), (std::vector<int>{1, 2}));
     EXPECT_EQ(Counts(path).LastNumber, 2);
     EXPECT_EQ(ReadGcsdNotice(CsdFile("missing.csd")), "");
