@@ -140,23 +140,29 @@ TEST(SwapScan, APatternWhoseBackgroundWasRemovedIsNetOfItWhenItComesBackAlsoFrom
     const CountArray removed(RemovedBackground().begin(), RemovedBackground().end());
     ASSERT_FALSE(removed.empty());
     Overlay("other sample");
-    for (const bool throughWorkFile : {false, true}) {
-        SCOPED_TRACE(throughWorkFile ? "through a work file" : "");
+    enum class Overlaid { Only, ThroughWorkFile, GivenAnotherStep };
+    for (const Overlaid overlaid : {Overlaid::Only, Overlaid::ThroughWorkFile, Overlaid::GivenAnotherStep}) {
+        SCOPED_TRACE(int(overlaid));
         SelectScanOverlay(2);
         SwapScan();
         EXPECT_EQ(BackSet.PurgeState, Purge::None) << "the other sample holds its background";
-        if (throughWorkFile) {
+        if (overlaid == Overlaid::ThroughWorkFile) {
             const QString path = Scratch("net.sav");
             ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
             EraseAllScans();
             LoadSilicon();
             ASSERT_TRUE(ReadWorkFile(path));
+        } else if (overlaid == Overlaid::GivenAnotherStep) {
+            ResampleScans(0.03F);
         }
         SelectScanOverlay(2);
         SwapScan();
         ASSERT_EQ(CurrentScan.FileName, "noise.xy");
         EXPECT_EQ(BackSet.PurgeState, Purge::Done);
-        EXPECT_TRUE(std::ranges::equal(RemovedBackground(), removed));
+        if (overlaid == Overlaid::GivenAnotherStep)
+            EXPECT_EQ(CountOf(RemovedBackground()), WorkCounts.Count());
+        else
+            EXPECT_TRUE(std::ranges::equal(RemovedBackground(), removed));
     }
     ASSERT_TRUE(DataSmooth(true));
     PeakFind();

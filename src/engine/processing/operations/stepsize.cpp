@@ -4,6 +4,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/model/scans.h"
+#include "engine/model/swappedout.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/numberprompt.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -16,7 +17,9 @@
 #include "platform/numbertext.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
+#include <span>
 
 namespace kelo {
 
@@ -96,6 +99,38 @@ void InterpolateScan(Pattern& scan, float step)
     TakeNewPoints(scan, step, counts, 1);
 }
 
+namespace {
+
+/// A background removed from the counts of `scan`, at its points; none where `removed` is not at them.
+Pattern RemovedCurveOf(const Pattern& scan, std::span<const int> removed)
+{
+    Pattern curve;
+    if (removed.empty() || removed.size() != scan.Counts.size())
+        return curve;
+    curve.StartAngle = scan.StartAngle;
+    curve.StepSize = scan.StepSize;
+    curve.Counts.assign(removed.begin(), removed.end());
+    curve.UpdateExtent();
+    return curve;
+}
+
+/// The background removed from the counts of an overlaid scan while it was the pattern.
+std::span<const int> OwnRemovedCurve(const Pattern& scan)
+{
+    return scan.SwappedOut ? std::span<const int>(scan.SwappedOut->RemovedCurve) : std::span<const int>();
+}
+
+void KeepOwnRemovedCurve(Pattern& scan, CountArray curve)
+{
+    if (curve.empty() || !scan.SwappedOut)
+        return;
+    auto results = std::make_shared<SwappedOutResults>(*scan.SwappedOut);
+    results->RemovedCurve = std::move(curve);
+    scan.SwappedOut = std::move(results);
+}
+
+} // namespace
+
 int MaxPointsForStep(float step)
 {
     int most = 0;
@@ -109,28 +144,24 @@ void ResampleScans(float step)
     // The questions come first: the windows are painted while they wait, and must find the scans consistent.
     std::vector<Pattern> scans;
     std::vector<std::pair<int, double>> peakScales; // of each scan's counts, and the old step over the new
-    // The background removed from the current pattern's counts takes the new points as they do.
-    const std::span<const int> removed = RemovedBackground();
-    Pattern removedCurve;
+    // The background removed from a scan's counts, the pattern's or one that an overlaid scan took along, takes the
+    // new points as they do.
+    std::vector<Pattern> removedCurves;
     for (int number = 1; number <= ScanCount(); ++number) {
         Pattern& scan = scans.emplace_back(PatternRecs(number));
-        if (number == 1 && !removed.empty()) {
-            removedCurve.StartAngle = scan.StartAngle;
-            removedCurve.StepSize = scan.StepSize;
-            removedCurve.Counts.assign(removed.begin(), removed.end());
-            removedCurve.UpdateExtent();
-        }
+        Pattern& removedCurve =
+            removedCurves.emplace_back(RemovedCurveOf(scan, number == 1 ? RemovedBackground() : OwnRemovedCurve(scan)));
         const double stepRatio = scan.StepSize / double(step);
         if (IsStepMultiple(step, scan.StepSize)) {
             const bool average = AskYesNo(Str::AverageAdjacentPoints) == Answer::Yes;
             const Binning binning = average ? Binning::Average : Binning::Sum;
             peakScales.emplace_back(BinScanPoints(scan, step, binning, UserAverage != 0), stepRatio);
-            if (!removedCurve.Counts.empty() && number == 1)
+            if (!removedCurve.Counts.empty())
                 BinScanPoints(removedCurve, step, binning, UserAverage != 0);
         } else if (step != scan.StepSize) {
             InterpolateScan(scan, step);
             peakScales.emplace_back(1, stepRatio);
-            if (!removedCurve.Counts.empty() && number == 1)
+            if (!removedCurve.Counts.empty())
                 InterpolateScan(removedCurve, step);
         } else {
             peakScales.emplace_back(1, 1);
@@ -150,9 +181,11 @@ void ResampleScans(float step)
         else if (factor != 1 || stepRatio != 1)
             ScaleStoredFits(
                 PatternRecs(number), [factor](float) { return factor; }, stepRatio);
+        if (number > 1)
+            KeepOwnRemovedCurve(PatternRecs(number), std::move(removedCurves[std::size_t(number - 1)].Counts));
     }
-    if (!removedCurve.Counts.empty())
-        KeepRemovedBackground(std::move(removedCurve.Counts));
+    if (!removedCurves.front().Counts.empty())
+        KeepRemovedBackground(std::move(removedCurves.front().Counts));
     ClearBackground();
     UpdateScanRange(Recount::Yes);
     WriteLog(Str::ChangeScanStepsize, " = " + NumText(step));
