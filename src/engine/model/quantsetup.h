@@ -130,6 +130,11 @@ struct QuantSampleRec {
     std::array<std::array<int, MaxQuantPhases>, 2> Meas{}; // counts, by QuantMeasure
     std::array<std::array<float, MaxQuantPhases>, 2> MeasVar{};
     QString PatternFile; // matched to another by its name without the folder, ignoring case
+    /// How the pattern was measured, which its intensities, sums of counts over the points, grow with: the step in
+    /// degrees and the seconds counted per step; 0 where not known, as of a mixture of an older file or of a pattern
+    /// that records no counting time.
+    float StepSize = 0;
+    float StepSeconds = 0;
 };
 
 /// The calibration mixtures; 0 is the current pattern, the sample under analysis.

@@ -450,6 +450,55 @@ void JudgeMixtureWeights(QStringList& doubts, const std::vector<PhaseCalibration
     }
 }
 
+/// Steps, or times counted per step, that differ by less than this share are one: a step worked out from a file's
+/// angles differs by less, and intensities so much apart are well within what a calibration resolves.
+constexpr double SameMeasuringShare = 0.01;
+
+/// How a measuring condition of the mixtures that the sample is read against differs from the sample's: when one of
+/// them differs, the distinct values of all whose are known; empty when none differs or the sample's is not known.
+QStringList OtherConditions(float sample, const std::set<int>& mixtures, float QuantSampleRec::*condition, int decimals)
+{
+    QStringList values;
+    bool differs = false;
+    for (const int r : mixtures) {
+        const float value = QuantSamples.at(r).*condition;
+        if (sample <= 0 || value <= 0)
+            continue;
+        differs = differs || std::abs(value - sample) > SameMeasuringShare * std::max(value, sample);
+        if (const QString text = FormatNum(value, decimals); !values.contains(text))
+            values << text;
+    }
+    return differs ? values : QStringList();
+}
+
+/// External standard: a sample read off curves through mixtures measured at another step, or counted for another
+/// time per step. Their intensities, sums of counts over the points, are not comparable with the sample's (an area
+/// grows as the step gets finer and as each step is counted longer), and the weights read off the curves are off by
+/// as much. The internal standard and standard addition take ratios of two intensities of one pattern, in which the
+/// step and the time cancel.
+void JudgeMeasuring(QStringList& doubts, const std::vector<PhaseCalibration>& result)
+{
+    std::set<int> mixtures;
+    for (int p = 1; p <= int(result.size()); ++p) {
+        const PhaseCalibration& phase = result[std::size_t(p - 1)];
+        if (phase.HasCurve && Weight(0, p) == 0 && Intensity(0, p) > 0)
+            for (const CalibPoint& point : phase.Points)
+                if (point.Mixture > 0)
+                    mixtures.insert(point.Mixture);
+    }
+    const QuantSampleRec& sample = QuantSamples.front();
+    constexpr int StepDecimals = 4;
+    constexpr int TimeDecimals = 2;
+    if (const QStringList steps = OtherConditions(sample.StepSize, mixtures, &QuantSampleRec::StepSize, StepDecimals);
+        !steps.isEmpty())
+        doubts << ResTextSub(Str::MixturesOfAnotherStep, steps.join(", "), FormatNum(sample.StepSize, StepDecimals));
+    if (const QStringList times =
+            OtherConditions(sample.StepSeconds, mixtures, &QuantSampleRec::StepSeconds, TimeDecimals);
+        !times.isEmpty())
+        doubts << ResTextSub(Str::MixturesCountedOtherwise, times.join(", "),
+                             FormatNum(sample.StepSeconds, TimeDecimals));
+}
+
 /// A sample whose weights are to be read off the internal standard's lines, and which gives them no ratio to read: the
 /// standard's weight in it is not given, or the standard has no intensity there. Every weight is then none.
 void JudgeSampleStandard(QStringList& doubts, int s, const std::vector<PhaseCalibration>& result)
@@ -554,6 +603,8 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
     // Standard addition weighs what was added to a mixture, not the mixture.
     if (method != QuantSource::Spiking)
         JudgeMixtureWeights(doubts, result);
+    if (method == QuantSource::External)
+        JudgeMeasuring(doubts, result);
     for (int p = 1; p <= int(result.size()); ++p) {
         const PhaseCalibration& phase = result[std::size_t(p - 1)];
         if (phase.Points.empty() || (p == s && method != QuantSource::Spiking))

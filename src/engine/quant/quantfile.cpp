@@ -90,7 +90,21 @@ void Xfer(Codec& c, QuantFile& file)
     XferFit(c, file.Fit, file.Profiles);
     c.Tag(BlockTag);
     c.Counted<std::int16_t>(file.Phases, [&](OverlayRec& phase) { XferOverlayRec(c, phase); });
+    // Appended: how each mixture was measured. A file written before ends here, and its mixtures' are not known.
+    if (!c.Reading() || !c.AtEnd())
+        for (QuantSampleRec& mixture : file.Mixtures) {
+            c.F32(mixture.StepSize, mixture.StepSeconds);
+            Require(c,
+                    Finite(mixture.StepSize, mixture.StepSeconds) && mixture.StepSize >= 0 && mixture.StepSeconds >= 0);
+        }
     Require(c, c.AtEnd() || !c.Reading());
+}
+
+/// The seconds that the current pattern counted each step for, where its file gave them; a time of 1 s, which a
+/// pattern is read with when its file gives none, is taken for none.
+float RecordedStepSeconds()
+{
+    return CurrentScan.DwellTime == 0 || CurrentScan.DwellTime == 1 ? 0 : float(CurrentScan.SecondsPerStep());
 }
 
 bool HasBothMeasures(const QuantSampleRec& sample, int p)
@@ -224,6 +238,8 @@ void StoreSampleTotals()
             sample.WtFrac.at(p - 1) = RefOverlay[p].WtPct;
     }
     sample.PatternFile = PatternFilePath();
+    sample.StepSize = std::abs(CurrentScan.StepSize);
+    sample.StepSeconds = RecordedStepSeconds();
 }
 
 int StoreCurrentMixture()

@@ -18,6 +18,8 @@ constexpr ResText CalibrationMeetsEvery{88520, "[%1] Calibration Passes Through 
 constexpr ResText MixturesScatter{88521, "[%1] Mixtures Miss the Calibration by %2 Beyond Their Counts - Weights Read off It As Far Off, Their ESDs Too Small: Check Mixtures\' Weights, Intensities and Use!"};
 constexpr ResText NoAdditionLine{88522, "[%1] No Standard Addition Line Through %2 Mixture(s): Two at Different Additions Needed - Its 0 Is No Result!"};
 constexpr ResText NoCalibrationCurve{88881, "[%1] No Calibration Curve Through %2 Mixture(s): Their Weights Do Not Fix Its Terms - Its 0 Is No Result: Calibrate with Mixtures of Other Weights!"};
+constexpr ResText MixturesOfAnotherStep{88885, "Calibration Mixtures Measured at a Step of %1°, the Sample at %2° - Their Intensities Are Not the Sample\'s, Weights Read off Them Wrong: Calibrate with Mixtures Measured at the Sample\'s Step!"};
+constexpr ResText MixturesCountedOtherwise{88886, "Calibration Mixtures Counted %1 s per Step, the Sample %2 s - Their Intensities Are Not the Sample\'s, Weights Read off Them Wrong: Calibrate with Mixtures Counted As Long!"};
 constexpr ResText MixturesOfAnotherPhase{88523, "[%1] Calibrated with Mixtures That Hold [%2] in Its Place - Its Line Is Another Phase\'s: Read the Parameter File Again or Move the Overlays!"};
 constexpr ResText StandardWeightUnknown{88864, "[%1] Standard\'s Weight in the Sample Unknown - No Weight Is Read off the Calibrations: Give the Standard\'s Weight!"};
 constexpr ResText StandardUnmeasured{88865, "[%1] Standard Without an Intensity in the Sample - No Weight Is Read off the Calibrations: Fit the Standard\'s Peaks!"};

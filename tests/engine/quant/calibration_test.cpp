@@ -353,6 +353,61 @@ TEST(Calibration, SaysWhereTheSamplesProfilesOfAPhaseAreNotFitted)
     FitProfile.Clear();
 }
 
+TEST(Calibration, SaysWhereTheSampleWasMeasuredOtherwiseThanItsExternalStandardsMixtures)
+{
+    // Intensities are sums of counts over the points: a finer step, or a longer count per step, gives more of them.
+    // Mixtures at 0.0435 degrees and 1 s, as first measured; the sample's sums here are what those mixtures read.
+    struct Case {
+        const char* Name;
+        QuantSource Method;
+        float SampleStep;
+        float SampleSeconds;
+        float MixtureStep; // of the first mixture; the others keep 0.0435
+        QString Doubt;     // its start; empty for none
+    };
+    using enum QuantSource;
+    const QString step = "Calibration Mixtures Measured at a Step of ";
+    const std::vector<Case> cases{
+        {"the same step", External, 0.0435F, 1, 0.0435F, ""},
+        {"a step a quarter as long", External, 0.0109F, 1, 0.0435F, step + "0.0435°, the Sample at 0.0109°"},
+        {"each step counted twice as long", External, 0.0435F, 2, 0.0435F,
+         "Calibration Mixtures Counted 1.0 s per Step, the Sample 2.0 s"},
+        {"a step within a hundredth", External, 0.0437F, 1, 0.0435F, ""},
+        {"a mixture of another step", External, 0.0435F, 1, 0.0109F, step + "0.0109, 0.0435°, the Sample at 0.0435°"},
+        {"a sample whose file gave no step or time", External, 0, 0, 0.0435F, ""},
+        {"mixtures of an older file", External, 0.0109F, 1, 0, step + "0.0435°"}, // the others still are known
+        // Ratios of two intensities of one pattern, in which the step cancels.
+        {"internal standard", Internal, 0.0109F, 1, 0.0435F, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetMixtures(2, {{{0, 3000}, {0.1F, 1000}},
+                        {{0.1F, 1000}, {0.1F, 1000}},
+                        {{0.2F, 2000}, {0.1F, 1000}},
+                        {{0.4F, 4000}, {0.1F, 1000}}});
+        RefOverlay[2].IntStd = c.Method == Internal;
+        QuantSetup.ExtZero = true;
+        QuantSetup.ExtParabolic = false;
+        for (QuantSampleRec& mixture : QuantSamples) {
+            mixture.StepSize = 0.0435F;
+            mixture.StepSeconds = 1;
+        }
+        QuantSamples[0].StepSize = c.SampleStep;
+        QuantSamples[0].StepSeconds = c.SampleSeconds;
+        QuantSamples[1].StepSize = c.MixtureStep;
+        const std::vector<PhaseCalibration> result = Calibrate(c.Method);
+        const float weight = QuantSetup.PhaseCal[1].CalWt;
+        const QStringList doubts = CalibrationDoubts(c.Method, result);
+        const bool said = c.Doubt.isEmpty() ? doubts.isEmpty() : std::ranges::any_of(doubts, [&](const QString& doubt) {
+            return doubt.startsWith(c.Doubt);
+        });
+        EXPECT_TRUE(said) << doubts.join('\n').toStdString();
+        // Said, not mended: the weight is read off the curve as ever.
+        EXPECT_NEAR(weight, 0.3, 1e-4);
+    }
+    RefOverlay[2].IntStd = false;
+}
+
 TEST(Calibration, LeavesTheScatterOfMixturesWithoutVariancesUntested)
 {
     SetMixtures(1, {{{0, 2500}}, {{0.1F, 1000}}, {{0.2F, 3000}}, {{0.3F, 2000}}, {{0.4F, 4000}}});

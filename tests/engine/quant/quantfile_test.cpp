@@ -5,6 +5,7 @@
 #include "engine/fitting/startprofiles.h"
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
+#include "engine/quant/calibration.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/strings.h"
 #include "engine/services/formats/cardlayouts.h"
@@ -22,9 +23,9 @@ namespace kelo {
 namespace {
 
 /// A pattern of two phases, a peak each, with profiles assigned to them and their totals in the sample.
-void TwoPhasePattern(const QString& file, double scale)
+void TwoPhasePattern(const QString& file, double scale, float step = 0.02F)
 {
-    Pattern scan = DoubletScan(20, 60, {{30, 9000 * scale}, {45, 6000 * scale}});
+    Pattern scan = DoubletScan(20, 60, {{30, 9000 * scale}, {45, 6000 * scale}}, 1, step);
     scan.FileName = file;
     InstallPattern(scan);
     if (RefOverlay.Empty()) {
@@ -98,6 +99,56 @@ TEST(QuantFile, MixturesReloadOnAnotherPatternWithItsAreas)
     EXPECT_EQ(FitProfile[2].RefIntensity, 100);
     // The areas are those of this pattern, twice as high as the first.
     EXPECT_NEAR(double(FitProfile[1].AreaCounts) / firstArea, 2, 0.1);
+}
+
+TEST(QuantFile, MixturesKeepTheStepTheyWereMeasuredAtAndOlderFilesReadAsBefore)
+{
+    const QString path = DataFileName("steps.wt%", "wt%");
+    QuantSamples.resize(1);
+    RefOverlay.Clear();
+    TwoPhasePattern("/data/first.xy", 1);
+    CurrentScan.DwellTime = 2;
+    StoreSampleTotals();
+    SaveQuantFile(path);
+    TwoPhasePattern("/data/second.xy", 2);
+    SaveQuantFile(path);
+    ASSERT_EQ(LastMixture(), 2);
+    // A file written before ends with the overlays: without the steps and times of its two mixtures.
+    const QString older = DataFileName("older.wt%", "wt%");
+    const QByteArray bytes = ReadBytes(path);
+    SaveBytes(older, bytes.first(bytes.size() - 2 * 8));
+
+    // The sample measured at a quarter of the step; the first phase is read off the mixtures' line.
+    const auto calibrated = [](const QString& file) {
+        QuantSamples.resize(1);
+        QuantSetup = {};
+        EXPECT_TRUE(ReadQuantFile(file));
+        TwoPhasePattern("/data/fine.xy", 1.5, 0.005F);
+        QuantSamples[1].WtFrac[0] = 0.2F;
+        QuantSamples[2].WtFrac[0] = 0.4F;
+        QuantSetup.ExtZero = true;
+        QuantSetup.ExtParabolic = false;
+        const QStringList doubts = CalibrationDoubts(QuantSource::External, Calibrate(QuantSource::External));
+        return std::pair{doubts, QuantSetup.PhaseCal[1].CalWt};
+    };
+    const auto [doubts, weight] = calibrated(path);
+    EXPECT_EQ(QuantSamples[1].StepSize, 0.02F);
+    EXPECT_EQ(QuantSamples[1].StepSeconds, 2) << "as its file gave it";
+    EXPECT_EQ(QuantSamples[2].StepSeconds, 0) << "1 s is what a pattern that gives no time is read with";
+    EXPECT_TRUE(doubts.filter("Calibration Mixtures Measured at a Step of 0.02°, the Sample at 0.005°").size() == 1)
+        << doubts.join('\n').toStdString();
+    const auto [olderDoubts, olderWeight] = calibrated(older);
+    EXPECT_EQ(QuantSamples[1].StepSize, 0);
+    EXPECT_TRUE(olderDoubts.filter("Step").isEmpty()) << olderDoubts.join('\n').toStdString();
+    EXPECT_EQ(olderWeight, weight);
+    EXPECT_GT(weight, 0);
+
+    // Measured at the mixtures' step, the sample is read against them without a word of it.
+    ASSERT_TRUE(ReadQuantFile(path));
+    TwoPhasePattern("/data/fine.xy", 1.5);
+    QuantSamples[1].WtFrac[0] = 0.2F;
+    QuantSamples[2].WtFrac[0] = 0.4F;
+    EXPECT_TRUE(CalibrationDoubts(QuantSource::External, Calibrate(QuantSource::External)).filter("Step").isEmpty());
 }
 
 TEST(QuantFile, MixturesThatHoldOtherPhasesThanTheOverlaysAreNotSavedUnderThem)

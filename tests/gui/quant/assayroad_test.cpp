@@ -6,6 +6,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
 #include "engine/patternio/patternfile.h"
@@ -179,6 +180,56 @@ TEST(AssayRoad, AnAnalysisReadOnASampleWithLessOfAPhaseWeighsItAsTheAssayOfThatS
     for (int p = 1; p <= OverlayCount(); ++p)
         EXPECT_GE(RefOverlay[p].FitLines, 5) << RefOverlay[p].Name.toStdString();
     ExpectWeightsNear(read, WeighedByTheAssay(lean), 0.006F);
+}
+
+TEST(AssayRoad, AnExternalStandardOfOneStepSaysSoOnAPatternMeasuredAtAnother)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // One mixture of 40 % shcherbinaite and 60 % bunsenite, scanned in 2 minutes at a step of 0.0435 degrees and in 8
+    // at 0.0109: the intensities of the finer step, sums of more points, are larger, the areas some four times.
+    StartWithFile(CopyOfSharedData("patterns/dara/V2O5-40_NiO-60_2min.xy"));
+    RefOverlay.Clear();
+    SearchAndOverlay();
+    ClickMenuItem("Options(9)");
+    Click("CalcWTP");
+    ASSERT_EQ(OverlayCount(), 2);
+    // The pattern's weights, which it keeps as a calibration mixture when it is saved.
+    for (int p = 1; p <= 2; ++p)
+        QuantSamples[0].WtFrac.at(p - 1) =
+            RefOverlay[p].Name.contains("Bunsenite", Qt::CaseInsensitive) ? 0.6003F : 0.3997F;
+    Pick("fList", "New Quantitative Analysis");
+    User().Texts = {"dara"};
+    Click("SaveOK");
+    ASSERT_EQ(LastMixture(), 1);
+    CloseWindow(WindowId::xQuant);
+
+    // The calibration read on each scan in turn: the weights are those of one line through the mixture's point.
+    const auto readOn = [](const char* scan) {
+        CloseWindow(WindowId::xExternal);
+        CloseWindow(WindowId::xQuant);
+        StartWithFile(CopyOfSharedData(QString("patterns/dara/V2O5-40_NiO-60_%1.xy").arg(scan)));
+        RefOverlay.Clear();
+        Notify(Changed::Overlays);
+        ClickMenuItem("Options(9)");
+        Pick("fList", "dara");
+        Click("PFitOK");
+        Click("ExtCurve");
+        Settle();
+        std::map<QString, float> weights;
+        for (int p = 1; p <= OverlayCount(); ++p)
+            weights[RefOverlay[p].Name] = QuantSetup.PhaseCal.at(p).CalWt;
+        return std::pair{Find<QWidget>("Doubts").isVisible() ? TextOf("Doubts") : QString(), weights};
+    };
+    const auto [sameDoubts, same] = readOn("2min");
+    EXPECT_FALSE(sameDoubts.contains("Step")) << sameDoubts.toStdString();
+    for (const auto& [name, weight] : same)
+        EXPECT_NEAR(weight, name.contains("Bunsenite", Qt::CaseInsensitive) ? 0.6 : 0.4, 0.05) << name.toStdString();
+    const QString finerDoubts = readOn("8min").first;
+    EXPECT_TRUE(
+        finerDoubts.contains("Calibration Mixtures Measured at a Step of 0.0435°, the Sample at 0.0109° - Their "
+                             "Intensities Are Not the Sample's"))
+        << finerDoubts.toStdString();
+    Shoot("xExternal-another-step");
 }
 
 } // namespace

@@ -1321,7 +1321,8 @@ TEST(xQuant, TheAnalysisChosenInTheListIsSavedOverAndTakesInTheNextPatternAsAMix
     EXPECT_TRUE(User().TextRequests.empty());
     EXPECT_TRUE(User().Asked.empty());
     EXPECT_EQ(QuantSamples.size(), 3U);
-    EXPECT_EQ(QFileInfo(path).size(), before + 480); // one mixture more
+    constexpr int MixtureBytes = 480 + 8;                     // its record, and its step and time at the file's end
+    EXPECT_EQ(QFileInfo(path).size(), before + MixtureBytes); // one mixture more
     EXPECT_EQ(User().LastStatus(), "Output File [" + path + "]");
     EXPECT_EQ(TextOf("fList"), "mixtures");
 
@@ -1332,7 +1333,7 @@ TEST(xQuant, TheAnalysisChosenInTheListIsSavedOverAndTakesInTheNextPatternAsAMix
     User().Messages.clear();
     Click("SaveOK");
     EXPECT_EQ(QuantSamples.size(), 3U);
-    EXPECT_EQ(QFileInfo(path).size(), before + 480);
+    EXPECT_EQ(QFileInfo(path).size(), before + MixtureBytes);
     EXPECT_TRUE(User().LastMessage().startsWith("Pattern Not Kept as a Calibration Mixture: [Phase 3] "))
         << qPrintable(User().Messages.join('\n'));
     DiscardWindows();
