@@ -622,6 +622,15 @@ TEST(XmlPatterns, ATraceThatLostItsStartOrSomeOfItsCountsIsReadWithTheRestOrSays
         EXPECT_EQ(std::pair(scan.StartAngle, scan.EndAngle), std::pair(10.0F, 16.0F)) << step;
         EXPECT_THAT(scan.Counts, testing::ElementsAre(40, 30, 20, 10)) << step;
     }
+    // Also one that stopped before its end: it ran down from 16 to 10 of the 6 that it was to reach.
+    const PatternFile stopped = read("<StartAngle>16</StartAngle><EndAngle>6</EndAngle><AngleStep>2</AngleStep>"
+                                     "<DataPointCount>6</DataPointCount>");
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(std::pair(stopped.Scans.at(0).Scan.StartAngle, stopped.Scans.at(0).Scan.EndAngle),
+              std::pair(10.0F, 16.0F));
+    EXPECT_THAT(stopped.Scans.at(0).Scan.Counts, testing::ElementsAre(40, 30, 20, 10));
+    ASSERT_TRUE(stopped.Short);
+    EXPECT_EQ(std::pair(stopped.Short->PointsStated, stopped.Short->LastAngle), std::pair(qint64(6), 10.0));
     // An angle, time or wavelength that is not one number is not the number that it begins with.
     for (const char* trace :
          {"<StartAngle>10,5</StartAngle><AngleStep>2</AngleStep>",

@@ -130,13 +130,14 @@ RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
             throw Refusal{ReadFault::StartAngle};
         scan.Start = end - steps * scan.Step;
     }
-    // A trace that runs down from its start, as another program may write one, gives its step without a sign.
+    if (trace.Find("DataPointCount"))
+        scan.NoteStated(qint64(std::clamp(trace.ValueOf("DataPointCount"), 0.0, 1e15)), qint64(scan.Values.size()));
+    // A trace that runs down from its start, as another program may write one, gives its step without a sign; one
+    // that stopped short is known by the points that it was to have.
     if (trace.Find("EndAngle") && steps > 0 && scan.Step != 0)
         scan.FaceEnd(end);
     if (steps > 0 && std::abs((end - scan.Start) / steps - scan.Step) < 1e-6)
         scan.Spread(scan.Start, end);
-    if (trace.Find("DataPointCount"))
-        scan.NoteStated(qint64(std::clamp(trace.ValueOf("DataPointCount"), 0.0, 1e15)), qint64(scan.Values.size()));
     return scan;
 }
 
