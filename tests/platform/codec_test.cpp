@@ -65,3 +65,33 @@ TEST(Codec, ReadsBigEndianAndPatchesWhatItWrote)
     out.Pad(2).WriteRaw("ab").Seek(0).Write<std::int16_t>(2);
     EXPECT_EQ(out.Bytes().toHex(), "02006162");
 }
+
+TEST(Codec, ReadsEachKindOfNumberAsLaidOut)
+{
+    // One field of each width, the first at an odd offset, in both byte orders: a reader that took the wrong bytes, or
+    // widened an unsigned field with its sign, would differ.
+    struct Numbers {
+        int Small = 0;
+        int Wide = 0;
+        qint64 Unsigned = 0;
+        qint64 Long = 0;
+        float Single = 0;
+        double Double = 0;
+    };
+    const QByteArray little =
+        QByteArray::fromHex("00 feff fdffffff feffffff f9ffffffffffffff 000020c1 00000000000004c0");
+    const QByteArray big = QByteArray::fromHex("00 fffe fffffffd fffffffe fffffffffffffff9 c1200000 c004000000000000");
+    for (const bool bigEndian : {false, true}) {
+        Codec in(bigEndian ? big : little);
+        in.SetBigEndian(bigEndian);
+        Numbers n;
+        in.Pad(1).U16(n.Small).I32(n.Wide).U32(n.Unsigned).I64(n.Long).F32(n.Single).F64(n.Double);
+        EXPECT_EQ(n.Small, 65534) << bigEndian;
+        EXPECT_EQ(n.Wide, -3) << bigEndian;
+        EXPECT_EQ(n.Unsigned, 4294967294) << bigEndian;
+        EXPECT_EQ(n.Long, -7) << bigEndian;
+        EXPECT_EQ(n.Single, -10.0F) << bigEndian;
+        EXPECT_EQ(n.Double, -2.5) << bigEndian;
+        EXPECT_TRUE(in.AtEnd()) << bigEndian;
+    }
+}
