@@ -298,6 +298,7 @@ void CifStructureReader::WarnOfOccupanciesAboveOne()
 {
     // Beside atoms of an occupancy above 1, the atoms of one site that together hold more: a site listed twice, as a
     // file of symmetry copies lists it, or split sites whose shares exceed it. The group read must be the file's own.
+    // Shares written to two decimals may exceed 1 by half a hundredth each, and refined shares by their uncertainty.
     constexpr double Rounding = 0.005;
     QStringList sites;
     QStringList inSites;
@@ -305,12 +306,14 @@ void CifStructureReader::WarnOfOccupanciesAboveOne()
     if (SpaceGroupTable.Has(S().Cell.SpaceGroup) && !(state.OperatorsUnmatched && !state.CentringAdded))
         for (const std::vector<int>& site : AtomsSharingSites(S(), ReadSymmetryOps(S().Cell.SpaceGroup))) {
             double occupancy = 0;
+            double variance = 0;
             QStringList labels;
             for (const int atom : site) {
                 occupancy += S().Atoms[atom].Occupancy;
+                variance += double(S().Atoms[atom].OccEsd) * S().Atoms[atom].OccEsd;
                 labels << S().Atoms[atom].Label.trimmed();
             }
-            if (occupancy <= 1 + Rounding)
+            if (occupancy <= 1 + std::max(Rounding * double(site.size()), std::sqrt(variance)) + 1e-6)
                 continue;
             sites << labels.join(QStringLiteral(" + "));
             inSites << labels;
