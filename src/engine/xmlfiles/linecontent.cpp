@@ -77,7 +77,7 @@ std::vector<WrittenLine> ReadXmlLineList(const XmlNode& list, const QString& ite
             continue;
         const double d = unit * child.ValueOf("d");
         const double intensity = child.ValueOf("Intensity");
-        if (!lines.empty() && lines.back().D == d)
+        if (!lines.empty() && d > 0 && lines.back().D == d)
             lines.back().Intensity += intensity;
         else
             lines.push_back({d, intensity != 0 ? intensity : child.ValueOf("I-ref"), XmlHkl(child)});
@@ -105,7 +105,7 @@ std::vector<LineRec> Finished(std::vector<WrittenLine> written)
     std::vector<LineRec> lines;
     for (const auto& [d, intensity, hkl] : written) {
         const int scaled = ClampToInt(intensity * XmlLineList::Top / strongest, 0);
-        if (d > 0 && scaled > 0)
+        if (scaled > 0)
             lines.push_back({ToFloat(d), SinToTwoTheta(HalfLambda() / d), scaled, hkl[0], hkl[1], hkl[2]});
     }
     std::ranges::stable_sort(lines, std::greater(), &LineRec::D);
@@ -146,9 +146,11 @@ std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& in
     const QString own = node.Attr("id").value_or(QString());
     const QString label = own.isEmpty() ? inheritedLabel : own;
     if (auto written = WrittenLines(node)) {
+        // A line without a d-spacing has no place in the pattern; the strongest of those that have one is 100 %.
+        const int withoutD = int(std::erase_if(*written, [](const WrittenLine& line) { return !(line.D > 0); }));
         const int beyond = std::max(CountOf(*written) - MaxCardLines, 0);
         written->resize(written->size() - std::size_t(beyond));
-        return {{Finished(std::move(*written)), label, ToFloat(AttrValue(node, "RIR")), node.Name, beyond}};
+        return {{Finished(std::move(*written)), label, ToFloat(AttrValue(node, "RIR")), node.Name, beyond, withoutD}};
     }
 
     std::vector<XmlLineList> lists;
@@ -157,10 +159,15 @@ std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& in
     return lists;
 }
 
-void TellLinesBeyondLimit(const XmlLineList& list)
+void TellLinesNotRead(const XmlLineList& list)
 {
+    QStringList notes;
+    if (list.WithoutD > 0)
+        notes << ResTextSub(Str::LinesWithoutD, NumText(list.WithoutD));
     if (list.Beyond > 0)
-        ShowStatus(Status::Logged, ResTextSub(Str::LinesBeyondLimit, NumText(list.Beyond), NumText(MaxCardLines)));
+        notes << ResTextSub(Str::LinesBeyondLimit, NumText(list.Beyond), NumText(MaxCardLines));
+    if (!notes.isEmpty())
+        ShowStatus(Status::Logged, notes.join(' '));
 }
 
 std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& path)
@@ -169,9 +176,9 @@ std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& pa
     if (!element)
         return std::nullopt;
     const XmlLineList list = ReadXmlLineLists(*element, pattern.Attr("id").value_or(QString())).at(0);
+    TellLinesNotRead(list);
     if (list.Lines.empty())
         return std::nullopt;
-    TellLinesBeyondLimit(list);
     const bool hasHkl = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.H || line.K || line.L; });
     return OverlayRec{.FileName = FilePart(path),
                       .Folder = FolderPart(path),

@@ -27,15 +27,16 @@ struct XmlLineList {
     std::vector<LineRec> Lines;
     QString Label; ///< Its own, or that of the nearest element above it that has one.
     float RIR = 0;
-    QString Element; ///< The name of the element that held it.
-    int Beyond = 0;  ///< The lines past the MaxCardLines that a list holds, which were not read.
+    QString Element;  ///< The name of the element that held it.
+    int Beyond = 0;   ///< The lines past the MaxCardLines that a list holds, which were not read.
+    int WithoutD = 0; ///< The lines whose d-spacing is not a number above 0, which were not read.
 };
 
 /// All the lists below `node` that can be taken as lines: "d-I-List", "PeakSearch", "MergedLines" and "Reflections".
 std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& inheritedLabel = {});
 
-/// Says on the status line how many lines of the list were not read, if any were left out.
-void TellLinesBeyondLimit(const XmlLineList& list);
+/// Says on the status line how many lines of the list were not read, and why, if any were left out.
+void TellLinesNotRead(const XmlLineList& list);
 
 /// The overlay of the "d-I-List" of a pattern's element in the document at `path`, which is its d-I file; none when
 /// the element holds no list of lines.

@@ -12,5 +12,6 @@ constexpr ResText ForeignDocument{6589, "Existing XML Document Not Created by QL
 constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};
 constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
 constexpr ResText LinesBeyondLimit{88792, "%1 Line(s) Beyond the Limit of %2 not Read!"};
+constexpr ResText LinesWithoutD{88898, "%1 Line(s) Without a d-Spacing not Read!"};
 
 } // namespace kelo::Str

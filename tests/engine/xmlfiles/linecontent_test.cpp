@@ -62,7 +62,7 @@ TEST(XmlLineLists, ALongerListThanALineListHoldsIsCutWithAWord)
     for (const int written : {MaxCardLines, MaxCardLines + 201}) {
         std::vector<LineRec> lines;
         for (int number = 0; number < written; ++number)
-            lines.push_back({.D = 9.0F - 0.008F * float(number), .Intensity = 100 + number});
+            lines.push_back({.D = 9.0F - 0.007F * float(number), .Intensity = 100 + number});
         XmlNode pattern{.Name = "Pattern"};
         pattern.SetAttr("id", "long");
         XmlSaveDIList(pattern, lines, {.Scale = 1});
@@ -78,6 +78,53 @@ TEST(XmlLineLists, ALongerListThanALineListHoldsIsCutWithAWord)
         EXPECT_EQ(CountOf(overlay->Lines), MaxCardLines);
         EXPECT_EQ(User().Statuses.join('\n'),
                   written > MaxCardLines ? "201 Line(s) Beyond the Limit of 999 not Read!" : "");
+    }
+}
+
+TEST(XmlLineLists, LinesWithoutADSpacingAreLeftOutWithAWord)
+{
+    // Of five lines two have no d-spacing that can be read; one of them is the strongest.
+    struct Case {
+        const char* Element;
+        const char* Item;
+        const char* IntensityChild; // none: the item's text
+        bool DInChild;
+    };
+    const Case cases[] = {
+        {"d-I-List", "Peak", nullptr, false},
+        {"PeakSearch", "Peak", "Height", false},
+        {"Reflections", "Reflection", "Intensity", true},
+    };
+    for (const auto& [element, item, intensityChild, dInChild] : cases) {
+        const auto add = [&](XmlNode& list, const char* d, const char* intensity) {
+            XmlNode& line = list.Add(item, intensityChild ? QString() : QString(intensity));
+            if (intensityChild)
+                line.Add(intensityChild, intensity);
+            if (dInChild)
+                line.Add("d", d);
+            else
+                line.SetAttr("d", d);
+        };
+        XmlNode pattern{.Name = "Pattern"};
+        pattern.SetAttr("id", "sample");
+        XmlNode& list = pattern.Add(element);
+        add(list, "3.3436", "400");
+        add(list, "?", "1000");
+        add(list, "-1", "900");
+        add(list, "2.1281", "200");
+        add(list, "1.8176", "100");
+
+        const XmlLineList read = ReadXmlLineLists(pattern).at(0);
+        ASSERT_EQ(read.Lines.size(), 3U) << element;
+        EXPECT_EQ(read.WithoutD, 2) << element;
+        EXPECT_EQ(read.Lines[0].Intensity, XmlLineList::Top) << element << ": the strongest line read is 100 %";
+        EXPECT_EQ(read.Lines[2].Intensity, 2500) << element;
+
+        if (QString(element) == "d-I-List") {
+            User().Statuses.clear();
+            ASSERT_TRUE(XmlDIOverlay(pattern, "sample.xml"));
+            EXPECT_EQ(User().Statuses.join('\n'), "2 Line(s) Without a d-Spacing not Read!");
+        }
     }
 }
 

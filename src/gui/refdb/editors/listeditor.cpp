@@ -286,7 +286,7 @@ void xEdit::LoadSelected()
         if (m_xmlChoice = std::min(choice, CountOf(m_xmlLists) - 1); m_xmlChoice >= 0) {
             const XmlLineList& list = m_xmlLists[m_xmlChoice];
             ShowNewList(list.Label, list.RIR, list.Lines);
-            TellLinesBeyondLimit(list);
+            TellLinesNotRead(list);
         }
     } else if (const auto list = ReadDIFile(path)) {
         ShowNewList(list->Name, list->RIR, list->Lines);
