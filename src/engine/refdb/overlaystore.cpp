@@ -24,6 +24,7 @@
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/view/readouts.h"
+#include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -119,20 +120,26 @@ OverlayRec FittedOverlayOf(const CardEntry& card)
     return overlay;
 }
 
-/// `entry` with the lines, and whatever else it lacks, from its card or file.
-std::optional<OverlayRec> Completed(OverlayRec entry)
+/// `entry` with the lines, and whatever else it lacks, from its card or file. An entry of a document that holds no
+/// d-I list of its name is added to `unlisted`.
+std::optional<OverlayRec> Completed(OverlayRec entry, QStringList& unlisted)
 {
     std::optional<OverlayRec> source;
     if (CardEntry card{.Id = entry.Id, .Db = entry.Db}; entry.IsCard) {
         if (ReadNewCard(card))
             source = OverlayOfCard(card);
     } else {
-        // The d-I list of a pattern in a document is read from there again; one that fails is told as any d-I file.
+        // The d-I list of a pattern in a document is read from there again; a document that cannot be read is told
+        // as any d-I file.
         const QString file = entry.Folder + entry.FileName;
-        if (IsXmlFile(file))
-            source = ReadXmlDIOverlay(InOutputFolder(file), entry.Name);
-        if (!source)
+        const QString path = InOutputFolder(file);
+        if (const std::optional<XmlNode> root = IsXmlFile(file) ? OpenXmlDocument(path) : std::nullopt) {
+            source = ReadXmlDIOverlay(*root, path, entry.Name);
+            if (!source)
+                unlisted << ResTextSub(Str::NoDIListNamed, entry.Name, file);
+        } else {
             source = ReadDIFile(file);
+        }
     }
     if (!source)
         return {};
@@ -385,8 +392,9 @@ int OverlayPhaseList(std::span<const OverlayRec> entries)
     // The status line takes no text while the gauge of the loading runs: a missing d-I file or card is told after it.
     QStringList missing;
     QStringList notIndexed;
+    QStringList unlisted;
     const int added = AppendEach(entries, [&](const OverlayRec& entry) {
-        std::optional<OverlayRec> overlay = Completed(entry);
+        std::optional<OverlayRec> overlay = Completed(entry, unlisted);
         const CardEntry card{.Id = entry.Id, .Db = entry.Db};
         const QString file = entry.Folder + entry.FileName;
         if (!overlay && !entry.IsCard && !FileExists(InOutputFolder(file)))
@@ -399,6 +407,8 @@ int OverlayPhaseList(std::span<const OverlayRec> entries)
         ShowCantFind(missing.join(", "));
     if (!notIndexed.isEmpty())
         ShowStatus(Status::Logged, ResTextSub(Str::NotInIndex, notIndexed.join(", ")));
+    if (!unlisted.isEmpty())
+        ShowStatus(Status::Logged, unlisted.join(' '));
     return added;
 }
 

@@ -6,7 +6,6 @@
 #include "engine/model/cards.h"
 #include "engine/model/peaks.h"
 #include "engine/xmlfiles/document.h"
-#include "engine/xmlfiles/patterncontent.h"
 #include "engine/xmlfiles/strings.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
@@ -112,6 +111,17 @@ std::vector<LineRec> Finished(std::vector<WrittenLine> written)
     return lines;
 }
 
+QString LabelOf(const XmlNode& node, const QString& inheritedLabel)
+{
+    const QString own = node.Attr("id").value_or(QString());
+    return own.isEmpty() ? inheritedLabel : own;
+}
+
+QString PatternTitleOf(const XmlNode& pattern)
+{
+    return pattern.Attr("id").value_or(QString());
+}
+
 } // namespace
 
 void XmlSaveDIList(XmlNode& parent, std::span<const LineRec> lines, const DIListOptions& options)
@@ -143,8 +153,7 @@ void XmlSaveDIList(XmlNode& parent, std::span<const LineRec> lines, const DIList
 
 std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& inheritedLabel)
 {
-    const QString own = node.Attr("id").value_or(QString());
-    const QString label = own.isEmpty() ? inheritedLabel : own;
+    const QString label = LabelOf(node, inheritedLabel);
     if (auto written = WrittenLines(node)) {
         // A line without a d-spacing has no place in the pattern; the strongest of those that have one is 100 %.
         const int withoutD = int(std::erase_if(*written, [](const WrittenLine& line) { return !(line.D > 0); }));
@@ -175,7 +184,7 @@ std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& pa
     const XmlNode* element = pattern.Find(DIList);
     if (!element)
         return std::nullopt;
-    const XmlLineList list = ReadXmlLineLists(*element, pattern.Attr("id").value_or(QString())).at(0);
+    const XmlLineList list = ReadXmlLineLists(*element, PatternTitleOf(pattern)).at(0);
     TellLinesNotRead(list);
     if (list.Lines.empty())
         return std::nullopt;
@@ -190,18 +199,15 @@ std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& pa
                       .RIR = list.RIR};
 }
 
-std::optional<OverlayRec> ReadXmlDIOverlay(const QString& path, const QString& name)
+std::optional<OverlayRec> ReadXmlDIOverlay(const XmlNode& root, const QString& path, const QString& name)
 {
-    const std::optional<XmlNode> root = OpenXmlDocument(path);
-    if (!root)
-        return std::nullopt;
-    for (const XmlNode& pattern : root->Children) {
-        if (std::optional<OverlayRec> overlay = pattern.Name == "Pattern" ? XmlDIOverlay(pattern, path) : std::nullopt;
-            overlay && !name.isEmpty() && overlay->Name == name)
-            return overlay;
+    for (const XmlNode& pattern : root.Children) {
+        const XmlNode* list = pattern.Name == "Pattern" ? pattern.Find(DIList) : nullptr;
+        // Only the list of that label is read, so that the notes on its lines are its own.
+        if (list && LabelOf(*list, PatternTitleOf(pattern)) == name)
+            return XmlDIOverlay(pattern, path);
     }
-    const XmlNode* pattern = XmlFindPatternNode(*root);
-    return pattern ? XmlDIOverlay(*pattern, path) : std::nullopt;
+    return std::nullopt;
 }
 
 } // namespace kelo

@@ -42,8 +42,9 @@ void TellLinesNotRead(const XmlLineList& list);
 /// the element holds no list of lines.
 std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& path);
 
-/// The overlay of the document's d-I list that is labelled `name`, or else of the current pattern's list: an overlay
-/// saved from such a list is read again so.
-std::optional<OverlayRec> ReadXmlDIOverlay(const QString& path, const QString& name);
+/// The overlay of the d-I list of a pattern in the document `root`, read from `path`, that is labelled `name`: an
+/// overlay saved from such a list is read again so. None when no list has that label: the list of another pattern
+/// is not that overlay's.
+std::optional<OverlayRec> ReadXmlDIOverlay(const XmlNode& root, const QString& path, const QString& name);
 
 } // namespace kelo

@@ -331,6 +331,23 @@ TEST_F(XmlResultsTest, AnOverlayOfADocumentsListComesBackFromItAndOneThatCannotI
     RefOverlay.Clear();
     ASSERT_EQ(OverlayPhaseList(std::span(&listed, 1)), 1);
     EXPECT_EQ(RefOverlay[1].Lines, saved.Lines);
+
+    // Beside the list of the pattern now shown, which has other lines, it still takes its own; one of a name that no
+    // list has takes none, and says so: the list shown is another pattern's.
+    const auto peaks = PeakList;
+    PeakList[1].TwoTheta += 1;
+    ASSERT_TRUE(XmlSavePeaksAsDIList(InOutputFolder("named.xml")));
+    PeakList = peaks;
+    const OverlayRec renamed{.FileName = "named.xml", .Name = "Renamed"};
+    for (const auto& [entry, expected] : {std::pair{listed, 1}, std::pair{renamed, 0}}) {
+        RefOverlay.Clear();
+        User().Statuses.clear();
+        ASSERT_EQ(OverlayPhaseList(std::span(&entry, 1)), expected) << qPrintable(entry.Name);
+        if (expected == 1) {
+            EXPECT_EQ(RefOverlay[1].Lines, saved.Lines);
+        }
+    }
+    EXPECT_EQ(User().LastStatus(), "No d-I List of [Renamed] in [named.xml] - Overlay not Loaded!");
     CurrentScan.Title = title;
 
     // Without that document, there is nothing to read the lines from.
