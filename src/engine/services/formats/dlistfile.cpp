@@ -92,8 +92,9 @@ QStringList EncodeDList(const OverlayRec& list, std::span<const LineRec> lines)
                                         (list.HasHKL ? "HKL " : "") + CurrentAnode().Symbol +
                                         " RIR=" + PrintNum(list.RIR)};
     for (const LineRec& line : lines) {
+        // A weak line keeps the digits that it needs: a reader drops a line of no intensity.
         const double percent = line.Intensity * 100.0 / std::max(list.ScaleBase, 1);
-        text << PadLeft(Format(line.D, "#0.00000"), 9) + Column(FormatNum(percent, 1), 8) +
+        text << PadLeft(Format(line.D, "#0.00000"), 9) + Column(NonZeroText(percent, FormatNum(percent, 1)), 8) +
                     (list.HasHKL ? IndexColumns(line) : QString());
     }
     return text;

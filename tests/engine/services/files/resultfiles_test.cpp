@@ -103,6 +103,18 @@ TEST(DListFile, IsWrittenInFixedColumnsAndReadBack)
     EXPECT_NEAR(back.Lines.at(1).TwoTheta, 26.638, 0.001);
 }
 
+TEST(DListFile, AWeakLineIsWrittenWithTheDigitsItNeedsAndComesBack)
+{
+    const OverlayRec list{.Name = "Calculated", .ScaleBase = 10000};
+    const LineRec lines[] = {{3.1355F, 0, 10000}, {1.9201F, 0, 3}};
+    ASSERT_TRUE(WriteDListFile(Scratch("w.dsp"), list, lines));
+    EXPECT_EQ(ReadLines(Scratch("w.dsp")).at(3), "  1.92010    0.03");
+
+    const OverlayRec back = ReadDIFile(Scratch("w.dsp")).value();
+    ASSERT_EQ(back.LineCount(), 2);
+    EXPECT_EQ(back.Lines[1].Intensity, 3);
+}
+
 TEST(DListFile, MayListAnglesAndRepeatALine)
 {
     const auto list =
