@@ -454,30 +454,30 @@ void JudgeMixtureWeights(QStringList& doubts, const std::vector<PhaseCalibration
 /// angles differs by less, and intensities so much apart are well within what a calibration resolves.
 constexpr double SameMeasuringShare = 0.01;
 
-/// How a measuring condition of the mixtures that the sample is read against differs from the sample's: when one of
-/// them differs, the distinct values of all whose are known; empty when none differs or the sample's is not known.
-QStringList OtherConditions(float sample, const std::set<int>& mixtures, float QuantSampleRec::*condition, int decimals)
+bool MeasuringDiffers(double a, double b)
 {
-    QStringList values;
-    bool differs = false;
-    for (const int r : mixtures) {
-        const float value = QuantSamples.at(r).*condition;
-        if (sample <= 0 || value <= 0)
-            continue;
-        differs = differs || std::abs(value - sample) > SameMeasuringShare * std::max(value, sample);
-        if (const QString text = FormatNum(value, decimals); !values.contains(text))
-            values << text;
-    }
-    return differs ? values : QStringList();
+    return std::abs(a - b) > SameMeasuringShare * std::max(a, b);
+}
+
+/// What a pattern's intensities, sums of counts over the points, grow with for a given content: the seconds counted
+/// per step and the points per degree. A pattern whose file gave no counting time is read as counted 1 s per step, and
+/// so is its time here: summed in bins of k steps, such a pattern has counted k s at a step k times as long, and its
+/// intensities are those that it had.
+double IntensityScale(const QuantSampleRec& mixture)
+{
+    return (mixture.StepSeconds > 0 ? double(mixture.StepSeconds) : 1.0) / double(mixture.StepSize);
 }
 
 /// External standard: a sample read off curves through mixtures measured at another step, or counted for another
-/// time per step. Their intensities, sums of counts over the points, are not comparable with the sample's (an area
-/// grows as the step gets finer and as each step is counted longer), and the weights read off the curves are off by
-/// as much. The internal standard and standard addition take ratios of two intensities of one pattern, in which the
-/// step and the time cancel.
+/// time per step, whose intensities are not comparable with the sample's: an area grows as the step gets finer and as
+/// each step is counted longer, and the weights read off the curves are off by as much. A finer step counted as much
+/// shorter per step gives the intensities of the coarser one, and is not said. The internal standard and standard
+/// addition take ratios of two intensities of one pattern, in which the step and the time cancel.
 void JudgeMeasuring(QStringList& doubts, const std::vector<PhaseCalibration>& result)
 {
+    const QuantSampleRec& sample = QuantSamples.front();
+    if (sample.StepSize <= 0)
+        return;
     std::set<int> mixtures;
     for (int p = 1; p <= int(result.size()); ++p) {
         const PhaseCalibration& phase = result[std::size_t(p - 1)];
@@ -486,15 +486,29 @@ void JudgeMeasuring(QStringList& doubts, const std::vector<PhaseCalibration>& re
                 if (point.Mixture > 0)
                     mixtures.insert(point.Mixture);
     }
-    const QuantSampleRec& sample = QuantSamples.front();
     constexpr int StepDecimals = 4;
     constexpr int TimeDecimals = 2;
-    if (const QStringList steps = OtherConditions(sample.StepSize, mixtures, &QuantSampleRec::StepSize, StepDecimals);
-        !steps.isEmpty())
+    // Where one mixture differs, the distinct steps and times of all whose are known.
+    QStringList steps;
+    QStringList times;
+    bool otherStep = false;
+    bool otherTime = false;
+    for (const int r : mixtures) {
+        const QuantSampleRec& mixture = QuantSamples.at(r);
+        if (mixture.StepSize <= 0)
+            continue;
+        const bool timed = sample.StepSeconds > 0 && mixture.StepSeconds > 0;
+        const bool scaled = MeasuringDiffers(IntensityScale(mixture), IntensityScale(sample));
+        otherStep = otherStep || (scaled && MeasuringDiffers(mixture.StepSize, sample.StepSize));
+        otherTime = otherTime || (scaled && timed && MeasuringDiffers(mixture.StepSeconds, sample.StepSeconds));
+        if (const QString text = FormatNum(mixture.StepSize, StepDecimals); !steps.contains(text))
+            steps << text;
+        if (const QString text = FormatNum(mixture.StepSeconds, TimeDecimals); timed && !times.contains(text))
+            times << text;
+    }
+    if (otherStep)
         doubts << ResTextSub(Str::MixturesOfAnotherStep, steps.join(", "), FormatNum(sample.StepSize, StepDecimals));
-    if (const QStringList times =
-            OtherConditions(sample.StepSeconds, mixtures, &QuantSampleRec::StepSeconds, TimeDecimals);
-        !times.isEmpty())
+    if (otherTime)
         doubts << ResTextSub(Str::MixturesCountedOtherwise, times.join(", "),
                              FormatNum(sample.StepSeconds, TimeDecimals));
 }

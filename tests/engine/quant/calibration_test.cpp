@@ -362,8 +362,9 @@ TEST(Calibration, SaysWhereTheSampleWasMeasuredOtherwiseThanItsExternalStandards
         QuantSource Method;
         float SampleStep;
         float SampleSeconds;
-        float MixtureStep; // of the first mixture; the others keep 0.0435
-        QString Doubt;     // its start; empty for none
+        float MixtureStep;        // of the first mixture; the others keep 0.0435
+        QString Doubt;            // its start; empty for none
+        float MixtureSeconds = 1; // of all; 0 where their files gave none
     };
     using enum QuantSource;
     const QString step = "Calibration Mixtures Measured at a Step of ";
@@ -376,6 +377,12 @@ TEST(Calibration, SaysWhereTheSampleWasMeasuredOtherwiseThanItsExternalStandards
         {"a mixture of another step", External, 0.0435F, 1, 0.0109F, step + "0.0109, 0.0435°, the Sample at 0.0435°"},
         {"a sample whose file gave no step or time", External, 0, 0, 0.0435F, ""},
         {"mixtures of an older file", External, 0.0109F, 1, 0, step + "0.0435°"}, // the others still are known
+        // Pairs of steps summed: each point holds the counts of 2 s at twice the step, and the sums are as they were.
+        {"a step twice as long counted twice as long", External, 0.087F, 2, 0.0435F, ""},
+        {"a step twice as long counted as long", External, 0.087F, 1, 0.0435F, step + "0.0435°, the Sample at 0.087°"},
+        {"steps of patterns that give no time summed by four", External, 0.174F, 4, 0.0435F, "", 0},
+        {"a step twice as long, the mixtures' times not given", External, 0.087F, 0, 0.0435F,
+         step + "0.0435°, the Sample at 0.087°", 0},
         // Ratios of two intensities of one pattern, in which the step cancels.
         {"internal standard", Internal, 0.0109F, 1, 0.0435F, ""},
     };
@@ -390,7 +397,7 @@ TEST(Calibration, SaysWhereTheSampleWasMeasuredOtherwiseThanItsExternalStandards
         QuantSetup.ExtParabolic = false;
         for (QuantSampleRec& mixture : QuantSamples) {
             mixture.StepSize = 0.0435F;
-            mixture.StepSeconds = 1;
+            mixture.StepSeconds = c.MixtureSeconds;
         }
         QuantSamples[0].StepSize = c.SampleStep;
         QuantSamples[0].StepSeconds = c.SampleSeconds;

@@ -8,6 +8,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/quant/assay.h"
@@ -182,12 +183,11 @@ TEST(AssayRoad, AnAnalysisReadOnASampleWithLessOfAPhaseWeighsItAsTheAssayOfThatS
     ExpectWeightsNear(read, WeighedByTheAssay(lean), 0.006F);
 }
 
-TEST(AssayRoad, AnExternalStandardOfOneStepSaysSoOnAPatternMeasuredAtAnother)
+/// One mixture of 40 % shcherbinaite and 60 % bunsenite, scanned in 2 minutes at a step of 0.0435 degrees and in 8 at
+/// 0.0109: the scan named is searched, weighed and saved as the one calibration mixture of "dara".
+void CalibrateOnDara(const char* scan)
 {
-    SKIP_WITHOUT_SHARED_DATA();
-    // One mixture of 40 % shcherbinaite and 60 % bunsenite, scanned in 2 minutes at a step of 0.0435 degrees and in 8
-    // at 0.0109: the intensities of the finer step, sums of more points, are larger, the areas some four times.
-    StartWithFile(CopyOfSharedData("patterns/dara/V2O5-40_NiO-60_2min.xy"));
+    StartWithFile(CopyOfSharedData(QString("patterns/dara/V2O5-40_NiO-60_%1.xy").arg(scan)));
     RefOverlay.Clear();
     SearchAndOverlay();
     ClickMenuItem("Options(9)");
@@ -202,34 +202,73 @@ TEST(AssayRoad, AnExternalStandardOfOneStepSaysSoOnAPatternMeasuredAtAnother)
     Click("SaveOK");
     ASSERT_EQ(LastMixture(), 1);
     CloseWindow(WindowId::xQuant);
+}
 
-    // The calibration read on each scan in turn: the weights are those of one line through the mixture's point.
-    const auto readOn = [](const char* scan) {
-        CloseWindow(WindowId::xExternal);
-        CloseWindow(WindowId::xQuant);
-        StartWithFile(CopyOfSharedData(QString("patterns/dara/V2O5-40_NiO-60_%1.xy").arg(scan)));
-        RefOverlay.Clear();
-        Notify(Changed::Overlays);
-        ClickMenuItem("Options(9)");
-        Pick("fList", "dara");
-        Click("PFitOK");
-        Click("ExtCurve");
-        Settle();
-        std::map<QString, float> weights;
-        for (int p = 1; p <= OverlayCount(); ++p)
-            weights[RefOverlay[p].Name] = QuantSetup.PhaseCal.at(p).CalWt;
-        return std::pair{Find<QWidget>("Doubts").isVisible() ? TextOf("Doubts") : QString(), weights};
-    };
-    const auto [sameDoubts, same] = readOn("2min");
+/// The weights that "dara" reads off its line on the scan named, put first on a step of as many of its steps as given
+/// (its points summed or averaged), and the window's doubts.
+std::pair<QString, std::map<QString, float>> ReadDaraOn(const char* scan, int steps = 1, Answer average = Answer::No)
+{
+    CloseWindow(WindowId::xExternal);
+    CloseWindow(WindowId::xQuant);
+    StartWithFile(CopyOfSharedData(QString("patterns/dara/V2O5-40_NiO-60_%1.xy").arg(scan)));
+    if (steps > 1) {
+        const double step = steps * double(CurrentScan.StepSize);
+        User().Texts = {QString::number(step, 'f', 6)};
+        User().Answers = {average};
+        ClickMenuItem("Filters(3)"); // Change Scan Stepsize
+        EXPECT_NEAR(CurrentScan.StepSize, step, 1e-6);
+    }
+    RefOverlay.Clear();
+    Notify(Changed::Overlays);
+    ClickMenuItem("Options(9)");
+    Pick("fList", "dara");
+    Click("PFitOK");
+    Click("ExtCurve");
+    Settle();
+    std::map<QString, float> weights;
+    for (int p = 1; p <= OverlayCount(); ++p)
+        weights[RefOverlay[p].Name] = QuantSetup.PhaseCal.at(p).CalWt;
+    return std::pair{Find<QWidget>("Doubts").isVisible() ? TextOf("Doubts") : QString(), weights};
+}
+
+void ExpectDarasWeights(const std::map<QString, float>& weights, double within)
+{
+    ASSERT_EQ(weights.size(), 2U);
+    for (const auto& [name, weight] : weights)
+        EXPECT_NEAR(weight, name.contains("Bunsenite", Qt::CaseInsensitive) ? 0.6 : 0.4, within) << name.toStdString();
+}
+
+TEST(AssayRoad, AnExternalStandardOfOneStepSaysSoOnAPatternMeasuredAtAnother)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // The intensities of the finer step, sums of more points, are larger, the areas some four times.
+    CalibrateOnDara("2min");
+    const auto [sameDoubts, same] = ReadDaraOn("2min");
     EXPECT_FALSE(sameDoubts.contains("Step")) << sameDoubts.toStdString();
-    for (const auto& [name, weight] : same)
-        EXPECT_NEAR(weight, name.contains("Bunsenite", Qt::CaseInsensitive) ? 0.6 : 0.4, 0.05) << name.toStdString();
-    const QString finerDoubts = readOn("8min").first;
+    ExpectDarasWeights(same, 0.05);
+    const QString finerDoubts = ReadDaraOn("8min").first;
     EXPECT_TRUE(
         finerDoubts.contains("Calibration Mixtures Measured at a Step of 0.0435°, the Sample at 0.0109° - Their "
                              "Intensities Are Not the Sample's"))
         << finerDoubts.toStdString();
     Shoot("xExternal-another-step");
+}
+
+TEST(AssayRoad, AnExternalStandardReadsAScanWhosePointsWereSummedToAnotherStepWithoutAWord)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // The 8-minute scan's points summed by fours hold the counts of 4 s at a step of 0.0435 degrees: its sums over the
+    // points are those of the scan before, and read as the mixture they are, as far as profiles fitted to other points
+    // agree (67 and 46 %). Averaged, they are a quarter of them.
+    CalibrateOnDara("8min");
+    const auto [summedDoubts, summed] = ReadDaraOn("8min", 4, Answer::No);
+    EXPECT_FALSE(summedDoubts.contains("Step")) << summedDoubts.toStdString();
+    ExpectDarasWeights(summed, 0.08);
+    const auto [averagedDoubts, averaged] = ReadDaraOn("8min", 4, Answer::Yes);
+    EXPECT_TRUE(averagedDoubts.contains("Calibration Mixtures Measured at a Step of 0.0109°, the Sample at 0.0435°"))
+        << averagedDoubts.toStdString();
+    for (const auto& [name, weight] : averaged)
+        EXPECT_NEAR(weight / summed.at(name), 0.25, 0.02) << name.toStdString();
 }
 
 } // namespace
