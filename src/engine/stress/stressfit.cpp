@@ -5,6 +5,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/scans.h"
 #include "engine/stress/strings.h"
+#include "numlib/fit/calcfit.h"
 #include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
@@ -88,11 +89,28 @@ double WeightedR(const UsedPoints& used)
 
 } // namespace
 
-const FitProfileRec* StressPeakOf(int scan)
+namespace {
+
+const FitProfileRec* StressRecordOf(int scan)
 {
     const auto& profiles = PatternRecs(scan).ScanFits.Profiles;
     const int slot = StressSet.PeakIndex - 1;
     return profiles.Has(slot) && profiles[slot].TwoTheta > 0 ? &profiles[slot] : nullptr;
+}
+
+} // namespace
+
+const FitProfileRec* StressPeakOf(int scan)
+{
+    const FitProfileRec* record = StressRecordOf(scan);
+    return record && !StressPeakVanished(scan) ? record : nullptr;
+}
+
+bool StressPeakVanished(int scan)
+{
+    // A parabola's record holds its coefficients where a profile has its width, and always the top of the scan.
+    const FitProfileRec* record = StressRecordOf(scan);
+    return record && !StressSet.ParabolicFit && !Contributes(*record);
 }
 
 int MaxPeakIndex()
@@ -338,12 +356,16 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     for (const auto& [doubt, files] : fitDoubts)
         doubts << files.join(", ") + " " + doubt;
     // A scan whose fit failed, or never ran, is missing from the line as if it were excluded.
+    // So is one whose profile the fit shrank to nothing: its place is that of no line in the counts.
     QStringList unfitted;
+    QStringList vanished;
     for (int scan = 1; scan <= ScanCount(); ++scan)
         if (IsUsedScan(scan, analysis.PhiGroup) && !StressPeakOf(scan))
-            unfitted << "[" + PatternRecs(scan).FileName + "]";
+            (StressPeakVanished(scan) ? vanished : unfitted) << "[" + PatternRecs(scan).FileName + "]";
     if (!unfitted.isEmpty())
         doubts << ResTextSub(Str::TiltsWithoutPeak, unfitted.join(", "), QString::number(StressSet.PeakIndex));
+    if (!vanished.isEmpty())
+        doubts << ResTextSub(Str::TiltPeaksVanished, vanished.join(", "), QString::number(StressSet.PeakIndex));
     // The fit range is that of the current pattern's last fit, which need not hold the tilts' peaks.
     QStringList outside;
     for (int scan = 1; scan <= ScanCount(); ++scan) {

@@ -14,8 +14,13 @@
 
 namespace kelo {
 
-/// The record of the peak in use (StressSet.PeakIndex) of a scan; null when it has no fitted position.
+/// The record of the peak in use (StressSet.PeakIndex) of a scan; null when it has no fitted position, or when the
+/// profile fit shrank it to nothing.
 const FitProfileRec* StressPeakOf(int scan);
+
+/// The profile fit of the scan kept a position for the peak in use but left it no height above the background: a
+/// line that is not in the counts, whose place is no strain.
+bool StressPeakVanished(int scan);
 
 /// The number of fitted profiles, held within 1 to 16: the largest peak index that can be chosen.
 int MaxPeakIndex();

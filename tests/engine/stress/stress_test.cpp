@@ -293,6 +293,31 @@ TEST(Stress, OnePointGoesThroughTheOriginAndUnusedScansStayOut)
     EXPECT_EQ(analysis.Line.RText, "R=1.000");
 }
 
+TEST(Stress, AProfileThatTheFitShrankToNothingIsNoPointAndIsSaid)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    // The fit of the psi 30 scan lost its line: no height above the background, a width of 20 degrees, and a place
+    // more than a degree from the peak.
+    FitProfileRec& lost = PatternRecs(3).ScanFits.Profiles[0];
+    lost.TwoTheta -= 1.16F;
+    lost.TopCounts = lost.BackCounts = 18;
+    lost.Fwhm = 19.97F;
+    EXPECT_TRUE(StressPeakVanished(3));
+    EXPECT_EQ(StressPeakOf(3), nullptr);
+    const StressAnalysis analysis = AnalyseStress(0);
+    EXPECT_TRUE(std::ranges::none_of(analysis.Points, [](const StressPoint& point) { return point.Scan == 3; }));
+    EXPECT_EQ(analysis.Line.Points, 2);
+    EXPECT_NEAR(analysis.Line.B, -0.002, 1e-5); // the two measured tilts alone
+    EXPECT_TRUE(StressDoubts(analysis).join('\n').contains("[psi30.xy]: Peak 1 Shrunk to Nothing in the Fit"))
+        << StressDoubts(analysis).join('\n').toStdString();
+    EXPECT_FALSE(StressDoubts(analysis).join('\n').contains("No Peak 1 Fitted"));
+
+    // A parabola's record has no width, and is always a peak.
+    StressSet.ParabolicFit = true;
+    EXPECT_FALSE(StressPeakVanished(3));
+    StressSet.ParabolicFit = false;
+}
+
 TEST(Stress, WithoutD0NothingIsFittedAndAGivenD0MakesEveryScanAPoint)
 {
     LoadTiltSeries({15, 30, 45});

@@ -186,6 +186,11 @@ Table TiltScanTable()
                 cells << ShapeText(*fit) << Format(fit->Skewness, "0.000")
                       << FWHMEsdText(SkewedPeakValue(SkewedValue::Width, *fit), fit->Esd[EsdFwhm])
                       << CountEsdText(fit->NetHeight(), fit->Esd[EsdHeight]);
+        } else if (StressPeakVanished(scan)) {
+            // As the profile list shows a profile that the fit lost: no place, strain, width or height.
+            const QString none = QStringLiteral("---");
+            cells << none << none << none << ""
+                  << "" << none << none;
         } else {
             cells << ""
                   << ""

@@ -53,6 +53,26 @@ TEST(StressReport, TextListsTheScansAndTheResultOfEachDirection)
     EXPECT_EQ(text.count("* "), 1); // one direction
 }
 
+TEST(StressReport, AProfileThatTheFitLostShowsNoPlaceOrWidth)
+{
+    LoadTiltSeries({0, 15, 30});
+    FitProfileRec& lost = PatternRecs(2).ScanFits.Profiles[0];
+    lost.TwoTheta -= 1.16F;
+    lost.TopCounts = lost.BackCounts = 18;
+    lost.Fwhm = 19.97F;
+    const Table table = TiltScanTable();
+    ASSERT_EQ(table.RowCount(), 3);
+    const QStringList& cells = table.Row(2).Cells;
+    for (const int column : {3, 4, 5, 8, 9}) // 2-theta, d, strain, FWHM, height
+        EXPECT_EQ(cells[column], "---") << column;
+    EXPECT_NE(table.Row(3).Cells[8], "---");
+    QTemporaryDir folder;
+    const QString path = folder.filePath("steel.ksi");
+    ASSERT_TRUE(SaveStressReport(path, "steel", 0));
+    EXPECT_FALSE(TextOf(path).contains(FormatNum(lost.TwoTheta, 3))) << TextOf(path).toStdString();
+    EXPECT_TRUE(TextOf(path).contains("Shrunk to Nothing"));
+}
+
 TEST(StressReport, XmlHasOneElementPerScanAndRaisesTheDecimals)
 {
     LoadTiltSeries({0, 30, 45});
