@@ -7,12 +7,15 @@
 #include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
+#include "engine/model/fits.h"
 #include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/stress/scatter.h"
 #include "engine/stress/strings.h"
 #include "numlib/cell/metric.h"
+#include "numlib/fit/calcfit.h"
 #include "numlib/maths/determinant.h"
 #include "numlib/maths/scalar.h"
 #include "platform/convert.h"
@@ -356,6 +359,36 @@ bool IsLatticeRow(const LatticeRowRec& row)
     return row.TwoTheta > 0 && row.TwoTheta < 180 && (row.H != 0 || row.K != 0 || row.L != 0);
 }
 
+namespace {
+
+/// The places of the fitted profiles that the fit shrank to nothing among the rows, when the rows are those of the
+/// fit: the peak that such a profile was fitted to has no fitted place.
+QString VanishedProfilesText()
+{
+    float low = 180;
+    float high = 0;
+    bool fitted = false;
+    for (const LatticeRowRec& row : LatticeSet.Rows) {
+        if (row.TwoTheta > 0 && row.TwoTheta < 180) {
+            low = std::min(low, row.TwoTheta);
+            high = std::max(high, row.TwoTheta);
+            fitted = fitted || row.TwoThetaVar > 0;
+        }
+    }
+    if (!fitted)
+        return {};
+    QStringList places;
+    for (const FitProfileRec& profile : FitProfile) {
+        const float t = profile.TwoTheta + PlotState.ZeroShift;
+        if (profile.TwoTheta > 0 && !Contributes(profile) && t > low - LatticeSet.ErrWindow &&
+            t < high + LatticeSet.ErrWindow)
+            places << Format2Theta(t);
+    }
+    return places.join(", ");
+}
+
+} // namespace
+
 /// The line tells what the last calculation gave: a fault of an earlier one goes once one succeeds.
 void RetractFaultStatus()
 {
@@ -483,6 +516,8 @@ QStringList LatticeDoubts(const LatticeMeans& means)
             doubts << ResTextSub(Str::RowsScatter, QString::number(CountOf(known)), QString(QChar('a' + i)),
                                  FormatNum(std::sqrt(squares / freedom), 1));
     }
+    if (const QString lost = VanishedProfilesText(); !lost.isEmpty())
+        doubts << ResTextSub(Str::LatticeProfilesVanished, lost);
     if (!means.Complete())
         return doubts;
     CellRec cell = CellOfMeans(means);

@@ -472,7 +472,12 @@ bool FitLatticePeaks()
     const float from = lowest(Scalar::Nearest((low - scan.StartAngle) / scan.StepSize - 1), -1);
     const float to = lowest(Scalar::Nearest((high - scan.StartAngle) / scan.StepSize + 2), 1);
     SetZoomFitRange(from, to);
+    // Whoever shows the rows takes them anew from the profiles at every step of the fit; a weak profile that wanders
+    // off its peak would take its row, and the indices, with it. The rows are those of the fitted profiles once the
+    // fit has ended, found from the rows as they stood before it.
+    const std::array<LatticeRowRec, LatticeRows> rows = LatticeSet.Rows;
     FitAllProfiles(true);
+    LatticeSet.Rows = rows;
     CollectLatticePeaks();
     return true;
 }

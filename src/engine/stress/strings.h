@@ -49,6 +49,7 @@ constexpr ResText NewLatticeCalculation{49159, "New Lattice Calculation"};
 constexpr ResText SameZone{49138, "Unable to Calculate - Some peaks could be from the same zone."};
 constexpr ResText CheckCellAndIndices{86162, "Unable to Calculate - Please Check Cell Type and Miller Indices!"};
 constexpr ResText StandardLineMissing{88455, "No Peak Within %3° of the Internal Standard's Line (d=%1, %2°) - Positions Not Corrected by It: Check the Standard!"};
+constexpr ResText LatticeProfilesVanished{88907, "Profile(s) at %1° Shrunk to Nothing in the Fit - the Row of Its Peak Keeps the Place of the Peak Search, without an ESD, or Is Left Out: Check the Rows and Refine Again!"};
 constexpr ResText RowsScatter{88620, "The %1 Values of %2 from the Peaks Lie %3 Times Farther from Their Mean Than Their ESDs Allow - Its ESD Too Small: Check the Zero Shift, Indices and Peaks!"};
 constexpr ResText RowMissesCell{88443, "Peak at %1 Lies %2° From Its Line Under the Constants, Beyond the Error Window (%3°) - Constants Doubtful: Check Indices and Peaks!"};
 constexpr ResText Cubic{3307, "Cubic"};

@@ -1,5 +1,6 @@
 // Lattice constants, size and strain of a measured standard.
 
+#include "engine/core/changes.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/fitting/fitwindows.h"
@@ -226,5 +227,46 @@ TEST(Measured, SizeAndStrainOfLanthanumHexaboride)
     FitSetup.FwhmExponent = 2;
 }
 
+/// The first six lines of corundum from a fresh search, indexed as typed in the lattice window; then refined by a fit
+/// of their profiles, which shrinks the weak (0 0 6) at 41.6 degrees to nothing.
+LatticeMeans RefineCorundum()
+{
+    Load("iucr/corundum.xy");
+    FitProfile.Clear();
+    PeakFind(false);
+    std::vector<PeakRec> first;
+    for (const PeakRec& peak : PeakList)
+        if (peak.TwoTheta < 47)
+            first.push_back(peak);
+    PeakList.Assign(first);
+    LatticeSet = LatticeRec{};
+    LatticeSet.CellType = 1;
+    CollectLatticePeaks();
+    const std::array<Miller, 6> typed{Miller{0, 1, 2}, {1, 0, 4}, {1, 1, 0}, {0, 0, 6}, {1, 1, 3}, {2, 0, 2}};
+    for (int i = 0; i < LatticeRows; ++i)
+        std::tie(LatticeSet.Rows[i].H, LatticeSet.Rows[i].K, LatticeSet.Rows[i].L) =
+            std::tuple(float(typed[i].H), float(typed[i].K), float(typed[i].L));
+    // The window takes the rows anew at every change of the profiles, as it shows them.
+    const Subscription window(Changed::Fits | Changed::Peaks, [] { CollectLatticePeaks(); });
+    EXPECT_TRUE(FitLatticePeaks());
+    RefineLattice();
+    return LatticeAverages();
+}
+
+TEST(Measured, ALatticeRowKeepsItsIndicesWhenItsProfileShrinksToNothing)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const LatticeMeans means = RefineCorundum();
+    const auto row006 = std::ranges::find_if(
+        LatticeSet.Rows, [](const LatticeRowRec& row) { return row.H == 0 && row.K == 0 && row.L == 6; });
+    ASSERT_NE(row006, LatticeSet.Rows.end()) << "the typed indices are kept";
+    EXPECT_NEAR(row006->TwoTheta, 41.623, 0.01); // the peak's place, not that of the profile that left it
+    EXPECT_EQ(row006->TwoThetaVar, 0);           // which the fit did not give
+    EXPECT_EQ(means.Count[0], 5);                // all but (0 0 6)
+    EXPECT_EQ(means.Count[2], 5);                // all but (1 1 0)
+    const QString doubts = LatticeDoubts(means).join('\n');
+    EXPECT_TRUE(doubts.contains("Profile(s) at 40.46") && doubts.contains("Shrunk to Nothing")) << doubts.toStdString();
+    FitProfile.Clear();
+}
 } // namespace
 } // namespace kelo
