@@ -107,6 +107,29 @@ TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
     DiscardWindows();
 }
 
+TEST(xStress, ATiltWhoseProfileTheFitLostShowsNoPeakAndStaysOutOfTheStress)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    ShowWindow(WindowId::xStress);
+    FitProfileRec& lost = PatternRecs(3).ScanFits.Profiles[0];
+    lost.TwoTheta -= 1.16F;
+    lost.BackCounts = 18;
+    lost.TopCounts = 19;
+    lost.Fwhm = 19.97F;
+    Notify(Changed::Scans);
+    Settle();
+    const Table& shown = Find<TableView>("pList").Shown();
+    ASSERT_EQ(shown.RowCount(), 4);
+    EXPECT_EQ(shown.Row(3).Cells[3], "---"); // 2-theta
+    EXPECT_EQ(shown.Row(3).Cells[8], "---"); // FWHM
+    // The three measured tilts lie on the line of the series.
+    EXPECT_TRUE(TextOf("HelloBar(4)").startsWith("Compressive Stress = 323.0")) << TextOf("HelloBar(4)").toStdString();
+    EXPECT_TRUE(TextOf("Doubts").contains("[psi30.xy]: Peak 1 Shrunk to Nothing in the Fit"))
+        << TextOf("Doubts").toStdString();
+    Shoot("xStress-vanished");
+    DiscardWindows();
+}
+
 TEST(xStress, ItsReportsNameAPresetOnlyWhenOneIsInUse)
 {
     LoadTiltSeries({0, 15, 30, 45});
