@@ -77,16 +77,21 @@ void XferOwnResults(Codec& c, std::shared_ptr<const SwappedOutResults>& own)
         own = std::make_shared<const SwappedOutResults>(std::move(results));
 }
 
+/// Whether counts are net of a background that was removed, and the curve that was, at their `points` or empty.
+void XferRemoval(Codec& c, Purge& state, CountArray& curve, int points)
+{
+    c.I16(state);
+    XferCounts(c, curve);
+    Require(c, state >= Purge::Undone && state <= Purge::Done && (curve.empty() || curve.Count() == points));
+}
+
 /// Whether the counts of an overlaid scan that was the pattern are net of a background that was removed, and of which.
 void XferOwnRemoval(Codec& c, Pattern& scan)
 {
     if (!scan.SwappedOut)
         return;
     SwappedOutResults results = *scan.SwappedOut;
-    c.I16(results.PurgeState);
-    XferCounts(c, results.RemovedCurve);
-    Require(c, results.PurgeState >= Purge::Undone && results.PurgeState <= Purge::Done &&
-                   (results.RemovedCurve.empty() || results.RemovedCurve.Count() == scan.NumPoints()));
+    XferRemoval(c, results.PurgeState, results.RemovedCurve, scan.NumPoints());
     if (c.Reading())
         scan.SwappedOut = std::make_shared<const SwappedOutResults>(std::move(results));
 }
@@ -104,12 +109,8 @@ void XferUndoCopyPurge(Codec& c, std::optional<PurgeRec>& purge, const Pattern& 
     }
     if (!c.Reading() || !c.AtEnd())
         c.Bits16(known);
-    if (known) {
-        c.I16(held.State);
-        XferCounts(c, held.Removed.Curve);
-    }
-    Require(c, held.State >= Purge::Undone && held.State <= Purge::Done &&
-                   (held.Removed.Curve.empty() || held.Removed.Curve.Count() == current.NumPoints()));
+    if (known)
+        XferRemoval(c, held.State, held.Removed.Curve, current.NumPoints());
     if (c.Reading())
         purge = known ? std::optional(PurgeRec{held.State, RemovedCurveRec::Of(std::move(held.Removed.Curve), current)})
                       : std::nullopt;
