@@ -169,6 +169,25 @@ TEST(SwapScan, APatternWhoseBackgroundWasRemovedIsNetOfItWhenItComesBackAlsoFrom
     EXPECT_EQ(PeakList.Count(), 0);
 }
 
+TEST(SwapScan, APatternThatKeptItsBackgroundComesBackWithoutTheCurveRemovedFromACopyOfItsFile)
+{
+    // K-alpha-2 alone was stripped: the counts stand on their background and are judged by their own noise, also
+    // after another scan of the same file, swapped in, had its background removed.
+    LoadSilicon();
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    ASSERT_TRUE(StripKa2Only());
+    Overlay("sample.xy");
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    ASSERT_FALSE(RemovedBackground().empty());
+    SelectScanOverlay(2);
+    SwapScan();
+    EXPECT_EQ(BackSet.PurgeState, Purge::Done);
+    EXPECT_TRUE(RemovedBackground().empty());
+}
+
 TEST(WorkFileUndo, TakesBackTheRemovalOfTheBackgroundAndDoesItAgainAsBeforeTheFile)
 {
     // The counts that an undo gives back hold their background and their K-alpha-2: they are judged by their own

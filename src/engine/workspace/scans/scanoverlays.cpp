@@ -290,10 +290,10 @@ void SwapScan()
     // pattern fitting take the doublet from this.
     Ka2Present = own ? own->Ka2Present : ReadScansHoldKa2();
     // Counts from which the background was removed are still net of it, and carry the noise of the counts before.
+    // Counts that hold their background keep no curve, not even that of another scan of the same file.
     if (own) {
         BackSet.PurgeState = own->PurgeState;
-        if (own->RemovedCurve.Count() == CurrentScan.NumPoints())
-            KeepRemovedBackground(own->RemovedCurve);
+        KeepRemovedBackground(own->RemovedCurve.Count() == CurrentScan.NumPoints() ? own->RemovedCurve : CountArray());
     }
     AddScanOverlay(std::move(outgoing));
     PlotState.View() = view;
