@@ -1,10 +1,14 @@
 #include "engine/structures/readstate.h"
 
+#include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
+#include "engine/structures/symmetry/operators.h"
+#include "engine/structures/symmetry/positions.h"
 #include "platform/error.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -23,6 +27,14 @@ bool Within(float value, float low, float high)
 [[noreturn]] void ThrowInvalid(const QString& what)
 {
     throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidStructureValue, what));
+}
+
+/// Tells the read's warning, and notes it in the structure unless its notes hold it already.
+void NoteOnce(Structure& structure, StructureReadState& state, const QString& text)
+{
+    if (!structure.Notes.contains(text))
+        AppendNote(structure, text);
+    state.Warnings << text;
 }
 
 } // namespace
@@ -74,11 +86,50 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
             labels << atom.Label;
     if (labels.isEmpty())
         return;
-    const QString text = ResTextSub(Str::DefaultBReplaced, labels.join(QStringLiteral(", ")));
     // A file that this program wrote gives a default B of 0 as the atom's own B of 0, beside the notes that say so.
-    if (!structure.Notes.contains(text))
-        AppendNote(structure, text);
-    state.Warnings << text;
+    NoteOnce(structure, state, ResTextSub(Str::DefaultBReplaced, labels.join(QStringLiteral(", "))));
+}
+
+void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state)
+{
+    // Shares written to two decimals may exceed 1 by half a hundredth each, and refined shares by their uncertainty.
+    constexpr double Rounding = 0.005;
+    // As the site will hold it: a file that multiplied the occupancies by the multiplicities has them divided.
+    const auto asHeld = [&state](const AtomRec& atom) {
+        AtomRec divided = atom;
+        if (state.OccupanciesTimesMultiplicity)
+            SiteCountToOccupancy(divided);
+        return divided;
+    };
+    // Beside atoms of an occupancy above 1, the atoms of one site that together hold more: a site listed twice, as a
+    // file of symmetry copies lists it, or split sites whose shares exceed it. The group read must be the file's own.
+    QStringList sites;
+    QStringList inSites;
+    if (SpaceGroupTable.Has(structure.Cell.SpaceGroup) && !(state.OperatorsUnmatched && !state.CentringAdded))
+        for (const std::vector<int>& site : AtomsSharingSites(structure, ReadSymmetryOps(structure.Cell.SpaceGroup))) {
+            double occupancy = 0;
+            double variance = 0;
+            QStringList labels;
+            for (const int atom : site) {
+                const AtomRec held = asHeld(structure.Atoms[atom]);
+                occupancy += held.Occupancy;
+                variance += double(held.OccEsd) * held.OccEsd;
+                labels << structure.Atoms[atom].Label.trimmed();
+            }
+            if (occupancy <= 1 + std::max(Rounding * double(site.size()), std::sqrt(variance)) + 1e-6)
+                continue;
+            sites << labels.join(QStringLiteral(" + "));
+            inSites << labels;
+        }
+    QStringList named;
+    for (const AtomRec& atom : structure.Atoms.Items())
+        if (asHeld(atom).Occupancy > 1 && !inSites.contains(atom.Label.trimmed()))
+            named << atom.Label;
+    named << sites;
+    if (named.isEmpty())
+        return;
+    // A file that this program wrote keeps the atoms, and beside them the note that says so.
+    NoteOnce(structure, state, ResTextSub(Str::OccupancyAboveOne, named.join(QStringLiteral(", "))));
 }
 
 void SiteCountToOccupancy(AtomRec& atom)

@@ -67,6 +67,13 @@ void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read,
 /// Notes that already say so, as those of a file written with them, are not given the note again.
 void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& toldOtherwise = {});
 
+/// Notes in the structure, and among the read's warnings, the atoms whose occupancy exceeds 1 and, joined by " + ",
+/// the atoms of one site (at one place, or at places that the group makes one) whose occupancies together exceed it,
+/// as a site listed twice; nothing when there are none. Occupancies that the file gave times the multiplicity are
+/// weighed divided. Comes after the interpretation of the group, which gives the sites; a note that the structure
+/// holds already, as one of a file written with it, is not given again.
+void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state);
+
 /// Takes an atom's occupancy for the number of its atoms in the cell: divided by the multiplicity, or, where that is
 /// not known (0), the multiplicity becomes the number rounded and the occupancy 1.
 void SiteCountToOccupancy(AtomRec& atom);

@@ -15,7 +15,6 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/symmetry/operators.h"
-#include "engine/structures/symmetry/positions.h"
 #include "numlib/cell/metric.h"
 #include "platform/cif.h"
 #include "platform/encoding.h"
@@ -292,45 +291,6 @@ void CifStructureReader::WarnOfLeftOutAtoms()
     NoteDefaultB(S(), m_read.State, m_bNotNumber);
     if (!m_bNotNumber.isEmpty())
         Warn(ResTextSub(Str::BNotANumber, m_bNotNumber.join(QStringLiteral(", "))));
-}
-
-void CifStructureReader::WarnOfOccupanciesAboveOne()
-{
-    // Beside atoms of an occupancy above 1, the atoms of one site that together hold more: a site listed twice, as a
-    // file of symmetry copies lists it, or split sites whose shares exceed it. The group read must be the file's own.
-    // Shares written to two decimals may exceed 1 by half a hundredth each, and refined shares by their uncertainty.
-    constexpr double Rounding = 0.005;
-    QStringList sites;
-    QStringList inSites;
-    const StructureReadState& state = m_read.State;
-    if (SpaceGroupTable.Has(S().Cell.SpaceGroup) && !(state.OperatorsUnmatched && !state.CentringAdded))
-        for (const std::vector<int>& site : AtomsSharingSites(S(), ReadSymmetryOps(S().Cell.SpaceGroup))) {
-            double occupancy = 0;
-            double variance = 0;
-            QStringList labels;
-            for (const int atom : site) {
-                occupancy += S().Atoms[atom].Occupancy;
-                variance += double(S().Atoms[atom].OccEsd) * S().Atoms[atom].OccEsd;
-                labels << S().Atoms[atom].Label.trimmed();
-            }
-            if (occupancy <= 1 + std::max(Rounding * double(site.size()), std::sqrt(variance)) + 1e-6)
-                continue;
-            sites << labels.join(QStringLiteral(" + "));
-            inSites << labels;
-        }
-    QStringList named;
-    for (const QString& label : m_occupancyAboveOne)
-        if (!inSites.contains(label.trimmed()))
-            named << label;
-    named << sites;
-    if (named.isEmpty())
-        return;
-    // A file that this program wrote keeps the atoms, and beside them the note that says so.
-    const QString text = ResTextSub(Str::OccupancyAboveOne, named.join(QStringLiteral(", ")));
-    if (S().Notes.contains(text))
-        m_read.State.Warnings << text;
-    else
-        Warn(text);
 }
 
 void CifStructureReader::RequireCellInRange()

@@ -128,7 +128,7 @@ StructureRead CifStructureReader::Run(const std::vector<CifDataBlock>& blocks, s
     const StructureRead uninterpreted = m_read;
     InterpretSpaceGroup(m_read.Value, state, true, true);
     CheckDensity(uninterpreted);
-    WarnOfOccupanciesAboveOne();
+    NoteOccupanciesAboveOne(S(), state);
     WarnOfSymbolOfOtherSetting(uninterpreted);
     RequireCellOfSystem();
     RequireCellVolume();
@@ -380,8 +380,6 @@ void CifStructureReader::AtomLoop(const CifLoopTable& loop)
             const EsdValue v = EsdValueOf(row[occupancy].Text);
             atom.Occupancy = v.Value;
             atom.OccEsd = v.Esd;
-            if (v.Value > 1)
-                m_occupancyAboveOne << labelText;
         }
         for (int i = 0; i < 3; ++i) {
             if (xyz[i] >= 0 && !row[xyz[i]].IsMissing()) {

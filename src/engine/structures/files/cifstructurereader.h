@@ -53,7 +53,6 @@ private:
     /// told where the number has others.
     void WarnOfNumberAlone();
     void WarnOfLeftOutAtoms();
-    void WarnOfOccupanciesAboveOne();
     /// Lattice constants that no cell has are refused, not replaced: the default edge and angle of a missing constant
     /// would take the place of a value that the file gives.
     void RequireCellInRange();
@@ -82,10 +81,9 @@ private:
     // a, b, c, alpha, beta, gamma: an edge that the file gives, an angle that it does not say is unknown ("?"); an
     // angle that it leaves out is the dictionary's 90 degrees
     std::array<bool, 6> m_cellKnown{false, false, false, true, true, true};
-    QStringList m_leftOut;        // the labels of the atoms with a value that is no number
-    QStringList m_dummies;        // the labels of dummy sites
-    QStringList m_anisoUnmatched; // the labels of anisotropic values that name no atom
-    QStringList m_occupancyAboveOne;
+    QStringList m_leftOut;         // the labels of the atoms with a value that is no number
+    QStringList m_dummies;         // the labels of dummy sites
+    QStringList m_anisoUnmatched;  // the labels of anisotropic values that name no atom
     QStringList m_bNotNumber;      // the labels of atoms whose B or U is no number
     QStringList m_anisoNotNumber;  // the labels of anisotropic rows with a value that is no number
     QString m_swapped;             // the note of a cell whose edges and angles look swapped

@@ -73,6 +73,7 @@ public:
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         CountsToOccupancies();
+        NoteOccupanciesAboveOne(S(), m_read.State);
         if (S().Name.startsWith(u"<A"))
             StripNameAnchor();
         return std::move(m_read);

@@ -104,6 +104,7 @@ public:
         CheckStructureValues(s);
         InterpretSpaceGroup(s, state, true, false);
         state.OccupanciesTimesMultiplicity = true;
+        NoteOccupanciesAboveOne(s, state);
         return std::move(m_read);
     }
 

@@ -75,6 +75,7 @@ public:
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, true);
         RequireFreeConstants();
+        NoteOccupanciesAboveOne(S(), m_read.State);
         return std::move(m_read);
     }
 

@@ -46,6 +46,12 @@ QString WriteIcsdDatabase()
                  " '5.64', '5.64', '5.64', '90', '90', '90', NULL, NULL, 4, NULL, NULL)",
                  "CREATE TABLE SPACE_GROUP (SGR TEXT, SGR_DISP TEXT, SGR_NUM INTEGER)",
                  "INSERT INTO SPACE_GROUP VALUES ('P 32 2 1', 'P 32 2 1', 154)",
+                 // Rock salt twice more: its sodium of an occupancy of 1.5, and its sodium's site listed twice.
+                 "INSERT INTO ICSD VALUES (9, 101, 'Halite', NULL, NULL, 'Na Cl', 'F m -3 m',"
+                 " '5.64', '5.64', '5.64', '90', '90', '90', NULL, NULL, 4, NULL, NULL)",
+                 "INSERT INTO ICSD VALUES (10, 102, 'Halite', NULL, NULL, 'Na Cl', 'F m -3 m',"
+                 " '5.64', '5.64', '5.64', '90', '90', '90', NULL, NULL, 4, NULL, NULL)",
+                 "INSERT INTO SPACE_GROUP VALUES ('F m -3 m', 'F m -3 m', 225)",
                  "CREATE TABLE REFERENCES_ (X INTEGER)",
                  "CREATE TABLE \"REFERENCES\" (IDNUM INTEGER, CODEN TEXT, VOLUME INTEGER, YEAR INTEGER, PAGE_FIRST "
                  "INTEGER,"
@@ -67,6 +73,11 @@ QString WriteIcsdDatabase()
                  "INSERT INTO P_RECORD VALUES (7, 'O', 3, -2, '0.2', '0.3', '0.4', 'A', NULL, NULL, NULL)",
                  "INSERT INTO P_RECORD VALUES (8, 'Na', 1, 1, '0', '0', '0', 'I', NULL, 'B', '1.2')",
                  "INSERT INTO P_RECORD VALUES (8, 'Cl', 1, -1, '1/2', '1/2', '1/2', 'I', NULL, 'B', '1.1')",
+                 "INSERT INTO P_RECORD VALUES (9, 'Na', 1, 1, '0', '0', '0', 'I', '1.5', 'B', '1.2')",
+                 "INSERT INTO P_RECORD VALUES (9, 'Cl', 1, -1, '1/2', '1/2', '1/2', 'I', NULL, 'B', '1.1')",
+                 "INSERT INTO P_RECORD VALUES (10, 'Na', 1, 1, '0', '0', '0', 'I', NULL, 'B', '1.2')",
+                 "INSERT INTO P_RECORD VALUES (10, 'Cl', 1, -1, '1/2', '1/2', '1/2', 'I', NULL, 'B', '1.1')",
+                 "INSERT INTO P_RECORD VALUES (10, 'Na', 2, 1, '1/2', '1/2', '0', 'I', NULL, 'B', '1.2')",
              })
             EXPECT_TRUE(q.exec(statement)) << statement;
         db.close();
@@ -118,6 +129,17 @@ TEST(IcsdDatabase, GivesItsEntriesWithTheirTextsAndAtoms)
     EXPECT_EQ(salt->Read.Value.Name, "O'Brien's salt");
     EXPECT_FALSE(salt->Complete);
     EXPECT_TRUE(user.LastStatus().startsWith("Unknown Space Group")) << user.LastStatus().toStdString();
+
+    // Occupancies that no site holds are named, as a file's read names them: an atom's own, and a site's twice.
+    const std::vector<std::pair<int, QString>> overfull{{101, "[Na 1]"}, {102, "[Na 1 + Na 2]"}};
+    for (const auto& [code, named] : overfull) {
+        const std::optional<IcsdEntry> entry = ReadIcsdEntry(path, code, -1, {});
+        ASSERT_TRUE(entry.has_value());
+        const QString note = "Occupancies above 1 Kept as Written " + named;
+        EXPECT_EQ(entry->Read.State.Warnings.filter("Occupancies"), QStringList{note});
+        EXPECT_TRUE(entry->Read.Value.Notes.contains(note)) << entry->Read.Value.Notes.toStdString();
+    }
+    EXPECT_TRUE(quartz->Read.State.Warnings.filter("Occupancies").isEmpty());
 
     EXPECT_FALSE(ReadIcsdEntry(path, 5555, -1, {}).has_value());
     EXPECT_EQ(user.LastStatus(), "ICSD #5555 Invalid or not in Index Files.");

@@ -1,0 +1,154 @@
+// What every structure reader says of occupancies that no site can hold: an atom above 1, or one site listed twice.
+
+#include "engine/structures/files/csfreader.h"
+#include "engine/structures/files/icsdtextreader.h"
+#include "engine/structures/files/pwdreader.h"
+#include "engine/structures/files/webpagereader.h"
+#include "engine/structures/files/xmlreader.h"
+#include "engine/structures/reflections/xmlsections.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
+#include "engine/structures/symmetry/operators.h"
+#include "support/engine/icsdwebtext.h"
+#include "support/engine/scriptedfeedback.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kelo {
+namespace {
+
+/// The forms of each file: sound, with its first atom's occupancy at 1.5, and with that atom's site listed twice.
+enum class Form { Sound, AboveOne, Doubled };
+
+/// Rock salt as the exchange file gives it; the doubled site is the sodium's copy at the face centre.
+QString Csf(Form form)
+{
+    const QString occupancy = form == Form::AboveOne ? "1.5" : "1  ";
+    QString text = "KELO: Crystal Structure Exchange File\nFORM: Na Cl\nSGRP: Fm-3m (225)\n"
+                   "CELL: 5.6402 x 5.6402 x 5.6402 <90.0 x 90.0 x 90.0>\n"
+                   "ATOM: Na   Na   4   " +
+                   occupancy +
+                   "     X= 0       0       0       B= 0.5\n"
+                   "ATOM: Cl   Cl   4   1       X= 1/2     1/2     1/2     B= 0.5\n";
+    if (form == Form::Doubled)
+        text += "ATOM: Na2  Na   4   1       X= 1/2     1/2     0       B= 0.5\n";
+    return text;
+}
+
+/// Low quartz as a PWD file, whose occupancies are those of the site's multiplicity: 3 fills the silicon's site.
+QString Pwd(Form form)
+{
+    const auto atom = [](const QString& label, const QString& occupancy, const QString& x, const QString& y,
+                         const QString& z) {
+        return AtColumns(
+            {{1, label}, {14, "1"}, {15, occupancy.rightJustified(6)}, {21, x}, {31, y}, {41, z}, {51, "0.5"}});
+    };
+    QStringList atoms{atom("Si1", form == Form::AboveOne ? "4.5" : "3", "0.4697", "0.0", "2/3"),
+                      atom("O1", "6", "0.4135", "0.2669", "0.1191")};
+    if (form == Form::Doubled)
+        atoms << atom("Si2", "3", "0.4697", "0.0", "2/3");
+    const QStringList lines{"header",
+                            "Si O2",
+                            AtColumns({{1, "Quartz low"}, {76, "0.045"}}),
+                            AtColumns({{13, "P 32 2 1"}, {26, "3"}}),
+                            "Am. Mineral.",
+                            AtColumns({{3, " 154"}, {7, QString::number(atoms.size()).rightJustified(3)}, {31, "  1"}}),
+                            "  1  2",
+                            "    4.9134    4.9134    5.4052  90.0      90.0     120.0",
+                            "atom header"};
+    return (lines + atoms).join('\n');
+}
+
+/// Rock salt as a text entry of the ICSD.
+QString IcsdText(Form form)
+{
+    QString text = WebEntry("Halite", "Na Cl");
+    const QString sodium =
+        AtColumns({{1, "Na"}, {5, "1"}, {9, "+1"}, {21, "0"}, {33, "0"}, {45, "0"}, {60, "1."}, {80, "1.2"}});
+    if (form == Form::AboveOne)
+        text.replace(
+            sodium,
+            AtColumns({{1, "Na"}, {5, "1"}, {9, "+1"}, {21, "0"}, {33, "0"}, {45, "0"}, {60, "1.5"}, {80, "1.2"}}));
+    const QString chlorine =
+        AtColumns({{1, "Cl"}, {5, "1"}, {9, "-1"}, {21, "0.5"}, {33, "0.5"}, {45, "0.5"}, {60, "1."}, {80, "1.1"}});
+    if (form == Form::Doubled)
+        text.replace(
+            chlorine,
+            chlorine + '\n' +
+                AtColumns({{1, "Na"}, {5, "2"}, {9, "+1"}, {21, "0"}, {33, "0"}, {45, "0"}, {60, "1."}, {80, "1.2"}}));
+    return text;
+}
+
+/// Rock salt as a page of the zeolite collection; its atom rows end in B and occupancy.
+QByteArray WebPage(Form form)
+{
+    QByteArray page = "<html><title>Database of Zeolites</title><p>Salt<p>Composition:<p>Na4 Cl4<p><p>Reference:<p>"
+                      "&quot;A paper&quot;<p><p>Crystal Data:<p>cubic<p><p>F m -3 m (No. 225)<p><p>"
+                      "a = 5.64 b = 5.64 c = 5.64 &Aring;<p><p>alpha = 90 beta = 90 gamma = 90<p><p>Atom<p>";
+    page += form == Form::AboveOne ? "Na1 Na 0 0 0 1.2 1.5<p>" : "Na1 Na 0 0 0 1.2 1<p>";
+    page += "Cl1 Cl 0.5 0.5 0.5 1.1 1<p>";
+    if (form == Form::Doubled)
+        page += "Na2 Na 0 0 0 1.2 1<p>";
+    return page + "<p>";
+}
+
+/// Rock salt as the program's own document holds it, written from the exchange file's structure.
+StructureRead Xml(Form form)
+{
+    Structure s = ReadCsfText(Csf(Form::Sound), {}).Value;
+    if (form == Form::AboveOne)
+        s.Atoms[1].Occupancy = 1.5F;
+    if (form == Form::Doubled) {
+        AddAtom(s);
+        s.Atoms.Last() = s.Atoms[1];
+        s.Atoms.Last().Label = "Na2";
+    }
+    XmlNode root{.Name = "QlvKelo"};
+    XmlNode& phase = root.Add("Phase").SetAttr("id", "P1");
+    XmlSaveStructure(phase, s, ReadSymmetryOps(s.Cell.SpaceGroup), {.Name = "Salt", .Formula = "Na Cl"}, true);
+    return ReadXmlStructure(root, "salt.xml", {}, {}, false).value();
+}
+
+TEST(StructureReads, NameAtomsAboveOneAndSitesListedTwiceWhateverTheFile)
+{
+    User().Messages.clear();
+    ReadSGTable();
+    const std::vector<std::pair<const char*, std::function<StructureRead(Form)>>> readers{
+        {"CSF", [](Form f) { return ReadCsfText(Csf(f), {}); }},
+        {"PWD", [](Form f) { return ReadPwdText(Pwd(f), {}); }},
+        {"ICSD text",
+         [](Form f) {
+             IcsdTextState state;
+             return ReadIcsdTextLines(IcsdText(f), "salt.txt", {}, IcsdTextMode::First, state).value();
+         }},
+        {"web page", [](Form f) { return ReadWebPageBytes(WebPage(f), {}); }},
+        {"XML", Xml},
+    };
+    const auto occupancyNotes = [](const StructureRead& read) {
+        return read.State.Warnings.filter("Occupancies above 1");
+    };
+    for (const auto& [kind, read] : readers) {
+        SCOPED_TRACE(kind);
+        const StructureRead sound = read(Form::Sound);
+        EXPECT_TRUE(occupancyNotes(sound).isEmpty()) << sound.State.Warnings.join(" | ").toStdString();
+        EXPECT_FALSE(sound.Value.Notes.contains("Occupancies above 1"));
+
+        const StructureRead above = read(Form::AboveOne);
+        const QString aboveNote = ResTextSub(Str::OccupancyAboveOne, above.Value.Atoms[1].Label);
+        EXPECT_EQ(occupancyNotes(above), QStringList{aboveNote});
+        EXPECT_TRUE(above.Value.Notes.contains(aboveNote)) << above.Value.Notes.toStdString();
+
+        const StructureRead doubled = read(Form::Doubled);
+        const Structure& s = doubled.Value;
+        ASSERT_EQ(s.AtomCount(), 3);
+        const QString doubledNote =
+            ResTextSub(Str::OccupancyAboveOne, s.Atoms[1].Label.trimmed() + " + " + s.Atoms[3].Label.trimmed());
+        EXPECT_EQ(occupancyNotes(doubled), QStringList{doubledNote});
+        EXPECT_TRUE(s.Notes.contains(doubledNote)) << s.Notes.toStdString();
+    }
+}
+
+} // namespace
+} // namespace kelo
