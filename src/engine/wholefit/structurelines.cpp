@@ -8,6 +8,7 @@
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/wholefit/wholefit.h"
 
@@ -33,6 +34,20 @@ float StructureRIR(Structure structure, const SymmetryOps& ops, double lambda, d
 }
 
 } // namespace
+
+QString InvalidTemperatureNote(const WPFPhase& phase, const Structure& structure)
+{
+    // Only anisotropic values can be no ellipsoid; a structure of no group is not calculated.
+    if (structure.Header.ThermalKind == ThermalKind::Biso || !SpaceGroupTable.Has(structure.Cell.SpaceGroup))
+        return {};
+    ReadSFTable();
+    // A B below zero that a fit refines is one of the fit's own doubts: only the tensors are named.
+    CalcResult checked;
+    checked.InvalidAtoms = AtomsOfInvalidTensors(structure, ReadSymmetryOps(structure.Cell.SpaceGroup));
+    if (checked.InvalidAtoms.empty())
+        return {};
+    return QStringLiteral("%1: %2").arg(PhaseTitle(phase), InvalidTemperatureText(structure, checked));
+}
 
 StructureLines CalculateStructureLines(const Structure& structure, double lambda, double from2T, double to2T,
                                        const std::vector<ParamDescRec>& params)

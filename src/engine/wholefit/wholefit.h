@@ -63,6 +63,11 @@ WPFParamList RefinedParams(const WPFModel& model, const WPFData& data, const WPF
 StructureLines CalculateStructureLines(const Structure& structure, double lambda, double from2T, double to2T,
                                        const std::vector<ParamDescRec>& params);
 
+/// The phase's title and "Invalid Temperature Factor" with the labels of the atoms of its structure whose anisotropic
+/// values are no ellipsoid, so that its lines are calculated with their Biso; empty when there are none. The
+/// space-group tables must be loaded.
+QString InvalidTemperatureNote(const WPFPhase& phase, const Structure& structure);
+
 /// Adds a structure phase with the set-up of a new phase: its scale from the first round, its free cell constants
 /// from the second, its widths from the second and third; the atoms fixed.
 WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure, const QString& source = {});

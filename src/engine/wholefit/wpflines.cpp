@@ -445,6 +445,10 @@ void BuildPhaseLines(WPFState& state)
                         if (state.Model.AtomRefine[phase.Rec.FirstAtom + j].AtomParam[c].Flag)
                             work.StructParams.push_back({-j, c, i});
             const Structure structure = TiedStructure(state, work, nullptr, 0);
+            if (const QString note = InvalidTemperatureNote(phase, structure); !note.isEmpty()) {
+                state.Warnings << note;
+                state.Log << note;
+            }
             ChainStructureParams(work, structure);
             const auto [from, to] = StructureRange(state);
             StructureLines calculated = Calculator(state)(structure, state.Lambda(), from, to, work.CalcParams);

@@ -24,6 +24,7 @@
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/startmodel.h"
 #include "engine/wholefit/structurelessphase.h"
+#include "engine/wholefit/wholefit.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
@@ -74,6 +75,11 @@ bool AddPhase(WholeFitView& view, const Structure& structure, const QString& fil
     InitRange2T(model, CurrentScanSpan(), false);
     SetUpNewPhase(view, view.CurPhase);
     StatusNote(ResTextSub(Str::Adding, PhaseListText(phase)) + " " + QString(Str::StructurePhase));
+    // Atoms whose anisotropic values are no ellipsoid are fitted with their Biso, as the structure window marks them;
+    // a fit of the isotropic B values alone takes no anisotropic ones.
+    if (const QString note = model.Global.OptIsoBOnly ? QString() : InvalidTemperatureNote(phase, included);
+        !note.isEmpty())
+        ShowStatus(Status::Logged, note);
     if (view.CurPhase > 0)
         CheckPriorPhase(view, phase.Model.Name, phase.Model.Formula);
     RestartRounds(view);

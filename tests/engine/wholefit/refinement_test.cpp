@@ -84,6 +84,33 @@ WPFModel SiliconModel(float a, float zero, float scale)
     return model;
 }
 
+TEST_F(WholeFitRefinement, APhaseWhoseAnisotropicValuesAreNoEllipsoidIsToldThatItsBisoIsTaken)
+{
+    // Silicon of anisotropic values: an ellipsoid, one flat along b and one of a term below zero.
+    const struct {
+        std::array<float, 6> Aniso;
+        bool Invalid;
+    } cases[] = {
+        {{0.005F, 0.005F, 0.005F, 0.001F, 0, 0}, false},
+        {{0.005F, 0, 0.005F, 0, 0, 0}, true},
+        {{0.005F, -0.002F, 0.005F, 0, 0, 0}, true},
+    };
+    const WPFData data = test::PatternOf(SiliconModel(5.43088F, 0, 3e6F), {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Aniso[1]);
+        WPFModel model = SiliconModel(5.43088F, 0, 3e6F);
+        WPFPhase& si = model.Phases[0];
+        si.Model.Name = "Silicon";
+        si.Model.Header.ThermalKind = ThermalKind::UAniso;
+        model.Atoms[si.Rec.FirstAtom + 1].Aniso = c.Aniso;
+        Flag(si.Rec.CellLengths[0], 5.43088F, 1);
+        const WPFResult result = RefineWholePattern(model, data, {});
+        const QString note = "Silicon: Invalid Temperature Factor [Si]";
+        EXPECT_EQ(result.Warnings.contains(note), c.Invalid) << result.Warnings.join('\n').toStdString();
+        EXPECT_EQ(result.Log.contains(note), c.Invalid);
+    }
+}
+
 TEST_F(WholeFitRefinement, AnisotropicBetaTermsFollowTheRefinedCellAndTheOtherKindsStay)
 {
     for (const ThermalKind kind : {ThermalKind::Beta, ThermalKind::UAniso}) {

@@ -332,6 +332,23 @@ TEST(xWhole, ADroppedStructureFileSaysWhatItsReadSaysOfItAsTheStructureWindowDoe
     EXPECT_EQ(User().LastStatus(), told[0]) << "the note follows the phase it came with";
 }
 
+TEST(xWhole, APhaseWhoseAtomsHaveNoEllipsoidSaysThatTheirBisoIsTakenWhenAdded)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    User().Statuses.clear();
+    // Hematite's iron has a U22 of 0 and nierite's N2 a tensor of no ellipsoid; corundum's atoms are sound.
+    DropFiles(WindowId::xWhole, {SharedData("structures/hematite.cif"), SharedData("structures/corundum.cif"),
+                                 SharedData("structures/nierite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U);
+    const QStringList told = User().Statuses.filter("Invalid Temperature Factor");
+    ASSERT_EQ(told.size(), 2) << User().Statuses.join('\n').toStdString();
+    EXPECT_TRUE(told[0].endsWith(": Invalid Temperature Factor [Fe]")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].startsWith(PhaseTitle(CurrentWPFModel.Phases[0])));
+    EXPECT_TRUE(told[1].endsWith(": Invalid Temperature Factor [N2]")) << told[1].toStdString();
+}
+
 TEST(xWhole, AKnownLatticeConstantCorrectsTheWavelengthOfTheUsersAnode)
 {
     SKIP_WITHOUT_SHARED_DATA();

@@ -506,6 +506,13 @@ bool AbsorptionApplies(const StructRec& header, int anode)
     return header.AbsorptionCorr && header.Thinness > 0 && anode <= LastBuiltInAnode && SpecimenMuT(header) > 0;
 }
 
+std::vector<int> AtomsOfInvalidTensors(const Structure& structure, const SymmetryOps& ops)
+{
+    CalcResult result;
+    PrepareAtoms(InStandardSetting(structure, ops), ops, result);
+    return result.InvalidAtoms;
+}
+
 CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops, const Radiation& radiation,
                              const CalcOptions& options)
 {

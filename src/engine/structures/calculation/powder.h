@@ -87,6 +87,10 @@ struct CalcResult {
 CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops, const Radiation& radiation,
                              const CalcOptions& options);
 
+/// The atoms, by their numbers, whose anisotropic values are no ellipsoid, so that the calculation takes them with
+/// their Biso: those that CalcResult.InvalidAtoms lists once the atoms are set up, found without a reflection.
+std::vector<int> AtomsOfInvalidTensors(const Structure& structure, const SymmetryOps& ops);
+
 /// Only the structure factors and intensities of given reflections (h, k, l, multiplicity and d filled in), in the
 /// structure's own axes, by the same steps as the whole calculation.
 void CalcIntensities(const Structure& structure, const SymmetryOps& ops, const Radiation& radiation,
