@@ -445,8 +445,10 @@ void BuildPhaseLines(WPFState& state)
                         if (state.Model.AtomRefine[phase.Rec.FirstAtom + j].AtomParam[c].Flag)
                             work.StructParams.push_back({-j, c, i});
             const Structure structure = TiedStructure(state, work, nullptr, 0);
+            // Told to the user in the first fit of a new phase, which has no scale yet; logged in every one.
             if (const QString note = InvalidTemperatureNote(phase, structure); !note.isEmpty()) {
-                state.Warnings << note;
+                if (phase.Rec.PhaseParam[ScaleFactor].Value == 0)
+                    state.Warnings << note;
                 state.Log << note;
             }
             ChainStructureParams(work, structure);

@@ -96,18 +96,23 @@ TEST_F(WholeFitRefinement, APhaseWhoseAnisotropicValuesAreNoEllipsoidIsToldThatI
         {{0.005F, -0.002F, 0.005F, 0, 0, 0}, true},
     };
     const WPFData data = test::PatternOf(SiliconModel(5.43088F, 0, 3e6F), {});
+    const QString note = "Silicon: Invalid Temperature Factor [Si]";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Aniso[1]);
-        WPFModel model = SiliconModel(5.43088F, 0, 3e6F);
+        // A new phase, whose scale the fit starts from its strongest line.
+        WPFModel model = SiliconModel(5.43088F, 0, 0);
         WPFPhase& si = model.Phases[0];
         si.Model.Name = "Silicon";
         si.Model.Header.ThermalKind = ThermalKind::UAniso;
+        si.Rec.PhaseParam[ScaleFactor].Flag = true;
         model.Atoms[si.Rec.FirstAtom + 1].Aniso = c.Aniso;
-        Flag(si.Rec.CellLengths[0], 5.43088F, 1);
-        const WPFResult result = RefineWholePattern(model, data, {});
-        const QString note = "Silicon: Invalid Temperature Factor [Si]";
-        EXPECT_EQ(result.Warnings.contains(note), c.Invalid) << result.Warnings.join('\n').toStdString();
-        EXPECT_EQ(result.Log.contains(note), c.Invalid);
+        const WPFResult first = RefineWholePattern(model, data, {});
+        EXPECT_EQ(first.Warnings.contains(note), c.Invalid) << first.Warnings.join('\n').toStdString();
+        EXPECT_EQ(first.Log.contains(note), c.Invalid);
+        // The next fit of the phase logs it without telling the user again.
+        const WPFResult next = RefineWholePattern(first.Model, data, {});
+        EXPECT_FALSE(next.Warnings.contains(note));
+        EXPECT_EQ(next.Log.contains(note), c.Invalid);
     }
 }
 
