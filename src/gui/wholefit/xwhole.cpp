@@ -37,6 +37,7 @@
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/listentries.h"
+#include "engine/services/view/zeroshiftwatch.h"
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
@@ -168,11 +169,14 @@ public:
                 CurrentWPFModel.Global.GlobalParam[Ka2Broadening].Flag = false;
         });
         // The lines of every phase move with the wavelength: the calculated pattern on the plot, its agreement and
-        // its line counts are made again at the new one.
+        // its line counts are made again at the new one. A zero shift, announced as a new wavelength too, moves only
+        // what is shown, and the fit is of the measured angles: it leaves them, and the refinement log, as they are.
         On(Changed::Wavelength, [this] {
-            if (!m_view.Refining && IsPending(DerivedKind::Simulation) && !ShownWholeFit.Ticks.empty())
+            if (m_shift == PlotState.ZeroShift && !m_view.Refining && IsPending(DerivedKind::Simulation) &&
+                !ShownWholeFit.Ticks.empty())
                 SynthesizeProfile(m_view);
         });
+        On(ZeroShiftNotices, [this] { m_shift = PlotState.ZeroShift; });
         On(Changed::Scans, [this] {
             if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
                 FillScans(m_view);
@@ -774,6 +778,7 @@ private:
     int m_tab = 0;
     QWidget* m_body = nullptr; // the tabs and the status bar, which the roll-up button hides
     QString m_pattern = PatternIdentity();
+    float m_shift = PlotState.ZeroShift; // as of the notice before
 };
 
 const Registration registration{[] {

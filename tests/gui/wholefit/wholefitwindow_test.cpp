@@ -1367,6 +1367,18 @@ TEST(xWhole, ANewWavelengthCalculatesThePatternItsAgreementAndItsLinesAgain)
     EXPECT_NEAR(CurrentWPFModel.Global.RFactor, r, 1e-5);
     EXPECT_EQ(lines(), n);
     EXPECT_EQ(TextOf("HelloBar(3)"), agreement);
+
+    // A zero shift moves only what is shown: the fit is of the measured angles, and is neither calculated again nor
+    // logged. Once the shift has moved, a new wavelength is calculated as before.
+    const QStringList log = LastWPFResult.Log;
+    Type("txtFile(1)", "0.05");
+    ASSERT_EQ(PlotState.ZeroShift, 0.05F);
+    EXPECT_EQ(LastWPFResult.Log, log);
+    SetAnode(cobalt);
+    Settle();
+    EXPECT_NEAR(CurrentWPFModel.Global.RFactor, atCobalt, 1e-5);
+    EXPECT_GT(LastWPFResult.Log.size(), log.size());
+    PlotState.ZeroShift = 0;
 }
 
 TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)
