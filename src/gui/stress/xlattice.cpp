@@ -9,6 +9,7 @@
 #include "engine/fitting/fittexts.h"
 #include "engine/model/fits.h"
 #include "engine/model/latticeset.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/reports/page/reportpage.h"
@@ -26,6 +27,8 @@
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -116,10 +119,16 @@ public:
             Wrap{Grow(presets), Buttons(), HelpButton(), RollUpButton(body), CloseButton("ExitOK")},
         });
         On(Changed::Fits | Changed::Peaks, Rebuild);
-        // Another wavelength gives the peaks other spacings, and them other lines of the overlay.
-        On(Changed::Wavelength, Rebuild);
-        // The rows take the peaks at their shown angles.
-        On(ZeroShiftNotices, WhenZeroShiftMoves(Rebuild));
+        // The rows take the peaks at their shown angles. Another wavelength gives the peaks other spacings, and them
+        // other lines of the overlay; a zero shift, announced as a new wavelength too, builds the rows once, below.
+        On(Changed::Wavelength, [this] {
+            if (m_shift == PlotState.ZeroShift)
+                Rebuild();
+        });
+        On(ZeroShiftNotices, [this] {
+            if (std::exchange(m_shift, PlotState.ZeroShift) != PlotState.ZeroShift)
+                Rebuild();
+        });
         // The Delete key in a 2-theta box takes its peak out of the table, which a shortcut would never see: the box
         // keeps the key for its text.
         for (int i = 0; i < LatticeRows; ++i)
@@ -265,6 +274,7 @@ private:
     QString PresetInUse() const { return m_presets->currentIndex() > 0 ? m_presets->currentText() : QString(); }
 
     ComboBox* m_presets = nullptr;
+    float m_shift = PlotState.ZeroShift; // as the rows last took it
 };
 
 const Registration registration{[] { RegisterWindow<xLattice>(WindowId::xLattice); }};

@@ -379,6 +379,23 @@ TEST(xLattice, TheConstantsFollowTheWavelength)
     Settle();
     EXPECT_EQ(TextOf("txtABC(0)"), a);
     EXPECT_EQ(TextOf("txtABC(2)"), c);
+
+    // A zero shift, announced as a new wavelength too, builds the rows once, as a change of the peaks does.
+    const auto cellsHandedOver = [](const std::function<void()>& change) {
+        int cells = 0;
+        const Subscription count(Changed::Cell, [&cells] { ++cells; });
+        change();
+        return cells;
+    };
+    const int once = cellsHandedOver([] { Notify(Changed::Peaks); });
+    ASSERT_GT(once, 0);
+    EXPECT_EQ(cellsHandedOver([] {
+                  PlotState.ZeroShift = 0.05F;
+                  Notify(Changed::View | Changed::Wavelength); // as the main window's box announces it
+              }),
+              once);
+    EXPECT_EQ(cellsHandedOver([] { SetAnode(int(AnodeSymbols().indexOf("Co"))); }), once);
+    PlotState.ZeroShift = 0;
     DiscardWindows();
 }
 
