@@ -201,12 +201,19 @@ std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& pa
 
 std::optional<OverlayRec> ReadXmlDIOverlay(const XmlNode& root, const QString& path, const QString& name)
 {
+    std::vector<const XmlNode*> holders;
     for (const XmlNode& pattern : root.Children) {
         const XmlNode* list = pattern.Name == "Pattern" ? pattern.Find(DIList) : nullptr;
+        if (!list)
+            continue;
         // Only the list of that label is read, so that the notes on its lines are its own.
-        if (list && LabelOf(*list, PatternTitleOf(pattern)) == name)
+        if (LabelOf(*list, PatternTitleOf(pattern)) == name)
             return XmlDIOverlay(pattern, path);
+        holders.push_back(&pattern);
     }
+    // The one list of a document is the source of an overlay that the user renamed.
+    if (holders.size() == 1)
+        return XmlDIOverlay(*holders.front(), path);
     return std::nullopt;
 }
 

@@ -43,8 +43,9 @@ void TellLinesNotRead(const XmlLineList& list);
 std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& path);
 
 /// The overlay of the d-I list of a pattern in the document `root`, read from `path`, that is labelled `name`: an
-/// overlay saved from such a list is read again so. None when no list has that label: the list of another pattern
-/// is not that overlay's.
+/// overlay saved from such a list is read again so. A document that holds one list only gives that list whatever
+/// the name, as a renamed overlay's. None when no list has that label among several: the list of another pattern is
+/// not that overlay's.
 std::optional<OverlayRec> ReadXmlDIOverlay(const XmlNode& root, const QString& path, const QString& name);
 
 } // namespace kelo

@@ -311,6 +311,7 @@ TEST_F(XmlResultsTest, AnOverlayOfADocumentsListComesBackFromItAndOneThatCannotI
     ASSERT_TRUE(Command::LoadXmlResults(XmlResults::LineList, Path));
     ASSERT_EQ(OverlayCount(), 1);
     RefOverlay[1].Shift2T = 0.02F;
+    RefOverlay[1].Name = "My peaks"; // renamed in the overlay list: the document's one list is still its own
     const OverlayRec saved = RefOverlay[1];
     const QString overlays = Scratch("overlays.xml");
     ASSERT_TRUE(Command::SaveXmlFile(XmlContent::ReferenceOverlays, overlays));
@@ -319,7 +320,7 @@ TEST_F(XmlResultsTest, AnOverlayOfADocumentsListComesBackFromItAndOneThatCannotI
     ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Overlays, overlays));
     ASSERT_EQ(OverlayCount(), 1);
     EXPECT_EQ(RefOverlay[1].Lines, saved.Lines);
-    EXPECT_EQ(RefOverlay[1].Name + RefOverlay[1].FileName, saved.Name + "results.xml");
+    EXPECT_EQ(RefOverlay[1].Name + RefOverlay[1].FileName, "My peaksresults.xml");
     EXPECT_FLOAT_EQ(RefOverlay[1].Shift2T, 0.02F);
 
     // Listed as a phase while another pattern is shown, and by a bare name that the output folder holds, the overlay
