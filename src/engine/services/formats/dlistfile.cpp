@@ -34,6 +34,16 @@ QString Column(const QString& text, int width)
     return u' ' + PadLeft(text, width - 1);
 }
 
+/// One decimal; a line too weak for it, which a reader would drop as 0.0, shows its first digit, and so keeps to
+/// its column.
+QString PercentText(double percent)
+{
+    const QString text = FormatNum(percent, 1);
+    if (percent <= 0 || Val(text) != 0)
+        return text;
+    return FormatNum(percent, static_cast<int>(std::floor(-std::log10(percent))) + 1);
+}
+
 QString IndexColumns(const LineRec& line)
 {
     return Column(NumText(line.H), 5) + Column(NumText(line.K), 4) + Column(NumText(line.L), 4);
@@ -92,9 +102,8 @@ QStringList EncodeDList(const OverlayRec& list, std::span<const LineRec> lines)
                                         (list.HasHKL ? "HKL " : "") + CurrentAnode().Symbol +
                                         " RIR=" + PrintNum(list.RIR)};
     for (const LineRec& line : lines) {
-        // A weak line keeps the digits that it needs: a reader drops a line of no intensity.
         const double percent = line.Intensity * 100.0 / std::max(list.ScaleBase, 1);
-        text << PadLeft(Format(line.D, "#0.00000"), 9) + Column(NonZeroText(percent, FormatNum(percent, 1)), 8) +
+        text << PadLeft(Format(line.D, "#0.00000"), 9) + Column(PercentText(percent), 8) +
                     (list.HasHKL ? IndexColumns(line) : QString());
     }
     return text;

@@ -105,14 +105,28 @@ TEST(DListFile, IsWrittenInFixedColumnsAndReadBack)
 
 TEST(DListFile, AWeakLineIsWrittenWithTheDigitsItNeedsAndComesBack)
 {
-    const OverlayRec list{.Name = "Calculated", .ScaleBase = 10000};
-    const LineRec lines[] = {{3.1355F, 0, 10000}, {1.9201F, 0, 3}};
-    ASSERT_TRUE(WriteDListFile(Scratch("w.dsp"), list, lines));
-    EXPECT_EQ(ReadLines(Scratch("w.dsp")).at(3), "  1.92010    0.03");
+    // A line too weak for one decimal shows its first digit, in its column: the indices stay where they stand.
+    struct Case {
+        int ScaleBase;
+        int Intensity;
+        bool HasHKL;
+        const char* Row;
+    };
+    const Case cases[] = {
+        {10000, 3, false, "  1.92010    0.03"},
+        {3001, 1, true, "  1.92010    0.03    2   2   0"},
+    };
+    for (const auto& [scaleBase, intensity, hasHkl, row] : cases) {
+        const OverlayRec list{.Name = "Calculated", .HasHKL = hasHkl, .ScaleBase = scaleBase};
+        const LineRec lines[] = {{3.1355F, 0, scaleBase, 1, 1, 1}, {1.9201F, 0, intensity, 2, 2, 0}};
+        ASSERT_TRUE(WriteDListFile(Scratch("w.dsp"), list, lines));
+        EXPECT_EQ(ReadLines(Scratch("w.dsp")).at(3), row) << scaleBase;
 
-    const OverlayRec back = ReadDIFile(Scratch("w.dsp")).value();
-    ASSERT_EQ(back.LineCount(), 2);
-    EXPECT_EQ(back.Lines[1].Intensity, 3);
+        const OverlayRec back = ReadDIFile(Scratch("w.dsp")).value();
+        ASSERT_EQ(back.LineCount(), 2) << scaleBase;
+        EXPECT_EQ(back.Lines[1].Intensity, 3) << scaleBase;
+        EXPECT_EQ(back.Lines[1].Hkl(), hasHkl ? (Miller{2, 2, 0}) : Miller{}) << scaleBase;
+    }
 }
 
 TEST(DListFile, MayListAnglesAndRepeatALine)
