@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <gmock/gmock.h>
@@ -316,24 +317,34 @@ TEST(FindWindow, APeakTargetAtAHighAngleIsSearchedFor)
     SimilarFiles = {};
 }
 
-TEST(FindWindow, TheListOfUnmatchedPeaksFollowsTheCurrentHitAndHidesWhereItHasNone)
+/// The peaks of the current pattern's thumbnail in the searches below.
+const std::vector<PeakPair> SevenPeaks{{1500, 40}, {2000, 100}, {2500, 50}, {3000, 30},
+                                       {3500, 20}, {4000, 60},  {4500, 10}};
+
+/// Searches the folder Sub of `folder`, whose files have the peaks given, for those of the current pattern, which
+/// lies in `folder` and has SevenPeaks.
+void SearchAmong(const QString& folder, const std::vector<std::pair<QString, std::vector<PeakPair>>>& files)
 {
     const QByteArray flat = FlatPattern();
-    for (const char* name : {"misses/sample.xy", "misses/Sub/same.xy", "misses/Sub/fewer.xy"})
-        WriteScratch(name, flat);
-    StartWithFile(Scratch("misses/sample.xy"));
-    // The peaks of each file, as its thumbnail keeps them: "fewer" lacks the reference's peak at 30 degrees.
-    const std::vector<PeakPair> peaks{{1500, 40}, {2000, 100}, {2500, 50}, {3000, 30},
-                                      {3500, 20}, {4000, 60},  {4500, 10}};
-    WritePeakThumbnail("misses/sample.gip", peaks);
-    WritePeakThumbnail("misses/Sub/same.gip", peaks);
-    auto fewer = peaks;
-    fewer.erase(fewer.begin() + 3);
-    WritePeakThumbnail("misses/Sub/fewer.gip", fewer);
-    FindSpec.Folder = Scratch("misses/Sub/");
+    WriteScratch(folder + "/sample.xy", flat);
+    for (const auto& file : files)
+        WriteScratch(folder + "/Sub/" + file.first + ".xy", flat);
+    StartWithFile(Scratch(folder + "/sample.xy"));
+    WritePeakThumbnail(folder + "/sample.gip", SevenPeaks);
+    for (const auto& [name, peaks] : files)
+        WritePeakThumbnail(folder + "/Sub/" + name + ".gip", peaks);
+    FindSpec.Folder = Scratch(folder + "/Sub/");
     OpenOptions.FindFileType = 0;
     ShowWindow(WindowId::xFind);
     Search("OneDir");
+}
+
+TEST(FindWindow, TheListOfUnmatchedPeaksFollowsTheCurrentHitAndHidesWhereItHasNone)
+{
+    // "fewer" lacks the reference's peak at 30 degrees.
+    auto fewer = SevenPeaks;
+    fewer.erase(fewer.begin() + 3);
+    SearchAmong("misses", {{"same", SevenPeaks}, {"fewer", fewer}});
     const Table& hits = Find<TableView>("fList").Shown();
     ASSERT_EQ(hits.RowCount(), 2);
     ASSERT_EQ(hits.Row(2).Cells.value(1), "fewer.xy");
@@ -358,6 +369,38 @@ TEST(FindWindow, TheListOfUnmatchedPeaksFollowsTheCurrentHitAndHidesWhereItHasNo
     ClickRow("fList", 2);
     Settle();
     EXPECT_FALSE(misses.isVisible());
+}
+
+/// A click on a column title sorts by that column; the row number's title sorts by file name.
+TEST(FindWindow, AColumnTitleSortsByItsOwnColumn)
+{
+    // a lacks one of the reference's peaks and has one of its own, b has them all, c lacks one.
+    auto a = SevenPeaks;
+    a.erase(a.begin() + 3);
+    a.insert(a.begin() + 4, {3700, 90});
+    auto c = SevenPeaks;
+    c.erase(c.begin() + 5);
+    SearchAmong("sorted", {{"a", a}, {"b", SevenPeaks}, {"c", c}});
+    auto& list = Find<TableView>("fList");
+    const auto names = [&] {
+        QStringList shown;
+        for (int row = 1; row <= list.Shown().RowCount(); ++row)
+            shown << list.Shown().Row(row).Cells.value(1);
+        return shown.join(' ');
+    };
+    ASSERT_EQ(names(), "b.xy c.xy a.xy");
+    EXPECT_EQ(list.Shown().Columns.at(1).Caption, "File Name (3)");
+
+    // fm twice, as the list stands sorted by it: the largest first, then the smallest; then n2, the file name
+    // twice, the row number's title, n0 and n1, whose ties fm breaks.
+    const std::vector<std::pair<int, QString>> clicks{
+        {4, "a.xy c.xy b.xy"}, {4, "b.xy c.xy a.xy"}, {7, "b.xy c.xy a.xy"}, {1, "a.xy b.xy c.xy"},
+        {1, "c.xy b.xy a.xy"}, {0, "a.xy b.xy c.xy"}, {5, "c.xy a.xy b.xy"}, {6, "b.xy c.xy a.xy"}};
+    for (const auto& [column, order] : clicks) {
+        Q_EMIT list.horizontalHeader()->sectionClicked(column);
+        Settle();
+        EXPECT_EQ(names(), order) << "column " << column;
+    }
 }
 
 } // namespace

@@ -44,6 +44,8 @@ namespace kelo {
 namespace {
 
 constexpr int FindPlace = 58;
+/// The hit list's columns after the row number, which sorts as the file name does.
+constexpr int FileNameColumn = 1;
 constexpr std::array ColumnKeys{FindSortKey::FileName, FindSortKey::Folder, FindSortKey::ScanId, FindSortKey::Fm,
                                 FindSortKey::N0,       FindSortKey::N1,     FindSortKey::N2,     FindSortKey::Stamp};
 
@@ -355,9 +357,9 @@ ListContent xFind::HitList()
                 [this] {
                     Table table = SimilarFilesTable(SimilarFiles);
                     // While a search runs the list has the best hits, and the title counts all.
-                    if (m_hitCount >= 0 && !table.Columns.empty())
-                        table.Columns.front().Caption.replace(AddParen(NumText(table.RowCount())),
-                                                              AddParen(NumText(m_hitCount)));
+                    if (m_hitCount >= 0 && table.ColumnCount() > FileNameColumn)
+                        table.Columns[FileNameColumn].Caption.replace(AddParen(NumText(table.RowCount())),
+                                                                      AddParen(NumText(m_hitCount)));
                     return table;
                 },
             .CurrentRow = [] { return SimilarFiles.Selected; },
@@ -368,7 +370,7 @@ ListContent xFind::HitList()
                     if (SimilarFiles.Result.Hits.size() >= std::size_t(std::max(row, 1)) && row > 0)
                         ViewFile(SimilarFiles.Result.Hits[std::size_t(row - 1)].Path());
                 },
-            .OnHeaderClick = [this](int column) { SortBy(column); }};
+            .OnHeaderClick = [this](int column) { SortBy(column - FileNameColumn); }};
 }
 
 ListContent xFind::MismatchList()
