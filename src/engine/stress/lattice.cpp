@@ -362,20 +362,23 @@ bool IsLatticeRow(const LatticeRowRec& row)
 namespace {
 
 /// The places of the fitted profiles that the fit shrank to nothing among the rows, when the rows are those of the
-/// fit: the peak that such a profile was fitted to has no fitted place.
+/// fit and one of them, not typed, has no fitted place: the peak that such a profile was fitted to. A profile of a
+/// trace between the lines that came to nothing leaves every row its fitted place, and is no row's.
 QString VanishedProfilesText()
 {
     float low = 180;
     float high = 0;
     bool fitted = false;
+    bool unfitted = false;
     for (const LatticeRowRec& row : LatticeSet.Rows) {
         if (row.TwoTheta > 0 && row.TwoTheta < 180) {
             low = std::min(low, row.TwoTheta);
             high = std::max(high, row.TwoTheta);
             fitted = fitted || row.TwoThetaVar > 0;
+            unfitted = unfitted || (row.TwoThetaVar == 0 && !row.Typed);
         }
     }
-    if (!fitted)
+    if (!fitted || !unfitted)
         return {};
     QStringList places;
     for (const FitProfileRec& profile : FitProfile) {

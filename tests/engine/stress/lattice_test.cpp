@@ -573,5 +573,37 @@ TEST(Lattice, SaysWhenItsPeaksSpreadBeyondTheirErrors)
     }
 }
 
+TEST(Lattice, NamesAProfileThatShrankToNothingOnlyWhereARowLacksItsFittedPlace)
+{
+    // Rutile's 110, 101 and 002 from a fit of their profiles, and a profile of a trace between them that the fit
+    // shrank to nothing: it is named where the 002 row kept the place of the peak search, not where every row has
+    // its fitted place or the row without one is the analyst's.
+    struct Case {
+        const char* Name;
+        float Variance002;
+        bool Typed002;
+        bool Named;
+    };
+    for (const Case& c : {Case{"every row fitted", 4e-6F, false, false}, Case{"002 not fitted", 0, false, true},
+                          Case{"002 typed", 0, true, false}}) {
+        LatticeSet = {};
+        LatticeSet.CellType = 2;
+        LatticeSet.Rows[0] = {.TwoTheta = 27.435F, .TwoThetaVar = 4e-6F, .H = 1, .K = 1, .L = 0};
+        LatticeSet.Rows[1] = {.TwoTheta = 36.079F, .TwoThetaVar = 4e-6F, .H = 1, .K = 0, .L = 1};
+        LatticeSet.Rows[2] = {.TwoTheta = 62.757F, .TwoThetaVar = c.Variance002, .H = 0, .K = 0, .L = 2};
+        LatticeSet.Rows[2].Typed = c.Typed002;
+        FitProfileRec trace = ProfileAt(44);
+        trace.TopCounts = trace.BackCounts + 1; // as the fit leaves a profile that came to nothing
+        FitProfile = {ProfileAt(27.435F), ProfileAt(36.079F), trace, ProfileAt(62.757F)};
+        RefineLattice();
+        const QStringList doubts = LatticeDoubts(LatticeAverages()).filter("Shrunk to Nothing");
+        EXPECT_EQ(doubts.size(), c.Named ? 1 : 0) << c.Name << ": " << doubts.join('\n').toStdString();
+        if (c.Named && !doubts.isEmpty()) {
+            EXPECT_TRUE(doubts[0].startsWith("Profile(s) at 44.000° ")) << doubts[0].toStdString();
+        }
+    }
+    FitProfile.Clear();
+    LatticeSet = {};
+}
 } // namespace
 } // namespace kelo
