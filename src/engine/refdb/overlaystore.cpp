@@ -121,8 +121,8 @@ OverlayRec FittedOverlayOf(const CardEntry& card)
 }
 
 /// `entry` with the lines, and whatever else it lacks, from its card or file. An entry of a document that holds no
-/// d-I list of its name is added to `unlisted`.
-std::optional<OverlayRec> Completed(OverlayRec entry, QStringList& unlisted)
+/// d-I list of its name, or whose list has lines that were not read, adds a note to `notes`.
+std::optional<OverlayRec> Completed(OverlayRec entry, QStringList& notes)
 {
     std::optional<OverlayRec> source;
     if (CardEntry card{.Id = entry.Id, .Db = entry.Db}; entry.IsCard) {
@@ -134,9 +134,9 @@ std::optional<OverlayRec> Completed(OverlayRec entry, QStringList& unlisted)
         const QString file = entry.Folder + entry.FileName;
         const QString path = InOutputFolder(file);
         if (const std::optional<XmlNode> root = IsXmlFile(file) ? OpenXmlDocument(path) : std::nullopt) {
-            source = ReadXmlDIOverlay(*root, path, entry.Name);
+            source = ReadXmlDIOverlay(*root, path, entry.Name, notes);
             if (!source)
-                unlisted << ResTextSub(Str::NoDIListNamed, entry.Name, file);
+                notes << ResTextSub(Str::NoDIListNamed, entry.Name, file);
         } else {
             source = ReadDIFile(file);
         }
@@ -392,9 +392,9 @@ int OverlayPhaseList(std::span<const OverlayRec> entries)
     // The status line takes no text while the gauge of the loading runs: a missing d-I file or card is told after it.
     QStringList missing;
     QStringList notIndexed;
-    QStringList unlisted;
+    QStringList notes;
     const int added = AppendEach(entries, [&](const OverlayRec& entry) {
-        std::optional<OverlayRec> overlay = Completed(entry, unlisted);
+        std::optional<OverlayRec> overlay = Completed(entry, notes);
         const CardEntry card{.Id = entry.Id, .Db = entry.Db};
         const QString file = entry.Folder + entry.FileName;
         if (!overlay && !entry.IsCard && !FileExists(InOutputFolder(file)))
@@ -407,8 +407,8 @@ int OverlayPhaseList(std::span<const OverlayRec> entries)
         ShowCantFind(missing.join(", "));
     if (!notIndexed.isEmpty())
         ShowStatus(Status::Logged, ResTextSub(Str::NotInIndex, notIndexed.join(", ")));
-    if (!unlisted.isEmpty())
-        ShowStatus(Status::Logged, unlisted.join(' '));
+    if (!notes.isEmpty())
+        ShowStatus(Status::Logged, notes.join(' '));
     return added;
 }
 

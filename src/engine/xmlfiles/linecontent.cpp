@@ -168,24 +168,33 @@ std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& in
     return lists;
 }
 
-void TellLinesNotRead(const XmlLineList& list)
+QString LinesNotReadText(const XmlLineList& list)
 {
     QStringList notes;
     if (list.WithoutD > 0)
         notes << ResTextSub(Str::LinesWithoutD, NumText(list.WithoutD));
     if (list.Beyond > 0)
         notes << ResTextSub(Str::LinesBeyondLimit, NumText(list.Beyond), NumText(MaxCardLines));
-    if (!notes.isEmpty())
-        ShowStatus(Status::Logged, notes.join(' '));
+    return notes.join(' ');
 }
 
-std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& path)
+void TellLinesNotRead(const XmlLineList& list)
+{
+    if (const QString note = LinesNotReadText(list); !note.isEmpty())
+        ShowStatus(Status::Logged, note);
+}
+
+namespace {
+
+/// The overlay of the pattern's d-I list; what of the list was not read is added to `notes`.
+std::optional<OverlayRec> DIOverlayOf(const XmlNode& pattern, const QString& path, QStringList& notes)
 {
     const XmlNode* element = pattern.Find(DIList);
     if (!element)
         return std::nullopt;
     const XmlLineList list = ReadXmlLineLists(*element, PatternTitleOf(pattern)).at(0);
-    TellLinesNotRead(list);
+    if (const QString note = LinesNotReadText(list); !note.isEmpty())
+        notes << note;
     if (list.Lines.empty())
         return std::nullopt;
     const bool hasHkl = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.H || line.K || line.L; });
@@ -199,7 +208,19 @@ std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& pa
                       .RIR = list.RIR};
 }
 
-std::optional<OverlayRec> ReadXmlDIOverlay(const XmlNode& root, const QString& path, const QString& name)
+} // namespace
+
+std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& path)
+{
+    QStringList notes;
+    std::optional<OverlayRec> overlay = DIOverlayOf(pattern, path, notes);
+    if (!notes.isEmpty())
+        ShowStatus(Status::Logged, notes.join(' '));
+    return overlay;
+}
+
+std::optional<OverlayRec> ReadXmlDIOverlay(const XmlNode& root, const QString& path, const QString& name,
+                                           QStringList& notes)
 {
     std::vector<const XmlNode*> holders;
     for (const XmlNode& pattern : root.Children) {
@@ -208,12 +229,12 @@ std::optional<OverlayRec> ReadXmlDIOverlay(const XmlNode& root, const QString& p
             continue;
         // Only the list of that label is read, so that the notes on its lines are its own.
         if (LabelOf(*list, PatternTitleOf(pattern)) == name)
-            return XmlDIOverlay(pattern, path);
+            return DIOverlayOf(pattern, path, notes);
         holders.push_back(&pattern);
     }
     // The one list of a document is the source of an overlay that the user renamed.
     if (holders.size() == 1)
-        return XmlDIOverlay(*holders.front(), path);
+        return DIOverlayOf(*holders.front(), path, notes);
     return std::nullopt;
 }
 

@@ -35,6 +35,9 @@ struct XmlLineList {
 /// All the lists below `node` that can be taken as lines: "d-I-List", "PeakSearch", "MergedLines" and "Reflections".
 std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& inheritedLabel = {});
 
+/// How many lines of the list were not read, and why; empty when none was left out.
+QString LinesNotReadText(const XmlLineList& list);
+
 /// Says on the status line how many lines of the list were not read, and why, if any were left out.
 void TellLinesNotRead(const XmlLineList& list);
 
@@ -45,7 +48,8 @@ std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& pa
 /// The overlay of the d-I list of a pattern in the document `root`, read from `path`, that is labelled `name`: an
 /// overlay saved from such a list is read again so. A document that holds one list only gives that list whatever
 /// the name, as a renamed overlay's. None when no list has that label among several: the list of another pattern is
-/// not that overlay's.
-std::optional<OverlayRec> ReadXmlDIOverlay(const XmlNode& root, const QString& path, const QString& name);
+/// not that overlay's. What of the list was not read is added to `notes`, to be said when the loading has ended.
+std::optional<OverlayRec> ReadXmlDIOverlay(const XmlNode& root, const QString& path, const QString& name,
+                                           QStringList& notes);
 
 } // namespace kelo

@@ -323,6 +323,14 @@ TEST_F(XmlResultsTest, AnOverlayOfADocumentsListComesBackFromItAndOneThatCannotI
     EXPECT_EQ(RefOverlay[1].Name + RefOverlay[1].FileName, "My peaksresults.xml");
     EXPECT_FLOAT_EQ(RefOverlay[1].Shift2T, 0.02F);
 
+    // A line of the list that has no d-spacing is said when the loading has ended.
+    ASSERT_TRUE(WriteIntoXml(
+        Path, [](XmlNode& root) { root.Find("Pattern")->Find("d-I-List")->Add("Peak", "50%").SetAttr("d", "?"); }));
+    RefOverlay.Clear();
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Overlays, overlays));
+    EXPECT_EQ(RefOverlay[1].Lines, saved.Lines);
+    EXPECT_EQ(User().LastStatus(), "1 Line(s) Without a d-Spacing not Read!");
+
     // Listed as a phase while another pattern is shown, and by a bare name that the output folder holds, the overlay
     // takes the list that it is named after.
     const QString title = std::exchange(CurrentScan.Title, "Silicon standard");
