@@ -296,12 +296,7 @@ TEST(Stress, OnePointGoesThroughTheOriginAndUnusedScansStayOut)
 TEST(Stress, AProfileThatTheFitShrankToNothingIsNoPointAndIsSaid)
 {
     LoadTiltSeries({0, 15, 30, 45});
-    // The fit of the psi 30 scan lost its line: no height above the background, a width of 20 degrees, and a place
-    // more than a degree from the peak.
-    FitProfileRec& lost = PatternRecs(3).ScanFits.Profiles[0];
-    lost.TwoTheta -= 1.16F;
-    lost.TopCounts = lost.BackCounts = 18;
-    lost.Fwhm = 19.97F;
+    LoseTiltPeak(3); // the psi 30 scan
     EXPECT_TRUE(StressPeakVanished(3));
     EXPECT_EQ(StressPeakOf(3), nullptr);
     const StressAnalysis analysis = AnalyseStress(0);

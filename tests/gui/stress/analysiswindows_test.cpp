@@ -111,11 +111,7 @@ TEST(xStress, ATiltWhoseProfileTheFitLostShowsNoPeakAndStaysOutOfTheStress)
 {
     LoadTiltSeries({0, 15, 30, 45});
     ShowWindow(WindowId::xStress);
-    FitProfileRec& lost = PatternRecs(3).ScanFits.Profiles[0];
-    lost.TwoTheta -= 1.16F;
-    lost.BackCounts = 18;
-    lost.TopCounts = 19;
-    lost.Fwhm = 19.97F;
+    LoseTiltPeak(3);
     Notify(Changed::Scans);
     Settle();
     const Table& shown = Find<TableView>("pList").Shown();

@@ -6,6 +6,7 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
+#include "engine/model/scans.h"
 #include "engine/model/stress.h"
 #include "engine/services/work/loadedscans.h"
 #include "numlib/maths/scalar.h"
@@ -35,6 +36,19 @@ inline Pattern TiltScan(float psi, float variance = 1e-6F)
     peak.Refine = {true, true, true, false, true, false}; // height, position, width and mixing
     scan.ScanFits.Profiles = {peak};
     return scan;
+}
+
+/// The fit of the scan lost its line, and left its profile as the fit leaves one that came to nothing: no height above
+/// the background and no ESDs, with a width of 20 degrees at a place more than a degree from the peak.
+inline FitProfileRec& LoseTiltPeak(int scan)
+{
+    FitProfileRec& lost = PatternRecs(scan).ScanFits.Profiles[0];
+    lost.TwoTheta -= 1.16F;
+    lost.BackCounts = 18;
+    lost.TopCounts = lost.BackCounts + 1;
+    lost.Esd = {};
+    lost.Fwhm = 19.97F;
+    return lost;
 }
 
 inline void LoadTiltSeries(const std::vector<float>& psis, float variance = 1e-6F)

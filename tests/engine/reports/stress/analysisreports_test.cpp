@@ -56,10 +56,7 @@ TEST(StressReport, TextListsTheScansAndTheResultOfEachDirection)
 TEST(StressReport, AProfileThatTheFitLostShowsNoPlaceOrWidth)
 {
     LoadTiltSeries({0, 15, 30});
-    FitProfileRec& lost = PatternRecs(2).ScanFits.Profiles[0];
-    lost.TwoTheta -= 1.16F;
-    lost.TopCounts = lost.BackCounts = 18;
-    lost.Fwhm = 19.97F;
+    const FitProfileRec& lost = LoseTiltPeak(2);
     const Table table = TiltScanTable();
     ASSERT_EQ(table.RowCount(), 3);
     const QStringList& cells = table.Row(2).Cells;
