@@ -36,9 +36,10 @@ TEST(PwdFiles, AreReadByTheirColumns)
 {
     ScriptedFeedback& user = User();
     user.Messages.clear();
+    // Each occupancy is the site's share times its multiplicity: 3 and 6 fill the sites of silicon and oxygen.
     const QStringList atoms{
-        "Si1        1     1      0.4697    0.0       2/3       0.5",
-        "O1         2   1/2      0.4135    0.2669    0.1191    0.0",
+        "Si1        1     3      0.4697    0.0       2/3       0.5",
+        "O1         2     6      0.4135    0.2669    0.1191    0.0",
         "   0.01      0.02      0.03      0.001     0.002     0.003",
     };
     const StructureRead read = ReadPwdText(Pwd("154", "3", atoms, 2), {});
@@ -53,8 +54,10 @@ TEST(PwdFiles, AreReadByTheirColumns)
     ASSERT_EQ(s.AtomCount(), 2);
     EXPECT_EQ(s.Atoms[1].AtomicNumber, 14);
     EXPECT_EQ(s.Atoms[2].AtomicNumber, 8);
-    EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, 0.5F);
+    EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, 6);
+    EXPECT_TRUE(read.State.OccupanciesTimesMultiplicity);
     EXPECT_EQ(s.Atoms[1].Multiplicity, 3);
+    EXPECT_EQ(s.Atoms[2].Multiplicity, 6);
     EXPECT_EQ(s.Header.ThermalKind, ThermalKind::BAniso);
     EXPECT_TRUE(s.Header.BetaFactor2);
     EXPECT_FLOAT_EQ(s.Atoms[2].Aniso[5], 0.003F);

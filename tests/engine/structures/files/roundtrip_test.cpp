@@ -15,6 +15,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
+#include "engine/structures/structurefiles.h"
 #include "platform/error.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
@@ -804,7 +805,9 @@ QString PwdText(const Structure& s)
         const int type = int(std::ranges::find(types, a.ScatIndex) - types.begin()) + 1;
         QString line = At({}, 1, SymbolOf(a).trimmed() + QString::number(n % 100));
         line = At(line, 9, QString::number(type).rightJustified(6));
-        line = At(line, 15, Num(a.Occupancy, 6, 4));
+        // The occupancy times the site's multiplicity, in as many decimals as the six columns hold.
+        const double count = a.Occupancy * std::abs(a.Multiplicity);
+        line = At(line, 15, Num(count, 6, count < 10 ? 4 : count < 100 ? 3 : 2));
         for (int i = 0; i < 3; ++i)
             line = At(line, 21 + 10 * i, Num(a.Xyz[i], 10, 6));
         // A negative B stands for none.
@@ -971,7 +974,10 @@ TEST(StructureFiles, TheSharedCifsReadBackFromTheLayoutsThatAreOnlyRead)
             if (layout == std::string_view("record") && s.AtomCount() > 99)
                 continue;
             SCOPED_TRACE((name + ' ' + layout).toStdString());
-            const StructureRead r = read(s);
+            StructureRead r = read(s);
+            // A PWD file's occupancies are divided by the multiplicities, as after every read of a file.
+            if (r.State.OccupanciesTimesMultiplicity)
+                FixUpReadSites(r);
             const Structure& c = r.Value;
             // The PWD layout writes a B that the CIF did not give as none, and its read says again that the default
             // takes its place; the others write the default B as the atom's own.
