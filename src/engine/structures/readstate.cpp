@@ -94,10 +94,10 @@ void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state)
 {
     // Shares written to two decimals may exceed 1 by half a hundredth each, and refined shares by their uncertainty.
     constexpr double Rounding = 0.005;
-    // As the site will hold it: a file that multiplied the occupancies by the multiplicities has them divided.
-    const auto asHeld = [&state](const AtomRec& atom) {
-        AtomRec divided = atom;
-        if (state.OccupanciesTimesMultiplicity)
+    // As the site will hold it: a number of atoms in the cell is divided, or taken for the multiplicity.
+    const auto asHeld = [&structure, &state](int row) {
+        AtomRec divided = structure.Atoms[row];
+        if (OccupancyIsSiteCount(state, divided, row))
             SiteCountToOccupancy(divided);
         return divided;
     };
@@ -111,7 +111,7 @@ void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state)
             double variance = 0;
             QStringList labels;
             for (const int atom : site) {
-                const AtomRec held = asHeld(structure.Atoms[atom]);
+                const AtomRec held = asHeld(atom);
                 occupancy += held.Occupancy;
                 variance += double(held.OccEsd) * held.OccEsd;
                 labels << structure.Atoms[atom].Label.trimmed();
@@ -122,14 +122,20 @@ void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state)
             inSites << labels;
         }
     QStringList named;
-    for (const AtomRec& atom : structure.Atoms.Items())
-        if (asHeld(atom).Occupancy > 1 && !inSites.contains(atom.Label.trimmed()))
-            named << atom.Label;
+    for (int row = 1; row <= structure.AtomCount(); ++row)
+        if (asHeld(row).Occupancy > 1 && !inSites.contains(structure.Atoms[row].Label.trimmed()))
+            named << structure.Atoms[row].Label;
     named << sites;
     if (named.isEmpty())
         return;
     // A file that this program wrote keeps the atoms, and beside them the note that says so.
     NoteOnce(structure, state, ResTextSub(Str::OccupancyAboveOne, named.join(QStringLiteral(", "))));
+}
+
+bool OccupancyIsSiteCount(const StructureReadState& state, const AtomRec& atom, int row)
+{
+    const bool counted = !state.CentringAdded && std::ranges::find(state.CountedAtoms, row) != state.CountedAtoms.end();
+    return (atom.Multiplicity == 0 && counted) || state.OccupanciesTimesMultiplicity;
 }
 
 void SiteCountToOccupancy(AtomRec& atom)

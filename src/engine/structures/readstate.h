@@ -74,6 +74,11 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
 /// holds already, as one of a file written with it, is not given again.
 void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state);
 
+/// Whether the occupancy that the file gave the atom of that row is a number of its atoms in the cell, for
+/// SiteCountToOccupancy: an atom of multiplicity 0 whose file counted it, or any atom of a file that multiplied the
+/// occupancies by the multiplicities.
+bool OccupancyIsSiteCount(const StructureReadState& state, const AtomRec& atom, int row);
+
 /// Takes an atom's occupancy for the number of its atoms in the cell: divided by the multiplicity, or, where that is
 /// not known (0), the multiplicity becomes the number rounded and the occupancy 1.
 void SiteCountToOccupancy(AtomRec& atom);

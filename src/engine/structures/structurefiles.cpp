@@ -144,9 +144,7 @@ void FixUpReadSites(StructureRead& read)
     for (int row = 1; row <= structure.AtomCount(); ++row) {
         UpdateMultiplicity(structure, ops, row);
         AtomRec& atom = structure.Atoms[row];
-        const bool counted = !read.State.CentringAdded &&
-                             std::ranges::find(read.State.CountedAtoms, row) != read.State.CountedAtoms.end();
-        if ((atom.Multiplicity == 0 && counted) || read.State.OccupanciesTimesMultiplicity)
+        if (OccupancyIsSiteCount(read.State, atom, row))
             SiteCountToOccupancy(atom);
     }
 }

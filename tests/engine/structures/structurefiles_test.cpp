@@ -102,6 +102,8 @@ TEST(StructureFiles, SitesAreFixedUpAfterARead)
             EXPECT_EQ(CurrentStructure.Atoms[atom].Multiplicity, c.multiplicity);
             EXPECT_FLOAT_EQ(CurrentStructure.Atoms[atom].Occupancy, c.occupancy);
         }
+        // The number of atoms in the cell is no occupancy above 1, also where no group gives the site.
+        EXPECT_FALSE(CurrentStructure.Notes.contains("Occupancies above 1")) << CurrentStructure.Notes.toStdString();
         if (CurrentStructure.Cell.SpaceGroup > 0) {
             EXPECT_NEAR(CurrentStructure.Header.Density, 2.163 * c.occupancy, 0.002);
         }
