@@ -34,11 +34,13 @@
 #include "platform/numbertext.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace kelo {
 namespace {
 
 constexpr int Place = 22;
+constexpr int WholeRows = 4;             // the rows of the list that are always whole
 constexpr double LeastPlotHeight = 1800; // twips
 constexpr Changes PlotFollows =
     Changed::Scans | Changed::Fits | Changed::Settings | Changed::Appearance | Changed::Wavelength;
@@ -84,6 +86,14 @@ public:
             Wrap{CloseButton(), FitButtons(), OutputButtons(), Grow(presets), HelpButton(), RollUpButton(body)},
             Grow(body),
         });
+        // Whatever length the divider kept and however small the window, the heading and the rows of four tilts stay
+        // whole at the window's font, above the scroll bar that columns wider than the list bring.
+        for (const QEvent::Type type : {QEvent::Show, QEvent::FontChange})
+            WatchEvents(*m_list, type, [this](QEvent&) {
+                m_list->setMinimumHeight(m_list->HeightOfRows(WholeRows) +
+                                         m_list->horizontalScrollBar()->sizeHint().height());
+                return false;
+            });
         KeepFirstLength(
             *findChild<QSplitter*>(), []() -> int& { return StressSet.ListHeight; }, 900, 6000);
         On(Changed::Scans | Changed::Fits, [this] {

@@ -107,6 +107,37 @@ TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
     DiscardWindows();
 }
 
+TEST(xStress, ItsListShowsTheRowsOfFourTiltsWholeAtAnyFontAndWindowSize)
+{
+    const QFont font = QApplication::font();
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() * scale);
+        QApplication::setFont(larger);
+        LoadTiltSeries({0, 15, 30, 45});
+        StressSet.ListHeight = 1500; // the length that a fresh set-up keeps
+        ShowWindow(WindowId::xStress);
+        Settle();
+        QWidget& window = *FindWindow(WindowId::xStress);
+        auto& list = Find<TableView>("pList");
+        const auto rowsWhole = [&list] {
+            const QRect last = list.visualRect(list.model()->index(3, 0));
+            return last.isValid() && last.top() >= 0 && last.bottom() < list.viewport()->height();
+        };
+        EXPECT_TRUE(rowsWhole()) << list.viewport()->height() << " pixels for rows of " << list.rowHeight(0);
+        for (const QSize size : {QSize(1200, 900), QSize(700, 560), QSize(900, 640)}) {
+            window.resize(size);
+            Settle();
+            EXPECT_TRUE(rowsWhole()) << size.width() << "x" << size.height();
+            // The plot below keeps its own least height.
+            EXPECT_GE(Find<PlotPane>("PicBox").height(), ToPixels(1800) - 1);
+        }
+        DiscardWindows();
+    }
+    QApplication::setFont(font);
+}
+
 TEST(xStress, ATiltWhoseProfileTheFitLostShowsNoPeakAndStaysOutOfTheStress)
 {
     LoadTiltSeries({0, 15, 30, 45});
