@@ -443,6 +443,25 @@ TEST(ExplorerWindow, ASortKeepsTheChosenFilesChosenWhereverItMovesThem)
     EXPECT_EQ(list.SelectedRow(), 1) << "a.dif, clicked last";
 }
 
+TEST(ExplorerWindow, SortsFilesOf10GBAndMoreByTheirSize)
+{
+    StartMainWindow();
+    const QString folder = FolderWithASmallPicture("large");
+    // Sparse, so that they take no room on the disk.
+    for (const auto& [name, bytes] : {std::pair("b.dat", qint64(10) << 30), std::pair("c.dat", qint64(9) << 30)}) {
+        QFile file(folder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(bytes)) << name;
+    }
+    ShowEveryFileOf(folder);
+    auto& list = Find<TableView>("dList");
+    Q_EMIT list.horizontalHeader()->sectionClicked(1);
+    Settle();
+    EXPECT_EQ(Names(list.Shown()), QStringList({"a.bmp", "c.dat", "b.dat"}));
+    Q_EMIT list.horizontalHeader()->sectionClicked(1);
+    Settle();
+    EXPECT_EQ(Names(list.Shown()), QStringList({"b.dat", "c.dat", "a.bmp"}));
+}
+
 QString CurrentTreeFolder()
 {
     const QTreeWidgetItem* item = Find<QTreeWidget>("fList").currentItem();

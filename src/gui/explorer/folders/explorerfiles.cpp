@@ -260,9 +260,15 @@ void xFolder::SortFiles()
     };
     // The first click on the date shows the newest first.
     const bool descending = (m_sortKey < 0) != (std::abs(m_sortKey) == 5);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return descending ? keyOf(b) < keyOf(a) : keyOf(a) < keyOf(b);
-    });
+    // The size key of a file of 10 GB or more has more digits; the longer key is the larger number.
+    const bool bySize = std::abs(m_sortKey) == 3;
+    const auto before = [&](std::size_t a, std::size_t b) {
+        const QString first = keyOf(a);
+        const QString second = keyOf(b);
+        return bySize && first.size() != second.size() ? first.size() < second.size() : first < second;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return descending ? before(b, a) : before(a, b); });
     FolderFiles sorted{.TotalBytes = m_files.TotalBytes};
     std::vector<QString> ids;
     for (const std::size_t i : order) {
