@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <limits>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -126,14 +127,22 @@ int TieValue(const CardEntry& card, TieMode tie, Ties rule)
 void SortHitList(NumberedList<CardEntry>& list, int key, TieMode tie)
 {
     const SortColumn& column = ColumnOf(key);
+    // Cards that are equal in all else follow by falling card number, so that a sort gives one order however the
+    // list was ordered before, and the reverse order is its exact reverse.
     if (column.Value) {
         std::ranges::stable_sort(list, {}, [&](const CardEntry& card) {
             const double value = column.Value(card);
-            return std::pair(std::isnan(value) ? 0 : std::nearbyint(value), TieValue(card, tie, column.TieRule));
+            return std::tuple(std::isnan(value) ? 0 : std::nearbyint(value), TieValue(card, tie, column.TieRule),
+                              -card.Id.Key());
         });
     } else {
-        std::ranges::stable_sort(list, TextOrder(),
-                                 column.Key == SortBy::Formula ? &CardEntry::Formula : &CardEntry::Name);
+        const TextOrder textBefore;
+        const auto text = column.Key == SortBy::Formula ? &CardEntry::Formula : &CardEntry::Name;
+        std::ranges::stable_sort(list, [&](const CardEntry& a, const CardEntry& b) {
+            if (textBefore(a.*text, b.*text))
+                return true;
+            return !textBefore(b.*text, a.*text) && a.Id.Key() > b.Id.Key();
+        });
     }
     if (key < 0)
         std::ranges::reverse(list);

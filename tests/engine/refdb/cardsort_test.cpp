@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <ranges>
+
 namespace kelo {
 namespace {
 
@@ -57,10 +59,10 @@ TEST(SortHitList, CardsWithoutAFigureOfMeritFollowTheScoredOnes)
         {SortBy::Fom, TieMode::Number, {103, 101, 105, 104, 102}},
         {-SortBy::Fom, TieMode::Fom, {105, 101, 103, 102, 104}},
         {-SortBy::Fom, TieMode::Number, {105, 101, 103, 102, 104}},
-        {SortBy::MostLikely, TieMode::Fom, {103, 101, 105, 102, 104}},
+        {SortBy::MostLikely, TieMode::Fom, {103, 101, 105, 104, 102}},
         {SortBy::MostLikely, TieMode::Number, {103, 101, 105, 104, 102}},
-        // Equal densities: the ties go by the figure of merit, best first.
-        {SortBy::Density, TieMode::Fom, {103, 101, 105, 102, 104}},
+        // Equal densities: the ties go by the figure of merit, best first, then by falling card number.
+        {SortBy::Density, TieMode::Fom, {103, 101, 105, 104, 102}},
     };
     for (const Case& c : cases) {
         NumberedList<CardEntry> list;
@@ -71,6 +73,36 @@ TEST(SortHitList, CardsWithoutAFigureOfMeritFollowTheScoredOnes)
         for (const CardEntry& card : list)
             numbers.push_back(card.Id.Number);
         EXPECT_EQ(numbers, c.Numbers) << "key " << c.Key << ", tie " << int(c.Tie);
+    }
+}
+
+TEST(SortHitList, CardsOfEqualValueKeepOneOrderHoweverOftenTheColumnIsClicked)
+{
+    // Four cards of one name, density and figure of merit, and one other.
+    NumberedList<CardEntry> list;
+    for (const int number : {7, 31, 12, 5, 20}) {
+        CardEntry card{.Id = {.Set = 46, .Number = number}, .Name = number == 20 ? "Calcite" : "Quartz", .Fom = 30};
+        card.Summary.Density = number == 20 ? 2.71F : 2.65F;
+        list.Add(card);
+    }
+    const auto numbers = [&] {
+        std::vector<int> shown;
+        for (const CardEntry& card : list)
+            shown.push_back(card.Id.Number);
+        return shown;
+    };
+    for (const int key : {int(SortBy::Name), int(SortBy::Density)}) {
+        SortHitList(list, key, TieMode::Fom);
+        const std::vector<int> up = numbers();
+        SortHitList(list, -key, TieMode::Fom);
+        const std::vector<int> down = numbers();
+        SortHitList(list, key, TieMode::Fom);
+        EXPECT_EQ(numbers(), up) << "key " << key;
+        EXPECT_TRUE(std::ranges::equal(down, std::views::reverse(up))) << "key " << key;
+        // Among equals the highest card number first, as the card number column lists them.
+        const std::vector<int> expected =
+            key == SortBy::Name ? std::vector{20, 31, 12, 7, 5} : std::vector{31, 12, 7, 5, 20};
+        EXPECT_EQ(up, expected) << "key " << key;
     }
 }
 
