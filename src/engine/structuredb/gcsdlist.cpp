@@ -133,20 +133,25 @@ std::optional<std::vector<CSDListEntry>> RelistedAfterChange(const std::vector<C
 void SortCSDList(std::vector<CSDListEntry>& list, int code)
 {
     const auto key = CSDSortCode(std::abs(code));
+    // Equal entries follow in the order of the database, so that a sort gives one order however the list was ordered
+    // before, and the reverse order is its exact reverse.
     if (key == CSDSortCode::PhaseId || key == CSDSortCode::Formula) {
         // By character codes, as the stored texts have them.
         const auto text = [key](const CSDListEntry& e) -> const QString& {
             return key == CSDSortCode::PhaseId ? e.PhaseId : e.Formula;
         };
         std::ranges::stable_sort(list, [&](const CSDListEntry& a, const CSDListEntry& b) {
-            return QString::compare(text(a), text(b), Qt::CaseSensitive) < 0;
+            const int order = QString::compare(text(a), text(b), Qt::CaseSensitive);
+            return order < 0 || (order == 0 && a.RecNo < b.RecNo);
         });
     } else {
         std::vector<std::pair<float, std::size_t>> values;
         values.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
             values.emplace_back(float(SortValue(list[i].Entry, key)), i);
-        std::ranges::stable_sort(values, {}, &std::pair<float, std::size_t>::first);
+        std::ranges::stable_sort(values, [&](const auto& a, const auto& b) {
+            return a.first < b.first || (a.first == b.first && list[a.second].RecNo < list[b.second].RecNo);
+        });
         std::vector<CSDListEntry> sorted;
         sorted.reserve(list.size());
         for (const auto& [value, i] : values)

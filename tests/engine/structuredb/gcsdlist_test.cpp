@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ranges>
+
 namespace kelo {
 namespace {
 
@@ -58,6 +60,33 @@ TEST_F(GcsdList, SortsByTextsAndFiguresInBothDirections)
     EXPECT_EQ(Names(list), (QStringList{"Corundum", "silicon", "Halite"}));
     SortCSDList(list, -int(CSDSortCode::Number));
     EXPECT_EQ(list.front().Entry.Number, 3);
+}
+
+TEST(SortCSDList, EqualEntriesKeepOneOrderHoweverOftenTheColumnIsClicked)
+{
+    std::vector<CSDListEntry> list;
+    for (const int record : {3, 1, 4, 2}) {
+        CSDListEntry entry{.RecNo = record, .PhaseId = record == 2 ? "Calcite" : "Quartz"};
+        entry.Entry.FormulaUnits = record == 2 ? 6 : 3;
+        list.push_back(entry);
+    }
+    const auto records = [&] {
+        std::vector<int> shown;
+        for (const CSDListEntry& e : list)
+            shown.push_back(e.RecNo);
+        return shown;
+    };
+    for (const CSDSortCode code : {CSDSortCode::PhaseId, CSDSortCode::Z}) {
+        SortCSDList(list, int(code));
+        const std::vector<int> up = records();
+        SortCSDList(list, -int(code));
+        const std::vector<int> down = records();
+        SortCSDList(list, int(code));
+        EXPECT_EQ(records(), up) << int(code);
+        EXPECT_TRUE(std::ranges::equal(down, std::views::reverse(up))) << int(code);
+        // Among equals, in the order of the database.
+        EXPECT_EQ(up, code == CSDSortCode::Z ? std::vector({1, 3, 4, 2}) : std::vector({2, 1, 3, 4})) << int(code);
+    }
 }
 
 // A list that a search filled keeps its structures through a change of one of them, each as the database holds it
