@@ -60,7 +60,11 @@ bool Setting::Take(QString& numbers) const
 {
     if (m_optional && numbers.isEmpty())
         return true;
-    const double read = NextListVal(numbers);
+    // A word where a number belongs, as a hand-edited file may hold, is no 0.
+    const QString item = NextListItem(numbers);
+    if (!item.isEmpty() && !StartsWithNumber(item))
+        return false;
+    const double read = Val(item);
     const double number = m_adjust ? m_adjust(read) : read;
     if (number >= m_low && number <= m_high)
         m_set(number);

@@ -4,6 +4,7 @@
 #include "engine/core/settings/defaults.h"
 #include "engine/core/settings/namedsettings.h"
 #include "engine/core/settings/settingsfile.h"
+#include "engine/model/background.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/colortables.h"
 #include "engine/model/globals.h"
@@ -284,6 +285,37 @@ TEST(SettingsFile, ReplacesWhatCannotBe)
     EXPECT_TRUE(PrintPage.PrintGradient);
     EXPECT_EQ(PeakHeader.Filter, 3);
     EXPECT_EQ(PeakHeader.Sigmas, 5);
+}
+
+// A word where a number belongs had been read as 0, as had a background threshold of -5 sigmas or 1E+30 and a curve
+// lowered by 12 times the root of the counts; each leaves its value as it was and is noted with its place.
+TEST(SettingsFile, AWordOrAValueOutsideTheFieldsRangeLeavesTheValue)
+{
+    const struct {
+        QString Key;
+        int Place;
+        QString Value;
+        float* Field;
+        float Read; // 0 for the value before
+    } cases[]{{"PEAK", 3, "abc", &PeakHeader.Sigmas, 0},          {"PEAK", 3, "&H2", &PeakHeader.Sigmas, 2},
+              {"BGFD", 3, "-5", &BackSet.ThresholdSigma, 0},      {"BGFD", 3, "1E+30", &BackSet.ThresholdSigma, 0},
+              {"BGFD", 3, "98.5", &BackSet.ThresholdSigma, 98.5}, {"BGFD", 4, "12", &BackSet.DownShift, 0}};
+    for (const auto& [key, place, value, field, read] : cases) {
+        LoadDefaults();
+        QFile::remove(ErrLogPath());
+        QStringList values = ValuesOf(key).split(u' ');
+        values[place - 1] = value;
+        const float before = *field;
+        ApplySettings({key + "= " + values.join(u' ')});
+        const QString logged = FileExists(ErrLogPath()) ? QString::fromLatin1(BytesOf(ErrLogPath())) : QString();
+        EXPECT_EQ(*field, read == 0 ? before : read) << key.toStdString() << ' ' << value.toStdString();
+        if (read != 0)
+            EXPECT_TRUE(logged.isEmpty()) << logged.toStdString();
+        else
+            EXPECT_TRUE(logged.contains(
+                QString("Settings Line %1: Value(s) %2 Out of Range, Left as They Were").arg(key).arg(place)))
+                << logged.toStdString();
+    }
 }
 
 TEST(SettingsFile, StaysWhenItIsReadOnlyOrTheDiskIsFull)
