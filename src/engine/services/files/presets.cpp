@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/macros.h"
@@ -9,6 +10,7 @@
 #include "engine/model/simsettings.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/services/files/strings.h"
 #include "engine/services/formats/checks.h"
 #include "engine/services/formats/fitfile.h"
 #include "engine/services/formats/valueline.h"
@@ -51,6 +53,30 @@ auto SimValues(SimSettingsRec& s, int& reserved)
                     s.Strain);
 }
 
+/// Read values that the preset's window would not take give way to those held before, place by place in the line.
+class RangeCheck {
+public:
+    template <class T>
+    RangeCheck& Within(int place, T& read, T held, double least, double most)
+    {
+        if (read < least || read > most) {
+            read = held;
+            m_places << QString::number(place);
+        }
+        return *this;
+    }
+
+    /// Says once which values of the file at `path` were left as they were.
+    void Note(const QString& path) const
+    {
+        if (!m_places.isEmpty())
+            ShowStatus(Status::Logged, ResTextSub(Str::PresetOutOfRange, FilePart(path), m_places.join(", ")));
+    }
+
+private:
+    QStringList m_places;
+};
+
 void TakeMacroRange(QString& list, float& from, float& to)
 {
     float start = 0;
@@ -74,11 +100,14 @@ bool ReadPreset(const char* place, const QString& path, const char* tag,
     return true;
 }
 
-bool ReadPresetLine(const char* place, const QString& path, const char* tag, void (*take)(QString& list))
+bool ReadPresetLine(const char* place, const QString& path, const char* tag,
+                    void (*take)(QString& list, RangeCheck& check))
 {
     return ReadPreset(place, path, tag, [&](const QString& found) {
         QString list = ReadLines(found).first().section(u'=', 1).trimmed();
-        take(list);
+        RangeCheck check;
+        take(list, check);
+        check.Note(found);
     });
 }
 
@@ -114,13 +143,20 @@ bool WritePreset(const QString& path, const std::function<QByteArray()>& encode)
 
 bool ReadPeakPreset(const QString& path)
 {
-    return ReadPresetLine("pkp", path, PeakTag, [](QString& list) {
+    return ReadPresetLine("pkp", path, PeakTag, [](QString& list, RangeCheck& check) {
         PeakHeaderRec h = PeakHeader;
         TakeValues(list, PeakValues(h));
         TakeMacroRange(list, h.RangeFrom, h.RangeTo);
         if (h.Filter < 0 || !UpTo(h.FilterType, PeakFilterShape::Quartic) ||
             !UpTo(h.PeakLocation, PeakLocator::Parabola))
             ThrowBadData();
+        const PeakHeaderRec& held = PeakHeader;
+        check.Within(2, h.Filter, held.Filter, 0, 46)
+            .Within(5, h.BGRange, held.BGRange, 0.5, 5)
+            .Within(6, h.BGAverage, held.BGAverage, 1, 7)
+            .Within(8, h.Sigmas, held.Sigmas, 0, 100)
+            .Within(9, h.Cutoff, held.Cutoff, 0, 100)
+            .Within(15, h.TickHeight, held.TickHeight, 0, 100);
         PeakHeader = h;
     });
 }
@@ -132,13 +168,16 @@ bool WritePeakPreset(const QString& path)
 
 bool ReadBackPreset(const QString& path)
 {
-    return ReadPresetLine("bgs", path, BackTag, [](QString& list) {
+    return ReadPresetLine("bgs", path, BackTag, [](QString& list, RangeCheck& check) {
         BackSetRec b = BackSet;
         float ratio = 0;
         TakeValues(list, BackValues(b, ratio));
         TakeMacroRange(list, b.RangeStart, b.RangeEnd);
         if (b.SamplingWidth < 0 || !UpTo(b.BackFunction, BackgroundFunction::CubicSpline))
             ThrowBadData();
+        check.Within(2, b.SamplingWidth, BackSet.SamplingWidth, 0, 6)
+            .Within(4, b.ThresholdSigma, BackSet.ThresholdSigma, 0, 99)
+            .Within(5, b.DownShift, BackSet.DownShift, 0, 9);
         BackSet = b;
         if (ratio >= 1 && ratio <= 99)
             CurrentAnode().Ratio = ratio;
@@ -152,7 +191,7 @@ bool WriteBackPreset(const QString& path)
 
 bool ReadSimPreset(const QString& path)
 {
-    return ReadPresetLine("sps", path, SimTag, [](QString& list) {
+    return ReadPresetLine("sps", path, SimTag, [](QString& list, RangeCheck&) {
         SimSettingsRec s = SimSettings;
         int reserved = 0;
         TakeValues(list, SimValues(s, reserved));

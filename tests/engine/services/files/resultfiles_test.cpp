@@ -255,6 +255,38 @@ TEST(Presets, AreOneLineOfNumbers)
     EXPECT_EQ(PeakHeader.HeightOffset, 0.75F);
 }
 
+TEST(Presets, KeepWhatTheirWindowWouldNotTakeAndSaySo)
+{
+    // A threshold of -5 sigmas made every wiggle of the noise a peak, and a search range of 0 degrees found no feet.
+    PeakHeader = {};
+    WritePeakPreset(Scratch("own.pkp"));
+    const QByteArray sound = BytesOf(Scratch("own.pkp"));
+    EXPECT_TRUE(ReadPeakPreset(WriteScratch("odd.pkp", "G5PS= 0  60  1  0  0  -2  1  -5  1E+30  0  0  9  0  0  400 ")));
+    EXPECT_EQ(PeakHeader.AutoFilter, false) << "the sound values are taken";
+    EXPECT_EQ(PeakHeader.FilterType, PeakFilterShape::Quartic);
+    EXPECT_EQ(PeakHeader.Filter, PeakHeaderRec{}.Filter);
+    EXPECT_EQ(PeakHeader.BGRange, PeakHeaderRec{}.BGRange);
+    EXPECT_EQ(PeakHeader.BGAverage, PeakHeaderRec{}.BGAverage);
+    EXPECT_EQ(PeakHeader.Sigmas, PeakHeaderRec{}.Sigmas);
+    EXPECT_EQ(PeakHeader.Cutoff, PeakHeaderRec{}.Cutoff);
+    EXPECT_EQ(PeakHeader.TickHeight, PeakHeaderRec{}.TickHeight);
+    EXPECT_EQ(User().LastStatus(), "Preset [odd.pkp]: Value(s) 2, 5, 6, 8, 9, 15 Out of Range, Left as They Were");
+
+    User().Statuses.clear();
+    EXPECT_TRUE(ReadPeakPreset(Scratch("own.pkp")));
+    EXPECT_TRUE(User().Statuses.isEmpty()) << User().LastStatus();
+    WritePeakPreset(Scratch("again.pkp"));
+    EXPECT_EQ(BytesOf(Scratch("again.pkp")), sound);
+
+    BackSet = {};
+    EXPECT_TRUE(ReadBackPreset(WriteScratch("odd.bgs", "G5BG= 1  9  0  -3  12  0  0  0  0 ")));
+    EXPECT_EQ(BackSet.BackFunction, BackgroundFunction::Parabolic);
+    EXPECT_EQ(BackSet.SamplingWidth, BackSetRec{}.SamplingWidth);
+    EXPECT_EQ(BackSet.ThresholdSigma, BackSetRec{}.ThresholdSigma);
+    EXPECT_EQ(BackSet.DownShift, BackSetRec{}.DownShift);
+    EXPECT_EQ(User().LastStatus(), "Preset [odd.bgs]: Value(s) 2, 4, 5 Out of Range, Left as They Were");
+}
+
 TEST(Presets, GiveTheirRangeOnlyToAMacro)
 {
     const QString path = WriteScratch("a.bgs", "G5BG= 1  2  0  4  .1  0  0  20  40 \r\n");
