@@ -20,5 +20,6 @@ constexpr ResText NoPeakStandsOut{88770, "No Peak of the Pattern Stands Out of I
 constexpr ResText NearestCardExplains{88771, "No Card Explains the Peaks - the Nearest, %1, Explains %2 % of Their Area!"};
 constexpr ResText TooFewPeaksForCard{
     88920, "The %1 Peak(s) Are Too Few or Too Faint to Bear Out a Card - the Nearest, %2, Explains %3 % of Their Area!"};
+constexpr ResText PresetSetToDefaults{88922, "Preset [%1]: Value(s) %2 Out of Range, Set to Their Defaults"};
 
 } // namespace kelo::Str

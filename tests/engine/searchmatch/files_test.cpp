@@ -95,6 +95,26 @@ TEST(SMPreset, ADamagedOneIsReportedAndChangesNothing)
     EXPECT_TRUE(SMParams == SMParamsRec{});
 }
 
+TEST(SMPreset, ValuesTheSetUpWindowWouldNotTakeAreSaidToGiveWayToTheirDefaults)
+{
+    // A 2-theta window of 20 steps and a cut-off of 0 had searched as the defaults without a word.
+    SMParams.TwoThetaWindow = 20;
+    SMParams.FOMCutoff = 0;
+    SMParams.IntensityMatching = 7;
+    ASSERT_TRUE(SaveSMPreset("odd", {}));
+    SMParams = {};
+    ASSERT_TRUE(ReadSMPreset("odd"));
+    EXPECT_EQ(SMParams.IntensityMatching, 7);
+    EXPECT_EQ(SMParams.TwoThetaWindow, SMParamsRec{}.TwoThetaWindow);
+    EXPECT_EQ(SMParams.FOMCutoff, SMParamsRec{}.FOMCutoff);
+    EXPECT_EQ(User().LastStatus(), "Preset [odd.smp]: Value(s) 14, 34 Out of Range, Set to Their Defaults");
+
+    User().Statuses.clear();
+    ASSERT_TRUE(SaveSMPreset("sound", {}));
+    ASSERT_TRUE(ReadSMPreset("sound"));
+    EXPECT_TRUE(User().Statuses.isEmpty()) << User().LastStatus();
+}
+
 TEST(SMPreset, TheShippedOneIsTheDefaultsWithAWideWindowAndAnalysis)
 {
     EXPECT_EQ(SMPresetNames(), QStringList{UnknownSpecimenPreset});

@@ -2,10 +2,12 @@
 
 #include "engine/core/folders.h"
 #include "engine/core/parameterfiles.h"
+#include "engine/core/status.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
 #include "engine/searchmatch/setup/databasechoice.h"
+#include "engine/searchmatch/strings.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/presets.h"
 #include "platform/codec.h"
@@ -63,7 +65,8 @@ void XferPreset(Codec& c, Preset& preset)
     c.I16(preset.Main).Tag(Tag).Text16(preset.ChemFilterFile).Text16(preset.HitListName);
 }
 
-void Apply(const Preset& preset, PresetPart part)
+/// The numbers of the fields that gave way to their defaults.
+QStringList Apply(const Preset& preset, PresetPart part)
 {
     for (const StoredChoice& choice : preset.Databases) {
         if (const auto db = choice.Kind == DbKind::UserFile ? FindDB(choice.Name) : FindDBOfKind(choice.Kind))
@@ -74,38 +77,43 @@ void Apply(const Preset& preset, PresetPart part)
     // A preset keeps the ticks as the user left them, which may name a database and its subfile.
     SettleSearchFlags();
     if (part == PresetPart::Databases)
-        return;
+        return {};
     SMParams = preset.Params;
-    RepairSMParams(SMParams);
+    const QStringList repaired = RepairSMParams(SMParams);
     KeepFiltersWithCriteria(SMParams);
     if (const QString name = CheckFileName(FilePart(preset.ChemFilterFile)); !name.isEmpty())
         RefDbPaths.ChemFilterFile = name;
     if (const QString name = CheckFileName(FilePart(preset.HitListName)); !name.isEmpty())
         RefDbPaths.HitListName = name;
+    return repaired;
 }
 
 } // namespace
 
-void RepairSMParams(SMParamsRec& params)
+QStringList RepairSMParams(SMParamsRec& params)
 {
-    const auto within = [&]<class T>(T SMParamsRec::*field, T least, T most) {
-        if (params.*field < least || params.*field > most)
+    QStringList repaired;
+    const auto within = [&]<class T>(int number, T SMParamsRec::*field, T least, T most) {
+        if (params.*field < least || params.*field > most) {
             params.*field = SMParamsRec{}.*field;
+            repaired << QString::number(number);
+        }
     };
-    within(&SMParamsRec::ClassFilterMode, ClassFilter::ExcludeNone, ClassFilter::CommonOnly);
-    within(&SMParamsRec::SMInputMode, SMFocus::MajorPhases, SMFocus::PaintedPeaks);
-    within(&SMParamsRec::AnalysisAfterSM, SMAnalysis::None, SMAnalysis::RemainingPeaks);
-    for (const auto percent :
-         {&SMParamsRec::FrequentPromotion, &SMParamsRec::FilteredPromotion, &SMParamsRec::LowAngleAlert})
-        within(percent, 0, 100);
-    within(&SMParamsRec::FOMCutoff, 1, 99);
-    within(&SMParamsRec::ColorFOMLimit, 0, 20);
-    within(&SMParamsRec::IntensityMatching, 0, 10);
-    within(&SMParamsRec::TwoThetaMatching, 0, 10);
-    within(&SMParamsRec::SolidSolutionRange, 0, 50);
-    within(&SMParamsRec::MaxHits, 1, 250);
-    within(&SMParamsRec::TwoThetaWindow, 0, 8);
-    within(&SMParamsRec::MinMatchLines, 1, 32);
+    within(3, &SMParamsRec::ClassFilterMode, ClassFilter::ExcludeNone, ClassFilter::CommonOnly);
+    within(10, &SMParamsRec::FrequentPromotion, 0, 100);
+    within(12, &SMParamsRec::FilteredPromotion, 0, 100);
+    within(14, &SMParamsRec::FOMCutoff, 1, 99);
+    within(15, &SMParamsRec::ColorFOMLimit, 0, 20);
+    within(16, &SMParamsRec::LowAngleAlert, 0, 100);
+    within(19, &SMParamsRec::IntensityMatching, 0, 10);
+    within(20, &SMParamsRec::TwoThetaMatching, 0, 10);
+    within(21, &SMParamsRec::SolidSolutionRange, 0, 50);
+    within(22, &SMParamsRec::MaxHits, 1, 250);
+    within(33, &SMParamsRec::SMInputMode, SMFocus::MajorPhases, SMFocus::PaintedPeaks);
+    within(34, &SMParamsRec::TwoThetaWindow, 0, 8);
+    within(38, &SMParamsRec::MinMatchLines, 1, 32);
+    within(39, &SMParamsRec::AnalysisAfterSM, SMAnalysis::None, SMAnalysis::RemainingPeaks);
+    return repaired;
 }
 
 QStringList SMPresetNames()
@@ -123,7 +131,8 @@ bool ReadSMPreset(const QString& name, PresetPart part)
         Codec in(ReadBytes(file));
         Preset preset;
         XferPreset(in, preset);
-        Apply(preset, part);
+        if (const QStringList repaired = Apply(preset, part); !repaired.isEmpty())
+            ShowStatus(Status::Logged, ResTextSub(Str::PresetSetToDefaults, FilePart(file), repaired.join(", ")));
     });
 }
 

@@ -14,8 +14,9 @@ inline const QString UnknownSpecimenPreset = QStringLiteral("Unknown Specimen");
 
 struct SMParamsRec;
 
-/// A value that the set-up window would not accept gives way to its default.
-void RepairSMParams(SMParamsRec& params);
+/// A value that the set-up window would not accept gives way to its default. Returns the numbers of those fields, in
+/// the record's order from 1.
+QStringList RepairSMParams(SMParamsRec& params);
 
 /// The user's presets and the shipped ones, sorted.
 QStringList SMPresetNames();
