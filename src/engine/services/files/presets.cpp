@@ -191,12 +191,22 @@ bool WriteBackPreset(const QString& path)
 
 bool ReadSimPreset(const QString& path)
 {
-    return ReadPresetLine("sps", path, SimTag, [](QString& list, RangeCheck&) {
+    return ReadPresetLine("sps", path, SimTag, [](QString& list, RangeCheck& check) {
         SimSettingsRec s = SimSettings;
         int reserved = 0;
         TakeValues(list, SimValues(s, reserved));
         if (!UpTo(s.CrystalSize, INT16_MAX))
             ThrowBadData();
+        const SimSettingsRec& held = SimSettings;
+        check.Within(2, s.Skewness, held.Skewness, -0.9, 0.9)
+            .Within(3, s.Exponent, held.Exponent, 0.5, 4)
+            .Within(4, s.Mixing, held.Mixing, 0, 1)
+            .Within(7, s.NoiseLevel, held.NoiseLevel, 0, 9)
+            .Within(10, s.AmorphousPercent, held.AmorphousPercent, 0, 99)
+            .Within(11, s.AmorphousPeak, held.AmorphousPeak, 0, 180)
+            .Within(12, s.AmorphousWidth, held.AmorphousWidth, 1, 50)
+            .Within(14, s.MaxCounts, held.MaxCounts, 100, 100'000'000)
+            .Within(15, s.Strain, held.Strain, 0, 25);
         if (s.Shape != ProfileShape::PearsonVII)
             s.Shape = ProfileShape::PseudoVoigt; // as every shape that is not Pearson VII is drawn
         SimSettings = s;

@@ -240,7 +240,10 @@ TEST(Presets, AreOneLineOfNumbers)
     EXPECT_EQ(BytesOf(Scratch("a.sps")), "G5SP= 1  0  1.5  .5  0  0  2  0  0  0  30  15  0  100000  0 \r\n");
     EXPECT_TRUE(ReadSimPreset(WriteScratch("a.sps", "G5SP=0,-.9,2,.25")));
     EXPECT_EQ(SimSettings.Skewness, -0.9F);
-    EXPECT_EQ(SimSettings.MaxCounts, 0);
+    // A scale of 0 counts had simulated a pattern of nothing but zeros.
+    EXPECT_EQ(SimSettings.MaxCounts, 100000) << "as it was";
+    EXPECT_EQ(SimSettings.AmorphousWidth, 15) << "as it was";
+    EXPECT_EQ(User().LastStatus(), "Preset [a.sps]: Value(s) 12, 14 Out of Range, Left as They Were");
     EXPECT_FALSE(ReadSimPreset(WriteScratch("a.sps", "g5sp=1,.1")));
     EXPECT_FALSE(ReadSimPreset(WriteScratch("a.sps", "G5SP=1,.1,2,.5,0,40000")));
     EXPECT_EQ(SimSettings.Skewness, -0.9F);
