@@ -130,9 +130,24 @@ TEST(xStress, ItsListShowsTheRowsOfFourTiltsWholeAtAnyFontAndWindowSize)
             window.resize(size);
             Settle();
             EXPECT_TRUE(rowsWhole()) << size.width() << "x" << size.height();
-            // The plot below keeps its own least height.
-            EXPECT_GE(Find<PlotPane>("PicBox").height(), ToPixels(1800) - 1);
+            // The plot below keeps its own least height, and the lines of buttons and of fields that a narrow window
+            // wraps lie clear of the list and the plot.
+            const auto top = [&window](const QWidget& part) { return part.mapTo(&window, QPoint()).y(); };
+            const auto& pane = Find<PlotPane>("PicBox");
+            EXPECT_GE(pane.height(), ToPixels(1800) - 1);
+            for (const char* name : {"Buttons", "Fields"}) {
+                const auto& lines = Find<QWidget>(name);
+                EXPECT_GE(lines.height(), lines.layout()->heightForWidth(lines.width())) << name;
+            }
+            EXPECT_LE(top(Find<QWidget>("Buttons")) + Find<QWidget>("Buttons").height(), top(list));
+            EXPECT_LE(top(Find<QWidget>("Fields")) + Find<QWidget>("Fields").height(), top(pane));
         }
+        // Rolled up, the window keeps only its lines of buttons.
+        const int unrolled = window.height();
+        Click("FlipWH");
+        Settle();
+        EXPECT_FALSE(Find<QWidget>("Body").isVisible());
+        EXPECT_LT(window.height(), unrolled / 2);
         DiscardWindows();
     }
     QApplication::setFont(font);
