@@ -393,6 +393,29 @@ TEST(FindSimilarFiles, TopHitsKeepTheBestAndTheSortKeysOrder)
     EXPECT_EQ(hits.front().FileName, "f0");
 }
 
+TEST(FindSimilarFiles, HitsEqualInTheKeyKeepTheirOrderWhicheverWayAColumnIsSorted)
+{
+    std::vector<FindHit> hits;
+    for (const char* folder : {"/d/a/", "/d/b/", "/d/c/", "/d/d/"})
+        hits.push_back({.Folder = folder, .FileName = "same.xy"});
+    hits[3].Comparison.Fm = 1;
+    const auto folders = [&] {
+        QString order;
+        for (const FindHit& hit : hits)
+            order += hit.Folder.section(u'/', 2, 2);
+        return order;
+    };
+    SortFindHits(hits, FindSortKey::Fm, true);
+    EXPECT_EQ(folders(), "dabc");
+    for (const bool descending : {false, true, false, true})
+        SortFindHits(hits, FindSortKey::FileName, descending);
+    EXPECT_EQ(folders(), "dabc") << "equal file names";
+    SortFindHits(hits, FindSortKey::Fm, false);
+    EXPECT_EQ(folders(), "abcd");
+    SortFindHits(hits, FindSortKey::Fm, true);
+    EXPECT_EQ(folders(), "dabc");
+}
+
 TEST(FindSimilarFiles, FoldersSortInTheAlphabetOfTheUsersLanguage)
 {
     std::vector<FindHit> hits;

@@ -437,7 +437,7 @@ void SortFindHits(std::vector<FindHit>& hits, FindSortKey key, bool descending)
         }
     };
     const TextOrder textBefore;
-    std::ranges::stable_sort(hits, [&](const FindHit& a, const FindHit& b) {
+    const auto before = [&](const FindHit& a, const FindHit& b) {
         switch (key) {
         case FindSortKey::Stamp:
             return a.Stamp < b.Stamp;
@@ -449,9 +449,11 @@ void SortFindHits(std::vector<FindHit>& hits, FindSortKey key, bool descending)
         default:
             return textBefore(text(a), text(b));
         }
-    });
-    if (descending)
-        std::ranges::reverse(hits);
+    };
+    // The falling order compares the other way round rather than reversing the rising one, so that hits equal in the
+    // key keep their order however often a column is sorted either way.
+    std::ranges::stable_sort(
+        hits, [&](const FindHit& a, const FindHit& b) { return descending ? before(b, a) : before(a, b); });
 }
 
 const FindHit* FindSession::SelectedHit() const
