@@ -20,6 +20,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/savedranges.h"
 #include "engine/model/searchmatch.h"
+#include "engine/model/simsettings.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
@@ -288,7 +289,8 @@ TEST(SettingsFile, ReplacesWhatCannotBe)
 }
 
 // A word where a number belongs had been read as 0, as had a background threshold of -5 sigmas or 1E+30 and a curve
-// lowered by 12 times the root of the counts; each leaves its value as it was and is noted with its place.
+// lowered by 12 times the root of the counts, and a simulation step of -1 degree; each leaves its value as it was and
+// is noted with its place.
 TEST(SettingsFile, AWordOrAValueOutsideTheFieldsRangeLeavesTheValue)
 {
     const struct {
@@ -299,7 +301,8 @@ TEST(SettingsFile, AWordOrAValueOutsideTheFieldsRangeLeavesTheValue)
         float Read; // 0 for the value before
     } cases[]{{"PEAK", 3, "abc", &PeakHeader.Sigmas, 0},          {"PEAK", 3, "&H2", &PeakHeader.Sigmas, 2},
               {"BGFD", 3, "-5", &BackSet.ThresholdSigma, 0},      {"BGFD", 3, "1E+30", &BackSet.ThresholdSigma, 0},
-              {"BGFD", 3, "98.5", &BackSet.ThresholdSigma, 98.5}, {"BGFD", 4, "12", &BackSet.DownShift, 0}};
+              {"BGFD", 3, "98.5", &BackSet.ThresholdSigma, 98.5}, {"BGFD", 4, "12", &BackSet.DownShift, 0},
+              {"SCAN", 17, "-1", &SimSettings.StepSize, 0},       {"SCAN", 2, "5", &SimSettings.Skewness, 0}};
     for (const auto& [key, place, value, field, read] : cases) {
         LoadDefaults();
         QFile::remove(ErrLogPath());
