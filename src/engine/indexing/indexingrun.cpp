@@ -290,12 +290,13 @@ struct Run {
     Progress Gauge{Title};
     int Planned = 1;
     int Done = 0;
-    int Calls = 1;               // of the library, for the space group under way
-    int CallsDone = 0;           // of those
-    double CallShare = 0;        // of the call under way, as the library reports it
-    IndexCache Lattices;         // the space groups of a system share them
-    int ExtraMisses = 0;         // lines of something else that the search allows beyond those of its depth
-    bool FirstLinesOnly = false; // the search solves on the first FirstDevelopedLines
+    int Calls = 1;                 // of the library, for the space group under way
+    int CallsDone = 0;             // of those
+    double CallShare = 0;          // of the call under way, as the library reports it
+    IndexCache Lattices;           // the space groups of a system share them
+    int ExtraMisses = 0;           // lines of something else that the search allows beyond those of its depth
+    bool FirstLinesOnly = false;   // the search solves on the first FirstDevelopedLines
+    std::vector<std::size_t> Left; // with ExtraMisses, the lines that the best cell before it left unindexed
     /// Hits that only the cells offered past the fm gave: the run judges by the others whether to search again.
     std::vector<CellRec> PastTheFm;
 
@@ -402,7 +403,8 @@ struct Run {
                        .Judged = JudgedLines,
                        .ExtraMisses = ExtraMisses,
                        .ManyForeign = State.ForeignShare,
-                       .Searched = FirstLinesOnly && system != CrystalSystem::Triclinic ? FirstDevelopedLines : 0});
+                       .Searched = FirstLinesOnly && system != CrystalSystem::Triclinic ? FirstDevelopedLines : 0,
+                       .Left = ExtraMisses > 0 ? std::span<const std::size_t>(Left) : std::span<const std::size_t>()});
         CallShare = 0;
         ++CallsDone;
         if (result == 0) {
@@ -746,6 +748,15 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         if (state.Run == IndexRunState::Running && (!Convincing(byFm) || leavesLinesOfAList) &&
             (byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 0 || list)) {
             run.ExtraMisses = 1;
+            // In a pattern, the search solves lattices without the lines that its best cell leaves as well. In a list
+            // read without its pattern it does not: there the lattices that the other lines give held cells of chance
+            // that came above the list's own cell, or took its place among those that the search reports.
+            if (!list && !byFm.Hits.Empty()) {
+                const std::vector<bool> left = LinesLeft(state, byFm.Hits[1]);
+                for (std::size_t i = 0; i < left.size() && i < SearchedOf(state).size(); ++i)
+                    if (left[i])
+                        run.Left.push_back(i);
+            }
             state.ForeignShare = byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 1 ||
                                  (list && byFm.Hits[1].CrystalSystem != CrystalSystem::Triclinic);
             run.Planned += std::max(planned, 1);

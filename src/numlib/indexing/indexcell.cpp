@@ -568,38 +568,83 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         s.Orders = DistinctOrders(control);
     whole.Orders = s.Orders;
     Search sz = s;
-    const IndexCache::Key key{
-        s.System,
-        control.Lengths,
-        control.Angles,
-        control.Depth,
-        control.MaxCell,
-        control.ErrWindow,
-        s.Q.size(),
-        request.Observed.front().DStar,
-        request.Observed.back().DStar,
-        request.Wavelength,
-        {request.Trials.begin(),
-         request.Trials.begin() + (s.System == CrystalSystem::Monoclinic ? obliqueTrials : trials)},
-        request.ExtraMisses};
+    // Where an earlier search's best cell left lines unindexed, a search of few constants solves lattices from the
+    // other lines as well: the sets of base lines take their lines among the first few, so where most of those are
+    // another's, the lattice of the cell may be built from none of them. Fm still judges every lattice on every line.
+    Search without = s;
+    without.Q.clear();
+    if (s.ForeignShare && s.Unknowns <= 3 && !request.Left.empty()) {
+        without.Used.clear();
+        without.Tolerance.clear();
+        without.ZeroSlopes.clear();
+        for (std::size_t k = 0; k < s.Used.size(); ++k)
+            if (std::ranges::find(request.Left, s.Used[k]) == request.Left.end()) {
+                without.Used.push_back(s.Used[k]);
+                without.Q.push_back(s.Q[k]);
+                without.Tolerance.push_back(s.Tolerance[k]);
+                if (!s.ZeroSlopes.empty())
+                    without.ZeroSlopes.push_back(s.ZeroSlopes[k]);
+            }
+        if (without.Q.size() == s.Q.size() || int(without.Q.size()) < 2 * (s.Unknowns + 1))
+            without.Q.clear();
+        else
+            without.Bases = BaseSets(s.Unknowns, s.Width + reach, int(without.Q.size()));
+    }
+    IndexCache::Key key{s.System,
+                        control.Lengths,
+                        control.Angles,
+                        control.Depth,
+                        control.MaxCell,
+                        control.ErrWindow,
+                        s.Q.size(),
+                        request.Observed.front().DStar,
+                        request.Observed.back().DStar,
+                        request.Wavelength,
+                        {request.Trials.begin(),
+                         request.Trials.begin() + (s.System == CrystalSystem::Monoclinic ? obliqueTrials : trials)},
+                        request.ExtraMisses};
+    if (!without.Q.empty())
+        key.Left.assign(request.Left.begin(), request.Left.end());
+    // The solutions of the search without those lines are its own: the base lines are counted among fewer lines.
+    IndexCache::Key withoutKey = key;
+    withoutKey.Lines = without.Q.size();
     if (request.Cache) {
         DevelopedForms& developed = request.Cache->Developed(key);
         for (Search* each : {&s, &so, &sz})
             each->Developed = &developed;
+        if (!without.Q.empty())
+            without.Developed = &request.Cache->Developed(withoutKey);
     }
     const std::vector<LatticeFit>* cached = request.Cache ? request.Cache->Find(key) : nullptr;
     std::vector<LatticeFit> lattices;
     if (cached) {
         lattices = *cached;
     } else {
+        // With the search without the lines left, each search is half of the call's work.
+        const double part = without.Q.empty() ? 1.0 : 0.5;
         std::optional<std::vector<LatticeFit>> searched = SearchLattices(
-            s, so, sz, [&](double share) { return !stopped(IndexStageBusy, share); }, request.Cache, key);
+            s, so, sz, [&](double share) { return !stopped(IndexStageBusy, part * share); }, request.Cache, key);
         if (!searched)
             return 1;
         lattices = std::move(*searched);
         lattices = WithEdgesDoubledOrHalved(s, lattices);
         if (whole.Q.size() > s.Q.size())
             lattices = DevelopedOnEveryLine(whole, lattices);
+        if (!without.Q.empty()) {
+            std::optional<std::vector<LatticeFit>> others = SearchLattices(
+                without, without, without, [&](double share) { return !stopped(IndexStageBusy, part + part * share); },
+                nullptr, withoutKey);
+            if (!others)
+                return 1;
+            DistinctLattices distinct;
+            for (const LatticeFit& fit : lattices)
+                distinct.Keep(fit);
+            // A lattice that the search on every line developed keeps its form: developed again from other base
+            // lines, it may refine to another cell of the same edges, which the groups' conditions judge otherwise.
+            for (const LatticeFit& fit : DevelopedOnEveryLine(whole, WithEdgesDoubledOrHalved(without, *others)))
+                distinct.Keep(fit, false);
+            lattices = BestFirst(distinct);
+        }
         if (request.Cache)
             request.Cache->Store(key, lattices);
     }

@@ -114,6 +114,7 @@ public:
         double Wavelength = 0;
         std::vector<Miller> Trials; // those that the search gives the lines
         int ExtraMisses = 0;
+        std::vector<std::size_t> Left; // lines that the search also solves without
         bool operator==(const Key&) const = default;
     };
 
@@ -177,6 +178,11 @@ struct IndexRequest {
     /// The first observed lines on which the search solves and develops its lattices; 0 for all. The lattices that it
     /// keeps are developed again on every line, which judge them.
     std::size_t Searched = 0;
+    /// Where set with ExtraMisses, the observed lines that the best cell of an earlier search left unindexed. A search
+    /// of two or three constants then solves lattices from the lines without them as well, and develops those on every
+    /// line: where lines of something else lie among the first lines, the sets of base lines that leave them out are
+    /// few, and the cell built from the others may not come from any of them.
+    std::span<const std::size_t> Left;
 };
 
 /// Searches cells of the control record's CrystalSystem (not Rhombohedral), with its LaueCode, ReflConditions and

@@ -506,7 +506,7 @@ KnownLattices::Cell KnownLattices::CellOf(const CellConstants& reduced, Cell* si
     return PlaceOf(reduced, 2 * std::log1p(Near) * 1.05, side);
 }
 
-void DistinctLattices::Keep(const LatticeFit& fit)
+void DistinctLattices::Keep(const LatticeFit& fit, bool better)
 {
     if (!std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return fit.Reduced[std::size_t(i)] > 0; }))
         return;
@@ -530,7 +530,7 @@ void DistinctLattices::Keep(const LatticeFit& fit)
         return;
     }
     LatticeFit& other = m_fits[first];
-    if (fit.Score <= other.Score)
+    if (!better || fit.Score <= other.Score)
         return;
     std::vector<std::size_t>& old = m_cells[CellOf(other)];
     old.erase(std::ranges::find(old, first));

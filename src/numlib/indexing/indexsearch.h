@@ -255,7 +255,8 @@ void KeepBest(std::vector<Found>& kept, const Found& found)
 /// joining the lattices of a large search takes no longer than the search.
 class DistinctLattices {
 public:
-    void Keep(const LatticeFit& fit);
+    /// Keeps the lattice unless one of the same reduced cell is kept; where `better`, in its place if it scores higher.
+    void Keep(const LatticeFit& fit, bool better = true);
 
     /// As Seen of Fits(), asked only of the lattices whose largest square term lies near that of the form.
     bool Seen(const QuadraticForm& form) const;

@@ -71,7 +71,7 @@ std::vector<Miller> Trials(CellRec prototype, double highDStar)
 /// The candidates that a search of the lines over the trials, allowing one line more of something else, offers by a
 /// call back for each.
 std::vector<CellRec> Offered(CellRec& control, const std::vector<ObsLine>& lines, const std::vector<Miller>& trials,
-                             bool manyForeign = false)
+                             bool manyForeign = false, std::span<const std::size_t> left = {})
 {
     std::vector<CellRec> offered;
     EXPECT_EQ(IndexCell(
@@ -85,7 +85,8 @@ std::vector<CellRec> Offered(CellRec& control, const std::vector<ObsLine>& lines
                    .Observed = lines,
                    .Wavelength = CuKa1,
                    .ExtraMisses = 1,
-                   .ManyForeign = manyForeign}),
+                   .ManyForeign = manyForeign,
+                   .Left = left}),
               0);
     return offered;
 }
@@ -595,6 +596,54 @@ TEST(IndexCell, ASearchOnTheFirstLinesGivesTheCellThatEveryLineRefines)
         EXPECT_NEAR(found[0].Lengths[i], found[1].Lengths[i], 2e-5 * found[1].Lengths[i]) << i;
     EXPECT_EQ(found[0].Unindexed, found[1].Unindexed);
     EXPECT_EQ(found[0].Fom, found[1].Fom);
+}
+
+TEST(IndexCell, ASearchWithoutTheLinesABestCellLeftBuildsTheCellWhereLinesOfSomethingElseComeFirst)
+{
+    // The first twenty lines of an orthorhombic cell, each up to 0.02 degree off, with six lines of something else
+    // among its first lines: of the first eight lines only two are the cell's, too few for any set of base lines within
+    // the search's reach. Where an earlier search's best cell left those six, the search without them builds the
+    // cell; told of as many of the cell's own lines, or of none, it does not.
+    const CellRec cell{.CrystalSystem = CrystalSystem::Orthorhombic,
+                       .Lengths = {9.982F, 8.502F, 4.548F},
+                       .Angles = {90, 90, 90},
+                       .LaueCode = LaueClass::Orthorhombic};
+    std::vector<ObsLine> lines = LinesOf(cell, 20, CuKa1);
+    ASSERT_EQ(lines.size(), 20U);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i] = Observed(lines[i].TwoTheta + 0.02 * std::sin(1.7 * double(i)), CuKa1);
+    const double first = lines[0].TwoTheta;
+    const double second = lines[1].TwoTheta;
+    const double third = lines[2].TwoTheta;
+    for (const double share : {0.2, 0.45, 0.7})
+        for (const auto& [from, to] : {std::pair{first, second}, {second, third}})
+            lines.push_back(Observed(from + share * (to - from), CuKa1));
+    std::ranges::sort(lines, {}, &ObsLine::TwoTheta);
+    std::vector<std::size_t> foreign;
+    std::vector<std::size_t> others;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool own = std::ranges::any_of(LinesOf(cell, 20, CuKa1), [&](const ObsLine& line) {
+            return std::abs(line.TwoTheta - lines[i].TwoTheta) < 0.03F;
+        });
+        (own ? others : foreign).push_back(i);
+    }
+    ASSERT_EQ(foreign, (std::vector<std::size_t>{1, 2, 3, 5, 6, 7}));
+    others.resize(foreign.size());
+    CellRec control = Control(CrystalSystem::Orthorhombic, LaueClass::Orthorhombic, IndexingDepth::Routine);
+    control.TwoThetaLo = 0;
+    control.TwoThetaHi = lines.back().DStar + 0.01F;
+    const std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
+    for (const auto& [left, built] : {std::pair{std::span<const std::size_t>(foreign), true},
+                                      {std::span<const std::size_t>(others), false},
+                                      {std::span<const std::size_t>(), false}}) {
+        CellRec record = control;
+        record.Fom = SearchFomCutoff;
+        const std::vector<CellRec> offered = Offered(record, lines, trials, true, left);
+        EXPECT_EQ(std::ranges::any_of(
+                      offered, [&](const CellRec& c) { return SameLattice(ConstantsOf(c), ConstantsOf(cell), 0.01); }),
+                  built)
+            << left.size() << " " << (left.empty() ? 0 : left.front());
+    }
 }
 
 TEST(IndexCell, Triclinic)
