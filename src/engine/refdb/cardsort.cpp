@@ -4,7 +4,6 @@
 #include "platform/text.h"
 
 #include <limits>
-#include <tuple>
 
 namespace kelo {
 namespace {
@@ -127,25 +126,25 @@ int TieValue(const CardEntry& card, TieMode tie, Ties rule)
 void SortHitList(NumberedList<CardEntry>& list, int key, TieMode tie)
 {
     const SortColumn& column = ColumnOf(key);
-    // Cards that are equal in all else follow by falling card number, so that a sort gives one order however the
-    // list was ordered before, and the reverse order is its exact reverse.
+    // A falling order compares the other way round rather than reversing the rising one, so that cards equal in the
+    // key and its ties keep the order they had (the search's own, among cards of one figure of merit) however often
+    // a column is sorted either way.
+    const bool falling = key < 0;
     if (column.Value) {
-        std::ranges::stable_sort(list, {}, [&](const CardEntry& card) {
+        const auto sortKey = [&](const CardEntry& card) {
             const double value = column.Value(card);
-            return std::tuple(std::isnan(value) ? 0 : std::nearbyint(value), TieValue(card, tie, column.TieRule),
-                              -card.Id.Key());
+            return std::pair(std::isnan(value) ? 0 : std::nearbyint(value), TieValue(card, tie, column.TieRule));
+        };
+        std::ranges::stable_sort(list, [&](const CardEntry& a, const CardEntry& b) {
+            return falling ? sortKey(b) < sortKey(a) : sortKey(a) < sortKey(b);
         });
     } else {
         const TextOrder textBefore;
         const auto text = column.Key == SortBy::Formula ? &CardEntry::Formula : &CardEntry::Name;
         std::ranges::stable_sort(list, [&](const CardEntry& a, const CardEntry& b) {
-            if (textBefore(a.*text, b.*text))
-                return true;
-            return !textBefore(b.*text, a.*text) && a.Id.Key() > b.Id.Key();
+            return falling ? textBefore(b.*text, a.*text) : textBefore(a.*text, b.*text);
         });
     }
-    if (key < 0)
-        std::ranges::reverse(list);
     // The cards that have no figure of merit follow those that were scored, either way round, in the orders that
     // are worked out from it.
     if (column.Key == SortBy::Fom || column.Key == SortBy::MostLikely)

@@ -3,8 +3,6 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include <ranges>
-
 namespace kelo {
 namespace {
 
@@ -59,10 +57,10 @@ TEST(SortHitList, CardsWithoutAFigureOfMeritFollowTheScoredOnes)
         {SortBy::Fom, TieMode::Number, {103, 101, 105, 104, 102}},
         {-SortBy::Fom, TieMode::Fom, {105, 101, 103, 102, 104}},
         {-SortBy::Fom, TieMode::Number, {105, 101, 103, 102, 104}},
-        {SortBy::MostLikely, TieMode::Fom, {103, 101, 105, 104, 102}},
+        {SortBy::MostLikely, TieMode::Fom, {103, 101, 105, 102, 104}},
         {SortBy::MostLikely, TieMode::Number, {103, 101, 105, 104, 102}},
-        // Equal densities: the ties go by the figure of merit, best first, then by falling card number.
-        {SortBy::Density, TieMode::Fom, {103, 101, 105, 104, 102}},
+        // Equal densities: the ties go by the figure of merit, best first.
+        {SortBy::Density, TieMode::Fom, {103, 101, 105, 102, 104}},
     };
     for (const Case& c : cases) {
         NumberedList<CardEntry> list;
@@ -76,7 +74,7 @@ TEST(SortHitList, CardsWithoutAFigureOfMeritFollowTheScoredOnes)
     }
 }
 
-TEST(SortHitList, CardsOfEqualValueKeepOneOrderHoweverOftenTheColumnIsClicked)
+TEST(SortHitList, CardsOfEqualValueKeepTheirOrderHoweverOftenTheColumnIsClicked)
 {
     // Four cards of one name, density and figure of merit, and one other.
     NumberedList<CardEntry> list;
@@ -91,6 +89,8 @@ TEST(SortHitList, CardsOfEqualValueKeepOneOrderHoweverOftenTheColumnIsClicked)
             shown.push_back(card.Id.Number);
         return shown;
     };
+    SortHitList(list, SortBy::Fom, TieMode::Fom);
+    EXPECT_EQ(numbers(), (std::vector{31, 20, 12, 7, 5})) << "one figure of merit: by falling card number";
     for (const int key : {int(SortBy::Name), int(SortBy::Density)}) {
         SortHitList(list, key, TieMode::Fom);
         const std::vector<int> up = numbers();
@@ -98,11 +98,12 @@ TEST(SortHitList, CardsOfEqualValueKeepOneOrderHoweverOftenTheColumnIsClicked)
         const std::vector<int> down = numbers();
         SortHitList(list, key, TieMode::Fom);
         EXPECT_EQ(numbers(), up) << "key " << key;
-        EXPECT_TRUE(std::ranges::equal(down, std::views::reverse(up))) << "key " << key;
-        // Among equals the highest card number first, as the card number column lists them.
-        const std::vector<int> expected =
+        const std::vector<int> expectedUp =
             key == SortBy::Name ? std::vector{20, 31, 12, 7, 5} : std::vector{31, 12, 7, 5, 20};
-        EXPECT_EQ(up, expected) << "key " << key;
+        const std::vector<int> expectedDown =
+            key == SortBy::Name ? std::vector{31, 12, 7, 5, 20} : std::vector{20, 31, 12, 7, 5};
+        EXPECT_EQ(up, expectedUp) << "key " << key;
+        EXPECT_EQ(down, expectedDown) << "key " << key;
     }
 }
 
