@@ -9,6 +9,7 @@
 #include "engine/model/colortables.h"
 #include "engine/model/globals.h"
 #include "engine/model/indexing.h"
+#include "engine/model/latticeset.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/peaks.h"
@@ -18,6 +19,7 @@
 #include "engine/model/quantsetup.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/reflections.h"
 #include "engine/model/savedranges.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/simsettings.h"
@@ -289,7 +291,8 @@ TEST(SettingsFile, ReplacesWhatCannotBe)
 }
 
 // A word where a number belongs had been read as 0, as had a background threshold of -5 sigmas or 1E+30 and a curve
-// lowered by 12 times the root of the counts, and a simulation step of -1 degree; each leaves its value as it was and
+// lowered by 12 times the root of the counts, a simulation step of -1 degree and error windows of 0 degrees for
+// indexing and lattice constants, in which no peak matches a line; each leaves its value as it was and
 // is noted with its place.
 TEST(SettingsFile, AWordOrAValueOutsideTheFieldsRangeLeavesTheValue)
 {
@@ -299,10 +302,17 @@ TEST(SettingsFile, AWordOrAValueOutsideTheFieldsRangeLeavesTheValue)
         QString Value;
         float* Field;
         float Read; // 0 for the value before
-    } cases[]{{"PEAK", 3, "abc", &PeakHeader.Sigmas, 0},          {"PEAK", 3, "&H2", &PeakHeader.Sigmas, 2},
-              {"BGFD", 3, "-5", &BackSet.ThresholdSigma, 0},      {"BGFD", 3, "1E+30", &BackSet.ThresholdSigma, 0},
-              {"BGFD", 3, "98.5", &BackSet.ThresholdSigma, 98.5}, {"BGFD", 4, "12", &BackSet.DownShift, 0},
-              {"SCAN", 17, "-1", &SimSettings.StepSize, 0},       {"SCAN", 2, "5", &SimSettings.Skewness, 0}};
+    } cases[]{{"PEAK", 3, "abc", &PeakHeader.Sigmas, 0},
+              {"PEAK", 3, "&H2", &PeakHeader.Sigmas, 2},
+              {"BGFD", 3, "-5", &BackSet.ThresholdSigma, 0},
+              {"BGFD", 3, "1E+30", &BackSet.ThresholdSigma, 0},
+              {"BGFD", 3, "98.5", &BackSet.ThresholdSigma, 98.5},
+              {"BGFD", 4, "12", &BackSet.DownShift, 0},
+              {"SCAN", 17, "-1", &SimSettings.StepSize, 0},
+              {"SCAN", 2, "5", &SimSettings.Skewness, 0},
+              {"CABC", 24, "0", &Cell.ErrWindow, 0},
+              {"CABC", 24, ".15", &Cell.ErrWindow, 0.15f},
+              {"P6LC", 24, "0", &LatticeSet.ErrWindow, 0}};
     for (const auto& [key, place, value, field, read] : cases) {
         LoadDefaults();
         QFile::remove(ErrLogPath());
