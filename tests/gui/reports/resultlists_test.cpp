@@ -344,6 +344,7 @@ TEST_F(ResultLists, ThePaintAndCalibrationReportsTakeNoGridOrSizeKeys)
         ASSERT_TRUE(ShowWindow(id));
         QWidget& window = *Find("pList").window();
         window.resize(window.minimumSizeHint() + QSize(13, 7));
+        Settle(); // the lines of buttons that so narrow a window wraps take the height they need
         const QSize size = window.size();
         Press("pList", "Ctrl+G");
         Press("pList", "Ctrl+J");
