@@ -85,18 +85,16 @@ public:
     {
         if (!m_row)
             return {0, 0};
-        int width = 0;
-        for (int i = 0; i < m_row->count(); ++i)
-            if (const QLayoutItem* item = m_row->itemAt(i); !item->isEmpty())
-                width = std::max(width, item->minimumSize().width());
-        return {width, m_row->minimumSize().height()};
+        // As low as its lines may be at the width that it was last given, so that what holds it, a window or one
+        // part of a splitter, leaves room for them rather than laying the widgets below over them.
+        return {LeastWidth(), m_wrapped ? m_least : m_row->minimumSize().height()};
     }
     QSize maximumSize() const override
     {
         if (!m_row)
             return {0, 0};
         const QSize most = m_row->maximumSize();
-        return {most.width(), std::max(most.height(), Arrange(QRect(0, 0, minimumSize().width(), 0), Measure::Hint))};
+        return {most.width(), std::max(most.height(), Arrange(QRect(0, 0, LeastWidth(), 0), Measure::Hint))};
     }
     // Only while it lies in lines, so that as a row it is measured as the row alone would be.
     bool hasHeightForWidth() const override { return m_wrapped || (m_row && m_row->hasHeightForWidth()); }
@@ -108,12 +106,14 @@ public:
         if (!m_row)
             return;
         const bool wrapped = !InOneLine(rect.width());
+        const int least = wrapped ? Arrange(QRect(0, 0, rect.width(), 0), Measure::Least) : 0;
         if (wrapped)
             Arrange(rect, Measure::Place);
         else
             m_row->setGeometry(rect);
         // The layouts around it take the height that its lines need, or give it up, when they next lay out.
-        if (std::exchange(m_wrapped, wrapped) != wrapped)
+        const bool changed = std::exchange(m_wrapped, wrapped) != wrapped;
+        if (std::exchange(m_least, least) != least || changed)
             invalidate();
     }
 
@@ -132,6 +132,15 @@ private:
         return (least ? m_row->minimumSize() : m_row->sizeHint()).height();
     }
     bool InOneLine(int width) const { return width >= m_row->minimumSize().width(); }
+    /// The width of its widest item, below which it cannot go.
+    int LeastWidth() const
+    {
+        int width = 0;
+        for (int i = 0; i < m_row->count(); ++i)
+            if (const QLayoutItem* item = m_row->itemAt(i); !item->isEmpty())
+                width = std::max(width, item->minimumSize().width());
+        return width;
+    }
     int Gap() const { return std::max(m_row->spacing(), 0); }
 
     /// Places the items in lines across the rectangle, or only measures them, and gives the height that they take.
@@ -201,6 +210,7 @@ private:
 
     QBoxLayout* m_row;
     bool m_wrapped = false;
+    int m_least = 0; ///< The least height of its lines at the width it was last given, while it lies in lines.
 };
 
 std::vector<std::vector<Item>> InRowsOf(int columns, const std::vector<Item>& items)

@@ -47,19 +47,6 @@ constexpr double LeastPlotHeight = 1800; // twips
 constexpr Changes PlotFollows =
     Changed::Scans | Changed::Fits | Changed::Settings | Changed::Appearance | Changed::Wavelength;
 
-/// Has a panel whose controls go on in lines where the window is narrow ask for the height of those lines, so that
-/// the window and the divider leave them room beside the list and the plot rather than laying one over the other.
-PanelBox& KeepLinesWhole(PanelBox& panel)
-{
-    WatchEvents(panel, QEvent::Resize, [&panel](QEvent&) {
-        const QLayout* lines = panel.layout();
-        panel.setMinimumHeight(lines && lines->hasHeightForWidth() ? std::max(0, lines->heightForWidth(panel.width()))
-                                                                   : 0);
-        return false;
-    });
-    return panel;
-}
-
 class StressPane : public PlotPane {
 public:
     explicit StressPane(std::function<int()> phi) : PlotPane("PicBox", PlotFollows), m_phi(std::move(phi)) {}
@@ -95,12 +82,12 @@ public:
             "fList", {"sip", " [" + GetResText(Str::NewStressAnalysis) + "]", ReadStressPreset, WriteStressPreset});
         m_presets = presets.Box;
         Sizable(900, 640);
-        auto& fields = KeepLinesWhole(Panel("Fields", Fields()));
+        auto& fields = Panel("Fields", Fields());
         auto& body = Panel(
             "Body", Column{Grow(Split(Qt::Vertical, *m_list, Grow(Column{fields, Grow(m_pane)}, 2))), StatusBar()});
         SetLayout(Column{
-            KeepLinesWhole(Panel("Buttons", Wrap{CloseButton(), FitButtons(), OutputButtons(), Grow(presets),
-                                                 HelpButton(), RollUpButton(body)})),
+            Panel("Buttons",
+                  Wrap{CloseButton(), FitButtons(), OutputButtons(), Grow(presets), HelpButton(), RollUpButton(body)}),
             Grow(body),
         });
         // Whatever length the divider kept and however small the window, the heading and the rows of four tilts stay

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
@@ -446,6 +447,41 @@ TEST_F(Kit, AWrappingRowLiesAsARowWhereItHasRoomAndGoesOnInLinesBelowWhereItHasN
     EXPECT_GE(third.width(), parts[2]->sizeHint().width()) << "its text whole";
     EXPECT_GT(wrap.layout()->heightForWidth(narrow), row.sizeHint().height());
     EXPECT_GT(wrap.height(), third.bottom()) << "the widget has grown to take the lines";
+}
+
+TEST_F(Kit, AWrappingRowThatGoesOnInLinesKeepsThemClearOfWhatLiesBelowInAWindowAndInASplitter)
+{
+    // A window made as small as it goes, and one part of a splitter whose divider is dragged as far as it goes: the
+    // lines of buttons keep the height they need, and the widget below starts below the last of them.
+    const auto build = [](QWidget& widget, bool split) {
+        std::vector<Item> items;
+        for (const char* caption : {"First button", "Second", "A rather longer third button", "Fourth"})
+            items.emplace_back(new QPushButton(caption));
+        auto* below = new QLabel("Below the buttons");
+        below->setFrameStyle(QFrame::Box);
+        below->setMinimumHeight(60);
+        const Item lines = Column{Wrap(items), Grow(below)};
+        LayOut(widget, split ? Column{Split(Qt::Vertical, new QLabel("Above"), lines)} : Column{lines}, 4);
+        return std::pair(widget.findChildren<QPushButton*>(), below);
+    };
+    for (const bool split : {false, true}) {
+        QWidget window;
+        const auto [buttons, below] = build(window, split);
+        window.show();
+        window.resize(window.minimumSizeHint().width(), 400);
+        Settle();
+        if (auto* splitter = window.findChild<QSplitter*>())
+            splitter->setSizes({1000, 1});
+        window.resize(window.width(), 1);
+        Settle();
+        int bottom = 0;
+        for (const QPushButton* button : buttons)
+            bottom = std::max(bottom, button->geometry().bottom());
+        EXPECT_GT(buttons.back()->geometry().top(), buttons.front()->geometry().bottom()) << split;
+        EXPECT_GT(below->geometry().top(), bottom) << (split ? "in a splitter" : "in a window");
+        EXPECT_GE(below->height(), 60) << split;
+        EXPECT_GE(window.height(), window.minimumHeight()) << split;
+    }
 }
 
 TEST_F(Kit, ALabelTakesTheColourOfItsDataLegibleInEveryLook)
