@@ -80,6 +80,9 @@ SettingList LatticeIndices(LatticeRowRec& row)
     return SettingList::Of(Single(row.H), Single(row.K), Single(row.L));
 }
 
+/// Any step above 0: the simulation takes a pattern's own step, however fine, to give a new pattern its points.
+constexpr double LeastStep = std::numeric_limits<float>::min();
+
 // Data in thousandths of a degree, or in radians; counts scaled by a million either way.
 constexpr double MostAngleFactor = 1000;
 constexpr double MostIntensityFactor = 1e6;
@@ -382,7 +385,7 @@ std::vector<SettingsLine> MakeTable()
     /*  8 */ Choice(sim.Mode, SimulationMode::Curve), Check(sim.AddBackground), Check(sim.AddAmorphous),
     /* 11 */ Percent(sim.AmorphousPercent), Single(sim.AmorphousPeak).Within(0, 180),
     /* 13 */ Single(sim.AmorphousWidth).Within(1, 50), Check(sim.AutoRange), Long(sim.MaxCounts).AtLeast(1),
-    /* 16 */ Single(ConstantFWHM).Within(0, GreatestConstantFWHM), Single(sim.StepSize).AtLeast(0.001),
+    /* 16 */ Single(ConstantFWHM).Within(0, GreatestConstantFWHM), Single(sim.StepSize).AtLeast(LeastStep),
     /* 18 */ Single(sim.Strain).Within(0, 25)),
     Numbers("CABC",
     /*  1 */ Choice(Cell.CrystalSystem, CrystalSystem::Unknown), Int(Cell.SpaceGroup).AtLeast(0),

@@ -391,6 +391,47 @@ TEST(SettingsFile, WhatTheProgramWritesReadsBackWithoutANote)
     EXPECT_FALSE(FileExists(ErrLogPath())) << BytesOf(ErrLogPath()).toStdString();
 }
 
+// Values at the edges of what the windows take, as a user may type them, come back as they were and without a note.
+TEST(SettingsFile, ValuesAtTheEdgesOfTheirWindowsReadBackWithoutANote)
+{
+    const struct {
+        float* Field;
+        float Edge;
+    } cases[]{{&PeakHeader.Sigmas, 99.99F},
+              {&PeakHeader.Cutoff, 99.99F},
+              {&PeakHeader.BGRange, 0.5F},
+              {&BackSet.ThresholdSigma, 99},
+              {&BackSet.DownShift, 9},
+              {&Cell.ErrWindow, 0.1F},
+              {&Cell.ErrWindow, 0.5F},
+              {&LatticeSet.ErrWindow, 0.1F},
+              {&LatticeSet.ErrWindow, 5},
+              {&SimSettings.StepSize, 0.001F},
+              {&SimSettings.Skewness, -0.9F},
+              {&SimSettings.Skewness, 0.9F},
+              // The simulation window takes the step of a pattern with the pattern's points, however fine.
+              {&SimSettings.StepSize, 0.0005F},
+              {&SimSettings.StepSize, 0.0001F},
+              {&SimSettings.Exponent, 4},
+              {&SimSettings.NoiseLevel, 9},
+              {&SimSettings.AmorphousWidth, 1},
+              {&SimSettings.AmorphousWidth, 50},
+              {&SimSettings.AmorphousPeak, 180},
+              {&SimSettings.Strain, 25}};
+    for (const auto& [field, edge] : cases) {
+        LoadDefaults();
+        QFile::remove(ErrLogPath());
+        *field = edge;
+        WriteSettings();
+        *field = 1234;
+        ReadSettings();
+        EXPECT_EQ(*field, edge);
+        EXPECT_FALSE(FileExists(ErrLogPath())) << edge << BytesOf(ErrLogPath()).toStdString();
+    }
+    LoadDefaults();
+    WriteSettings();
+}
+
 TEST(SettingsFile, TwoCopiesQuittingKeepWhatEachOfThemChanged)
 {
     const QString path = ProgFileName("ini");
