@@ -62,13 +62,25 @@ bool BoundedStep::Solve(const WPFState& state, int iteration, const std::vector<
     const std::size_t n = rhs.size();
     Held.assign(n, 0);
     Share = 1;
-    std::vector<ShiftLimit> limits;
-    if (!SolveLimited(matrix, rhs, limits, Shifts, Inverse))
-        return false;
     const auto index = [&state](int slot) {
         return static_cast<std::size_t>(std::lower_bound(state.Active.begin(), state.Active.end(), slot) -
                                         state.Active.begin());
     };
+    // A phase whose scale has vanished keeps the rest of its values: with nothing of it in the pattern, their
+    // equations are those of noise, and their shifts, unbounded, would take every other slot's step with them.
+    std::vector<ShiftLimit> limits;
+    for (const PhaseWork& work : state.Phases) {
+        if (!ScaleVanished(state, work))
+            continue;
+        const auto [first, last] = SlotsBesideScale(work);
+        for (int slot = first; slot <= last; ++slot)
+            if (const std::size_t j = index(slot); j < n && state.Active[j] == slot) {
+                Held[j] = 1;
+                limits.push_back({{{j, 1.0}}, 0});
+            }
+    }
+    if (!SolveLimited(matrix, rhs, limits, Shifts, Inverse))
+        return false;
     // Every pass adds a limit, of which there are at most one per slot and one per shape term and line.
     for (std::size_t pass = 0; pass < n + MostShapeLimits; ++pass) {
         std::vector<ShiftLimit> added;

@@ -168,6 +168,19 @@ void CollectPhaseParams(SlotFiller& slots, PhaseWork& work)
 
 } // namespace
 
+bool ScaleVanished(const WPFState& state, const PhaseWork& work)
+{
+    // The model keeps its values in single precision: LeastScale comes back from it a little above.
+    constexpr double SinglePrecision = 1e-6;
+    return !state.Model.Global.OptNegScale &&
+           state.Value[work.Base + Slot::Scale] <= LeastScale * (1 + SinglePrecision);
+}
+
+std::pair<int, int> SlotsBesideScale(const PhaseWork& work)
+{
+    return {work.Base + Slot::Scale + 1, work.Base + Slot::Block + work.FWCount + work.LICount + work.SPCount};
+}
+
 int CollectParams(WPFState& state)
 {
     const int npt = state.NPT();

@@ -131,6 +131,13 @@ QString CutLinesNote(const WPFPhase& phase, double cutAtTwoTheta);
 // Parameters (wpfparams.cpp).
 /// The occupancy that a refined atom parameter of 0 starts from, and that a trial value of 0 takes.
 constexpr double OccupancyStart = 0.001;
+/// The scale factor that a trial value of 0 or below takes, unless negative scales are allowed.
+constexpr double LeastScale = 0.001;
+/// Whether the phase's scale has fallen to LeastScale, or below it by a step that a bound shortened: the phase adds
+/// nothing to the pattern, and so the pattern says nothing of its lattice, widths or atoms.
+bool ScaleVanished(const WPFState& state, const PhaseWork& work);
+/// The slots of the phase's block after its scale: its other terms, lattice, widths, line intensities and atoms.
+std::pair<int, int> SlotsBesideScale(const PhaseWork& work);
 /// Fills Value and Round from the model for the current round; returns the number of active slots.
 int CollectParams(WPFState& state);
 /// The reciprocal-metric terms A..F of a cell.

@@ -133,7 +133,7 @@ void PhaseRule(const WPFState& state, int slot, double old, double& v, double& l
     switch (c) {
     case 0:
         if (v <= 0 && !g.OptNegScale)
-            v = 0.001;
+            v = LeastScale;
         break;
     case 1:
         if (v < 0 && !g.OptNegB)

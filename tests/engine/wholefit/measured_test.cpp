@@ -229,6 +229,28 @@ TEST_F(WholeFitMeasured, TheBruciteOfARoundRobinMixtureNeedsTheOrientationOfItsP
         EXPECT_NEAR(100 * oriented.Model.Phases[i].Rec.WtFraction, weighed[i], 2.0) << i;
 }
 
+TEST_F(WholeFitMeasured, APhaseThatIsNotThereVanishesAndLeavesTheFitOfTheOthersAsWithoutIt)
+{
+    // Quartz is no phase of the mixture: its scale falls to its least value, and its cell and widths, of which the
+    // pattern then says nothing, keep their start values instead of pulling every other step to nothing.
+    const WPFData data = Measured("iucr/cpd-1e.xy", 1.54056);
+    const WPFResult three =
+        RefineWholePattern(StandardRoundsModel(data, {Cif("corundum"), Cif("zincite"), Cif("fluorite")}, {}), data, {});
+    const WPFModel model =
+        StandardRoundsModel(data, {Cif("corundum"), Cif("zincite"), Cif("fluorite"), Cif("quartz")}, {});
+    const WPFResult four = RefineWholePattern(model, data, {});
+    ASSERT_EQ(four.Model.Phases.size(), 4U) << qPrintable(four.Message);
+    EXPECT_EQ(four.End, WPFEnd::Converged) << qPrintable(four.Message);
+    EXPECT_LT(ProfileRwp(data, four), ProfileRwp(data, three) + 0.001);
+    const double weighed[] = {55.12, 15.25, 29.62};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(100 * four.Model.Phases[i].Rec.WtFraction, weighed[i], 2.0) << i;
+    const WPFPhaseRec& quartz = four.Model.Phases[3].Rec;
+    EXPECT_LT(quartz.PhaseParam[ScaleFactor].Value, 0.01F);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_FLOAT_EQ(quartz.CellLengths[c].Value, model.Phases[3].Rec.CellLengths[c].Value) << c;
+}
+
 TEST_F(WholeFitMeasured, AStructurePhaseHasTheIOverIcOfItsCalculatedPattern)
 {
     // Corundum is the reference of I/Ic; the others as their cards give them for copper radiation.
