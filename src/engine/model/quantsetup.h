@@ -135,6 +135,11 @@ struct QuantSampleRec {
     /// that records no counting time.
     float StepSize = 0;
     float StepSeconds = 0;
+    /// What the pattern's lines were measured with and over, which decide which lines its intensities sum: the
+    /// wavelength in angstroms and the first and last 2-theta in degrees; 0 where not known, as of an older file.
+    float Wavelength = 0;
+    float StartAngle = 0;
+    float EndAngle = 0;
 };
 
 /// The calibration mixtures; 0 is the current pattern, the sample under analysis.

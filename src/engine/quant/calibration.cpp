@@ -1,5 +1,6 @@
 #include "engine/quant/calibration.h"
 
+#include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/model/overlays.h"
 #include "engine/quant/rir.h"
@@ -513,6 +514,92 @@ void JudgeMeasuring(QStringList& doubts, const std::vector<PhaseCalibration>& re
                              FormatNum(sample.StepSeconds, TimeDecimals));
 }
 
+/// The phases whose weights are read off the curves of `method`, each with the phases whose intensities in the
+/// mixtures its curve was fitted to: the phase itself, and the standard whose intensity it is taken against.
+std::vector<std::pair<int, std::set<int>>> ReadPhases(QuantSource method, const std::vector<PhaseCalibration>& result)
+{
+    const int s = MethodStandard(method);
+    std::vector<std::pair<int, std::set<int>>> read;
+    for (int p = 1; p <= int(result.size()); ++p) {
+        const PhaseCalibration& phase = result[std::size_t(p - 1)];
+        const bool sampleRead = method == QuantSource::Spiking || (p != s && Weight(0, p) == 0 && Intensity(0, p) > 0);
+        if (!phase.HasCurve || !sampleRead)
+            continue;
+        std::set<int> measured{p};
+        if (s > 0)
+            measured.insert(s);
+        read.emplace_back(p, measured);
+    }
+    return read;
+}
+
+/// The share of a phase's reference intensity in lines that a pattern measured at `wavelength` over `from` to `to`
+/// degrees reaches.
+double ReachedShare(const OverlayRec& phase, double wavelength, double from, double to)
+{
+    double reached = 0;
+    double all = 0;
+    for (const LineRec& line : phase.Lines) {
+        if (line.D <= 0)
+            continue;
+        all += line.Intensity;
+        const double twoTheta = SinToTwoTheta(wavelength / (2 * line.D));
+        if (twoTheta >= from && twoTheta <= to)
+            reached += line.Intensity;
+    }
+    return all > 0 ? reached / all : 0;
+}
+
+/// A sample read off curves through mixtures measured at another wavelength, or over a range that reaches other lines
+/// of the phases measured: an intensity is the sum over the phase's fitted lines, which another wavelength gives other
+/// angles, absorption and polarisation, and which another range takes or leaves. Each method is judged, as the ratios
+/// of the internal standard and of standard addition are of lines of other angles too. Ranges that reach the same
+/// lines, or lines that differ by less than SameMeasuringShare of the phase's reference intensity, are one.
+void JudgeLinesMeasured(QStringList& doubts, QuantSource method, const std::vector<PhaseCalibration>& result)
+{
+    const QuantSampleRec& sample = QuantSamples.front();
+    if (sample.Wavelength <= 0 || sample.EndAngle <= sample.StartAngle)
+        return;
+    constexpr int WavelengthDecimals = 5;
+    constexpr int AngleDecimals = 2;
+    const auto range = [](const QuantSampleRec& m) {
+        return FormatNum(m.StartAngle, AngleDecimals) + u'-' + FormatNum(m.EndAngle, AngleDecimals);
+    };
+    QStringList wavelengths;
+    QStringList ranges;
+    QStringList phases;
+    bool otherWavelength = false;
+    for (const auto& [p, measured] : ReadPhases(method, result)) {
+        for (const CalibPoint& point : result[std::size_t(p - 1)].Points) {
+            const QuantSampleRec& mixture = QuantSamples.at(point.Mixture);
+            if (point.Mixture == 0 || mixture.Wavelength <= 0 || mixture.EndAngle <= mixture.StartAngle)
+                continue;
+            if (MeasuringDiffers(mixture.Wavelength, sample.Wavelength)) {
+                otherWavelength = true;
+                if (const QString text = FormatNum(mixture.Wavelength, WavelengthDecimals); !wavelengths.contains(text))
+                    wavelengths << text;
+                continue;
+            }
+            for (const int m : measured) {
+                const OverlayRec& phase = RefOverlay[m];
+                const double inMixture = ReachedShare(phase, mixture.Wavelength, mixture.StartAngle, mixture.EndAngle);
+                const double inSample = ReachedShare(phase, sample.Wavelength, sample.StartAngle, sample.EndAngle);
+                if (std::abs(inMixture - inSample) <= SameMeasuringShare)
+                    continue;
+                if (!ranges.contains(range(mixture)))
+                    ranges << range(mixture);
+                if (!phases.contains(phase.Name.trimmed()))
+                    phases << phase.Name.trimmed();
+            }
+        }
+    }
+    if (otherWavelength)
+        doubts << ResTextSub(Str::MixturesOfAnotherWavelength, wavelengths.join(", "),
+                             FormatNum(sample.Wavelength, WavelengthDecimals));
+    if (!ranges.isEmpty())
+        doubts << ResTextSub(Str::MixturesOfAnotherRange, ranges.join(", "), range(sample), phases.join(", "));
+}
+
 /// A sample whose weights are to be read off the internal standard's lines, and which gives them no ratio to read: the
 /// standard's weight in it is not given, or the standard has no intensity there. Every weight is then none.
 void JudgeSampleStandard(QStringList& doubts, int s, const std::vector<PhaseCalibration>& result)
@@ -619,6 +706,7 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
         JudgeMixtureWeights(doubts, result);
     if (method == QuantSource::External)
         JudgeMeasuring(doubts, result);
+    JudgeLinesMeasured(doubts, method, result);
     for (int p = 1; p <= int(result.size()); ++p) {
         const PhaseCalibration& phase = result[std::size_t(p - 1)];
         if (phase.Points.empty() || (p == s && method != QuantSource::Spiking))

@@ -8,6 +8,7 @@
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
+#include "engine/model/anodes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
 #include "engine/quant/march.h"
@@ -96,6 +97,13 @@ void Xfer(Codec& c, QuantFile& file)
             c.F32(mixture.StepSize, mixture.StepSeconds);
             Require(c,
                     Finite(mixture.StepSize, mixture.StepSeconds) && mixture.StepSize >= 0 && mixture.StepSeconds >= 0);
+        }
+    // Appended after them: each mixture's wavelength and range. A file written before ends here.
+    if (!c.Reading() || !c.AtEnd())
+        for (QuantSampleRec& mixture : file.Mixtures) {
+            c.F32(mixture.Wavelength, mixture.StartAngle, mixture.EndAngle);
+            Require(c, Finite(mixture.Wavelength, mixture.StartAngle, mixture.EndAngle) && mixture.Wavelength >= 0 &&
+                           mixture.StartAngle >= 0 && mixture.EndAngle >= mixture.StartAngle);
         }
     Require(c, c.AtEnd() || !c.Reading());
 }
@@ -240,6 +248,9 @@ void StoreSampleTotals()
     sample.PatternFile = PatternFilePath();
     sample.StepSize = std::abs(CurrentScan.StepSize);
     sample.StepSeconds = RecordedStepSeconds();
+    sample.Wavelength = Lambda();
+    sample.StartAngle = std::min(CurrentScan.StartAngle, CurrentScan.EndAngle);
+    sample.EndAngle = std::max(CurrentScan.StartAngle, CurrentScan.EndAngle);
 }
 
 int StoreCurrentMixture()

@@ -33,6 +33,19 @@ void SetMixtures(int phases, const std::vector<std::vector<std::pair<float, int>
     }
 }
 
+/// A sample of 30 % of phase 1 and three mixtures of 10 to 40 % on one straight line through the origin, with 10 % of
+/// phase 2 in each, the internal standard where the method has one.
+void SetStandardMixtures(QuantSource method)
+{
+    SetMixtures(2, {{{0, 3000}, {0.1F, 1000}},
+                    {{0.1F, 1000}, {0.1F, 1000}},
+                    {{0.2F, 2000}, {0.1F, 1000}},
+                    {{0.4F, 4000}, {0.1F, 1000}}});
+    RefOverlay[2].IntStd = method == QuantSource::Internal;
+    QuantSetup.ExtZero = true;
+    QuantSetup.ExtParabolic = false;
+}
+
 TEST(Calibration, AnExternalStandardLineThroughTheOrigin)
 {
     SetMixtures(1, {{{0, 3000}}, {{0.1F, 1000}}, {{0.2F, 2000}}, {{0.4F, 4000}}});
@@ -388,13 +401,7 @@ TEST(Calibration, SaysWhereTheSampleWasMeasuredOtherwiseThanItsExternalStandards
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        SetMixtures(2, {{{0, 3000}, {0.1F, 1000}},
-                        {{0.1F, 1000}, {0.1F, 1000}},
-                        {{0.2F, 2000}, {0.1F, 1000}},
-                        {{0.4F, 4000}, {0.1F, 1000}}});
-        RefOverlay[2].IntStd = c.Method == Internal;
-        QuantSetup.ExtZero = true;
-        QuantSetup.ExtParabolic = false;
+        SetStandardMixtures(c.Method);
         for (QuantSampleRec& mixture : QuantSamples) {
             mixture.StepSize = 0.0435F;
             mixture.StepSeconds = c.MixtureSeconds;
@@ -411,6 +418,57 @@ TEST(Calibration, SaysWhereTheSampleWasMeasuredOtherwiseThanItsExternalStandards
         EXPECT_TRUE(said) << doubts.join('\n').toStdString();
         // Said, not mended: the weight is read off the curve as ever.
         EXPECT_NEAR(weight, 0.3, 1e-4);
+    }
+    RefOverlay[2].IntStd = false;
+}
+
+TEST(Calibration, MixturesMeasuredAtAnotherWavelengthOrOverOtherLinesAreSaid)
+{
+    struct Case {
+        const char* Name;
+        QuantSource Method;
+        float MixtureWavelength; // of the first mixture; the others are measured as the sample
+        float MixtureFrom;
+        float MixtureTo;
+        QString Doubt; // its start; empty for none
+    };
+    using enum QuantSource;
+    constexpr float Copper = 1.54056F;
+    const QString range = "Calibration Mixtures Measured over ";
+    const std::vector<Case> cases{
+        {"as the sample", External, Copper, 10, 90, ""},
+        {"a range that reaches the same lines", External, Copper, 20, 80, ""},
+        {"a range without the phase's third line", External, Copper, 10, 60,
+         range + "10.0-60.0°, the Sample over 10.0-90.0° - Lines of [1]"},
+        {"cobalt", External, 1.78897F, 10, 90, "Calibration Mixtures Measured at 1.78897 Å, the Sample at 1.54056 Å"},
+        {"a mixture of an older file", External, 0, 0, 0, ""},
+        // The ratio to the standard takes its lines too, which the short range leaves.
+        {"internal standard, the standard's line left", Internal, Copper, 20, 75,
+         range + "20.0-75.0°, the Sample over 10.0-90.0° - Lines of [2] in One"},
+        {"internal standard at cobalt", Internal, 1.78897F, 10, 90, "Calibration Mixtures Measured at 1.78897 Å"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetStandardMixtures(c.Method);
+        // Phase 1 at 30, 45 and 70 degrees of copper's K-alpha-1, the standard at 35 and 80.
+        RefOverlay[1].Lines = {
+            {.D = 2.9761F, .Intensity = 100}, {.D = 2.0126F, .Intensity = 60}, {.D = 1.3431F, .Intensity = 40}};
+        RefOverlay[2].Lines = {{.D = 2.5616F, .Intensity = 100}, {.D = 1.1984F, .Intensity = 50}};
+        for (QuantSampleRec& mixture : QuantSamples) {
+            mixture.Wavelength = Copper;
+            mixture.StartAngle = 10;
+            mixture.EndAngle = 90;
+        }
+        QuantSamples[1].Wavelength = c.MixtureWavelength;
+        QuantSamples[1].StartAngle = c.MixtureFrom;
+        QuantSamples[1].EndAngle = c.MixtureTo;
+        const std::vector<PhaseCalibration> result = Calibrate(c.Method);
+        const QStringList doubts = CalibrationDoubts(c.Method, result);
+        const bool said = c.Doubt.isEmpty() ? doubts.isEmpty() : std::ranges::any_of(doubts, [&](const QString& doubt) {
+            return doubt.startsWith(c.Doubt);
+        });
+        EXPECT_TRUE(said) << doubts.join('\n').toStdString();
+        EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.3, 1e-4) << "said, not mended";
     }
     RefOverlay[2].IntStd = false;
 }

@@ -3,6 +3,7 @@
 #include "engine/fitting/fitrange.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
+#include "engine/model/anodes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
 #include "engine/quant/calibration.h"
@@ -113,10 +114,13 @@ TEST(QuantFile, MixturesKeepTheStepTheyWereMeasuredAtAndOlderFilesReadAsBefore)
     TwoPhasePattern("/data/second.xy", 2);
     SaveQuantFile(path);
     ASSERT_EQ(LastMixture(), 2);
-    // A file written before ends with the overlays: without the steps and times of its two mixtures.
+    // A file written before ends with the overlays: without the steps and times of its two mixtures, and one written
+    // after them without their wavelengths and ranges.
     const QString older = DataFileName("older.wt%", "wt%");
+    const QString stepped = DataFileName("stepped.wt%", "wt%");
     const QByteArray bytes = ReadBytes(path);
-    SaveBytes(older, bytes.first(bytes.size() - 2 * 8));
+    SaveBytes(older, bytes.first(bytes.size() - 2 * 8 - 2 * 12));
+    SaveBytes(stepped, bytes.first(bytes.size() - 2 * 12));
 
     // The sample measured at a quarter of the step; the first phase is read off the mixtures' line.
     const auto calibrated = [](const QString& file) {
@@ -137,6 +141,13 @@ TEST(QuantFile, MixturesKeepTheStepTheyWereMeasuredAtAndOlderFilesReadAsBefore)
     EXPECT_EQ(QuantSamples[2].StepSeconds, 0) << "1 s is what a pattern that gives no time is read with";
     EXPECT_TRUE(doubts.filter("Calibration Mixtures Measured at a Step of 0.02°, the Sample at 0.005°").size() == 1)
         << doubts.join('\n').toStdString();
+    EXPECT_EQ(QuantSamples[1].Wavelength, Lambda());
+    EXPECT_EQ(QuantSamples[1].StartAngle, 20);
+    EXPECT_NEAR(QuantSamples[2].EndAngle, 60, 0.02);
+    const auto [steppedDoubts, steppedWeight] = calibrated(stepped);
+    EXPECT_EQ(QuantSamples[1].StepSize, 0.02F);
+    EXPECT_EQ(QuantSamples[1].Wavelength, 0);
+    EXPECT_EQ(steppedWeight, weight);
     const auto [olderDoubts, olderWeight] = calibrated(older);
     EXPECT_EQ(QuantSamples[1].StepSize, 0);
     EXPECT_TRUE(olderDoubts.filter("Step").isEmpty()) << olderDoubts.join('\n').toStdString();
