@@ -47,6 +47,9 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
 {
     const int warmUp = cell.CrystalSystem == CrystalSystem::Cubic ? 2 : 3;
     CellRunResult result;
+    const CellRec startCell = cell;
+    const ReflList startLines = reflections;
+    const int startMatches = settings.MatchCount;
     std::vector<ReflState> lastPassStates; // the lines that the last pass used, before its outlier test
     settings.StdDev = 0;                   // until a pass of this run gives one
     while (result.Passes < warmUp + ExtraPasses) {
@@ -79,6 +82,14 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
         allLines.UseAllPeaks = true;
         result.Esds = CellEsds(cell, reflections, allLines);
         settings.StdDev = allLines.StdDev;
+    }
+    // A pass that fails after others succeeded does so because the cell of those passes lost the peaks of its lines:
+    // it ran away, as a starting cell too far from the pattern's, or a zero offset refined with a displacement on a few
+    // lines, makes it. The run refined nothing, and the cell and its lines are left as they were.
+    if (!result.Refined && result.Passes > 0) {
+        cell = startCell;
+        reflections = startLines;
+        settings.MatchCount = startMatches;
     }
     result.Esds = result.Esds || result.Converged;
     // Without ESDs worked out the Esd fields hold variance factors, which are no ESDs.

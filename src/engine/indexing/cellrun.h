@@ -19,8 +19,9 @@ struct CellRunResult {
 
 /// Refines `cell` over the reflections in its range of TwoThetaLo to TwoThetaHi. Until the warm-up passes are done
 /// (2 cubic, else 3) AutoGraft matches the reflections anew; after them the outlier test runs, for at most three
-/// more passes. When a pass fails the cell keeps the last good one. When the outlier test has not come to rest by the
-/// last pass, the lines keep the states that the last pass used, and the ESDs are worked out from them.
+/// more passes. When a pass fails, the cell and its reflections are left as they were before the run. When the outlier
+/// test has not come to rest by the last pass, the lines keep the states that the last pass used, and the ESDs are
+/// worked out from them.
 CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRec& settings);
 
 /// What the lines of a refined cell, matched to the peak list, say against it (MatchDoubts), and a refined zero offset

@@ -7,9 +7,11 @@
 #include "engine/model/anodes.h"
 #include "engine/model/cellgraph.h"
 #include "engine/model/prefs.h"
+#include "engine/patternio/patternfile.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/xmlfiles/document.h"
@@ -18,6 +20,7 @@
 #include "numlib/cell/reflections.h"
 #include "platform/numbertext.h"
 #include "support/engine/reportsheets.h"
+#include "support/shareddata.h"
 
 #include <gmock/gmock.h>
 
@@ -704,6 +707,49 @@ TEST(CellRun, JudgesTheScatterOfItsLinesByTheTermsThatItRefined)
     EXPECT_TRUE(
         CellDoubts({.ErrorWindow = 0.3F, .ReflKind = ReflContent::CellLines, .MatchCount = -1}, Silicon(5.43F), one)
             .isEmpty());
+}
+
+TEST(CellRun, ACellThatRunsAwayFromItsPeaksIsLeftAsItWas)
+{
+    // LaB6, from a cell 1 % too large with its zero offset and displacement: the second pass's cell keeps one of its
+    // lines on a peak, with a zero offset of 35 degrees, and the third cannot refine.
+    SKIP_WITHOUT_SHARED_DATA();
+    const PatternFile file = ReadPatternFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    ASSERT_TRUE(file);
+    InstallPattern(file.Scans.front().Scan);
+    PeakFind(false);
+    CellRec cell{.MergeLines = true};
+    SetSpaceGroup(cell, EntryNamed("Pm-3m (221)"));
+    cell.Lengths.fill(4.15692F * 1.01F);
+    CalcVolume(cell);
+    ReflList reflections = SetReflLines(CalcHKL(cell, {.HighDStar = 1 / 0.9, .MaxIndex = 20}));
+    CalibSet.ErrorWindow = 0.3F;
+    CalibSet.OutlierFactor = 2;
+    CalibSet.UseAllPeaks = false;
+    CalibSet.MatchCount = CalibratePeakList(cell, reflections);
+    cell.TwoThetaLo = 10;
+    cell.TwoThetaHi = 150;
+    cell.RefineZero = true;
+    cell.RefineDisplacement = true;
+    cell.AutoGraft = true;
+    cell.Weighting = 0;
+    const CellRec start = cell;
+    const ReflList lines = reflections;
+    CalibSetRec settings = CalibSet;
+    const CellRunResult result = RunCellRefinement(cell, reflections, settings);
+    ASSERT_FALSE(result.Refined);
+    ASSERT_GT(result.Passes, 0) << "an earlier pass refined";
+    EXPECT_EQ(cell.Lengths, start.Lengths);
+    EXPECT_EQ(cell.ZeroOffset, 0);
+    EXPECT_EQ(cell.Displacement, 0);
+    ASSERT_EQ(reflections.Count(), lines.Count());
+    for (int i = 1; i <= lines.Count(); ++i) {
+        EXPECT_EQ(reflections[i].State, lines[i].State) << i;
+        EXPECT_EQ(reflections[i].PeakIndex, lines[i].PeakIndex) << i;
+        EXPECT_EQ(reflections[i].TwoThetaCalc, lines[i].TwoThetaCalc) << i;
+    }
+    EXPECT_EQ(PeakHeader.IndexedPeaks, std::abs(CalibSet.MatchCount));
+    EXPECT_FALSE(CellRefined);
 }
 
 } // namespace
