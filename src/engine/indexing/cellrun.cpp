@@ -114,6 +114,8 @@ QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const R
     if (settings.ReflKind != ReflContent::CellLines || settings.MatchCount >= 0)
         return {};
     QStringList doubts = MatchDoubts(settings, reflections, ParameterCount(cell), MatchedFit::RefinedCell);
+    if (const QString rejected = MostRejectedDoubt(reflections, cell.TwoThetaLo, cell.TwoThetaHi); !rejected.isEmpty())
+        doubts << rejected;
     // A term refined has its deviation; one typed since, or held, has none.
     const auto refined = [&](bool on, std::size_t esd) { return on && cell.Esd[esd] > 0; };
     const QString limit = QString::number(LargestInstrumentZero);

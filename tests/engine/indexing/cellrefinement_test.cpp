@@ -752,5 +752,42 @@ TEST(CellRun, ACellThatRunsAwayFromItsPeaksIsLeftAsItWas)
     EXPECT_FALSE(CellRefined);
 }
 
+TEST(CellRun, SaysWhenItsOutlierTestLeftOutMostOfItsLines)
+{
+    // Silicon's peaks, scattered by up to 0.015 degree: at two standard deviations the test leaves none out; at one it
+    // leaves out 8 of 11, and the 3 kept fit the cell closely because the others were dropped for it.
+    const std::array<float, 11> scatter{0.004F,  -0.012F, 0.009F,  0.015F, -0.006F, 0.011F,
+                                        -0.014F, 0.003F,  -0.009F, 0.013F, -0.002F};
+    for (const float sigma : {2.0F, 1.0F}) {
+        ReflList reflections = SiliconPeaks(0);
+        for (int p = 1; p <= PeakList.Count(); ++p)
+            PeakList[p].TwoTheta += scatter[std::size_t(p - 1)];
+        CellRec cell = SiliconToRefine();
+        CalibSetRec settings = CalibSet;
+        settings.MatchCount = CalibratePeakList(cell, reflections);
+        settings.ReflKind = ReflContent::CellLines;
+        settings.OutlierFactor = sigma;
+        settings.UseAllPeaks = false;
+        ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined) << sigma;
+        int used = 0;
+        int rejected = 0;
+        for (const ReflRec& line : reflections) {
+            used += line.State == ReflState::Used;
+            rejected += line.State == ReflState::Excluded;
+        }
+        const QString doubts = CellDoubts(settings, cell, reflections).join('\n');
+        if (rejected > used) {
+            EXPECT_EQ(sigma, 1);
+            EXPECT_TRUE(doubts.contains(QString("Outlier Test Left Out %1 of %2 Matched Lines in the Range")
+                                            .arg(rejected)
+                                            .arg(used + rejected)))
+                << doubts.toStdString();
+        } else {
+            EXPECT_EQ(sigma, 2) << used << " " << rejected;
+            EXPECT_FALSE(doubts.contains("Outlier Test")) << doubts.toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace kelo

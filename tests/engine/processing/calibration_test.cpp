@@ -89,6 +89,7 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
         float StdDev;
         int Lines;
         QStringList Doubts; // the start of each
+        int Rejected = 0;   // of the lines, the last left out by the outlier test
     };
     const std::vector<Case> cases{
         {"zero offset", 0, {-0.1F, 0, 0}, 0.01F, 10, {}},
@@ -112,13 +113,31 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
         {"a zero offset from one line", 0, {0.05F, 0, 0}, 0, 1, {"Calibration Curve Rests on 1 Matched Line(s)"}},
         {"a parabola through three lines", 2, {0.01F, 0, 0}, 0, 3, {"Calibration Curve Rests on 3 Matched Line(s)"}},
         {"a stored curve", 0, {0.05F, 0, 0}, 0.2F, 0, {}},
+        {"half of the lines left out", 1, {0.05F, -0.001F, 0}, 0.001F, 10, {}, 5},
+        {"most of the lines left out",
+         1,
+         {0.05F, -0.001F, 0},
+         0.001F,
+         10,
+         {"Outlier Test Left Out 6 of 10 Matched Lines in the Range"},
+         6},
     };
     for (const Case& c : cases) {
-        const CalibSetRec settings{.PolyOrder = c.Order, .ErrorWindow = 0.3F, .StdDev = c.StdDev, .Coef = c.Coef};
+        const CalibSetRec settings{.PolyOrder = c.Order,
+                                   .ErrorWindow = 0.3F,
+                                   .RangeFrom = 15,
+                                   .RangeTo = 80,
+                                   .StdDev = c.StdDev,
+                                   .Coef = c.Coef};
         ReflList lines;
-        for (int i = 0; i < c.Lines; ++i)
-            lines.Add({.TwoThetaCalc = 20.0F + 5.0F * float(i), .PeakIndex = i + 1, .State = ReflState::Used});
+        for (int i = 0; i < c.Lines; ++i) {
+            const ReflState state = i >= c.Lines - c.Rejected ? ReflState::Excluded : ReflState::Used;
+            lines.Add({.TwoThetaCalc = 20.0F + 5.0F * float(i), .PeakIndex = i + 1, .State = state});
+        }
         lines.Add({.TwoThetaCalc = 88, .State = ReflState::Unmatched}); // a line of the standard without a peak
+        // Lines matched beyond the range of the fit, which the outlier test did not leave out.
+        for (const float angle : {12.0F, 84.0F, 86.0F})
+            lines.Add({.TwoThetaCalc = angle, .PeakIndex = 20, .State = ReflState::Excluded});
         const QStringList doubts = CalibrationDoubts(settings, scan, lines);
         ASSERT_EQ(doubts.size(), c.Doubts.size()) << c.Name << ": " << doubts.join('\n').toStdString();
         for (qsizetype i = 0; i < doubts.size(); ++i)

@@ -177,7 +177,10 @@ QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, 
     }
     if (std::abs(worst) > window)
         doubts << ResTextSub(Str::CorrectionClamped, FormatNum(worst, 3), FormatNum(where, 2), FormatNum(window, 3));
-    return doubts << MatchDoubts(settings, lines, settings.PolyOrder + 1, MatchedFit::CalibrationCurve);
+    doubts << MatchDoubts(settings, lines, settings.PolyOrder + 1, MatchedFit::CalibrationCurve);
+    if (const QString rejected = MostRejectedDoubt(lines, settings.RangeFrom, settings.RangeTo); !rejected.isEmpty())
+        doubts << rejected;
+    return doubts;
 }
 
 bool CalibrationFitted()
@@ -207,6 +210,21 @@ QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int 
                                  FormatNum(window, 3));
     }
     return doubts;
+}
+
+QString MostRejectedDoubt(const ReflList& lines, float from, float to)
+{
+    int used = 0;
+    int rejected = 0;
+    for (const ReflRec& line : lines) {
+        if (line.PeakIndex == 0 || line.TwoThetaCalc < from || line.TwoThetaCalc > to)
+            continue; // no match, or left out by the range
+        used += IsUsed(line);
+        rejected += line.State == ReflState::Excluded;
+    }
+    if (rejected <= used)
+        return {};
+    return ResTextSub(Str::MostLinesRejected, QString::number(rejected), QString::number(used + rejected));
 }
 
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind)

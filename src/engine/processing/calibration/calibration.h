@@ -33,7 +33,8 @@ void CalibrateFromPeaks();
 CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& scan);
 
 /// What a fitted curve says against itself: its correction over the scan beyond the error window, as which it is
-/// applied, at its largest; and what its matched `lines` say against it (MatchDoubts). Empty for a sound curve, and
+/// applied, at its largest; and what its matched `lines` say against it (MatchDoubts, MostRejectedDoubt). Empty for a
+/// sound curve, and
 /// for a stored one without lines.
 QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines = {});
 
@@ -54,6 +55,11 @@ enum class MatchedFit { CalibrationCurve, RefinedCell };
 /// scatter about it (`settings.StdDev`) by half or more of what as many lines matched at random would about as many
 /// terms.
 QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int terms, MatchedFit fitted);
+
+/// That the outlier test left out more of the `lines` matched to peaks from `from` to `to` degrees than it kept, where
+/// a sound fit loses one in twenty at two standard deviations: the few kept agree with the fit because the others
+/// were dropped for it. Empty otherwise.
+QString MostRejectedDoubt(const ReflList& lines, float from, float to);
 
 /// Offers the corrected pattern as a derived one.
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind);
