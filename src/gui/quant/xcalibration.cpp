@@ -107,8 +107,9 @@ public:
         m_phase = FirstPhase();
         Recalibrate();
         On(Follows, [this] { Recalibrate(); });
-        // Profiles fitted again, in whatever window, measure the sample anew.
-        On(Changed::Fits, [this] {
+        // Profiles fitted again, in whatever window, measure the sample anew; another anode gives it another
+        // wavelength, which the mixtures are judged against.
+        On(Changed::Fits | Changed::Wavelength, [this] {
             TakeSample();
             Recalibrate();
         });

@@ -3,7 +3,9 @@
 #include "engine/core/windows.h"
 #include "engine/fitting/profiles.h"
 #include "engine/graphics/quant/calibrationplot.h"
+#include "engine/model/anodes.h"
 #include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/quantsetup.h"
 #include "engine/surface/twips.h"
 #include "gui/kit/lists/tableview.h"
@@ -360,6 +362,35 @@ TEST(xCalibration, TheSampleFollowsItsProfilesFittedAgainWhileTheWindowIsOpen)
     EXPECT_EQ(QuantSamples.front().Meas[0][0], 1500);
     EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.15, 1e-4);
     EXPECT_TRUE(TextOf("HelloBar").startsWith("A=0  B=10000 ")) << qPrintable(TextOf("HelloBar"));
+    DiscardWindows();
+    QuantSamples.resize(1);
+    FitProfile.Clear();
+}
+
+TEST(xCalibration, TheSampleTakesTheWavelengthOfAnotherAnodeChosenWhileTheWindowIsOpen)
+{
+    SetQuantPhases({{1, 3}}, {{.Phase = 1, .Area = 3000}});
+    QuantSamples.resize(1);
+    QuantSamples.front() = {};
+    AddMixtures({{0.1F, 1000}, {0.4F, 4000}});
+    for (QuantSampleRec& mixture : QuantSamples) {
+        mixture.Wavelength = Lambda();
+        mixture.StartAngle = CurrentScan.StartAngle;
+        mixture.EndAngle = CurrentScan.EndAngle;
+    }
+    QuantSetup.ExtZero = true;
+    QuantSetup.ExtParabolic = false;
+    const int copper = PlotState.AnodeIndex;
+    ShowWindow(WindowId::xExternal);
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible()) << qPrintable(TextOf("Doubts"));
+
+    // The pattern was measured with cobalt, as the user now says.
+    PlotState.AnodeIndex = FindAnode("Co");
+    Notify(Changed::Wavelength);
+    Settle();
+    EXPECT_TRUE(TextOf("Doubts").startsWith("Calibration Mixtures Measured at 1.54056 Å, the Sample at 1.78897 Å"))
+        << qPrintable(TextOf("Doubts"));
+    PlotState.AnodeIndex = copper;
     DiscardWindows();
     QuantSamples.resize(1);
     FitProfile.Clear();
