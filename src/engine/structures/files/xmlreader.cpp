@@ -2,6 +2,7 @@
 
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
+#include "engine/structures/axissettings.h"
 #include "engine/structures/files/filevalues.h"
 #include "engine/structures/interpretation.h"
 #include "engine/structures/spacegroups.h"
@@ -53,6 +54,20 @@ int SystemCodeOf(const QString& text)
     return int(names.indexOf(text)) + 1;
 }
 
+/// Whether a setting text is that of the table entry of the group `number` on rhombohedral axes.
+bool OnRhombohedralAxes(const QString& settingText, int number)
+{
+    if (settingText.isEmpty())
+        return false;
+    ReadSGTable();
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        if (group.GroupNumber == number && group.SettingText.trimmed() == settingText.trimmed())
+            return CellDescriptionOf(entry) == RhombohedralCell::Rhombohedral;
+    }
+    return false;
+}
+
 void ReadSymmetry(const XmlNode& symmetry, StructureReadState& state)
 {
     if (const XmlNode* code = symmetry.Find(QStringLiteral("SGCode"))) {
@@ -79,8 +94,12 @@ void ReadSymmetry(const XmlNode& symmetry, StructureReadState& state)
             if (rhombohedral)
                 state.SGSymbolIn += u'h';
         } else if (text == QString(Str::Reverse)) {
+            // The entry on rhombohedral axes is written "Reverse" too; its own setting text tells it apart.
             if (rhombohedral)
-                state.SGSymbolIn += QStringLiteral("hr");
+                state.SGSymbolIn +=
+                    OnRhombohedralAxes(setting->Attr(QStringLiteral("id")).value_or(QString()), state.SGNumberIn)
+                        ? QStringLiteral(":R")
+                        : QStringLiteral("hr");
         } else if (text == u"2" && system != 2) {
             state.SGSymbolIn += u'z';
         }

@@ -1,6 +1,7 @@
 #include "engine/structures/anisotropic.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atomlabels.h"
+#include "engine/structures/axissettings.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/files/cellcontentslisting.h"
 #include "engine/structures/files/cifreader.h"
@@ -16,6 +17,7 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/structurefiles.h"
+#include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
@@ -515,6 +517,31 @@ TEST(XmlStructures, TakeEachElementWhereTheDocumentPutsIt)
     EXPECT_EQ(s.Header.ThermalKind, ThermalKind::UAniso);
     EXPECT_FLOAT_EQ(s.Atoms[2].Aniso[5], 0.0008F);
     EXPECT_FLOAT_EQ(s.Atoms[2].AnisoEsd[0], 0.0002F);
+}
+
+/// A document that names its group by symbol, number and setting alone: each of the three entries of a rhombohedral
+/// group comes back, the one on rhombohedral axes too, though its setting is written "Reverse" as that of the reverse
+/// hexagonal cell is.
+TEST(XmlStructures, NamedByTheirSettingKeepTheAxesOfARhombohedralGroup)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    int entries = 0;
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        if (!group.Symbol.startsWith(u'R') || group.IsUserGroup())
+            continue;
+        SCOPED_TRACE(SpaceGroupName(true, entry).toStdString());
+        ++entries;
+        const bool rhombohedral = CellDescriptionOf(entry) == RhombohedralCell::Rhombohedral;
+        Structure s = MakeStructure(SpaceGroupName(true, entry),
+                                    rhombohedral ? std::array<float, 6>{7, 7, 7, 75, 75, 75}
+                                                 : std::array<float, 6>{7, 7, 9, 90, 90, 120},
+                                    {{"Si", {0.1234F, 0.2345F, 0.3456F}, 0.7F}});
+        const Structure back = ThroughXml(s, {}, "SGCode");
+        EXPECT_EQ(back.Cell.SpaceGroup, entry) << SpaceGroupName(true, back.Cell.SpaceGroup).toStdString();
+        EXPECT_EQ(back.Atoms[1].Multiplicity, s.Atoms[1].Multiplicity);
+    }
+    EXPECT_EQ(entries, 21) << "seven groups, each in three cells";
 }
 
 TEST(CellContentsListing, ListsEveryPosition)
