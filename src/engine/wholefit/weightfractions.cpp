@@ -60,8 +60,10 @@ private:
         const WPFPhase& phase = m_model.Phases[i];
         const WPFParamRec& scale = phase.Rec.PhaseParam[ScaleFactor];
         Amount a{scale.Value, scale.Variance};
-        if (a.Variance < 0 || a.Variance > a.Value)
-            a.Variance = a.Value;
+        // A variance is capped at the size of the amount: that of a scale refined below zero too, which as the amount
+        // itself would be a variance below zero and take the doubt off every share.
+        if (const double size = std::abs(a.Value); a.Variance < 0 || a.Variance > size)
+            a.Variance = size;
         const double tau = m_model.Global.Brindley ? phase.Model.Tau : 0;
         if (tau != 0) {
             a.Value /= tau;

@@ -71,6 +71,26 @@ TEST(WholeFitWeightFractions, ScalesOfStructurePhasesGiveTheirShares)
     EXPECT_EQ(model.Phases[1].Rec.WtFraction, 0.5F);
 }
 
+TEST(WholeFitWeightFractions, AScaleRefinedBelowZeroKeepsTheVariancesOfTheSharesAboveZero)
+{
+    // Negative scales allowed: a phase refined to -0.5 with a variance of 0.01 beside one of 2. Its variance is capped
+    // at the size of its amount, as a positive one's is, and every share keeps a doubt of its own.
+    WPFModel model = Mixture();
+    model.Global.OptNegScale = true;
+    model.Phases[1].Rec.PhaseParam[ScaleFactor].Value = -0.5F;
+    CalcWeightPercent(model, 0, 1);
+    EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 2 / 1.5, 1e-6);
+    EXPECT_NEAR(model.Phases[1].Rec.WtFraction, -0.5 / 1.5, 1e-6);
+    // ((1 - w)^2 v_i + w^2 v_other) / sum^2 with both variances 0.01: w = 4/3 for the first, -1/3 for the second.
+    EXPECT_NEAR(model.Phases[0].Rec.WtVariance, (1.0 / 9 + 16.0 / 9) * 0.01 / 2.25, 1e-7);
+    EXPECT_NEAR(model.Phases[1].Rec.WtVariance, (16.0 / 9 + 1.0 / 9) * 0.01 / 2.25, 1e-7);
+    // A variance beyond the size of the amount is capped there: 0.5, not the -0.5 of the amount itself.
+    model.Phases[1].Rec.PhaseParam[ScaleFactor].Variance = 4;
+    CalcWeightPercent(model, 0, 1);
+    EXPECT_NEAR(model.Phases[0].Rec.WtVariance, (1.0 / 9 * 0.01 + 16.0 / 9 * 0.5) / 2.25, 1e-6);
+    EXPECT_GT(model.Phases[1].Rec.WtVariance, 0);
+}
+
 TEST(WholeFitWeightFractions, AStructurelessPhaseCountsThroughItsRIR)
 {
     WPFModel model = Mixture();
