@@ -275,8 +275,9 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
             // Without the covariance the variances are 0: the new cell has no ESDs yet.
             phase.Rec.CellLengths[i].Variance = static_cast<float>(cell.Variance[i]);
             phase.Rec.CellAngles[i].Variance = static_cast<float>(cell.Variance[3 + i]);
-            phase.Model.Cell.Esd[i] = static_cast<float>(std::sqrt(cell.Variance[i]));
-            phase.Model.Cell.Esd[3 + i] = static_cast<float>(std::sqrt(cell.Variance[3 + i]));
+            // A variance that rounding left below zero, of a term that the pattern does not determine, has no ESD.
+            phase.Model.Cell.Esd[i] = static_cast<float>(std::sqrt(std::max(cell.Variance[i], 0.0)));
+            phase.Model.Cell.Esd[3 + i] = static_cast<float>(std::sqrt(std::max(cell.Variance[3 + i], 0.0)));
         }
         // The same contents in the refined cell: the density of the phase, and with it the specimen's density and
         // absorption, follow its volume, as the reports' Dx does.

@@ -251,6 +251,26 @@ TEST_F(WholeFitMeasured, APhaseThatIsNotThereVanishesAndLeavesTheFitOfTheOthersA
         EXPECT_FLOAT_EQ(quartz.CellLengths[c].Value, model.Phases[3].Rec.CellLengths[c].Value) << c;
 }
 
+TEST_F(WholeFitMeasured, APhaseThatIsNotThereRefinedBelowZeroLeavesEveryESDANumber)
+{
+    // Negative scales allowed, quartz goes below zero; its lattice, which the pattern then hardly determines, has
+    // variances that rounding leaves just below zero. The cell that goes back to the indexing has no ESD there, and
+    // every weight keeps its own.
+    const WPFData data = Measured("iucr/cpd-1e.xy", 1.54056);
+    WPFModel model = StandardRoundsModel(data, {Cif("corundum"), Cif("zincite"), Cif("fluorite"), Cif("quartz")},
+                                         {.OverallB = true});
+    model.Global.OptNegScale = true;
+    const WPFResult result = RefineWholePattern(model, data, {});
+    ASSERT_EQ(result.Model.Phases.size(), 4U) << qPrintable(result.Message);
+    ASSERT_LT(result.Model.Phases[3].Rec.PhaseParam[ScaleFactor].Value, 0) << "the case is gone";
+    for (int p = 0; p < 4; ++p) {
+        const WPFPhase& phase = result.Model.Phases[p];
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(std::isfinite(phase.Model.Cell.Esd[i]) && phase.Model.Cell.Esd[i] >= 0) << p << " " << i;
+        EXPECT_GT(phase.Rec.WtVariance, 0) << p;
+    }
+}
+
 TEST_F(WholeFitMeasured, AStructurePhaseHasTheIOverIcOfItsCalculatedPattern)
 {
     // Corundum is the reference of I/Ic; the others as their cards give them for copper radiation.
