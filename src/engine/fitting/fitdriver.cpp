@@ -18,6 +18,7 @@
 #include "platform/numbertext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -158,6 +159,52 @@ void ClearSpreadProfiles(std::vector<int>& vanished)
     std::ranges::sort(vanished);
 }
 
+/// Fits the range again with the profiles that came to nothing held where they are, without height. Their refine flags
+/// are theirs again afterwards.
+FitOutcome RefitWithout(const std::vector<int>& vanished, const FitOptions& options)
+{
+    std::vector<std::array<bool, 6>> flags;
+    for (const int place : vanished) {
+        flags.push_back(FitProfile[place + 1].Refine);
+        FitProfile[place + 1].Refine = {};
+    }
+    const FitOutcome outcome = MRQFit(FitSetup, FitProfile.Items(), CurrentFitData(), options);
+    for (std::size_t i = 0; i < vanished.size(); ++i)
+        FitProfile[vanished[i] + 1].Refine = flags[i];
+    return outcome;
+}
+
+/// A profile that spread over the range stood in for the background, which the fit may have bent far below the counts,
+/// below 0 even, where the records keep no background under the profiles; once it is cleared the range is fitted
+/// again without it, so that the background takes its counts back. Where another profile spreads in its place, that
+/// one is held too, a few times at most. The fit as it was cleared stays where the refits come out no better.
+void RefitWithoutVanished(FitOutcome& total, const FitOptions& options, double expectedR)
+{
+    constexpr int MostRefits = 3;
+    Evaluate();
+    const FitSetupRec clearedSetup = FitSetup;
+    const NumberedList<FitProfileRec> cleared = FitProfile;
+    const FitOutcome clearedOutcome = total;
+    for (int refit = 0; refit < MostRefits; ++refit) {
+        const std::size_t before = total.Vanished.size();
+        const FitOutcome outcome = RefitWithout(total.Vanished, options);
+        for (const int place : outcome.Vanished)
+            if (std::ranges::find(total.Vanished, place) == total.Vanished.end())
+                total.Vanished.push_back(place);
+        total = {outcome.Status, total.Iterations + outcome.Iterations, total.Vanished, outcome.Settled};
+        ScaleVariances(expectedR);
+        ClearSpreadProfiles(total.Vanished);
+        if (outcome.Status != FitStatus::Done || total.Vanished.size() == before)
+            break;
+    }
+    Evaluate();
+    if (!(FitSetup.RValue < clearedSetup.RValue)) {
+        FitSetup = clearedSetup;
+        FitProfile = cleared;
+        total = clearedOutcome;
+    }
+}
+
 FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
 {
     const double expectedR = ExpectedR(variables);
@@ -194,6 +241,9 @@ FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
     if (!options.OneIteration)
         ScaleVariances(expectedR);
     ClearSpreadProfiles(total.Vanished);
+    // Over the pattern's background curve, which is not refined, other profiles would only take their place.
+    if (!total.Vanished.empty() && FitSetup.BackTerms > 0 && total.Status == FitStatus::Done && !options.OneIteration)
+        RefitWithoutVanished(total, options, expectedR);
     Evaluate();
     return total;
 }

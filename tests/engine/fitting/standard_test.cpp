@@ -153,6 +153,35 @@ TEST(RoundRobinMixture, NoProfileIsAPeakThatOnlyLiftsTheBackground)
         EXPECT_EQ(User().Statuses.filter(QString("Shrunk to Nothing: the Profile(s) at ") + angle).size(), 1) << angle;
 }
 
+// A profile that spreads over its range stands in for the background, which the fit bends far below the counts, below 0
+// even; once cleared, it left its range with neither: a window of bauxite at 78.2-82.5 degrees said R = 371 % over
+// counts of 30 to 90, its line at 79.0 degrees on a background of 1 count, 0.48 degrees wide with an area of 1907. Such
+// a range is fitted again without the cleared profiles, and its background takes their counts back.
+TEST(MeasuredPatterns, ARangeWhoseProfileSpreadIsFittedAgainWithoutIt)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    for (const char* file :
+         {"iucr/bauxite.xy", "iucr/brucite.xy", "rockjock/ilmenite.xy", "rockjock/pyrrhotite.xy", "rockjock/mix2.xy"}) {
+        InstallPattern(ReadColumns(SharedData(QString("patterns/") + file)));
+        Ka2Present = true;
+        SetupFitPeaks();
+
+        std::set<int> groups;
+        for (const FitProfileRec& profile : FitProfile)
+            if (FitSetup.FitGroups.at(profile.GroupNo).BackTerms > 0)
+                groups.insert(profile.GroupNo);
+        ASSERT_FALSE(groups.empty()) << file;
+        NumberedList<FitProfileRec> profiles = FitProfile;
+        for (const int group : groups) {
+            FitSetupRec setup = FitWindowSetup(FitSetup.FitGroups.at(group));
+            CalcFit(setup, profiles.Items(), CurrentFitData());
+            const FitWindow window(setup, CurrentFitData());
+            const double countingR = std::sqrt(double(window.Size()) / window.TotalVariance());
+            EXPECT_LT(setup.RValue, 8 * countingR) << file << " at " << setup.RangeFrom << "-" << setup.RangeTo;
+        }
+    }
+}
+
 // A faint line in a narrow window may come out wider than half the window with a width that its counts leave open;
 // it is still a line, as wide as a line can be there, and keeps its height: zincite's (2 1 2) of a mixture with
 // 1.4 % of it, 15 counts over the background curve, fitted 0.67 degrees wide in a window of 0.76.
