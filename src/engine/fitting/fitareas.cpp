@@ -118,8 +118,9 @@ void SetAmorphousWidth(float degrees)
 {
     FitSetup.AmorphousWidth = degrees;
     for (int scan = 1; scan <= std::max(ScanCount(), 1); ++scan) {
+        // A profile that came to nothing lists no width, and is no amorphous part however wide it was left.
         for (FitProfileRec& profile : ScanProfiles(scan))
-            profile.Amorphous = SkewedPeakValue(SkewedValue::Width, profile) > degrees;
+            profile.Amorphous = Contributes(profile) && SkewedPeakValue(SkewedValue::Width, profile) > degrees;
     }
     PublishFits();
 }

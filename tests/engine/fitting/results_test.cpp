@@ -47,6 +47,21 @@ TEST(Crystallinity, IsTheShareThatIsNotAmorphous)
     EXPECT_EQ(CrystallinityText(1), "Crystallinity = 0.00(0.00)%");
 }
 
+// A profile that came to nothing, cleared after it spread over its range, lists "---" for its width: a new threshold
+// marks it amorphous no more than the fit did, as it marked a cleared profile 17.9 degrees wide of fluorapatite.
+TEST(Crystallinity, ThresholdMarksNoProfileThatCameToNothing)
+{
+    LoadFourPeaks();
+    FitProfile = {{.TwoTheta = 30, .TopCounts = 300, .AreaCounts = 3000, .Fwhm = 0.2F},
+                  {.TwoTheta = 40, .TopCounts = 400, .BackCounts = 100, .AreaCounts = 9000, .Fwhm = 5},
+                  {.TwoTheta = 50, .TopCounts = 101, .BackCounts = 100, .Fwhm = 17.9F}};
+    SetAmorphousWidth(3.5F);
+    EXPECT_FALSE(FitProfile[1].Amorphous);
+    EXPECT_TRUE(FitProfile[2].Amorphous);
+    EXPECT_FALSE(FitProfile[3].Amorphous);
+    EXPECT_EQ(FitTable(FitListScope::CurrentScan).Row(3).Cells[int(FitColumn::Fwhm)], "---");
+}
+
 TEST(Crystallinity, AndTheTotalAreaHaveNoEsdWhereAnAreaHasNone)
 {
     LoadFourPeaks();
