@@ -140,6 +140,9 @@ struct QuantSampleRec {
     float Wavelength = 0;
     float StartAngle = 0;
     float EndAngle = 0;
+    /// The share of the reference intensity of each phase's lines within the range that the profiles summed in Meas
+    /// stand for, by QuantMeasure: which of its lines the intensities are sums over. 0 where not known.
+    std::array<std::array<float, MaxQuantPhases>, 2> LineShare{};
 };
 
 /// The calibration mixtures; 0 is the current pattern, the sample under analysis.

@@ -3,6 +3,7 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/model/overlays.h"
+#include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/quant/strings.h"
 #include "numlib/maths/doubt.h"
@@ -537,17 +538,9 @@ std::vector<std::pair<int, std::set<int>>> ReadPhases(QuantSource method, const 
 /// degrees reaches.
 double ReachedShare(const OverlayRec& phase, double wavelength, double from, double to)
 {
-    double reached = 0;
-    double all = 0;
-    for (const LineRec& line : phase.Lines) {
-        if (line.D <= 0)
-            continue;
-        all += line.Intensity;
-        const double twoTheta = SinToTwoTheta(wavelength / (2 * line.D));
-        if (twoTheta >= from && twoTheta <= to)
-            reached += line.Intensity;
-    }
-    return all > 0 ? reached / all : 0;
+    constexpr double Whole = 180;
+    const double all = LinesInReach(phase, wavelength, 0, Whole);
+    return all > 0 ? LinesInReach(phase, wavelength, from, to) / all : 0;
 }
 
 /// A sample read off curves through mixtures measured at another wavelength, or over a range that reaches other lines
@@ -598,6 +591,48 @@ void JudgeLinesMeasured(QStringList& doubts, QuantSource method, const std::vect
                              FormatNum(sample.Wavelength, WavelengthDecimals));
     if (!ranges.isEmpty())
         doubts << ResTextSub(Str::MixturesOfAnotherRange, ranges.join(", "), range(sample), phases.join(", "));
+}
+
+/// Lines of a phase whose profiles hold a share of its reference intensity that differs from the mixtures' by more than
+/// this part of it: a sound calibration's mixtures scatter by a few per cent of what they plot
+/// (MostCalibrationScatter), and sums over lines that hold 5 % more or less of the phase move its weight by more than
+/// that.
+constexpr double MostLineShareDifference = 0.05;
+
+/// A sample whose intensities sum the profiles of other lines than those of the mixtures that its weights are read off:
+/// a phase of which the sample holds little keeps profiles only where its peaks stand, and its sum lacks what its weak
+/// lines hold in the mixtures. Named with the shares of the phase's reference intensity that the sample's profiles and
+/// the mixtures' hold. Mixtures of a file written before, whose shares are not known, are not judged.
+void JudgeLinesFitted(QStringList& doubts, QuantSource method, const std::vector<PhaseCalibration>& result)
+{
+    const QuantSampleRec& sample = QuantSamples.front();
+    const auto share = [](const QuantSampleRec& mixture, int phase) {
+        return double(mixture.LineShare.at(Measure()).at(phase - 1));
+    };
+    const auto percent = [](double value) { return Format(100 * value, "#0") + u'%'; };
+    std::set<int> judged;
+    for (const auto& [p, measured] : ReadPhases(method, result)) {
+        for (const int m : measured) {
+            const double inSample = share(sample, m);
+            if (inSample <= 0 || judged.contains(m))
+                continue;
+            QStringList mixtures;
+            bool differs = false;
+            for (const CalibPoint& point : result[std::size_t(p - 1)].Points) {
+                const double inMixture = share(QuantSamples.at(point.Mixture), m);
+                if (point.Mixture == 0 || inMixture <= 0)
+                    continue;
+                differs = differs || std::abs(inSample - inMixture) > MostLineShareDifference * inMixture;
+                if (!mixtures.contains(percent(inMixture)))
+                    mixtures << percent(inMixture);
+            }
+            if (!differs)
+                continue;
+            judged.insert(m);
+            doubts << ResTextSub(Str::ProfilesOfOtherLines, RefOverlay[m].Name.trimmed(), percent(inSample),
+                                 mixtures.join(", "));
+        }
+    }
 }
 
 /// A sample whose weights are to be read off the internal standard's lines, and which gives them no ratio to read: the
@@ -707,6 +742,7 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
     if (method == QuantSource::External)
         JudgeMeasuring(doubts, result);
     JudgeLinesMeasured(doubts, method, result);
+    JudgeLinesFitted(doubts, method, result);
     for (int p = 1; p <= int(result.size()); ++p) {
         const PhaseCalibration& phase = result[std::size_t(p - 1)];
         if (phase.Points.empty() || (p == s && method != QuantSource::Spiking))

@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/resultlists.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitrange.h"
@@ -104,6 +105,13 @@ void Xfer(Codec& c, QuantFile& file)
             c.F32(mixture.Wavelength, mixture.StartAngle, mixture.EndAngle);
             Require(c, Finite(mixture.Wavelength, mixture.StartAngle, mixture.EndAngle) && mixture.Wavelength >= 0 &&
                            mixture.StartAngle >= 0 && mixture.EndAngle >= mixture.StartAngle);
+        }
+    // Appended after them: the share of each phase's lines that each mixture's intensities sum, by measure.
+    if (!c.Reading() || !c.AtEnd())
+        for (QuantSampleRec& mixture : file.Mixtures) {
+            c.F32(mixture.LineShare[0], mixture.LineShare[1]);
+            for (const auto& shares : mixture.LineShare)
+                Require(c, std::ranges::all_of(shares, [](float share) { return std::isfinite(share) && share >= 0; }));
         }
     Require(c, c.AtEnd() || !c.Reading());
 }
@@ -216,17 +224,37 @@ void Xfer(Codec& c, QuantSampleRec& s)
         s.PatternFile = name;
 }
 
+double LinesInReach(const OverlayRec& phase, double wavelength, double from, double to)
+{
+    double reached = 0;
+    for (const LineRec& line : phase.Lines) {
+        if (line.D <= 0)
+            continue;
+        constexpr double Unreached = 180;
+        const double twoTheta = SinToTwoTheta(wavelength / (2 * line.D));
+        if (twoTheta >= from && twoTheta <= to && twoTheta < Unreached)
+            reached += line.Intensity;
+    }
+    return reached;
+}
+
 PhaseTotals MeasuredTotals(int phase)
 {
     PhaseTotals totals;
+    const double inRange = RefOverlay.Has(phase)
+                               ? LinesInReach(RefOverlay[phase], Lambda(), CurrentScan.StartAngle, CurrentScan.EndAngle)
+                               : 0;
+    const double share = inRange > 0 ? 1 / inRange : 0;
     for (const FitProfileRec* profile : PhaseProfiles(phase)) {
         if (const float variance = HeightVariance(*profile); variance != 0) {
             totals.Height += profile->NetHeight();
             totals.HeightVariance += variance;
+            totals.HeightLineShare += share * profile->RefIntensity;
         }
         if (const float variance = AreaVariance(*profile); profile->AreaCounts != 0 && variance != 0) {
             totals.Area += profile->AreaCounts;
             totals.AreaVariance += variance;
+            totals.AreaLineShare += share * profile->RefIntensity;
         }
     }
     return totals;
@@ -242,6 +270,8 @@ void StoreSampleTotals()
         sample.Meas[int(QuantMeasure::Height)].at(p - 1) = ClampToInt(totals.Height);
         sample.MeasVar[int(QuantMeasure::Area)].at(p - 1) = float(totals.AreaVariance);
         sample.MeasVar[int(QuantMeasure::Height)].at(p - 1) = float(totals.HeightVariance);
+        sample.LineShare[int(QuantMeasure::Area)].at(p - 1) = float(totals.AreaLineShare);
+        sample.LineShare[int(QuantMeasure::Height)].at(p - 1) = float(totals.HeightLineShare);
         if (RefOverlay[p].IntStd)
             sample.WtFrac.at(p - 1) = RefOverlay[p].WtPct;
     }

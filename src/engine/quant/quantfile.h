@@ -2,6 +2,7 @@
 // profile fit and the phases, so that an analysis can be repeated on another pattern.
 #pragma once
 
+#include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 
 #include <QString>
@@ -29,9 +30,17 @@ struct PhaseTotals {
     qint64 Height = 0;
     double AreaVariance = 0;
     double HeightVariance = 0;
+    /// The share of the reference intensity of the phase's lines within the pattern's range that the profiles summed
+    /// stand for, by the line that each profile was given.
+    double AreaLineShare = 0;
+    double HeightLineShare = 0;
 };
 
 PhaseTotals MeasuredTotals(int phase);
+
+/// The reference intensity of the phase's lines that a pattern measured at `wavelength` (angstroms) over `from` to
+/// `to` degrees 2-theta reaches, on the scale of its lines.
+double LinesInReach(const OverlayRec& phase, double wavelength, double from, double to);
 
 /// The intensities of the phases in the current pattern, the sums over their fitted profiles, into mixture 0.
 void StoreSampleTotals();

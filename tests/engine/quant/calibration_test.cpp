@@ -473,6 +473,46 @@ TEST(Calibration, MixturesMeasuredAtAnotherWavelengthOrOverOtherLinesAreSaid)
     RefOverlay[2].IntStd = false;
 }
 
+TEST(Calibration, ASampleWhoseProfilesSumOtherLinesThanTheMixturesIsSaid)
+{
+    struct Case {
+        const char* Name;
+        QuantSource Method;
+        int Phase;         // whose shares differ
+        float SampleShare; // of that phase's lines in the sample
+        float FirstShare;  // in the first mixture; the others' are 0.99, as all of the other phase's
+        QString Doubt;     // its start; empty for none
+    };
+    using enum QuantSource;
+    const QString sample = "Profiles of the Sample Hold ";
+    const std::vector<Case> cases{
+        {"the same lines", External, 1, 0.99F, 0.99F, ""},
+        {"a weak phase without its weak lines", External, 1, 0.8F, 0.99F,
+         "[1] " + sample + "80% of Its Lines' Intensity in Range, Those of the Mixtures 99%"},
+        {"lines within a few per cent", External, 1, 0.96F, 0.99F, ""},
+        {"one mixture of other lines", External, 1, 0.99F, 0.9F,
+         "[1] " + sample + "99% of Its Lines' Intensity in Range, Those of the Mixtures 90%, 99%"},
+        {"mixtures of an older file", External, 1, 0.8F, 0, ""},
+        {"the standard's lines", Internal, 2, 0.8F, 0.99F, "[2] " + sample + "80%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetStandardMixtures(c.Method);
+        for (QuantSampleRec& mixture : QuantSamples)
+            for (int p = 0; p < 2; ++p)
+                mixture.LineShare[0][p] = c.FirstShare == 0 && &mixture != &QuantSamples.front() ? 0 : 0.99F;
+        QuantSamples[0].LineShare[0][c.Phase - 1] = c.SampleShare;
+        QuantSamples[1].LineShare[0][c.Phase - 1] = c.FirstShare;
+        const QStringList doubts = CalibrationDoubts(c.Method, Calibrate(c.Method));
+        const bool said = c.Doubt.isEmpty() ? doubts.isEmpty() : std::ranges::any_of(doubts, [&](const QString& doubt) {
+            return doubt.startsWith(c.Doubt);
+        });
+        EXPECT_TRUE(said) << doubts.join('\n').toStdString();
+        EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.3, 1e-4) << "said, not mended";
+    }
+    RefOverlay[2].IntStd = false;
+}
+
 TEST(Calibration, LeavesTheScatterOfMixturesWithoutVariancesUntested)
 {
     SetMixtures(1, {{{0, 2500}}, {{0.1F, 1000}}, {{0.2F, 3000}}, {{0.3F, 2000}}, {{0.4F, 4000}}});

@@ -1,4 +1,5 @@
 #include "engine/core/folders.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitrange.h"
 #include "engine/fitting/profiles.h"
@@ -108,19 +109,27 @@ TEST(QuantFile, MixturesKeepTheStepTheyWereMeasuredAtAndOlderFilesReadAsBefore)
     QuantSamples.resize(1);
     RefOverlay.Clear();
     TwoPhasePattern("/data/first.xy", 1);
+    // Each phase with its line of the profile and a weaker one that none stands for.
+    for (const auto& [p, angle] : {std::pair{1, 30.0}, {2, 45.0}})
+        RefOverlay[p].Lines = {{.D = TwoThetaToD(angle), .Intensity = 100}, {.D = TwoThetaToD(55), .Intensity = 25}};
     CurrentScan.DwellTime = 2;
     StoreSampleTotals();
     SaveQuantFile(path);
     TwoPhasePattern("/data/second.xy", 2);
     SaveQuantFile(path);
     ASSERT_EQ(LastMixture(), 2);
-    // A file written before ends with the overlays: without the steps and times of its two mixtures, and one written
-    // after them without their wavelengths and ranges.
+    // A file written before ends with the overlays: without the steps and times of its two mixtures; later ones end
+    // after them, without the wavelengths and ranges, and after those, without the shares of the lines summed.
+    constexpr int Steps = 8;
+    constexpr int Ranges = 12;
+    constexpr int Shares = 2 * MaxQuantPhases * 4;
     const QString older = DataFileName("older.wt%", "wt%");
     const QString stepped = DataFileName("stepped.wt%", "wt%");
+    const QString ranged = DataFileName("ranged.wt%", "wt%");
     const QByteArray bytes = ReadBytes(path);
-    SaveBytes(older, bytes.first(bytes.size() - 2 * 8 - 2 * 12));
-    SaveBytes(stepped, bytes.first(bytes.size() - 2 * 12));
+    SaveBytes(older, bytes.first(bytes.size() - 2 * (Steps + Ranges + Shares)));
+    SaveBytes(stepped, bytes.first(bytes.size() - 2 * (Ranges + Shares)));
+    SaveBytes(ranged, bytes.first(bytes.size() - 2 * Shares));
 
     // The sample measured at a quarter of the step; the first phase is read off the mixtures' line.
     const auto calibrated = [](const QString& file) {
@@ -144,6 +153,12 @@ TEST(QuantFile, MixturesKeepTheStepTheyWereMeasuredAtAndOlderFilesReadAsBefore)
     EXPECT_EQ(QuantSamples[1].Wavelength, Lambda());
     EXPECT_EQ(QuantSamples[1].StartAngle, 20);
     EXPECT_NEAR(QuantSamples[2].EndAngle, 60, 0.02);
+    EXPECT_FLOAT_EQ(QuantSamples[1].LineShare[0][0], 0.8F) << "of 100 and 25";
+    EXPECT_EQ(QuantSamples[1].LineShare, QuantSamples[2].LineShare) << "the same lines in both";
+    const auto [rangedDoubts, rangedWeight] = calibrated(ranged);
+    EXPECT_EQ(QuantSamples[1].Wavelength, Lambda());
+    EXPECT_EQ(QuantSamples[1].LineShare[0][0], 0);
+    EXPECT_EQ(rangedWeight, weight);
     const auto [steppedDoubts, steppedWeight] = calibrated(stepped);
     EXPECT_EQ(QuantSamples[1].StepSize, 0.02F);
     EXPECT_EQ(QuantSamples[1].Wavelength, 0);

@@ -1321,7 +1321,8 @@ TEST(xQuant, TheAnalysisChosenInTheListIsSavedOverAndTakesInTheNextPatternAsAMix
     EXPECT_TRUE(User().TextRequests.empty());
     EXPECT_TRUE(User().Asked.empty());
     EXPECT_EQ(QuantSamples.size(), 3U);
-    constexpr int MixtureBytes = 480 + 8 + 12; // its record, and its step, time, wavelength and range at the end
+    // Its record, and at the end its step, time, wavelength, range and the shares of the lines that it sums.
+    constexpr int MixtureBytes = 480 + 8 + 12 + 2 * 16 * 4;
     EXPECT_EQ(QFileInfo(path).size(), before + MixtureBytes); // one mixture more
     EXPECT_EQ(User().LastStatus(), "Output File [" + path + "]");
     EXPECT_EQ(TextOf("fList"), "mixtures");
