@@ -57,6 +57,8 @@ void MoveQuantPhase(int from, int to)
             Follow(measure, 1, from, to);
         for (auto& variance : mixture.MeasVar)
             Follow(variance, 1, from, to);
+        for (auto& share : mixture.LineShare)
+            Follow(share, 1, from, to);
     }
 }
 

@@ -538,6 +538,7 @@ TEST(Calibration, APhaseKeepsItsMixturesWhenAnotherOverlayIsRemovedOrItIsMoved)
     ASSERT_NEAR(QuantSetup.PhaseCal[3].IntSlope, 2, 1e-5);
     ASSERT_NEAR(QuantSetup.PhaseCal[3].CalWt, 0.15, 1e-5);
     QuantSetup.PhaseCal[3].Marker = 7;
+    QuantSamples[1].LineShare[0][2] = 0.9F; // of the phase's lines that the first mixture's area sums
 
     RemoveRefOverlay(2);
     ASSERT_EQ(RefOverlay[2].Name, "3");
@@ -546,6 +547,8 @@ TEST(Calibration, APhaseKeepsItsMixturesWhenAnotherOverlayIsRemovedOrItIsMoved)
     EXPECT_NEAR(QuantSetup.PhaseCal[2].CalWt, 0.15, 1e-5);
     EXPECT_EQ(QuantSetup.PhaseCal[2].Marker, 7);
     EXPECT_EQ(QuantSamples[1].WtFrac[2], 0);
+    EXPECT_EQ(QuantSamples[1].LineShare[0][1], 0.9F);
+    EXPECT_EQ(QuantSamples[1].LineShare[0][2], 0);
 
     // Moved before the standard.
     OverlayIndex = 2;
@@ -555,6 +558,7 @@ TEST(Calibration, APhaseKeepsItsMixturesWhenAnotherOverlayIsRemovedOrItIsMoved)
     EXPECT_NEAR(QuantSetup.PhaseCal[1].IntSlope, 2, 1e-5);
     EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.15, 1e-5);
     EXPECT_EQ(QuantSetup.PhaseCal[1].Marker, 7);
+    EXPECT_EQ(QuantSamples[1].LineShare[0][0], 0.9F);
 }
 
 TEST(Calibration, SaysWhereItsMixturesHoldAnotherPhaseInThePlaceOfOne)
