@@ -129,12 +129,16 @@ TEST(WholeFitTasks, AMacroRunSaysWhatTheWindowWarnsOfAfterARefinement)
     ASSERT_EQ(said.size(), 1) << User().Messages.join('\n').toStdString();
     EXPECT_TRUE(said[0].startsWith(LastWPFResult.Message + "\n")) << said[0].toStdString();
     EXPECT_TRUE(said[0].endsWith("\n" + CurrentScan.Path())) << said[0].toStdString();
+    const QString warning = "Overall Temperature Factor (TF) Too Low - Verify Slit Option!";
+    EXPECT_TRUE(CurrentWPFModel.Notes.split('\n').contains(warning)) << CurrentWPFModel.Notes.toStdString();
 
-    // With the window's warning messages off, it shows none.
+    // With the window's warning messages off, it shows none, and its notes still take the warning.
     RegWrite("User", "LID", WPFDisplay::Default & ~WPFDisplay::WarningMessages);
     InstallSilicon("quiet.xy", 20, 100, 0.02, -5);
+    CurrentWPFModel.Notes.clear();
     RunTaskMacro();
     EXPECT_EQ(User().Messages.filter("Verify Slit Option").size(), 1) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(CurrentWPFModel.Notes.split('\n').contains(warning)) << CurrentWPFModel.Notes.toStdString();
     RegWrite("User", "LID", WPFDisplay::Default);
 
     // A sound refinement says nothing.

@@ -19,18 +19,10 @@
 namespace kelo {
 namespace {
 
-/// The signs of an unsound model that the fitting window shows after a run that got under way, one to a line; none
-/// while its warning messages are off.
-QStringList RefinementWarnings(const WPFResult& result, const WPFWindowOptions& settings, const WPFOptions& options)
+/// A warning or doubt on one line, as the notes of the set-up hold it.
+QString OneLine(QString text)
 {
-    if (result.Iterations <= 0 || (options.DisplayFlags & WPFDisplay::WarningMessages) == 0)
-        return {};
-    QStringList warnings =
-        RefineWarnings(CurrentWPFModel, settings.LatticeDrift / 100, options.ThetaSlit).split("\r\n\r\n");
-    warnings.removeAll(QString());
-    for (QString& warning : warnings)
-        warning.replace("\r\n", " ").replace('\r', ' ');
-    return warnings;
+    return text.replace("\r\n", " ").replace('\r', ' ');
 }
 
 /// The step's control file, or the program's model as it stands, refined against the current pattern.
@@ -65,13 +57,27 @@ bool WholePatternFit(const QString& preset)
         return false;
     AppendWPFLog(LastWPFResult.Log, tips);
     const WPFResult& result = RefineCurrentModel(options);
+    // A run that got under way leaves the signs of an unsound model that it shows, and each doubt, in the notes of the
+    // set-up, whether or not the warnings are shown, as the window's run does.
+    QString warnings;
+    if (result.Iterations > 0) {
+        warnings = RefineWarnings(CurrentWPFModel, settings.LatticeDrift / 100, options.ThetaSlit);
+        for (const QString& line : QStringList(warnings) + result.Doubts)
+            AddNoteLine(CurrentWPFModel.Notes, OneLine(line));
+    }
     // A refinement that could not run or gave up ends the macro, and says of which pattern.
-    if (const std::optional<Msg> style = WPFEndMessageStyle(result.End))
+    if (const std::optional<Msg> style = WPFEndMessageStyle(result.End)) {
         ShowMsg(result.Message + '\n' + CurrentScan.Path(), *style);
-    // A fit whose figures are doubtful, or whose model shows the signs of an unsound one, stands, and says so.
-    else if (const QStringList doubts = RefinementWarnings(result, settings, options) + result.Doubts;
-             !doubts.isEmpty())
-        PatternNote(QStringList(result.Message) << doubts);
+    } else {
+        // A fit whose figures are doubtful, or whose model shows those signs while the window shows its warnings,
+        // stands, and says so, a warning or doubt to a line.
+        QStringList said;
+        if ((options.DisplayFlags & WPFDisplay::WarningMessages) != 0)
+            for (const QString& warning : warnings.split("\r\n\r\n", Qt::SkipEmptyParts))
+                said << OneLine(warning);
+        if (said += result.Doubts; !said.isEmpty())
+            PatternNote(QStringList(result.Message) << said);
+    }
     return result.End == WPFEnd::Converged || result.End == WPFEnd::Halted;
 }
 
