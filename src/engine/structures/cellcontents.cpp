@@ -12,6 +12,9 @@
 #include "numlib/cell/metric.h"
 #include "platform/numbertext.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -44,15 +47,11 @@ void AppendFormulaElement(QString& text, bool divide, int element, float amount,
         text += IsWhole(amount) ? QString::number(qint64(amount)) : FormatNum(amount, 2);
 }
 
-/// Z as the cell contents hold the formula: the same number of formulas for every element of the cell, within 2 %,
-/// and near a whole number. None when the formula names an element that is not there in that proportion. Elements of
-/// the formula that no atom has (hydrogen, often) do not count.
-std::optional<float> UnitsOfFormula(const PerElement<float>& cell, const QString& formula)
+/// The number of formulas that the cell holds of every element alike, within `tolerance` of it. None when the formula
+/// names an element that is not there in that proportion, or an element of the cell that the formula lacks. Elements
+/// of the formula that no atom has (hydrogen, often) do not count.
+std::optional<float> FormulasInCell(const PerElement<float>& cell, const PerElement<float>& unit, float tolerance)
 {
-    constexpr float Tolerance = 0.02F;
-    // A structure of one element too: a formula "Si" of silicon's 8 atoms is Z = 8, where the formula from the atoms
-    // alone would be Si8 with Z = 1.
-    const PerElement<float> unit = ParseFormula(formula);
     std::optional<float> units;
     for (int e = 1; e <= ElementEntries; ++e) {
         if (cell[e] <= 0)
@@ -60,11 +59,22 @@ std::optional<float> UnitsOfFormula(const PerElement<float>& cell, const QString
         if (unit[e] <= 0)
             return std::nullopt;
         const float ratio = cell[e] / unit[e];
-        if (units && std::abs(ratio - *units) > Tolerance * *units)
+        if (units && std::abs(ratio - *units) > tolerance * *units)
             return std::nullopt;
         if (!units)
             units = ratio;
     }
+    return units;
+}
+
+/// Z as the cell contents hold the formula: the same number of formulas for every element of the cell, within 2 %,
+/// and near a whole number.
+std::optional<float> UnitsOfFormula(const PerElement<float>& cell, const QString& formula)
+{
+    constexpr float Tolerance = 0.02F;
+    // A structure of one element too: a formula "Si" of silicon's 8 atoms is Z = 8, where the formula from the atoms
+    // alone would be Si8 with Z = 1.
+    const std::optional<float> units = FormulasInCell(cell, ParseFormula(formula), Tolerance);
     if (!units)
         return std::nullopt;
     const float whole = std::round(*units);
@@ -140,6 +150,23 @@ QString CellFormulaText(Structure& structure)
     const bool divide = whole && kinds >= 2 && common > 1;
     structure.Header.FormulaUnits = divide ? static_cast<float>(common) : 1;
     return FormulaOfAmounts(amounts, divide, structure.Header.FormulaUnits);
+}
+
+bool CellHoldsFormula(const Structure& structure, const QString& formula)
+{
+    // Refined occupancies round the amounts of a formula; hydrogen atoms are often left out or placed in part.
+    constexpr float Tolerance = 0.05F;
+    // Symbols with their amounts, in groups or not: a name such as "Cobalt Ferrite" is no formula to weigh.
+    static const QRegularExpression written(QStringLiteral(R"(^\s*(?:\(?\s*[A-Z][a-z]?[0-9.]*\s*\)?[0-9.]*\s*)+$)"));
+    if (!written.match(formula).hasMatch())
+        return true;
+    QStringList unknown;
+    PerElement<float> unit = ParseFormula(formula, &unknown);
+    PerElement<float> cell = CountCellElements(structure);
+    unit[1] = 0;
+    cell[1] = 0;
+    const bool named = std::ranges::any_of(unit, [](float amount) { return amount > 0; });
+    return !unknown.isEmpty() || !named || FormulasInCell(cell, unit, Tolerance).has_value();
 }
 
 QString JoinComma(const QString& list, const QString& item)

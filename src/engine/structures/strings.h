@@ -115,6 +115,8 @@ constexpr ResText OccupancyReplaced{88651, "Occupancies above 2 Taken as 1, and 
 constexpr ResText OperatorsGenerateGroup{86185, "Symmetry Operators Listed Are Generators - Read as the Group They Generate [%1]"};
 constexpr ResText OperatorsPartOfGroup{86186, "Only Some Symmetry Operators of the Group Listed - Read as the Named Space Group [%1]"};
 constexpr ResText DensityDiffers{86156, "Density of the Atoms Read (%1) Differs from the Density Given in the File (%2)"};
+constexpr ResText FormulaDiffers{88936,
+                                 "Cell Contents of the Atoms Read (%1) Differ from the Formula Given in the File (%2)"};
 constexpr ResText ScatteringFileMissing{7218, "Atomic Scattering File Missing - Please Reinstall Kelo!"};
 constexpr ResText SpaceGroupFileMissing{7350, "Space Group File Missing - You Need to Reinstall Kelo!"};
 constexpr ResText InvalidBrindleyTable{8022, "Invalid or Missing Brindley Correction Table [%1]"};

@@ -143,7 +143,7 @@ void CifStructureReader::DensityOfFormulaUnits()
         m_fileDensity = CalcDensity(weight, float(m_fileUnits), cell.Volume);
 }
 
-void CifStructureReader::CheckDensity(const StructureRead& uninterpreted)
+bool CifStructureReader::CheckDensity(const StructureRead& uninterpreted)
 {
     // Hydrogen atoms that a file leaves out take a few percent; other sites than the file's, a half or a double.
     constexpr double SameDensity = 0.03;
@@ -156,7 +156,7 @@ void CifStructureReader::CheckDensity(const StructureRead& uninterpreted)
         S().Cell.SpaceGroup > 0)
         Warn(ResTextSub(Str::OriginNotNamed, SpaceGroupName(true, S().Cell.SpaceGroup)));
     if (m_fileDensity <= 0 || S().Cell.SpaceGroup < 1 || DensityAgrees(S().Header.Density, SameDensity))
-        return;
+        return false;
     StructureRead other = uninterpreted;
     other.State.Trial = true;
     InterpretSpaceGroup(other.Value, other.State, true, false);
@@ -164,9 +164,23 @@ void CifStructureReader::CheckDensity(const StructureRead& uninterpreted)
         m_read = std::move(other);
         m_read.State.Trial = false;
         Warn(ResTextSub(Str::OriginFromDensity, SpaceGroupName(true, S().Cell.SpaceGroup)));
-    } else if (!DensityAgrees(S().Header.Density, OtherDensity)) {
-        Warn(ResTextSub(Str::DensityDiffers, FormatNum(S().Header.Density, 3), FormatNum(m_fileDensity, 3)));
+        return false;
     }
+    if (DensityAgrees(S().Header.Density, OtherDensity))
+        return false;
+    Warn(ResTextSub(Str::DensityDiffers, FormatNum(S().Header.Density, 3), FormatNum(m_fileDensity, 3)));
+    return true;
+}
+
+void CifStructureReader::CheckFormulaSum()
+{
+    if (m_formulaSum.trimmed().isEmpty() || S().Cell.SpaceGroup < 1 || CellHoldsFormula(S(), m_formulaSum))
+        return;
+    Structure cell = S();
+    const QString text = ResTextSub(Str::FormulaDiffers, CellFormulaText(cell), m_formulaSum.trimmed());
+    // A file that the program wrote carries the note of its first read.
+    if (!S().Notes.contains(text))
+        Warn(text);
 }
 
 void CifStructureReader::RequireCellOfSystem()

@@ -127,8 +127,12 @@ StructureRead CifStructureReader::Run(const std::vector<CifDataBlock>& blocks, s
     }
     const StructureRead uninterpreted = m_read;
     InterpretSpaceGroup(m_read.Value, state, true, true);
-    CheckDensity(uninterpreted);
+    const bool densityTold = CheckDensity(uninterpreted);
+    const qsizetype toldBefore = state.Warnings.size();
     NoteOccupanciesAboveOne(S(), state);
+    // A density or a site that the notes name says already that the atoms are not those of the file's formula.
+    if (!densityTold && state.Warnings.size() == toldBefore)
+        CheckFormulaSum();
     WarnOfSymbolOfOtherSetting(uninterpreted);
     RequireCellOfSystem();
     RequireCellVolume();

@@ -24,6 +24,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
+#include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 #include "support/shareddata.h"
@@ -550,6 +551,43 @@ TEST(CifReader, SaysWhenTheAtomsGiveAnotherDensityThanTheFile)
     }
     const StructureRead unknown = ReadCifText(cif.arg("_cell_formula_units_Z 4\n_symmetry_Int_Tables_number 62"), {});
     EXPECT_FALSE(unknown.State.Warnings.join('|').contains("Density")) << "a Z without a formula gives no density";
+}
+
+/// A spinel whose file names the second origin but gives the sites of the first: cobalt and iron change places and the
+/// density is still that of the formula, so only the formula can tell. Cases a sound file gives are not told.
+TEST(CifReader, SaysWhenTheAtomsHoldTheElementsOfTheFormulaInOtherProportions)
+{
+    const QString spinel = "data_x\n_chemical_formula_sum '%1'\n_cell_length_a 8.35\n"
+                           "_symmetry_space_group_name_H-M 'F d -3 m :%2'\nloop_\n_atom_site_label\n"
+                           "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+                           "Co 0 0 0 1\nFe 0.625 0.625 0.625 1\nO 0.387 0.387 0.387 1\n%3";
+    const QString told = ResTextSub(Str::FormulaDiffers, "Co2 Fe O4", "Co Fe2 O4");
+    const struct {
+        const char* Formula;
+        const char* Origin;
+        const char* More;
+        bool Told;
+    } cases[] = {
+        {"Co Fe2 O4", "2", "", true},
+        {"Co Fe2 O4", "1", "", false},
+        {"Co Fe2 O4", "", "", true},                // the second origin taken for a symbol that names none, and said so
+        {"Co2 Fe4 O8", "1", "", false},             // two formulas as one
+        {"Co Fe2 O4 (H2 O)0.1", "1", "", false},    // hydrogen that no atom gives
+        {"Co0.98 Fe2.02 O4", "1", "", false},       // within what refined occupancies round
+        {"Cobalt Ferrite", "2", "", false},         // a name, not a formula
+        {"Co Fe2 O4", "2", "Co2 0 0 0 1\n", false}, // the sites listed twice say it already
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Formula) + " :" + c.Origin);
+        const StructureRead read = ReadCifText(spinel.arg(c.Formula, c.Origin, c.More), {});
+        EXPECT_EQ(read.State.Warnings.contains(told), c.Told) << read.State.Warnings.join('|').toStdString();
+        EXPECT_EQ(read.Value.Notes.contains("Cell Contents"), c.Told);
+    }
+    // The program's own copy of the file carries the note once, and its read adds no other.
+    const StructureRead first = ReadCifText(spinel.arg("Co Fe2 O4", "2", ""), {});
+    const StructureRead again = ReadCifText(JoinLines(CifLines(first.Value)), {});
+    EXPECT_EQ(again.Value.Notes.count(told), 1);
+    EXPECT_FALSE(again.State.Warnings.contains(told));
 }
 
 TEST(CifReader, ASymbolThatTheTableLacksIsToldOnceThoughTheReaderWeighsOtherReads)

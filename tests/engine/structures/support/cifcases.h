@@ -115,37 +115,40 @@ inline std::vector<CifCase> HostileCifCases()
                      0.5F,
                      1,
                      2.921F});
-    cases.push_back({"site-split-full",
-                     RockSaltCif("5.64", "0.6", "0", fm3m) + "K1 K 0 0 0 0.4 0.5\n",
-                     {},
-                     {},
-                     "Fm-3m (225)",
-                     3,
-                     0.6F,
-                     0.5F,
-                     1,
-                     2.402F});
+    cases.push_back(
+        {"site-split-full",
+         RockSaltCif("5.64", "0.6", "0", fm3m).replace("'Na Cl'", "'Na0.6 K0.4 Cl'") + "K1 K 0 0 0 0.4 0.5\n",
+         {},
+         {},
+         "Fm-3m (225)",
+         3,
+         0.6F,
+         0.5F,
+         4,
+         2.402F});
     // Shares as a file rounds them, to two decimals, or as a refinement left them, within their uncertainty.
     cases.push_back({"site-split-rounded",
-                     RockSaltCif("5.64", "0.34", "0", fm3m) + "K1 K 0 0 0 0.34 0.5\nLi1 Li 0 0 0 0.33 0.5\n",
+                     RockSaltCif("5.64", "0.34", "0", fm3m).replace("'Na Cl'", "'Na0.34 K0.34 Li0.33 Cl'") +
+                         "K1 K 0 0 0 0.34 0.5\nLi1 Li 0 0 0 0.33 0.5\n",
                      {},
                      {},
                      "Fm-3m (225)",
                      4,
                      0.34F,
                      0.5F,
-                     1,
+                     4,
                      2.179F});
-    cases.push_back({"site-split-refined",
-                     RockSaltCif("5.64", "0.51(2)", "0", fm3m) + "K1 K 0 0 0 0.50(2) 0.5\n",
-                     {},
-                     {},
-                     "Fm-3m (225)",
-                     3,
-                     0.51F,
-                     0.5F,
-                     1,
-                     2.470F});
+    cases.push_back(
+        {"site-split-refined",
+         RockSaltCif("5.64", "0.51(2)", "0", fm3m).replace("'Na Cl'", "'Na0.51 K0.5 Cl'") + "K1 K 0 0 0 0.50(2) 0.5\n",
+         {},
+         {},
+         "Fm-3m (225)",
+         3,
+         0.51F,
+         0.5F,
+         4,
+         2.470F});
     cases.push_back(
         {"occupancy-zero", RockSaltCif("5.64", "0", "0", fm3m), {}, {}, "Fm-3m (225)", 2, 0, 0.5F, 4, 1.313F});
     // A B of 0 or less, or none, takes the default and says so.
