@@ -44,6 +44,7 @@ constexpr ResText MatchesAtRandom{88442, "Matched Lines Scatter About the Calibr
 constexpr ResText CellLinesAtRandom{88444, "Matched Lines Scatter About the Refined Cell by %1°, Half or More of What Random Matches Within ±%2° Would - Check Starting Cell, System, Zero Offset and Peaks!"};
 constexpr ResText NoLineToSpare{88449, "Calibration Curve Rests on %1 Matched Line(s) for %2 Term(s) - No Line Left to Check It!"};
 constexpr ResText MostLinesRejected{89004, "Outlier Test Left Out %1 of %2 Matched Lines in the Range - Check Outlier Sigma, Lines and Peaks!"};
+constexpr ResText CurveBeyondLines{89009, "Calibration Curve Is Uncertain by ±%1° (3 ESDs) at %2°, Beyond Its Lines of %3° - Widen Range of Fit or Lower Order!"};
 constexpr ResText ThetaCalibrated{623, "Pattern Theta-Calibrated [%1]"};
 constexpr ResText NoCalibrationCurve{40091, "Valid Calibration Curve not Available!"};
 constexpr ResText EnterCurveLabel{30200, "Please Enter Curve Label"};

@@ -108,8 +108,9 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          {0.05F, -0.001F, 0},
          0.065F,
          3,
-         {"Matched Lines Scatter About the Calibration Curve by 0.065°"}},
-        {"four lines about a line", 1, {0.05F, -0.001F, 0}, 0.065F, 4, {}},
+         {"Calibration Curve Is Uncertain by ±2.54° (3 ESDs) at 90.0°, Beyond Its Lines of 20.0-30.0°",
+          "Matched Lines Scatter About the Calibration Curve by 0.065°"}},
+        {"four lines about a line", 1, {0.05F, -0.001F, 0}, 0.065F, 4, {"Calibration Curve Is Uncertain by ±"}},
         {"a zero offset from one line", 0, {0.05F, 0, 0}, 0, 1, {"Calibration Curve Rests on 1 Matched Line(s)"}},
         {"a parabola through three lines", 2, {0.01F, 0, 0}, 0, 3, {"Calibration Curve Rests on 3 Matched Line(s)"}},
         {"a stored curve", 0, {0.05F, 0, 0}, 0.2F, 0, {}},
@@ -142,6 +143,37 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
         ASSERT_EQ(doubts.size(), c.Doubts.size()) << c.Name << ": " << doubts.join('\n').toStdString();
         for (qsizetype i = 0; i < doubts.size(); ++i)
             EXPECT_TRUE(doubts[i].startsWith(c.Doubts[i])) << c.Name << ": " << doubts[i].toStdString();
+    }
+}
+
+TEST(Calibration, SaysWhereItsCurveIsNotKnownBeyondItsLines)
+{
+    // Lines every 5 degrees with deviations of a parabola, scattered by 0.005 degree, on a scan of 10 to 140 degrees:
+    // fitted from 20 to 45 degrees the parabola is uncertain by far more than the error window at 140; fitted over the
+    // whole scan, or by a straight line from 20 to 80, it is not.
+    const Pattern scan = GaussianScan({{30, 1000}}, 10, 140);
+    const std::array<float, 4> scatter{0.005F, -0.005F, -0.004F, 0.004F};
+    struct Case {
+        int Order;
+        float To;
+        bool Doubted;
+    };
+    for (const Case c : {Case{2, 45, true}, Case{2, 135, false}, Case{1, 80, false}, Case{0, 45, false}}) {
+        ReflList lines;
+        NumberedList<PeakRec> peaks;
+        for (float angle = 20; angle <= c.To; angle += 5) {
+            lines.Add({.TwoThetaCalc = angle});
+            const float deviation = 0.05F - 1e-5F * angle * angle + scatter[std::size_t(peaks.Count()) % 4];
+            peaks.Add({.TwoTheta = angle - deviation});
+        }
+        CalibSetRec settings{.PolyOrder = c.Order, .OutlierFactor = 6, .RangeFrom = 10, .RangeTo = 140};
+        ASSERT_TRUE(CalibrationCurve(settings, lines, peaks)) << c.Order << " " << c.To;
+        const QString doubts = CalibrationDoubts(settings, scan, lines).join('\n');
+        EXPECT_EQ(doubts.contains("Calibration Curve Is Uncertain by"), c.Doubted)
+            << c.Order << " " << c.To << ": " << doubts.toStdString();
+        if (c.Doubted) {
+            EXPECT_TRUE(doubts.contains("(3 ESDs) at 140.0°, Beyond Its Lines of 20.0-45.0°")) << doubts.toStdString();
+        }
     }
 }
 

@@ -12,9 +12,11 @@
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/processing/calibration/standards.h"
+#include "engine/processing/leastsquares.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
+#include "numlib/maths/scalar.h"
 #include "numlib/vectorregisters.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
@@ -45,6 +47,55 @@ ReflList ShownOverlayLines()
         }
     }
     return lines;
+}
+
+/// Where over the scan, beyond the lines that a curve of order 1 or 2 was fitted to, the curve is so uncertain that
+/// within three of its ESDs it could take any correction that the error window holds it to: the curve there is not
+/// known. Its ESD at an angle comes from the covariance of its terms and the scatter of its lines about it. LaB6 fitted
+/// by a parabola from 21 to 49 degrees is uncertain by 0.20 degree at 125; the curves of the open standards' patterns
+/// fitted over all their lines stay well within the window, also below the first line of a scan from 5 degrees.
+QString BeyondLinesDoubt(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines)
+{
+    constexpr double Sigmas = 3;
+    const int order = std::clamp(settings.PolyOrder, 0, 2);
+    auto used = lines | std::views::filter(IsUsed);
+    const auto weight = [](const ReflRec& line) { return line.Weight == 0 ? 1.0 : double(line.Weight); };
+    const int count = CountUsed(lines);
+    if (order == 0 || count <= order + 1)
+        return {}; // a constant is as certain everywhere; an exact fit has no scatter to tell
+    // The weights are taken relative to their mean, to which the scatter of the lines about the curve belongs.
+    double meanWeight = 0;
+    for (const ReflRec& line : used)
+        meanWeight += weight(line) / count;
+    NormalEquations equations(std::size_t(order) + 1);
+    for (const ReflRec& line : used)
+        equations.AddPolynomial(line.TwoThetaCalc, line.DeltaTwoTheta, weight(line) / meanWeight);
+    const auto fit = equations.GaussSolve();
+    if (!fit)
+        return {};
+    const double unitVariance = Scalar::Square(settings.StdDev) * (count - 1) / (count - order - 1);
+    const auto esd = [&](double x) {
+        const std::array<double, 3> powers{1, x, x * x};
+        double variance = 0;
+        for (int i = 0; i <= order; ++i)
+            for (int j = 0; j <= order; ++j)
+                variance += powers[i] * powers[j] * fit->Covariance[std::size_t(i * (order + 1) + j)];
+        return std::sqrt(std::max(variance, 0.0) * unitVariance);
+    };
+    const auto [first, last] = std::ranges::minmax(used | std::views::transform(&ReflRec::TwoThetaCalc));
+    double worst = 0;
+    float where = 0;
+    for (int i = 0; i < scan.NumPoints(); ++i) {
+        const float angle = scan.AngleAt(i);
+        if ((angle < first || angle > last) && esd(angle) > worst) {
+            worst = esd(angle);
+            where = angle;
+        }
+    }
+    if (Sigmas * worst <= std::abs(settings.ErrorWindow))
+        return {};
+    return ResTextSub(Str::CurveBeyondLines, FormatNum(Sigmas * worst, 3), FormatNum(where, 2),
+                      FormatNum(first, 2) + u'-' + FormatNum(last, 2));
 }
 
 void SortWithoutDuplicates(ReflList& lines)
@@ -177,6 +228,8 @@ QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, 
     }
     if (std::abs(worst) > window)
         doubts << ResTextSub(Str::CorrectionClamped, FormatNum(worst, 3), FormatNum(where, 2), FormatNum(window, 3));
+    if (const QString beyond = BeyondLinesDoubt(settings, scan, lines); !beyond.isEmpty())
+        doubts << beyond;
     doubts << MatchDoubts(settings, lines, settings.PolyOrder + 1, MatchedFit::CalibrationCurve);
     if (const QString rejected = MostRejectedDoubt(lines, settings.RangeFrom, settings.RangeTo); !rejected.isEmpty())
         doubts << rejected;

@@ -33,8 +33,8 @@ void CalibrateFromPeaks();
 CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& scan);
 
 /// What a fitted curve says against itself: its correction over the scan beyond the error window, as which it is
-/// applied, at its largest; and what its matched `lines` say against it (MatchDoubts, MostRejectedDoubt). Empty for a
-/// sound curve, and
+/// applied, at its largest; where beyond its matched `lines` it is too uncertain to be known; and what those lines say
+/// against it (MatchDoubts, MostRejectedDoubt). Empty for a sound curve, and
 /// for a stored one without lines.
 QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines = {});
 
