@@ -269,6 +269,17 @@ QString OneLineWarning(const SizeStrainFit& fit)
     return GetResText(Str::OneLineFit);
 }
 
+/// A line through no more points than it has terms passes through them: its ESD of fit of 0 and correlation of 1 are
+/// those of a perfect fit, and no point is left to check it or to be rejected. The ESDs of its size and strain are
+/// those of the widths alone.
+QString NoPointToSpareWarning(const SizeStrainFit& fit)
+{
+    const int terms = FitSetup.SizeFitMode == SizeStrainMode::SizeAndStrain ? 2 : 1;
+    if (!fit.HasLine() || fit.Fitted != terms)
+        return {};
+    return ResTextSub(Str::NoPointToSpare, QString::number(fit.Fitted), QString::number(terms));
+}
+
 } // namespace
 
 double SizeStrainFit::Size() const
@@ -358,9 +369,9 @@ SizeStrainFit FitSizeStrain()
         break;
     }
     SetTexts(fit);
-    for (const QString& warning :
-         {NoLineWarning(fit), OneLineWarning(fit), NegativeSizeWarning(fit), SizeNotMeasuredWarning(fit),
-          ForeignLinesWarning(fit), StrongLinesWarning(fit), NoInstrumentWidthWarning(fit)})
+    for (const QString& warning : {NoLineWarning(fit), OneLineWarning(fit), NoPointToSpareWarning(fit),
+                                   NegativeSizeWarning(fit), SizeNotMeasuredWarning(fit), ForeignLinesWarning(fit),
+                                   StrongLinesWarning(fit), NoInstrumentWidthWarning(fit)})
         fit.Warning += (fit.Warning.isEmpty() || warning.isEmpty() ? "" : " ") + warning;
     return fit;
 }

@@ -45,7 +45,8 @@ struct SizeStrainFit {
     QString EsdText;
     QString CorrelationText;
     QString PhaseText;
-    // What makes the result doubtful: no line at all, one line alone for size and strain, a size below 0, a line whose
+    // What makes the result doubtful: no line at all, one line alone for size and strain, no point to spare for the
+    // terms of the line, a size below 0, a line whose
     // widths show no size, strong lines that are all left out, points at no line of the phase, or points where the
     // instrument's curve gives no width. Empty when there is nothing to say.
     QString Warning;

@@ -188,6 +188,39 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
     }
 }
 
+/// The fit of the first `lines` of the broadened profiles by `mode`.
+SizeStrainFit FitOfFirstLines(SizeStrainMode mode, int lines)
+{
+    LoadBroadenedProfiles();
+    FitSetup.SizeFitMode = mode;
+    while (FitCount() > lines)
+        FitProfile.Remove(FitCount());
+    return FitSizeStrain();
+}
+
+TEST(SizeStrain, SaysWhenItsLineHasNoPointToSpare)
+{
+    // A line through as many points as it has terms: size and strain from two, a size or a strain from one.
+    struct Case {
+        SizeStrainMode Mode;
+        int Lines;
+        const char* Warning; // the start, or nothing
+    };
+    for (const Case& c : {Case{SizeStrainMode::SizeAndStrain, 2, "Fit Rests on 2 Point(s) for 2 Term(s)"},
+                          Case{SizeStrainMode::SizeAndStrain, 3, ""},
+                          Case{SizeStrainMode::SizeOnly, 1, "Fit Rests on 1 Point(s) for 1 Term(s)"},
+                          Case{SizeStrainMode::SizeOnly, 2, ""},
+                          Case{SizeStrainMode::StrainOnly, 1, "Fit Rests on 1 Point(s) for 1 Term(s)"}}) {
+        const SizeStrainFit fit = FitOfFirstLines(c.Mode, c.Lines);
+        ASSERT_TRUE(fit.HasLine());
+        ASSERT_EQ(fit.Fitted, c.Lines);
+        const QString expected(c.Warning);
+        EXPECT_EQ(fit.Warning.contains("Point(s) for"), !expected.isEmpty())
+            << int(c.Mode) << ", " << c.Lines << " lines: " << fit.Warning.toStdString();
+        EXPECT_TRUE(fit.Warning.startsWith(expected)) << fit.Warning.toStdString();
+    }
+}
+
 TEST(SizeStrain, SaysWhenOneLineAloneGivesSizeAndStrain)
 {
     // Size and strain need two lines; a size alone, or a strain through the origin, needs one.
@@ -198,11 +231,7 @@ TEST(SizeStrain, SaysWhenOneLineAloneGivesSizeAndStrain)
     };
     for (const Case& c : {Case{SizeStrainMode::SizeAndStrain, 1, true}, Case{SizeStrainMode::SizeAndStrain, 2, false},
                           Case{SizeStrainMode::SizeOnly, 1, false}, Case{SizeStrainMode::StrainOnly, 1, false}}) {
-        LoadBroadenedProfiles();
-        FitSetup.SizeFitMode = c.Mode;
-        while (FitCount() > c.Lines)
-            FitProfile.Remove(FitCount());
-        const SizeStrainFit fit = FitSizeStrain();
+        const SizeStrainFit fit = FitOfFirstLines(c.Mode, c.Lines);
         ASSERT_TRUE(fit.HasLine());
         EXPECT_EQ(fit.Warning.startsWith("One Line Alone in the Fit"), c.Warned)
             << int(c.Mode) << ", " << c.Lines << " lines: " << fit.Warning.toStdString();
