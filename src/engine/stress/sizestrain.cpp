@@ -7,6 +7,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
+#include "engine/model/instrument.h"
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 #include "engine/processing/calibration/linelist.h"
@@ -280,6 +281,20 @@ QString NoPointToSpareWarning(const SizeStrainFit& fit)
     return ResTextSub(Str::NoPointToSpare, QString::number(fit.Fitted), QString::number(terms));
 }
 
+/// An instrument's curve of the other measure of width than the profiles': an integral breadth is 1.06 to 1.57 times
+/// the FWHM of the same line, so that the instrument's share of each line is taken too large or too small.
+QString CurveMeasureWarning()
+{
+    if (FwhmCurveIndex == 0 || !InstrumentProfiles.Has(FwhmCurveIndex))
+        return {}; // the constant width typed stands for the measure in use
+    const InstrumentProfile& curve = InstrumentProfiles[FwhmCurveIndex];
+    const bool breadths = FitSetup.SizeBasis == SizeBasis::IntegralBreadth;
+    if (curve.IsBreadth == breadths)
+        return {};
+    return ResTextSub(curve.IsBreadth ? Str::BreadthCurveForWidths : Str::WidthCurveForBreadths,
+                      curve.ProfileName.trimmed());
+}
+
 } // namespace
 
 double SizeStrainFit::Size() const
@@ -371,7 +386,7 @@ SizeStrainFit FitSizeStrain()
     SetTexts(fit);
     for (const QString& warning : {NoLineWarning(fit), OneLineWarning(fit), NoPointToSpareWarning(fit),
                                    NegativeSizeWarning(fit), SizeNotMeasuredWarning(fit), ForeignLinesWarning(fit),
-                                   StrongLinesWarning(fit), NoInstrumentWidthWarning(fit)})
+                                   StrongLinesWarning(fit), NoInstrumentWidthWarning(fit), CurveMeasureWarning()})
         fit.Warning += (fit.Warning.isEmpty() || warning.isEmpty() ? "" : " ") + warning;
     return fit;
 }

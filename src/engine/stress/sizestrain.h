@@ -46,9 +46,9 @@ struct SizeStrainFit {
     QString CorrelationText;
     QString PhaseText;
     // What makes the result doubtful: no line at all, one line alone for size and strain, no point to spare for the
-    // terms of the line, a size below 0, a line whose
-    // widths show no size, strong lines that are all left out, points at no line of the phase, or points where the
-    // instrument's curve gives no width. Empty when there is nothing to say.
+    // terms of the line, a size below 0, a line whose widths show no size, strong lines that are all left out, points
+    // at no line of the phase, points where the instrument's curve gives no width, or a curve of the other measure of
+    // width. Empty when there is nothing to say.
     QString Warning;
 };
 

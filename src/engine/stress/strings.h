@@ -42,6 +42,8 @@ constexpr ResText NegativeSize{88437, "Intercept %1 Below 0 by Over 3 ESDs, a Si
 constexpr ResText SizeNotMeasured{88618, "Intercept %1 Below 0 but Within 3 ESDs of It: the Lines Show No Broadening by Size - the Size of %2 Says Only That the Crystals Are Too Large to Tell!"};
 constexpr ResText OneLineFit{88447, "One Line Alone in the Fit - Strain Not Fitted but 0, Size from That Line\'s Width, No ESD of Fit: Fit More Lines!"};
 constexpr ResText NoPointToSpare{89006, "Fit Rests on %1 Point(s) for %2 Term(s) - No Point Left to Check It: ESD of Fit 0 and LC 1 Say Nothing of It, Fit More Lines!"};
+constexpr ResText BreadthCurveForWidths{89007, "Instrument Curve [%1] Gives Integral Breadths, the Fit Takes the Profiles\' FWHMs - Instrument Share Too Large: Choose a Curve of FWHMs!"};
+constexpr ResText WidthCurveForBreadths{89008, "Instrument Curve [%1] Gives FWHMs, the Fit Takes the Profiles\' Integral Breadths - Instrument Share Too Small: Choose a Curve of Breadths!"};
 constexpr ResText NoInstrumentWidth{88490, "The Instrument\'s FWHM Curve Gives No Width at %1 Points of the Fit (%2°): Their Whole Widths Taken as the Sample\'s Broadening - Size Too Small, Measure the Curve over the Pattern\'s Range!"};
 constexpr ResText TheOverlaysShown{87606, "the Overlays Shown"};
 

@@ -221,6 +221,30 @@ TEST(SizeStrain, SaysWhenItsLineHasNoPointToSpare)
     }
 }
 
+TEST(SizeStrain, SaysWhenTheInstrumentsCurveIsOfTheOtherMeasureOfWidth)
+{
+    struct Case {
+        bool CurveOfBreadths;
+        SizeBasis Basis;
+        const char* Warning; // the start, or nothing
+    };
+    for (const Case& c : {Case{false, SizeBasis::Fwhm, ""}, Case{true, SizeBasis::IntegralBreadth, ""},
+                          Case{true, SizeBasis::Fwhm, "Instrument Curve [Standard] Gives Integral Breadths"},
+                          Case{false, SizeBasis::IntegralBreadth, "Instrument Curve [Standard] Gives FWHMs"}}) {
+        LoadBroadenedProfiles();
+        InstrumentProfiles.push_back(
+            {.ProfileName = "Standard ", .Coef = {0.1F, 0, 0}, .IsBreadth = c.CurveOfBreadths});
+        FwhmCurveIndex = InstrumentProfiles.Count() - 1;
+        FitSetup.SizeBasis = c.Basis;
+        const QString warning = FitSizeStrain().Warning;
+        InstrumentProfiles.Remove(FwhmCurveIndex);
+        FwhmCurveIndex = 0;
+        FitSetup.SizeBasis = SizeBasis::Fwhm;
+        EXPECT_EQ(warning.contains("Instrument Curve ["), QString(c.Warning) != "") << warning.toStdString();
+        EXPECT_TRUE(warning.contains(c.Warning)) << warning.toStdString();
+    }
+}
+
 TEST(SizeStrain, SaysWhenOneLineAloneGivesSizeAndStrain)
 {
     // Size and strain need two lines; a size alone, or a strain through the origin, needs one.
