@@ -13,6 +13,7 @@
 #include "engine/fitting/strings.h"
 #include "engine/model/scans.h"
 #include "numlib/fit/calcfit.h"
+#include "numlib/fit/fitbackground.h"
 #include "numlib/fit/fitmodel.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
@@ -81,6 +82,12 @@ void ShowIteration(int group)
     LetEventsRun();
 }
 
+/// The width above which a fitted profile counts as amorphous; one below 1 degree is taken for the default.
+float AmorphousWidth()
+{
+    return FitSetup.AmorphousWidth < 1 ? FitSetupRec{}.AmorphousWidth : FitSetup.AmorphousWidth;
+}
+
 /// Whether the fit left a height undetermined: its deviation larger than the height itself.
 bool HeightUndetermined(const FitProfileRec& profile)
 {
@@ -127,7 +134,8 @@ bool MergeTwins(std::vector<float>& anchors)
 /// determine (a deviation of half the width or more): they only lift the background there. None of the profiles that
 /// came to nothing keeps a height, area or errors of the fit: a spike that the fit narrowed to the step of the scan
 /// has those of the noise of a point or two. Judged once the passes are over, since a later pass may settle a width
-/// that an earlier one left open.
+/// that an earlier one left open. So is a profile as wide as an amorphous part whose top stands where the refined
+/// background falls below 0 counts: no sample has such a background, and the hump only makes up for it.
 void ClearSpreadProfiles(std::vector<int>& vanished)
 {
     for (const int place : vanished) {
@@ -146,10 +154,14 @@ void ClearSpreadProfiles(std::vector<int>& vanished)
         // A profile skewed so far that its top lies outside the range has no peak of the range under it.
         const float top = SkewedPeakValue(SkewedValue::Position, profile);
         const bool topOutside = top < FitSetup.RangeFrom || top > FitSetup.RangeTo;
+        const bool onNoBackground = FitSetup.BackTerms > 0 &&
+                                    BackPolynomial(FitSetup.BackCoef, FitSetup.BackTerms, top) < 0 &&
+                                    SkewedPeakValue(SkewedValue::Width, profile) > AmorphousWidth();
         const float variance = profile.Esd[EsdFwhm];
-        if (!topOutside && (!profile.Refine[RefineFwhm] || profile.Fwhm <= half ||
-                            profile.Fwhm <= MostLineWidths * StartWidth(profile.TwoTheta) || variance <= 0 ||
-                            4 * variance < profile.Fwhm * profile.Fwhm))
+        if (!topOutside && !onNoBackground &&
+            (!profile.Refine[RefineFwhm] || profile.Fwhm <= half ||
+             profile.Fwhm <= MostLineWidths * StartWidth(profile.TwoTheta) || variance <= 0 ||
+             4 * variance < profile.Fwhm * profile.Fwhm))
             continue;
         profile.TopCounts = profile.BackCounts + 1;
         profile.Esd = {};
@@ -250,8 +262,7 @@ FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
 
 void MarkAmorphousProfiles()
 {
-    if (FitSetup.AmorphousWidth < 1)
-        FitSetup.AmorphousWidth = FitSetupRec{}.AmorphousWidth;
+    FitSetup.AmorphousWidth = AmorphousWidth();
     for (FitProfileRec& profile : FitProfile) {
         // A profile that came to nothing is no amorphous part either.
         profile.Amorphous =

@@ -1,4 +1,5 @@
 #include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fitareas.h"
 #include "engine/fitting/fitlist.h"
 #include "engine/fitting/fitrange.h"
 #include "engine/fitting/fitresidual.h"
@@ -11,6 +12,7 @@
 #include "fitfixture.h"
 #include "numlib/cell/reflections.h"
 #include "numlib/fit/calcfit.h"
+#include "numlib/fit/fitbackground.h"
 #include "numlib/fit/fitdata.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
@@ -180,6 +182,29 @@ TEST(MeasuredPatterns, ARangeWhoseProfileSpreadIsFittedAgainWithoutIt)
             EXPECT_LT(setup.RValue, 8 * countingR) << file << " at " << setup.RangeFrom << "-" << setup.RangeTo;
         }
     }
+}
+
+// A hump as wide as an amorphous part whose top stands where the fitted background falls below 0 counts only makes up
+// for that background: the range's straight background of prehnite fell to -736 counts at 63.7 degrees, between
+// counts of 158 and 267 at its ends, under a hump 1.7 degrees wide, so that the crystalline mineral was said to be
+// "Crystallinity = 92.72(?)%". No amorphous profile stands on such a background.
+TEST(MeasuredPatterns, NoAmorphousPartStandsOnABackgroundBelowZero)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    for (const char* file : {"rockjock/brucite.xy", "rockjock/mix3.xy", "rockjock/mix8.xy", "rockjock/prehnite.xy"}) {
+        InstallPattern(ReadColumns(SharedData(QString("patterns/") + file)));
+        Ka2Present = true;
+        SetupFitPeaks();
+
+        for (const FitProfileRec& profile : FitProfile) {
+            const FitGroup& range = FitSetup.FitGroups.at(profile.GroupNo);
+            if (profile.Amorphous && range.BackTerms > 0) {
+                const float top = SkewedPeakValue(SkewedValue::Position, profile);
+                EXPECT_GE(BackPolynomial(range.BackCoef, range.BackTerms, top), 0) << file << " at " << top;
+            }
+        }
+    }
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = ?") << "of the last, which has no amorphous part";
 }
 
 // A faint line in a narrow window may come out wider than half the window with a width that its counts leave open;
