@@ -2,11 +2,14 @@
 
 #include "engine/model/overlays.h"
 #include "engine/model/phasereport.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/phaseidpage.h"
 #include "engine/searchmatch/hits/hitediting.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/loader.h"
 #include "engine/workspace/scans/scanoverlays.h"
@@ -16,12 +19,14 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
+#include "support/printing.h"
 #include "support/shareddata.h"
 
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace kelo {
@@ -103,6 +108,23 @@ void ViewHitsAgain()
     Settle();
 }
 
+/// Prints the hit list from the results window, which files it beside the pattern as well when nothing is there yet;
+/// `before` runs in the window first.
+void PrintHitsInTheResults(const QString& printed, const std::function<void()>& before = {})
+{
+    Prefs.SaveReportOnPrint = true;
+    InNextDialog([&printed, &before] {
+        if (before)
+            before();
+        const ScopedPdfPrinter printer(printed);
+        Click("rTool(3)");
+        EXPECT_GE(printer.Pages(), 1);
+        Press("pList", "Esc");
+    });
+    ClickMenuItem("smItem(1)");
+    Settle();
+}
+
 class KeptOverlays : public testing::Test {
 protected:
     void SetUp() override
@@ -178,6 +200,32 @@ TEST_F(KeptOverlays, AnAssayAndAReportThatTakeAKeptPhaseSaySo)
     ASSERT_EQ(printed.size(), 1) << qPrintable(sheets[0].Texts().join('|'));
     EXPECT_TRUE(printed[0].endsWith("(kept from dolomite.xy, not identified on this pattern)"))
         << qPrintable(printed[0]);
+}
+
+TEST_F(KeptOverlays, ThePatternsHitFileHoldsItsOwnHitsAlone)
+{
+    // The list holds the hits of the pattern before only: the file would give them to this pattern, which the
+    // Phase ID report and the list of hit files read as its own.
+    PrintHitsInTheResults("hits-kept");
+    EXPECT_EQ(CompanionFile("plf"), "");
+
+    // Cards added by hand to those hits are this pattern's.
+    std::set<int> kept;
+    PrintHitsInTheResults("hits-added", [&kept] {
+        for (const CardEntry& hit : SMHits) {
+            EXPECT_TRUE(hit.IsKept()) << qPrintable(hit.Name);
+            kept.insert(hit.Id.Key());
+        }
+        Type("pdfCard", "Ilmenite");
+        Press("pdfCard", "Return");
+    });
+    ASSERT_FALSE(kept.empty());
+    ASSERT_GT(SMHits.Count(), int(kept.size()));
+    const auto filed = ReadHitFile(CompanionFile("plf"));
+    ASSERT_TRUE(filed);
+    EXPECT_EQ(filed->Count(), SMHits.Count() - int(kept.size()));
+    for (const CardEntry& card : *filed)
+        EXPECT_FALSE(kept.contains(card.Id.Key())) << qPrintable(card.Name);
 }
 
 TEST_F(KeptOverlays, TheCheckedHitsOfThePatternBeforeShownAgainAreNoPhasesOfThisOne)
