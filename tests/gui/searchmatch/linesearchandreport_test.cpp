@@ -7,7 +7,9 @@
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/phasereport.h"
+#include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/specimens.h"
@@ -109,6 +111,31 @@ TEST_F(Identification, LineHitsAreSortedOverlaidSavedAndReadBack)
     RightClick("smErase");
     Click("smLoad");
     EXPECT_EQ(figures(), saved);
+}
+
+TEST_F(Identification, LineHitsKeptFromThePatternBeforeAreNotFiledAsThisOnesWhenPrinted)
+{
+    SearchByLines();
+    ASSERT_GE(PhaseIdList.Count(), 2);
+    Prefs.SaveReportOnPrint = true;
+    const QString pattern = CurrentScan.Folder + CurrentScan.FileName;
+    CurrentScan.FileName = "dune.xy";
+    MarkKeptOverlays(pattern, CurrentScan.Folder + CurrentScan.FileName);
+    ASSERT_TRUE(PhaseIdList[1].IsKept());
+
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("kept.pdf")));
+    Click("smPrint");
+    EXPECT_TRUE(FileExists(Scratch("kept.pdf")));
+    for (const char* kind : {"plf", "gsm"})
+        EXPECT_EQ(CompanionFile(kind), "") << kind;
+
+    // Found on this pattern, they are its own.
+    Click("smOK");
+    ASSERT_FALSE(PhaseIdList[1].IsKept());
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("own.pdf")));
+    Click("smPrint");
+    for (const char* kind : {"plf", "gsm"})
+        EXPECT_NE(CompanionFile(kind), "") << kind;
 }
 
 TEST_F(Identification, SettingsThatTheWindowWouldNotTakeTakeTheirDefaultsWhenItOpens)

@@ -34,6 +34,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -129,6 +131,10 @@ void PrintHits(const TableView& list, bool setUpFirst)
     SaveColWidths(list); // the printed names have the room that they have here
     if (!PrinterSetup(setUpFirst ? PrinterDialog::Shown : PrinterDialog::Skipped, Prefs.ReportOrientation) ||
         !PrintCardReport(CardListing::LineHits))
+        return;
+    // The files beside the pattern hold its hits, and whatever reads them takes them as its own: hits kept from the
+    // pattern before were matched against that one.
+    if (std::ranges::any_of(PhaseIdList, &CardEntry::IsKept))
         return;
     if (const auto path = CompanionMissing("plf"))
         SaveLineHits(*path);
