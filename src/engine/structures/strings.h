@@ -106,6 +106,7 @@ constexpr ResText BNotANumber{88641, "Temperature Factors That Are No Number Rep
 constexpr ResText AnisoNotANumber{88642, "Anisotropic Values That Are No Number Left Out [%1]"};
 constexpr ResText BlocksWithoutAtoms{88643, "Data Blocks of a Cell without Atoms Left Out [%1]"};
 constexpr ResText OriginNotNamed{88644, "Space Group Origin Not Named in the File - Read at [%1]"};
+constexpr ResText OriginFromFormula{88937, "Space Group Origin Chosen by the Formula Given in the File [%1]"};
 constexpr ResText SymbolOfOtherSetting{88645, "Space Group Symbol %1 Is Not That of the Hall Symbol %2 - Read as [%3]"};
 constexpr ResText SymbolOfOtherOperators{88646, "Space Group Symbol %1 Is Not That of the Symmetry Operators - Read as [%2]"};
 constexpr ResText NoScatFactorOfElement{88700, "No Scattering Factors of the Element - Scattered as Another [%1]"};

@@ -153,8 +153,22 @@ bool CifStructureReader::CheckDensity(const StructureRead& uninterpreted)
     // decide the sites themselves, or are told of as unreadable.
     const StructureReadState& state = m_read.State;
     if (m_fileDensity <= 0 && state.OriginPreferred && state.SymOperators.empty() && state.BadOperators == 0 &&
-        S().Cell.SpaceGroup > 0)
+        S().Cell.SpaceGroup > 0) {
+        // Without a density, the proportions of the file's sum formula may still tell the origin of its sites.
+        if (!m_formulaSum.trimmed().isEmpty() && !CellHoldsFormula(S(), m_formulaSum)) {
+            StructureRead first = uninterpreted;
+            first.State.Trial = true;
+            InterpretSpaceGroup(first.Value, first.State, true, false);
+            if (first.Value.Cell.SpaceGroup > 0 && first.Value.Cell.SpaceGroup != S().Cell.SpaceGroup &&
+                CellHoldsFormula(first.Value, m_formulaSum)) {
+                m_read = std::move(first);
+                m_read.State.Trial = false;
+                Warn(ResTextSub(Str::OriginFromFormula, SpaceGroupName(true, S().Cell.SpaceGroup)));
+                return false;
+            }
+        }
         Warn(ResTextSub(Str::OriginNotNamed, SpaceGroupName(true, S().Cell.SpaceGroup)));
+    }
     if (m_fileDensity <= 0 || S().Cell.SpaceGroup < 1 || DensityAgrees(S().Header.Density, SameDensity))
         return false;
     StructureRead other = uninterpreted;

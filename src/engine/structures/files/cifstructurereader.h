@@ -37,8 +37,8 @@ private:
     /// The density of the file's Z formulas of its sum formula in its cell, for a file that gives no density.
     void DensityOfFormulaUnits();
     /// A group of two origins whose symbol names neither takes the second, unless only the first gives the file's own
-    /// density; a density far from the file's is told, as a read that took other sites than the file meant. True when
-    /// the density of the atoms was told to differ.
+    /// density, or, for a file without one, the proportions of its sum formula; a density far from the file's is told,
+    /// as a read that took other sites than the file meant. True when the density of the atoms was told to differ.
     bool CheckDensity(const StructureRead& uninterpreted);
     /// Atoms that hold the elements of the file's sum formula in other proportions, as sites of another origin than
     /// the file's or elements that changed places, are told: the density and pattern are not those of the formula.

@@ -570,7 +570,7 @@ TEST(CifReader, SaysWhenTheAtomsHoldTheElementsOfTheFormulaInOtherProportions)
     } cases[] = {
         {"Co Fe2 O4", "2", "", true},
         {"Co Fe2 O4", "1", "", false},
-        {"Co Fe2 O4", "", "", true},                // the second origin taken for a symbol that names none, and said so
+        {"Co Fe2 O4", "", "", false},               // no origin named: the first, whose sites hold the formula
         {"Co2 Fe4 O8", "1", "", false},             // two formulas as one
         {"Co Fe2 O4 (H2 O)0.1", "1", "", false},    // hydrogen that no atom gives
         {"Co0.98 Fe2.02 O4", "1", "", false},       // within what refined occupancies round
@@ -583,6 +583,18 @@ TEST(CifReader, SaysWhenTheAtomsHoldTheElementsOfTheFormulaInOtherProportions)
         EXPECT_EQ(read.State.Warnings.contains(told), c.Told) << read.State.Warnings.join('|').toStdString();
         EXPECT_EQ(read.Value.Notes.contains("Cell Contents"), c.Told);
     }
+    const StructureRead unnamed = ReadCifText(spinel.arg("Co Fe2 O4", "", ""), {});
+    EXPECT_EQ(SpaceGroupName(true, unnamed.Value.Cell.SpaceGroup), "Fd-3m (227) <origin 1>");
+    EXPECT_EQ(unnamed.Value.Atoms[1].Multiplicity, 8);
+    EXPECT_TRUE(unnamed.State.Warnings.contains(ResTextSub(Str::OriginFromFormula, "Fd-3m (227) <origin 1>")));
+    EXPECT_FALSE(unnamed.State.Warnings.join('|').contains("Cell Contents"));
+    // Where neither origin gives the formula, the second stands, and both are said.
+    const StructureRead neither = ReadCifText(spinel.arg("Co Fe3 O4", "", ""), {});
+    EXPECT_EQ(SpaceGroupName(true, neither.Value.Cell.SpaceGroup), "Fd-3m (227) <origin 2>");
+    const QString both = neither.State.Warnings.join('|');
+    EXPECT_TRUE(both.contains(ResTextSub(Str::OriginNotNamed, "Fd-3m (227) <origin 2>")) &&
+                both.contains("Cell Contents"))
+        << both.toStdString();
     // The program's own copy of the file carries the note once, and its read adds no other.
     const StructureRead first = ReadCifText(spinel.arg("Co Fe2 O4", "2", ""), {});
     const StructureRead again = ReadCifText(JoinLines(CifLines(first.Value)), {});
