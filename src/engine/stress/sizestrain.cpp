@@ -229,14 +229,17 @@ QString NegativeSizeWarning(const SizeStrainFit& fit)
                       SizeValueText(fit));
 }
 
-/// A line whose intercept lies below 0 within its ESDs: the widths leave no broadening by size, and the negative size
-/// that the Scherrer relation gives of it stands for crystals too large to broaden the lines.
+/// A line whose intercept lies within its ESDs of 0: the widths leave no broadening by size, and the size that the
+/// Scherrer relation gives of it, below 0 or as large as the intercept is small, stands for crystals too large to
+/// broaden the lines.
 QString SizeNotMeasuredWarning(const SizeStrainFit& fit)
 {
-    if (fit.Intercept >= 0 || IsBeyond(fit.Intercept, fit.InterceptEsd, 0, std::numeric_limits<double>::infinity()))
+    constexpr double Infinite = std::numeric_limits<double>::infinity();
+    const bool below = fit.Intercept < 0;
+    if (fit.Intercept == 0 || IsBeyond(fit.Intercept, fit.InterceptEsd, below ? 0 : -Infinite, below ? Infinite : 0))
         return {};
-    return ResTextSub(Str::SizeNotMeasured, FormatNum(fit.Intercept, 6) + AddParen(FormatNum(fit.InterceptEsd, 6)),
-                      SizeValueText(fit));
+    return ResTextSub(below ? Str::SizeNotMeasured : Str::SizeWithinEsds,
+                      FormatNum(fit.Intercept, 6) + AddParen(FormatNum(fit.InterceptEsd, 6)), SizeValueText(fit));
 }
 
 /// Points of the fit at angles where the instrument's curve gives no width: the rule's 0 leaves their whole widths to

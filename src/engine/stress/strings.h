@@ -40,6 +40,7 @@ constexpr ResText StrongLinesLeftOut{87604, "Every Strong Line Left Out, No Broa
 constexpr ResText PointsAtNoLine{87605, "%1 Points of the Fit Lie at No Line of %2 - Result Not That of the Phase Alone!"};
 constexpr ResText NegativeSize{88437, "Intercept %1 Below 0 by Over 3 ESDs, a Size of %2 - No Crystal Has It: Check Instrument FWHM and Profiles!"};
 constexpr ResText SizeNotMeasured{88618, "Intercept %1 Below 0 but Within 3 ESDs of It: the Lines Show No Broadening by Size - the Size of %2 Says Only That the Crystals Are Too Large to Tell!"};
+constexpr ResText SizeWithinEsds{89010, "Intercept %1 Within 3 ESDs of 0: the Lines Show No Broadening by Size Beyond Their Errors - the Size of %2 Says Only That the Crystals Are Too Large to Tell!"};
 constexpr ResText OneLineFit{88447, "One Line Alone in the Fit - Strain Not Fitted but 0, Size from That Line\'s Width, No ESD of Fit: Fit More Lines!"};
 constexpr ResText NoPointToSpare{89006, "Fit Rests on %1 Point(s) for %2 Term(s) - No Point Left to Check It: ESD of Fit 0 and LC 1 Say Nothing of It, Fit More Lines!"};
 constexpr ResText BreadthCurveForWidths{89007, "Instrument Curve [%1] Gives Integral Breadths, the Fit Takes the Profiles\' FWHMs - Instrument Share Too Large: Choose a Curve of FWHMs!"};

@@ -169,6 +169,10 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
         // An intercept 2.4 ESDs below 0: crystals too large for their size to broaden, within the widths' errors; the
         // negative size stands for that.
         {"a little too wide", 0.235F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "Below 0 but Within 3 ESDs of It"},
+        // 1.9 ESDs above 0, the size is as little measured: 11700 Å, which the ESDs do not tell from any larger.
+        {"a little less wide", 0.228F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "Within 3 ESDs of 0: the Lines Show No"},
+        // 3.7 ESDs above 0, a size of 6000 Å is measured.
+        {"less wide", 0.225F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
         // Known to 0.01 degree, as they lie no nearer to a line.
         {"widths that fall", 0.1F, {0.4120F, 0.3312F, 0.2850F, 0.2470F}, {}, 1e-4F},
         // Widths known to 0.001 degree that lie 0.01 off a line, up and down in turn: widths of sound measured patterns
