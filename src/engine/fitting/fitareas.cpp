@@ -19,9 +19,11 @@ struct AreaSum {
     bool VarianceKnown = true; ///< Of every area in the sum: one without an ESD leaves the sum's unknown.
     bool Known = true;         ///< Whether every profile of the sum that stands above its background has its area.
 
+    /// A weak line's area whose deviation is too large to say anything of it adds that deviation all the same: the
+    /// sum's is known, and only the areas that the fit gave none, as those of profiles added by hand, leave it unknown.
     void Add(const FitProfileRec& profile)
     {
-        const double variance = AreaVariance(profile);
+        const double variance = profile.AreaCounts > 0 ? FittedAreaVariance(profile) : 0;
         Area += profile.AreaCounts;
         Variance += variance;
         VarianceKnown = VarianceKnown && (profile.AreaCounts <= 0 || variance > 0);
@@ -85,7 +87,8 @@ QString AreaShareText(int scan, const FitProfileRec& profile)
     if (!total.Known || total.Area <= 0 || own.Area <= 0)
         return caption + "?";
     const double share = double(own.Area) / double(total.Area);
-    if (!own.VarianceKnown || !total.VarianceKnown)
+    // A share says no more than its area does, which shows no deviation that is half of it or more.
+    if (AreaVariance(profile) <= 0 || !total.VarianceKnown)
         return caption + ShareText(share, std::nullopt);
     return caption + ShareText(share, share * std::sqrt(own.RelativeVariance() + total.RelativeVariance()));
 }

@@ -107,11 +107,16 @@ float HeightVariance(const FitProfileRec& profile)
     return HasUsableDeviation(profile.NetHeight(), variance) ? variance : 0;
 }
 
-float AreaVariance(const FitProfileRec& profile)
+double FittedAreaVariance(const FitProfileRec& profile)
 {
     const double byHeight = Deviation(profile.Esd[EsdHeight]) * SkewedPeakValue(SkewedValue::Width, profile);
     const double byWidth = Deviation(profile.Esd[EsdFwhm]) * double(profile.NetHeight());
-    const double variance = (Square(byHeight) + Square(byWidth)) / Square(CurrentScan.StepSize);
+    return (Square(byHeight) + Square(byWidth)) / Square(CurrentScan.StepSize);
+}
+
+float AreaVariance(const FitProfileRec& profile)
+{
+    const double variance = FittedAreaVariance(profile);
     return 2 * std::sqrt(variance) <= profile.AreaCounts ? float(variance) : 0;
 }
 

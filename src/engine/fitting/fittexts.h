@@ -33,6 +33,8 @@ QString CentroidText(const FitProfileRec& profile);
 float HeightVariance(const FitProfileRec& profile);
 /// The variance of a profile's area; 0 when it has no usable one.
 float AreaVariance(const FitProfileRec& profile);
+/// The variance of a profile's area as its fit gives it, however large; 0 where the fit gave none.
+double FittedAreaVariance(const FitProfileRec& profile);
 QString AreaEsdText(const FitProfileRec& profile);
 /// "Total Area = 4000 (52)"; "(?)" without the variance, which one area without an ESD leaves unknown.
 QString TotalAreaText(qint64 area, std::optional<double> variance);

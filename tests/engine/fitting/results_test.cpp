@@ -47,6 +47,24 @@ TEST(Crystallinity, IsTheShareThatIsNotAmorphous)
     EXPECT_EQ(CrystallinityText(1), "Crystallinity = 0.00(0.00)%");
 }
 
+// A weak line whose area the fit leaves open, its deviation more than half of it, shows "?" for that deviation; the
+// total's is known all the same, and the other profiles' shares keep theirs. One weak line of bauxite at 107.1 degrees
+// left "Total Area = 188325 (?)" and every share and the crystallinity without a deviation.
+TEST(Crystallinity, AndTheTotalAreaKeepTheirEsdBesideAWeakLineWhoseAreaTheFitLeavesOpen)
+{
+    LoadFourPeaks();
+    // Deviations of the areas: 30, 100 of an area of 100, and 40.
+    FitProfile = {{.TwoTheta = 30, .TopCounts = 300, .AreaCounts = 3000, .Fwhm = 0.2F, .Esd = {9}},
+                  {.TwoTheta = 40, .TopCounts = 20, .AreaCounts = 100, .Fwhm = 0.2F, .Esd = {100}},
+                  {.TwoTheta = 50, .TopCounts = 40, .AreaCounts = 900, .Fwhm = 5, .Esd = {0.0256F}}};
+    SetAmorphousWidth(3);
+    EXPECT_EQ(AreaEsdText(FitProfile[2]), "100 (?)");
+    EXPECT_EQ(ScanAreaText(1), "Total Area = 4000 (112)"); // the square root of 900 + 10000 + 1600
+    EXPECT_EQ(AreaShareText(1, FitProfile[1]), "Area = 75.00(2.23)%");
+    EXPECT_EQ(AreaShareText(1, FitProfile[2]), "Area = 2.50(?)%");
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = 77.50(0.97)%");
+}
+
 // A profile that came to nothing, cleared after it spread over its range, lists "---" for its width: a new threshold
 // marks it amorphous no more than the fit did, as it marked a cleared profile 17.9 degrees wide of fluorapatite.
 TEST(Crystallinity, ThresholdMarksNoProfileThatCameToNothing)
