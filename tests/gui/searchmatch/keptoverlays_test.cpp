@@ -1,5 +1,7 @@
 // The overlays that a new pattern keeps from the one before, as an analyst meets them going from pattern to pattern.
 
+#include "engine/core/commands/idreport.h"
+#include "engine/core/folders.h"
 #include "engine/model/overlays.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/prefs.h"
@@ -200,6 +202,21 @@ TEST_F(KeptOverlays, AnAssayAndAReportThatTakeAKeptPhaseSaySo)
     ASSERT_EQ(printed.size(), 1) << qPrintable(sheets[0].Texts().join('|'));
     EXPECT_TRUE(printed[0].endsWith("(kept from dolomite.xy, not identified on this pattern)"))
         << qPrintable(printed[0]);
+}
+
+TEST_F(KeptOverlays, AReportSavedAsADocumentBringsBackThePhasesOfThisPatternAlone)
+{
+    SearchAddingToTheHits();
+    ASSERT_TRUE(RefOverlay[OverlayNamed("Dolomite")].IsKept());
+    ASSERT_FALSE(RefOverlay[OverlayNamed("Ilmenite")].IsKept());
+    const QString document = WorkFolder + "ilmenite-report.xml";
+    ASSERT_TRUE(Command::XmlSaveIDReport(document));
+
+    // Read where the pattern has no overlays, as when it is opened again, the report gives it its phases.
+    RefOverlay.Clear();
+    ASSERT_TRUE(Command::ReadXmlIDReport(document));
+    EXPECT_NE(OverlayNamed("Ilmenite"), 0);
+    EXPECT_EQ(OverlayNamed("Dolomite"), 0) << "a phase of the pattern before";
 }
 
 TEST_F(KeptOverlays, ThePatternsHitFileHoldsItsOwnHitsAlone)

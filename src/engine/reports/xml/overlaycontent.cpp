@@ -21,6 +21,9 @@
 #include "platform/text.h"
 #include "platform/xmlmarkup.h"
 
+#include <numeric>
+#include <vector>
+
 namespace kelo {
 namespace {
 
@@ -59,16 +62,37 @@ void WriteOverlay(XmlNode& element, int number)
     element.Set("Tag", AmountTagText(overlay.Tag));
 }
 
-void XmlAddOverlays(XmlNode& parent, const QString& name)
+/// The overlays of `numbers` become the elements `name` numbered from 1; those of an earlier save beyond them go.
+void AddOverlayElements(XmlNode& parent, const QString& name, const std::vector<int>& numbers)
 {
-    for (int number = 1; number <= OverlayCount(); ++number) {
-        XmlNode& element = parent.FindOrAdd(name, {"n", NumText(number)}).SetAttr("id", RefOverlay[number].Name);
+    for (int n = 1; n <= int(numbers.size()); ++n) {
+        const int number = numbers[static_cast<std::size_t>(n - 1)];
+        XmlNode& element = parent.FindOrAdd(name, {"n", NumText(n)}).SetAttr("id", RefOverlay[number].Name);
         if (name == OverlayElement)
             element.SetAttr("Date", XmlNow());
         WriteOverlay(element, number);
     }
-    parent.Children.remove_if(
-        [&](const XmlNode& node) { return node.Name == name && Val(node.Attr("n").value_or("")) > OverlayCount(); });
+    parent.Children.remove_if([&](const XmlNode& node) {
+        return node.Name == name && Val(node.Attr("n").value_or("")) > double(numbers.size());
+    });
+}
+
+void XmlAddOverlays(XmlNode& parent, const QString& name)
+{
+    std::vector<int> numbers(static_cast<std::size_t>(OverlayCount()));
+    std::iota(numbers.begin(), numbers.end(), 1);
+    AddOverlayElements(parent, name, numbers);
+}
+
+/// The phases of the report: an overlay kept from the pattern before was not identified on this one, and a report
+/// read again gives its phases to the pattern.
+std::vector<int> ReportPhases()
+{
+    std::vector<int> numbers;
+    for (int number = 1; number <= OverlayCount(); ++number)
+        if (!RefOverlay[number].IsKept())
+            numbers.push_back(number);
+    return numbers;
 }
 
 /// An overlay names its card in "Name"; an entry of a phase listing, in "Card".
@@ -139,13 +163,14 @@ std::array<Party, 2> Parties()
 bool XmlSaveIDReport(const QString& path)
 {
     return WriteIntoXml(path, "xsr", [](XmlNode& root) {
-        XmlNode& report = XmlAddPattern(root, ReportElement, OverlayCount());
+        const std::vector<int> phases = ReportPhases();
+        XmlNode& report = XmlAddPattern(root, ReportElement, int(phases.size()));
         for (const Party& party : Parties()) {
             XmlNode& element = report.Add(party.Element).SetAttr("id", party.Person.Name);
             for (const auto& [name, text] : party.Fields())
                 element.Add(name, text);
         }
-        XmlAddOverlays(report, "Phase");
+        AddOverlayElements(report, "Phase", phases);
     });
 }
 
