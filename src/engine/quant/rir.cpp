@@ -9,6 +9,7 @@
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
+#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
@@ -417,6 +418,16 @@ std::vector<std::tuple<int, float, float>> ComputedWeights()
 /// Of the last calculation; nothing before the first.
 std::optional<WeighedMatch> LastWeighed;
 
+/// Whether the coefficient is the one that the phase's formula gives at another anode than the one in use: one that
+/// was worked out before the anode changed, and would absorb as other radiation does. One typed is none of them.
+bool AbsorptionOfAnotherAnode(const OverlayRec& phase)
+{
+    for (int anode = 0; anode < UserAnode; ++anode)
+        if (anode != PlotState.AnodeIndex && phase.MAC == FormulaMAC(phase.Formula, anode))
+            return phase.MAC != FormulaMAC(phase.Formula);
+    return false;
+}
+
 } // namespace
 
 void ForgetComputedWeights()
@@ -484,15 +495,19 @@ int QuantPhaseCount()
     return std::min(OverlayCount(), MaxQuantPhases);
 }
 
-void PrepareQuantPhases()
+bool PrepareQuantPhases()
 {
+    bool changed = false;
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
         OverlayRec& phase = RefOverlay[p];
-        if (phase.MAC == 0 && phase.LineCount() > 0)
+        const OverlayRec before = phase;
+        if ((phase.MAC == 0 || AbsorptionOfAnotherAnode(phase)) && phase.LineCount() > 0)
             phase.MAC = FormulaMAC(phase.Formula);
         if (phase.MarchCoef < MarchLimits.first || phase.MarchCoef > MarchLimits.second)
             phase.MarchCoef = 1;
+        changed = changed || phase.MAC != before.MAC || phase.MarchCoef != before.MarchCoef;
     }
+    return changed;
 }
 
 void CountPhaseLines()

@@ -20,8 +20,9 @@ namespace kelo {
 int QuantPhaseCount();
 
 /// Gives the phases what the calculation needs and a reference does not carry: the mass absorption coefficient of
-/// the formula where it has none, and a random orientation where the March coefficient lies outside 0.5 to 2.
-void PrepareQuantPhases();
+/// the formula where it has none, or where it has the formula's at another anode than the one in use, and a random
+/// orientation where the March coefficient lies outside 0.5 to 2. Returns whether it changed a phase.
+bool PrepareQuantPhases();
 
 /// Counts each phase's fitted lines as the quantification lists them: its profiles more than 1 count high. A phase
 /// takes part in a calculation only with one of them.

@@ -9,9 +9,14 @@ namespace kelo {
 
 float FormulaMAC(const QString& formula)
 {
+    return FormulaMAC(formula, PlotState.AnodeIndex);
+}
+
+float FormulaMAC(const QString& formula, int anode)
+{
     const PerElement<float> amounts = ParseFormula(formula);
     const float weight = FormulaElems(amounts);
-    if (PlotState.AnodeIndex == UserAnode || weight == 0)
+    if (anode < 0 || anode >= UserAnode || weight == 0)
         return 0;
 
     float sum = 0;
@@ -19,7 +24,7 @@ float FormulaMAC(const QString& formula)
         // Deuterium has a row of its own after those of the tables.
         if (amounts[z] != 0 && BeyondBismuth(z))
             return 0;
-        sum += amounts[z] * Element[z].Weight / weight * Element[z].MAC.at(size_t(PlotState.AnodeIndex));
+        sum += amounts[z] * Element[z].Weight / weight * Element[z].MAC.at(size_t(anode));
     }
     return sum;
 }

@@ -170,6 +170,11 @@ public:
         m_matchedOn = CurrentLineMatchBasis();
         m_assignedAs = ProfileAssignments();
         On(Changed::Overlays | Changed::Fits, [this] { Refresh(); });
+        // The absorption that a formula gives is that of the anode in use.
+        On(Changed::Wavelength, [] {
+            if (PrepareQuantPhases())
+                Notify(Changed::Overlays);
+        });
         On(ZeroShiftNotices, WhenZeroShiftMoves([this] { Refresh(); }));
         auto* chart = new ChartPane([this] { return m_phase; });
         auto& peaks = Panel("sPanel", Grow(PeakList())).VisibleIf([this] { return !m_showGraph; });

@@ -1,6 +1,9 @@
 #include "engine/fitting/profiles.h"
+#include "engine/model/anodes.h"
+#include "engine/model/plotstate.h"
 #include "engine/quant/rir.h"
 #include "engine/structures/brindley.h"
+#include "engine/structures/massabsorption.h"
 #include "quantfixture.h"
 #include "support/engine/scriptedfeedback.h"
 
@@ -591,6 +594,34 @@ TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
     SetQuantPhases({{1, 2}, {2, 3}}, {{1, 1000}});
     EXPECT_FALSE(CanCalculate(QuantMode::Weights));
     EXPECT_FALSE(CanCalculate(QuantMode::Rirs));
+}
+
+TEST(Rir, AnAbsorptionWorkedOutFromTheFormulaFollowsTheAnodeAndOneTypedStays)
+{
+    ThreePhases();
+    RefOverlay[1].Formula = "Fe2 O3";
+    RefOverlay[2].Formula = "Si O2";
+    RefOverlay[2].MAC = 77; // typed
+    const int copper = PlotState.AnodeIndex;
+    RefOverlay[1].MAC = 0;
+    PrepareQuantPhases();
+    const float atCopper = RefOverlay[1].MAC;
+    ASSERT_FLOAT_EQ(atCopper, FormulaMAC("Fe2 O3"));
+
+    // Cobalt's K-alpha lies below iron's absorption edge: hematite absorbs it far less than copper's.
+    PlotState.AnodeIndex = FindAnode("Co");
+    PrepareQuantPhases();
+    EXPECT_FLOAT_EQ(RefOverlay[1].MAC, FormulaMAC("Fe2 O3"));
+    EXPECT_LT(RefOverlay[1].MAC, atCopper / 2);
+    EXPECT_EQ(RefOverlay[2].MAC, 77);
+    // The user's anode has no tables: the absorption is not known.
+    PlotState.AnodeIndex = UserAnode;
+    PrepareQuantPhases();
+    EXPECT_EQ(RefOverlay[1].MAC, 0);
+    PlotState.AnodeIndex = copper;
+    PrepareQuantPhases();
+    EXPECT_FLOAT_EQ(RefOverlay[1].MAC, atCopper);
+    EXPECT_EQ(RefOverlay[2].MAC, 77);
 }
 
 TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)

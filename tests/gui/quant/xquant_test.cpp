@@ -8,6 +8,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/graphics/page/pagemetrics.h"
+#include "engine/model/anodes.h"
 #include "engine/model/cards.h"
 #include "engine/model/colortables.h"
 #include "engine/model/overlays.h"
@@ -24,6 +25,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/services/workfile/workfile.h"
+#include "engine/structures/massabsorption.h"
 #include "engine/surface/twips.h"
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/controls/fields.h"
@@ -385,6 +387,23 @@ TEST(xQuant, AFormulaTypedGivesTheAbsorptionOfAPhaseWithLinesAndLeavesThatOfOneW
         EXPECT_EQ(RefOverlay[row].MAC > 0, known) << row;
     }
     EXPECT_EQ(Find<TableView>("pList").Shown().Row(4).Cells.value(int(QuantColumn::Mac)), "?");
+    DiscardWindows();
+}
+
+TEST(xQuant, TheAbsorptionOfAFormulaFollowsAnotherAnodeChosenWhileTheWindowIsOpen)
+{
+    ThreePhases();
+    RefOverlay[1].Formula = "Fe2 O3";
+    ShowWindow(WindowId::xQuant);
+    const auto shown = [] { return Find<TableView>("pList").Shown().Row(1).Cells.value(int(QuantColumn::Mac)); };
+    EXPECT_EQ(shown(), Format(FormulaMAC("Fe2 O3"), "#0.00"));
+    const int copper = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = FindAnode("Co");
+    Notify(Changed::Wavelength);
+    Settle();
+    EXPECT_EQ(shown(), Format(FormulaMAC("Fe2 O3"), "#0.00")) << "cobalt's";
+    PlotState.AnodeIndex = copper;
+    Notify(Changed::Wavelength);
     DiscardWindows();
 }
 
