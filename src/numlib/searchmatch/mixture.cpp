@@ -45,6 +45,10 @@ constexpr double Indistinct = 3;
 // evidence of which the pattern bears out: the two fits share the peaks, their places and errors, and the tempering of
 // each has shrunk what their intensities say line by line already.
 constexpr double OtherAtomsOdds = 2.3; // ln of 10
+// Where the lines' places and intensities agree better with the rarer card too, odds of 5 to 1 are: the lead then is
+// what the lines say. The lead also holds what each fit pays for its cell, and a card whose cell lies nearer the
+// specimen's leads on that alone though its lines agree worse; such a lead needs the odds above.
+constexpr double AgreedOtherAtomsOdds = 1.6; // ln of 5
 // A specimen's cell may lie further from its card's than one measurement of a compound from another, as that of a
 // solid solution or of a compound off its stoichiometry does; an isotype whose cell lies nearer then fits better at its
 // own cell. Where the user set no range, the cards that may stand for a member are weighed at such cells too, with the
@@ -627,13 +631,14 @@ private:
     // weighs which compound is the likelier where the pattern cannot say; where the intensities differ as other atoms
     // on the sites make them differ and the pattern bears out one card's by odds of 10 to 1 or more, it has said. Cards
     // that differ as two measurements of one compound do are left to the standing, as the pattern's agreement with one
-    // of them says which is the better measurement, not which compound is there. Whatever their intensities, the
-    // pattern has said too where it bears out `a` by odds of 20 to 1 or more and `b` fits only at the edge of the
-    // strain.
+    // of them says which is the better measurement, not which compound is there. Where the agreement of the lines
+    // themselves is `a`'s too, odds of 5 to 1 suffice. Whatever their intensities, the pattern has said too where it
+    // bears out `a` by odds of 20 to 1 or more and `b` fits only at the edge of the strain.
     bool OutweighsStanding(const Trial& a, const Trial& b) const
     {
         const double lead = PatternsLead(a, b);
-        return (lead > OtherAtomsOdds && SitesShare(a, b) >= OtherAtomsShare) ||
+        const double strong = a.Fit.Agreement >= b.Fit.Agreement ? AgreedOtherAtomsOdds : OtherAtomsOdds;
+        return (lead > strong && SitesShare(a, b) >= OtherAtomsShare) ||
                (lead > Indistinct && IsAtEdgeOfStrain(b) && !IsAtEdgeOfStrain(a));
     }
 

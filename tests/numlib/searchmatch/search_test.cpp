@@ -745,16 +745,21 @@ TEST(FullSM, ACommonerCardThatFitsOnlyAtTheEdgeOfTheStrainGivesWayToARarerCardAt
     EXPECT_EQ(chosen(0.002), Numbers{CommonCard});
 }
 
-TEST(FullSM, AnIsotypeOfOtherAtomsGivesWayToARarerCardThatThePatternBearsOutByOddsOfTenToOne)
+TEST(FullSM, AnIsotypeOfOtherAtomsGivesWayToARarerCardWhoseLinesThePatternBearsOutByOddsOfFiveToOne)
 {
-    // Differences of the intensities that the pattern bears out by odds between 10 and 20 to 1, with or without a
-    // fall-off with angle: a rare card, and an uncommon one, take the place of a common isotype's card.
+    // Differences of the intensities that the pattern bears out by odds between 10 and 20 to 1, and smaller ones that
+    // it bears out by odds between 5 and 10 to 1, with or without a fall-off with angle: the rarer card's lines agree
+    // the better, as the specimen's own card's do, and a rare card, and an uncommon one, take the place of a common
+    // isotype's card.
     constexpr std::size_t Uncommon = 99;
-    for (const double fall : {0.0, 0.1}) {
-        EXPECT_EQ(RareOrCommon(Isotype(0.1, fall)), Numbers{Rare}) << fall;
-        CardList cards = WithCard10Rarer(-7);
-        cards.Add(Isotype(0.12, fall));
-        EXPECT_EQ(Believed(FullSM(Measure({{{10, 5000}}}), cards, {}).value().Hits), Numbers{Uncommon}) << fall;
+    for (const double step : {0.1, 0.085}) {
+        for (const double fall : {0.0, 0.1}) {
+            EXPECT_EQ(RareOrCommon(Isotype(step, fall)), Numbers{Rare}) << step << " " << fall;
+            CardList cards = WithCard10Rarer(-7);
+            cards.Add(Isotype(1.2 * step, fall));
+            EXPECT_EQ(Believed(FullSM(Measure({{{10, 5000}}}), cards, {}).value().Hits), Numbers{Uncommon})
+                << step << " " << fall;
+        }
     }
 }
 
@@ -773,6 +778,28 @@ TEST(FullSM, AnIsotypeOfOtherAtomsInManyCardsGivesWayToARarerCardWhoseIntensitie
             EXPECT_EQ(Believed(FullSM(Measure({{{10, 5000}}}), cards, {}).value().Hits), Numbers{Uncommon})
                 << prior << ", " << copies;
         }
+    }
+}
+
+TEST(FullSM, ARarerIsotypeOfOtherAtomsThatLeadsOnANearerCellAloneNeedsOddsOfTenToOne)
+{
+    // The specimen is card 10's; its common compound's card has card 10's own intensities at a cell a little smaller,
+    // and a rarer isotype's card of other atoms has the specimen's cell. The rarer card leads on its cell, though its
+    // lines agree worse: that lead takes odds of 10 to 1, which these cells do not give.
+    constexpr std::size_t CommonCard = 100;
+    for (const auto& [smaller, step] :
+         std::vector<std::pair<double, double>>{{0.0023, 0.03}, {0.0027, 0.05}, {0.0035, 0.08}}) {
+        CardList cards;
+        for (std::size_t card = 0; card < 100; ++card) {
+            if (card != 10)
+                cards.Add(Cards()[card]);
+        }
+        Card isotype = Isotype(step, 0);
+        isotype.Standing = {.Compound = 1, .Prior = -4.5};
+        cards.Add(isotype);
+        cards.Add(Stretched(WithCell(Cards()[10], 1 - smaller), 1 - smaller, {.Compound = 2}));
+        EXPECT_EQ(Believed(FullSM(Measure({{{10, 5000}}}), cards, {}).value().Hits), Numbers{CommonCard})
+            << smaller << " " << step;
     }
 }
 
