@@ -4,6 +4,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
+#include "engine/structures/anisotropic.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/atomcolumns.h"
 #include "engine/structures/atomdata.h"
@@ -18,6 +19,7 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/operators.h"
+#include "numlib/cell/metric.h"
 #include "platform/numbertext.h"
 #include "support/engine/scriptedfeedback.h"
 
@@ -311,6 +313,55 @@ TEST_F(StructurePatternTest, AtomsWithInvalidAnisotropicValuesAreMarkedInTheAtom
     ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
     EXPECT_FALSE(StructurePattern.InvalidTemperature);
     EXPECT_FALSE(s.Atoms[2].Highlighted);
+}
+
+TEST_F(StructurePatternTest, AnAtomOfNoEllipsoidGivesThePatternOfItsBisoWhicheverKindHoldsItsValues)
+{
+    // Silicon nitride's sites: the nitrogen of the general site has no ellipsoid, the one on the three-fold axis a
+    // sound one. Converted to b(i,j), they must not be taken for b(i,j) whose cross terms carry the factor 2.
+    const auto make = [] {
+        Structure s = MakeStructure(
+            "P31c (159)", {7.766F, 7.766F, 5.615F, 90, 90, 120},
+            {{"Si", {0.513F, 0.4305F, 0.658F}}, {"N", {0.3199F, 0.0046F, 0.7045F}}, {"N", {0, 0, 0.452F}}});
+        s.Header.ThermalKind = ThermalKind::UAniso;
+        s.Atoms[1].Aniso = {0.01833F, 0.01329F, 0.01294F, 0.00733F, 0.00268F, 0.00113F};
+        s.Atoms[2].Aniso = {0.00367F, 0.00321F, 0.03402F, -0.0039F, 0.00497F, 0.0023F};
+        s.Atoms[3].Aniso = {0.01467F, 0.01467F, 0.02859F, 0.007335F, 0, 0};
+        CalcVolume(s.Cell);
+        ConvertAtomsAniso(s, false, 0, ThermalKind::UAniso); // each Biso its B-equivalent, as a read leaves it
+        return s;
+    };
+    const auto intensities = [] {
+        std::vector<int> out;
+        for (const LineRec& line : StructurePattern.Lines)
+            out.push_back(line.Intensity);
+        return out;
+    };
+    CurrentStructure = make();
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+    EXPECT_EQ(StructurePattern.InvalidAtoms, std::vector<int>{2});
+    const std::vector<int> asU = intensities();
+    ASSERT_GT(asU.size(), 20U);
+    for (const ThermalKind kind : {ThermalKind::BAniso, ThermalKind::Beta}) {
+        SCOPED_TRACE(int(kind));
+        CurrentStructure = make();
+        ASSERT_TRUE(ChangeThermalKind(CurrentStructure, kind, true));
+        ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+        EXPECT_FALSE(StructurePattern.HalvedCrossTerms);
+        EXPECT_EQ(StructurePattern.InvalidAtoms, std::vector<int>{2});
+        EXPECT_EQ(intensities(), asU);
+    }
+    // b(i,j) written with the factor 2 in their cross terms, as the axis atom shows, are still read so: their pattern
+    // is that of the values without it.
+    CurrentStructure = make();
+    ChangeThermalKind(CurrentStructure, ThermalKind::Beta, true);
+    for (AtomRec& atom : CurrentStructure.Atoms.Items())
+        for (int k = 3; k < 6; ++k)
+            atom.Aniso[k] *= 2;
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+    EXPECT_TRUE(StructurePattern.HalvedCrossTerms);
+    EXPECT_EQ(StructurePattern.InvalidAtoms, std::vector<int>{2});
+    EXPECT_EQ(intensities(), asU);
 }
 
 TEST_F(StructurePatternTest, AnAtomWhoseBLiesBelowZeroIsCalculatedWithItAndNamed)

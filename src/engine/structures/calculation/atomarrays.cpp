@@ -53,6 +53,33 @@ bool PositiveDefinite(const std::array<double, 6>& b, double divisor)
            b[0] * b[1] * b[2] + 2 * m12 * m13 * m23 - b[0] * m23 * m23 - b[1] * m13 * m13 - b[2] * m12 * m12 > 0;
 }
 
+/// Whether an atom of a hexagonal cell lies on a three-fold axis as its displacement terms hold it: h'^2 and k'^2
+/// alike, h'k' as large as they (b(1,2) half of b(1,1)), and no h'l' or k'l'. b(i,j) whose cross terms were written
+/// with the factor 2 give h'k' twice that, so such an atom says that they were not.
+bool OnThreeFoldAxis(const CellRec& cell, const std::array<double, 6>& b)
+{
+    constexpr double Rounding = 0.02; // of the files' few digits
+    const auto near = [](double u, double v) { return std::abs(u - v) <= Rounding * std::abs(v); };
+    return cell.Lengths[0] == cell.Lengths[1] && cell.Angles[2] == 120 && b[0] > 0 && near(b[1], b[0]) &&
+           near(b[3], b[0]) && std::abs(b[4]) <= Rounding * b[0] && std::abs(b[5]) <= Rounding * b[0];
+}
+
+/// Whether b(i,j) of the structure may carry cross terms halved: none of its atoms shows that they do not.
+bool MayCarryHalvedCrossTerms(const Structure& structure, const std::array<double, 6>& scales)
+{
+    for (int i = 1; i <= structure.AtomCount(); ++i) {
+        const AtomRec& atom = structure.Atoms[i];
+        if (atom.Aniso[0] == 0 || atom.Multiplicity <= 0 || atom.Excluded)
+            continue;
+        std::array<double, 6> b{};
+        for (int k = 0; k < 6; ++k)
+            b[k] = scales[k] * atom.Aniso[k];
+        if (OnThreeFoldAxis(structure.Cell, b))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, CalcResult& result)
@@ -89,7 +116,9 @@ AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, Calc
             result.CheckedAtoms.push_back(i);
             if (!PositiveDefinite(beta, divisor)) {
                 // b(i,j) written with the factor 2 of the cross terms already in them pass with it taken out.
-                if (h.ThermalKind == ThermalKind::Beta && divisor == 2 && PositiveDefinite(beta, 4)) {
+                // An atom on a three-fold axis shows how they were written, as b(i,j) converted from U or B show it.
+                if (h.ThermalKind == ThermalKind::Beta && divisor == 2 && PositiveDefinite(beta, 4) &&
+                    MayCarryHalvedCrossTerms(structure, scales)) {
                     divisor = 4;
                     result.HalvedCrossTerms = true;
                 } else {
