@@ -163,10 +163,22 @@ bool CellHoldsFormula(const Structure& structure, const QString& formula)
     QStringList unknown;
     PerElement<float> unit = ParseFormula(formula, &unknown);
     PerElement<float> cell = CountCellElements(structure);
-    unit[1] = 0;
-    cell[1] = 0;
+    for (const int hydrogen : {1, Deuterium}) {
+        unit[hydrogen] = 0;
+        cell[hydrogen] = 0;
+    }
     const bool named = std::ranges::any_of(unit, [](float amount) { return amount > 0; });
-    return !unknown.isEmpty() || !named || FormulasInCell(cell, unit, Tolerance).has_value();
+    if (!unknown.isEmpty() || !named)
+        return true;
+    // A trace of an element that shares a site, as refined, which a formula of the ideal composition leaves out.
+    float least = 0;
+    for (int e = 1; e <= ElementEntries; ++e)
+        if (unit[e] > 0 && cell[e] > 0 && (least == 0 || cell[e] < least))
+            least = cell[e];
+    for (int e = 1; e <= ElementEntries; ++e)
+        if (unit[e] <= 0 && cell[e] <= Tolerance * least)
+            cell[e] = 0;
+    return FormulasInCell(cell, unit, Tolerance).has_value();
 }
 
 QString JoinComma(const QString& list, const QString& item)

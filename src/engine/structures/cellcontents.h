@@ -20,8 +20,9 @@ PerElement<float> CountCellElements(const Structure& structure);
 /// Sets FormulaUnits to the common factor of the amounts, or to 1 when there is none or the cell holds one element.
 QString CellFormulaText(Structure& structure);
 
-/// Whether the atoms of the cell hold the elements of the formula in its proportions, within 5 %, hydrogen aside; also
-/// for a text that is not written as element symbols and their amounts, or names no element.
+/// Whether the atoms of the cell hold the elements of the formula in its proportions, within 5 %, hydrogen and
+/// deuterium aside, and traces within 5 % of the least element of the formula that it lacks; also for a text that is
+/// not written as element symbols and their amounts, or names no element.
 bool CellHoldsFormula(const Structure& structure, const QString& formula);
 
 /// "list, item", or either alone when the other is empty.

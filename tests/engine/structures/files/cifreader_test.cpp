@@ -595,6 +595,15 @@ TEST(CifReader, SaysWhenTheAtomsHoldTheElementsOfTheFormulaInOtherProportions)
     EXPECT_TRUE(both.contains(ResTextSub(Str::OriginNotNamed, "Fd-3m (227) <origin 2>")) &&
                 both.contains("Cell Contents"))
         << both.toStdString();
+    // Deuterium placed as hydrogen is, and a trace of another element sharing a site, which an ideal formula leaves
+    // out: atoms of the formula as sound files give them.
+    for (const char* more : {"D 0.3 0.3 0.3 1\n", "Ni 0 0 0 0.02\n"}) {
+        SCOPED_TRACE(more);
+        const QString text = spinel.arg("Co Fe2 O4", "1", more).replace("Co 0 0 0 1", "Co 0 0 0 0.98");
+        const StructureRead read = ReadCifText(text, {});
+        EXPECT_FALSE(read.State.Warnings.join('|').contains("Cell Contents"))
+            << read.State.Warnings.join('|').toStdString();
+    }
     // The program's own copy of the file carries the note once, and its read adds no other.
     const StructureRead first = ReadCifText(spinel.arg("Co Fe2 O4", "2", ""), {});
     const StructureRead again = ReadCifText(JoinLines(CifLines(first.Value)), {});
