@@ -602,7 +602,9 @@ constexpr double MostLineShareDifference = 0.05;
 /// A sample whose intensities sum the profiles of other lines than those of the mixtures that its weights are read off:
 /// a phase of which the sample holds little keeps profiles only where its peaks stand, and its sum lacks what its weak
 /// lines hold in the mixtures. Named with the shares of the phase's reference intensity that the sample's profiles and
-/// the mixtures' hold. Mixtures of a file written before, whose shares are not known, are not judged.
+/// the mixtures' hold. A sample within the mixtures' own spread of shares is not doubted: the curve through them bears
+/// that spread as its scatter, which is judged with it; measured mixtures of one phase spread by 90 % to 99 %, as
+/// their weak lines are fitted or not. Mixtures of a file written before, whose shares are not known, are not judged.
 void JudgeLinesFitted(QStringList& doubts, QuantSource method, const std::vector<PhaseCalibration>& result)
 {
     const QuantSampleRec& sample = QuantSamples.front();
@@ -617,16 +619,19 @@ void JudgeLinesFitted(QStringList& doubts, QuantSource method, const std::vector
             if (inSample <= 0 || judged.contains(m))
                 continue;
             QStringList mixtures;
-            bool differs = false;
+            double least = std::numeric_limits<double>::max();
+            double most = 0;
             for (const CalibPoint& point : result[std::size_t(p - 1)].Points) {
                 const double inMixture = share(QuantSamples.at(point.Mixture), m);
                 if (point.Mixture == 0 || inMixture <= 0)
                     continue;
-                differs = differs || std::abs(inSample - inMixture) > MostLineShareDifference * inMixture;
+                least = std::min(least, inMixture);
+                most = std::max(most, inMixture);
                 if (!mixtures.contains(percent(inMixture)))
                     mixtures << percent(inMixture);
             }
-            if (!differs)
+            if (mixtures.isEmpty() ||
+                (inSample >= (1 - MostLineShareDifference) * least && inSample <= (1 + MostLineShareDifference) * most))
                 continue;
             judged.insert(m);
             doubts << ResTextSub(Str::ProfilesOfOtherLines, RefOverlay[m].Name.trimmed(), percent(inSample),

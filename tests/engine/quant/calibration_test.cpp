@@ -490,8 +490,10 @@ TEST(Calibration, ASampleWhoseProfilesSumOtherLinesThanTheMixturesIsSaid)
         {"a weak phase without its weak lines", External, 1, 0.8F, 0.99F,
          "[1] " + sample + "80% of Its Lines' Intensity in Range, Those of the Mixtures 99%"},
         {"lines within a few per cent", External, 1, 0.96F, 0.99F, ""},
-        {"one mixture of other lines", External, 1, 0.99F, 0.9F,
-         "[1] " + sample + "99% of Its Lines' Intensity in Range, Those of the Mixtures 90%, 99%"},
+        // Measured mixtures spread so; the curve's scatter bears it.
+        {"a sample within the mixtures' spread of lines", External, 1, 0.99F, 0.9F, ""},
+        {"a sample below the mixtures' spread", External, 1, 0.8F, 0.9F,
+         "[1] " + sample + "80% of Its Lines' Intensity in Range, Those of the Mixtures 90%, 99%"},
         {"mixtures of an older file", External, 1, 0.8F, 0, ""},
         {"the standard's lines", Internal, 2, 0.8F, 0.99F, "[2] " + sample + "80%"},
     };
