@@ -103,8 +103,9 @@ void Xfer(Codec& c, QuantFile& file)
     if (!c.Reading() || !c.AtEnd())
         for (QuantSampleRec& mixture : file.Mixtures) {
             c.F32(mixture.Wavelength, mixture.StartAngle, mixture.EndAngle);
+            // A pattern may start below 0 degrees.
             Require(c, Finite(mixture.Wavelength, mixture.StartAngle, mixture.EndAngle) && mixture.Wavelength >= 0 &&
-                           mixture.StartAngle >= 0 && mixture.EndAngle >= mixture.StartAngle);
+                           mixture.EndAngle >= mixture.StartAngle);
         }
     // Appended after them: the share of each phase's lines that each mixture's intensities sum, by measure.
     if (!c.Reading() || !c.AtEnd())

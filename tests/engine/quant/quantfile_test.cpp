@@ -25,9 +25,9 @@ namespace kelo {
 namespace {
 
 /// A pattern of two phases, a peak each, with profiles assigned to them and their totals in the sample.
-void TwoPhasePattern(const QString& file, double scale, float step = 0.02F)
+void TwoPhasePattern(const QString& file, double scale, float step = 0.02F, float from = 20)
 {
-    Pattern scan = DoubletScan(20, 60, {{30, 9000 * scale}, {45, 6000 * scale}}, 1, step);
+    Pattern scan = DoubletScan(from, 60, {{30, 9000 * scale}, {45, 6000 * scale}}, 1, step);
     scan.FileName = file;
     InstallPattern(scan);
     if (RefOverlay.Empty()) {
@@ -101,6 +101,22 @@ TEST(QuantFile, MixturesReloadOnAnotherPatternWithItsAreas)
     EXPECT_EQ(FitProfile[2].RefIntensity, 100);
     // The areas are those of this pattern, twice as high as the first.
     EXPECT_NEAR(double(FitProfile[1].AreaCounts) / firstArea, 2, 0.1);
+}
+
+TEST(QuantFile, AMixtureMeasuredFromBelowZeroReadsBack)
+{
+    const QString path = DataFileName("below.wt%", "wt%");
+    QuantSamples.resize(1);
+    RefOverlay.Clear();
+    TwoPhasePattern("/data/below.xy", 1, 0.02F, -2);
+    SaveQuantFile(path);
+    ASSERT_EQ(LastMixture(), 1);
+    QuantSamples.resize(1);
+    ASSERT_TRUE(ReadQuantFile(path));
+    ASSERT_EQ(LastMixture(), 1);
+    EXPECT_FLOAT_EQ(QuantSamples[1].StartAngle, -2);
+    EXPECT_NEAR(QuantSamples[1].EndAngle, 60, 0.02);
+    QuantSamples.resize(1);
 }
 
 TEST(QuantFile, MixturesKeepTheStepTheyWereMeasuredAtAndOlderFilesReadAsBefore)
