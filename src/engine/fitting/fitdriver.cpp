@@ -135,17 +135,22 @@ bool MergeTwins(std::vector<float>& anchors)
 /// came to nothing keeps a height, area or errors of the fit: a spike that the fit narrowed to the step of the scan
 /// has those of the noise of a point or two. Judged once the passes are over, since a later pass may settle a width
 /// that an earlier one left open. So is a profile as wide as an amorphous part whose top stands where the refined
-/// background falls below 0 counts: no sample has such a background, and the hump only makes up for it.
-void ClearSpreadProfiles(std::vector<int>& vanished)
+/// background falls below 0 counts: no sample has such a background, and the hump only makes up for it. Returns whether
+/// it cleared a profile that had spread far beyond the width of a line, over which the fit may have bent the
+/// background; a line that shrank to nothing leaves it as it was.
+bool ClearSpreadProfiles(std::vector<int>& vanished)
 {
-    for (const int place : vanished) {
-        FitProfileRec& profile = FitProfile[place + 1];
-        profile.TopCounts = profile.BackCounts + 1;
-        profile.Esd = {};
-    }
     // A faint line in a narrow window may come out a few times as wide as it starts with a width that its counts
     // leave open; the humps of a background below the counts come out ten times as wide and more.
     constexpr float MostLineWidths = 8;
+    bool spread = false;
+    const auto clear = [&spread](FitProfileRec& profile) {
+        spread = spread || profile.Fwhm > MostLineWidths * StartWidth(profile.TwoTheta);
+        profile.TopCounts = profile.BackCounts + 1;
+        profile.Esd = {};
+    };
+    for (const int place : vanished)
+        clear(FitProfile[place + 1]);
     const float half = (FitSetup.RangeTo - FitSetup.RangeFrom) / 2;
     for (int place = 0; place < FitCount(); ++place) {
         FitProfileRec& profile = FitProfile[place + 1];
@@ -163,12 +168,12 @@ void ClearSpreadProfiles(std::vector<int>& vanished)
              profile.Fwhm <= MostLineWidths * StartWidth(profile.TwoTheta) || variance <= 0 ||
              4 * variance < profile.Fwhm * profile.Fwhm))
             continue;
-        profile.TopCounts = profile.BackCounts + 1;
-        profile.Esd = {};
+        clear(profile);
         if (std::ranges::find(vanished, place) == vanished.end())
             vanished.push_back(place);
     }
     std::ranges::sort(vanished);
+    return spread;
 }
 
 /// Fits the range again with the profiles that came to nothing held where they are, without height. Their refine flags
@@ -189,7 +194,9 @@ FitOutcome RefitWithout(const std::vector<int>& vanished, const FitOptions& opti
 /// A profile that spread over the range stood in for the background, which the fit may have bent far below the counts,
 /// below 0 even, where the records keep no background under the profiles; once it is cleared the range is fitted
 /// again without it, so that the background takes its counts back. Where another profile spreads in its place, that
-/// one is held too, a few times at most. The fit as it was cleared stays where the refits come out no better.
+/// one is held too, a few times at most. The fit as it was cleared stays where the refits come out no better. A
+/// line that came to nothing at the width of a line gives no cause to fit the range again: the fit would only go on
+/// sharing the counts of its neighbours out anew.
 void RefitWithoutVanished(FitOutcome& total, const FitOptions& options, double expectedR)
 {
     constexpr int MostRefits = 3;
@@ -252,9 +259,9 @@ FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
         return total;
     if (!options.OneIteration)
         ScaleVariances(expectedR);
-    ClearSpreadProfiles(total.Vanished);
+    const bool spread = ClearSpreadProfiles(total.Vanished);
     // Over the pattern's background curve, which is not refined, other profiles would only take their place.
-    if (!total.Vanished.empty() && FitSetup.BackTerms > 0 && total.Status == FitStatus::Done && !options.OneIteration)
+    if (spread && FitSetup.BackTerms > 0 && total.Status == FitStatus::Done && !options.OneIteration)
         RefitWithoutVanished(total, options, expectedR);
     Evaluate();
     return total;
