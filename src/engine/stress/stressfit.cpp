@@ -377,6 +377,11 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     if (!outside.isEmpty())
         doubts << ResTextSub(Str::TiltsOutsideFitRange, outside.join(", "), FormatNum(FitSetup.RangeFrom, 3),
                              FormatNum(FitSetup.RangeTo, 3));
+    // Every strain is measured from d0, whose peak the range holds no more than those of the tilts.
+    if (const FitProfileRec* d0 = analysis.D0.Scan > 0 ? StressPeakOf(analysis.D0.Scan) : nullptr;
+        d0 && !InFitRange(d0->TwoTheta))
+        doubts << ResTextSub(Str::D0OutsideFitRange, PatternRecs(analysis.D0.Scan).FileName,
+                             FormatNum(FitSetup.RangeFrom, 3), FormatNum(FitSetup.RangeTo, 3));
     // The plot's limits choose the points of the line: a tilt beyond a limit that the user set is left out with it.
     QStringList beyond;
     for (int scan = 1; scan <= ScanCount(); ++scan) {

@@ -122,7 +122,8 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
     // peak lies off the line by more than its ESD of 0.001° allows, or by as little as a sound series does; tilts
     // whose peaks have no ESD, all of them, or the one off the line, whose weight of 1 leaves it out of the line; a d0
     // scan whose peak has none, which every strain's ESD then leaves out; tilts all at one psi, alone or with one off
-    // the line; and tilts left out of the line by a fit that left no peak, by the fit range or by the plot's limits.
+    // the line; tilts left out of the line by a fit that left no peak, by the fit range or by the plot's limits; and a
+    // d0 scan whose peak lies outside the fit range, which every strain is still measured from.
     struct Case {
         const char* Name;
         int NoisyScan;        // 0 for none
@@ -133,10 +134,11 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         StressModel Model = StressModel::ThroughOrigin;
         float Shift = 0; // of the first 30° scan's peak, degrees
         std::vector<int> WithoutEsd{};
-        float RangeTo = 90;  // of the fit, degrees
-        float MaxPsi = 0;    // of the plot, degrees; 0 for automatic
-        float MaxStrain = 0; // of the plot, percent
-        int WithoutPeak = 0; // a scan whose fit left no peak; 0 for none
+        float RangeTo = 90;   // of the fit, degrees
+        float MaxPsi = 0;     // of the plot, degrees; 0 for automatic
+        float MaxStrain = 0;  // of the plot, percent
+        int WithoutPeak = 0;  // a scan whose fit left no peak; 0 for none
+        float RangeFrom = 70; // of the fit, degrees
     };
     const std::vector<Case> cases{
         {"sound", 0, 0, {}},
@@ -244,6 +246,20 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
          0,
          {},
          82.4F},
+        {"the d0 scan's peak outside the fit range",
+         0,
+         0,
+         {"[psi0.xy] d0 Scan's Peak Outside the Fit Range of 82.34-90.0°"},
+         9,
+         {0, 15, 30, 45},
+         StressModel::ThroughOrigin,
+         0,
+         {},
+         90,
+         0,
+         0,
+         0,
+         82.34F},
     };
     for (const Case& c : cases) {
         InitGlobals(); // the scans of the case before go
@@ -264,6 +280,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
             PatternRecs(scan).ScanFits.Profiles[0].Esd[EsdTwoTheta] = 0;
         if (c.WithoutPeak > 0)
             PatternRecs(c.WithoutPeak).ScanFits.Profiles.clear();
+        FitSetup.RangeFrom = c.RangeFrom;
         FitSetup.RangeTo = c.RangeTo;
         StressSet.PlotMaxPsi = c.MaxPsi;
         StressSet.PlotMaxStrain = c.MaxStrain;
