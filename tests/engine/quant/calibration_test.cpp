@@ -46,6 +46,18 @@ void SetStandardMixtures(QuantSource method)
     QuantSetup.ExtParabolic = false;
 }
 
+/// Calibrates the sample of 30 % of phase 1 by `method`: the doubt that begins so, or none where it is empty, is said,
+/// and the weight is read as it was.
+void ExpectSaidNotMended(QuantSource method, const QString& start)
+{
+    const QStringList doubts = CalibrationDoubts(method, Calibrate(method));
+    const bool said = start.isEmpty()
+                          ? doubts.isEmpty()
+                          : std::ranges::any_of(doubts, [&](const QString& doubt) { return doubt.startsWith(start); });
+    EXPECT_TRUE(said) << doubts.join('\n').toStdString();
+    EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.3, 1e-4) << "said, not mended";
+}
+
 TEST(Calibration, AnExternalStandardLineThroughTheOrigin)
 {
     SetMixtures(1, {{{0, 3000}}, {{0.1F, 1000}}, {{0.2F, 2000}}, {{0.4F, 4000}}});
@@ -462,13 +474,7 @@ TEST(Calibration, MixturesMeasuredAtAnotherWavelengthOrOverOtherLinesAreSaid)
         QuantSamples[1].Wavelength = c.MixtureWavelength;
         QuantSamples[1].StartAngle = c.MixtureFrom;
         QuantSamples[1].EndAngle = c.MixtureTo;
-        const std::vector<PhaseCalibration> result = Calibrate(c.Method);
-        const QStringList doubts = CalibrationDoubts(c.Method, result);
-        const bool said = c.Doubt.isEmpty() ? doubts.isEmpty() : std::ranges::any_of(doubts, [&](const QString& doubt) {
-            return doubt.startsWith(c.Doubt);
-        });
-        EXPECT_TRUE(said) << doubts.join('\n').toStdString();
-        EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.3, 1e-4) << "said, not mended";
+        ExpectSaidNotMended(c.Method, c.Doubt);
     }
     RefOverlay[2].IntStd = false;
 }
@@ -505,12 +511,7 @@ TEST(Calibration, ASampleWhoseProfilesSumOtherLinesThanTheMixturesIsSaid)
                 mixture.LineShare[0][p] = c.FirstShare == 0 && &mixture != &QuantSamples.front() ? 0 : 0.99F;
         QuantSamples[0].LineShare[0][c.Phase - 1] = c.SampleShare;
         QuantSamples[1].LineShare[0][c.Phase - 1] = c.FirstShare;
-        const QStringList doubts = CalibrationDoubts(c.Method, Calibrate(c.Method));
-        const bool said = c.Doubt.isEmpty() ? doubts.isEmpty() : std::ranges::any_of(doubts, [&](const QString& doubt) {
-            return doubt.startsWith(c.Doubt);
-        });
-        EXPECT_TRUE(said) << doubts.join('\n').toStdString();
-        EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.3, 1e-4) << "said, not mended";
+        ExpectSaidNotMended(c.Method, c.Doubt);
     }
     RefOverlay[2].IntStd = false;
 }
