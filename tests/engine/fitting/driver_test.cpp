@@ -14,6 +14,7 @@
 #include "engine/services/files/resultfiles.h"
 #include "fitfixture.h"
 #include "numlib/fit/fitbackground.h"
+#include "numlib/fit/mrqfit.h"
 
 #include <QScopedValueRollback>
 
@@ -100,6 +101,25 @@ TEST(FitProfiles, ASpikeNarrowedToTheStepKeepsNoHeight)
     EXPECT_EQ(narrowed.AreaCounts, 0);
     EXPECT_EQ(narrowed.Esd, (std::array<float, 5>{}));
     EXPECT_NEAR(FitProfile[1].NetHeight(), 12000, 600); // the lines beside it keep theirs
+}
+
+// A line that came to nothing at the width of a line, or a spike, carried none of the background's counts: the range is
+// not fitted again for it, beyond the three passes of a fit. A range beside a spike had been fitted a fourth time, to
+// "Iteration 105".
+TEST(FitProfiles, ALineThatCameToNothingGetsNoFitBeyondThePasses)
+{
+    const auto lineOfNothing = [] {
+        LoadFourPeaks();
+        StartAt(66.5F, 70.5F, {68.15F, 68.62F, 69.8F});
+    };
+    for (void (*start)() : {+lineOfNothing, &StartPairBesideASpike}) {
+        start();
+        ASSERT_EQ(FitProfiles(), FitStatus::Done);
+        const std::string status = LastStatus();
+        ASSERT_THAT(status, testing::HasSubstr("Shrunk to Nothing"));
+        const int iterations = std::stoi(status.substr(status.find("Iteration ") + 10));
+        EXPECT_LE(iterations, 3 * FitOptions{}.MostIterations) << status;
+    }
 }
 
 TEST(FitProfiles, ShiftGivesOneIterationAndEscapeStops)
