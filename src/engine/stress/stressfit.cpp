@@ -24,7 +24,8 @@ constexpr double StressPerUnit = 1000; // E is entered in thousands
 // The strength of a perfect crystal, the stress at which its planes slide or part, is about a tenth of its Young's
 // modulus (Frenkel, Orowan); a measured stress beyond it is not one that the specimen holds.
 constexpr double StrengthShare = 0.1;
-constexpr double SignificantSigmas = 3; // a peak's net height in standard deviations of its top's counts
+constexpr double SignificantSigmas = 3;      // a peak's net height in standard deviations of its top's counts
+constexpr double WavelengthTolerance = 1e-5; // relative, of two wavelengths taken as one
 
 double SinSquared(double degrees)
 {
@@ -40,6 +41,17 @@ double TanThetaSquared(double twoTheta)
 double DOf(double twoTheta)
 {
     return HalfLambda() / std::sin(Scalar::Theta(twoTheta));
+}
+
+/// The wavelength that a scan was measured at: the current pattern's is the one in use, and an overlaid scan's that of
+/// its own anode, where it names one.
+float WavelengthOf(int scan)
+{
+    const Pattern& pattern = PatternRecs(scan);
+    if (scan == 1 || pattern.Anode < 0 || pattern.Anode >= AnodeCount)
+        return Lambda();
+    const PatternAnodeInUse own(pattern);
+    return Lambda();
 }
 
 bool InFitRange(float twoTheta)
@@ -393,6 +405,22 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     if (!beyond.isEmpty())
         doubts << ResTextSub(Str::TiltsBeyondPlot, beyond.join(", "), FormatNum(analysis.Ranges.PsiMax, 1),
                              FormatNum(StressSet.PlotMaxStrain, 3));
+    // The strains compare the d-spacings of the wavelength in use, which cancels out of them only where every scan
+    // and d0 were measured at it; a given d0 is a spacing of its own.
+    const float reference = analysis.D0.Scan > 0 ? WavelengthOf(analysis.D0.Scan) : Lambda();
+    std::vector<std::pair<float, QStringList>> otherWavelengths;
+    for (const StressPoint& point : analysis.Points) {
+        const float wavelength = WavelengthOf(point.Scan);
+        if (!point.Used || std::abs(wavelength - reference) <= WavelengthTolerance * reference)
+            continue;
+        const auto same = std::ranges::find(otherWavelengths, wavelength, &std::pair<float, QStringList>::first);
+        (same != otherWavelengths.end() ? same->second
+                                        : otherWavelengths.emplace_back(wavelength, QStringList()).second)
+            << "[" + PatternRecs(point.Scan).FileName + "]";
+    }
+    for (const auto& [wavelength, files] : otherWavelengths)
+        doubts << ResTextSub(Str::TiltsOfAnotherWavelength, files.join(", "), FormatNum(wavelength, 5),
+                             FormatNum(reference, 5));
     // A strain without an ESD takes the weight 1, beside weights of a million and more for measured ones.
     QStringList withoutEsd;
     for (const StressPoint& point : analysis.Points)

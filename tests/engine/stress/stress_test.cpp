@@ -296,6 +296,50 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
     }
 }
 
+/// The strains compare d-spacings of the wavelength in use: a tilt measured at another, as a scan of another anode that
+/// was added without converting it, is named; one of the user's anode at the same wavelength is not, and a d0 that the
+/// user gives makes every scan's wavelength count.
+TEST(Stress, NamesTheTiltsMeasuredAtAnotherWavelength)
+{
+    constexpr int Cobalt = 3;
+    struct Case {
+        const char* Name;
+        std::vector<int> Anodes; // of scans 2 to 4
+        bool FixedD0;
+        QString Doubt; // empty for none
+    };
+    const QString cobalt = "Measured at " + FormatNum(AnodeTable[Cobalt].KAlpha1, 5) +
+                           " Å, Their Strains Taken as at " + FormatNum(AnodeTable[0].KAlpha1, 5) + " Å";
+    const std::vector<Case> cases{
+        {"one anode", {0, 0, 0}, false, {}},
+        {"a tilt of cobalt", {0, Cobalt, 0}, false, "[psi30.xy]: " + cobalt},
+        {"every tilt of cobalt", {Cobalt, Cobalt, Cobalt}, false, "[psi15.xy], [psi30.xy], [psi45.xy]: " + cobalt},
+        {"the user's anode at copper's wavelength", {0, UserAnode, 0}, false, {}},
+        {"a given d0", {0, Cobalt, 0}, true, "[psi30.xy]: " + cobalt},
+    };
+    for (const Case& c : cases) {
+        InitGlobals();
+        Prefs.WaveLine = AnodeLine::KAlpha1;
+        LoadTiltSeries({0, 15, 30, 45});
+        for (int scan = 2; scan <= 4; ++scan) {
+            PatternRecs(scan).Anode = c.Anodes[scan - 2];
+            if (c.Anodes[scan - 2] == UserAnode)
+                PatternRecs(scan).UserWavelength = AnodeTable[0].KAlpha1;
+        }
+        StressSet.FixedD0 = c.FixedD0;
+        StressSet.D0 = float(TiltD0);
+        const QStringList doubts = StressDoubts(AnalyseStress(0));
+        const auto found =
+            std::ranges::find_if(doubts, [](const QString& doubt) { return doubt.contains("Measured at"); });
+        if (c.Doubt.isEmpty()) {
+            EXPECT_EQ(found, doubts.end()) << c.Name << ": " << doubts.join('\n').toStdString();
+        } else {
+            ASSERT_NE(found, doubts.end()) << c.Name << ": " << doubts.join('\n').toStdString();
+            EXPECT_TRUE(found->startsWith(c.Doubt)) << c.Name << ": " << found->toStdString();
+        }
+    }
+}
+
 TEST(Stress, OnePointGoesThroughTheOriginAndUnusedScansStayOut)
 {
     LoadTiltSeries({0, 45, 30});
