@@ -5,6 +5,7 @@
 #include "engine/indexing/strings.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
+#include "engine/model/scans.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/structures/formula.h"
@@ -114,7 +115,11 @@ QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const R
     if (settings.ReflKind != ReflContent::CellLines || settings.MatchCount >= 0)
         return {};
     QStringList doubts = MatchDoubts(settings, reflections, ParameterCount(cell), MatchedFit::RefinedCell);
-    if (const QString rejected = MostRejectedDoubt(reflections, cell.TwoThetaLo, cell.TwoThetaHi); !rejected.isEmpty())
+    // The outlier test judges a line by its residual after the last pass.
+    const auto residual = [](const ReflRec& line) { return line.DeltaTwoTheta; };
+    if (const QString rejected =
+            MostRejectedDoubt(settings, reflections, cell.TwoThetaLo, cell.TwoThetaHi, CurrentScan.StepSize, residual);
+        !rejected.isEmpty())
         doubts << rejected;
     // A term refined has its deviation; one typed since, or held, has none.
     const auto refined = [&](bool on, std::size_t esd) { return on && cell.Esd[esd] > 0; };

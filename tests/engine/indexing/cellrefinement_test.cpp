@@ -101,6 +101,7 @@ TEST(CellRun, AnOutlierTestNotAtRestByTheLastPassStillGivesTheDeviationsOfThatPa
     };
     for (const Case c : {Case{140, false}, Case{100, false}, Case{100, true}}) {
         ReflList reflections = SiliconPeaks(0);
+        CurrentScan.StepSize = 0.02F; // the lines left out lie beyond what such steps tell
         for (int p = 1; p <= PeakList.Count(); ++p)
             PeakList[p].TwoTheta += scatter[std::size_t(p - 1)];
         ASSERT_EQ(CalibratePeakList(Silicon(5.43F), reflections), 11);
@@ -760,6 +761,7 @@ TEST(CellRun, SaysWhenItsOutlierTestLeftOutMostOfItsLines)
                                         -0.014F, 0.003F,  -0.009F, 0.013F, -0.002F};
     for (const float sigma : {2.0F, 1.0F}) {
         ReflList reflections = SiliconPeaks(0);
+        CurrentScan.StepSize = 0.02F; // the lines left out lie beyond what such steps tell
         for (int p = 1; p <= PeakList.Count(); ++p)
             PeakList[p].TwoTheta += scatter[std::size_t(p - 1)];
         CellRec cell = SiliconToRefine();

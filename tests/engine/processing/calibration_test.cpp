@@ -1,4 +1,5 @@
 #include "engine/core/folders.h"
+#include "engine/core/quantities/functions.h"
 #include "engine/core/settings/displayfiles.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
@@ -133,7 +134,10 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
         ReflList lines;
         for (int i = 0; i < c.Lines; ++i) {
             const ReflState state = i >= c.Lines - c.Rejected ? ReflState::Excluded : ReflState::Used;
-            lines.Add({.TwoThetaCalc = 20.0F + 5.0F * float(i), .PeakIndex = i + 1, .State = state});
+            const float angle = 20.0F + 5.0F * float(i);
+            // A line left out lies well off the curve.
+            const float deviation = state == ReflState::Excluded ? PolyValue(c.Order, angle, c.Coef) + 0.05F : 0;
+            lines.Add({.TwoThetaCalc = angle, .DeltaTwoTheta = deviation, .PeakIndex = i + 1, .State = state});
         }
         lines.Add({.TwoThetaCalc = 88, .State = ReflState::Unmatched}); // a line of the standard without a peak
         // Lines matched beyond the range of the fit, which the outlier test did not leave out.
@@ -143,6 +147,43 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
         ASSERT_EQ(doubts.size(), c.Doubts.size()) << c.Name << ": " << doubts.join('\n').toStdString();
         for (qsizetype i = 0; i < doubts.size(); ++i)
             EXPECT_TRUE(doubts[i].startsWith(c.Doubts[i])) << c.Name << ": " << doubts[i].toStdString();
+    }
+}
+
+TEST(Calibration, SaysThatItsOutlierTestLeftOutMostLinesWhereTheyLieOffTheCurve)
+{
+    // A zero offset of 0.05 degree through the peaks of 10 strong lines, fitted to 0.0003 degree, and of 12 weak or
+    // overlapping ones whose peaks are known less well, 9 of them within 0.008 degree of the curve and 3 up to 0.04
+    // degree off: the outlier test leaves out all the weak ones. On a pattern of steps of 0.02 degree the 9 are as near
+    // the curve as such peaks can tell, and the curve is sound; on steps of 0.002 degree, or with the weak lines six
+    // times as far off, most lines were dropped for the fit.
+    const std::array<float, 12> weak{0.002F, -0.003F, 0.004F, -0.005F, 0.006F, -0.007F,
+                                     0.008F, -0.002F, 0.005F, 0.02F,   -0.03F, 0.04F};
+    struct Case {
+        float Step;
+        float Scale; // of the weak lines' distances
+        bool Doubted;
+    };
+    for (const Case c : {Case{0.02F, 1, false}, Case{0.002F, 1, true}, Case{0.02F, 6, true}}) {
+        ReflList lines;
+        NumberedList<PeakRec> peaks;
+        std::size_t nextWeak = 0;
+        for (int i = 0; i < 22; ++i) {
+            const float angle = 20.0F + 3.0F * float(i);
+            const bool strong = i % 2 == 0 && i < 20;
+            const float off = strong ? (i % 4 == 0 ? 0.0003F : -0.0003F) : c.Scale * weak.at(nextWeak++);
+            lines.Add({.TwoThetaCalc = angle});
+            peaks.Add({.TwoTheta = angle - 0.05F - off, .TwoThetaESD = strong ? 1e-7F : 1e-4F});
+        }
+        CalibSetRec settings{.PolyOrder = 0, .OutlierFactor = 2, .RangeFrom = 10, .RangeTo = 90};
+        ASSERT_TRUE(CalibrationCurve(settings, lines, peaks));
+        EXPECT_NEAR(settings.Coef[0], 0.05F, 0.001F);
+        const auto left = std::ranges::count(lines, ReflState::Excluded, &ReflRec::State);
+        ASSERT_EQ(left, 12) << c.Step << " " << c.Scale;
+        const QString doubts =
+            CalibrationDoubts(settings, GaussianScan({{30, 1000}}, 10, 90, c.Step), lines).join('\n');
+        EXPECT_EQ(doubts.contains("Outlier Test Left Out 12 of 22 Matched Lines in the Range"), c.Doubted)
+            << c.Step << " " << c.Scale << ": " << doubts.toStdString();
     }
 }
 

@@ -231,7 +231,12 @@ QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, 
     if (const QString beyond = BeyondLinesDoubt(settings, scan, lines); !beyond.isEmpty())
         doubts << beyond;
     doubts << MatchDoubts(settings, lines, settings.PolyOrder + 1, MatchedFit::CalibrationCurve);
-    if (const QString rejected = MostRejectedDoubt(lines, settings.RangeFrom, settings.RangeTo); !rejected.isEmpty())
+    const auto residual = [&](const ReflRec& line) {
+        return line.DeltaTwoTheta - PolyValue(settings.PolyOrder, line.TwoThetaCalc, settings.Coef);
+    };
+    if (const QString rejected =
+            MostRejectedDoubt(settings, lines, settings.RangeFrom, settings.RangeTo, scan.StepSize, residual);
+        !rejected.isEmpty())
         doubts << rejected;
     return doubts;
 }
@@ -265,17 +270,24 @@ QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int 
     return doubts;
 }
 
-QString MostRejectedDoubt(const ReflList& lines, float from, float to)
+QString MostRejectedDoubt(const CalibSetRec& settings, const ReflList& lines, float from, float to, float step,
+                          const std::function<float(const ReflRec&)>& residual)
 {
+    constexpr float StepShare = 0.25F;
+    const float limit = std::abs(settings.OutlierFactor) * std::max(settings.StdDev, StepShare * step);
     int used = 0;
     int rejected = 0;
+    int beyond = 0; // of those left out, the ones beyond the limit
     for (const ReflRec& line : lines) {
         if (line.PeakIndex == 0 || line.TwoThetaCalc < from || line.TwoThetaCalc > to)
             continue; // no match, or left out by the range
         used += IsUsed(line);
-        rejected += line.State == ReflState::Excluded;
+        if (line.State == ReflState::Excluded) {
+            ++rejected;
+            beyond += std::abs(residual(line)) > limit;
+        }
     }
-    if (rejected <= used)
+    if (beyond <= used)
         return {};
     return ResTextSub(Str::MostLinesRejected, QString::number(rejected), QString::number(used + rejected));
 }

@@ -8,6 +8,8 @@
 #include "engine/processing/calibration/linematching.h"
 #include "engine/processing/undocopy.h"
 
+#include <functional>
+
 namespace kelo {
 
 /// Peaks, lines, curve and the corrected pattern as a derived one; tells the user what fails.
@@ -56,10 +58,14 @@ enum class MatchedFit { CalibrationCurve, RefinedCell };
 /// terms.
 QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int terms, MatchedFit fitted);
 
-/// That the outlier test left out more of the `lines` matched to peaks from `from` to `to` degrees than it kept, where
-/// a sound fit loses one in twenty at two standard deviations: the few kept agree with the fit because the others
-/// were dropped for it. Empty otherwise.
-QString MostRejectedDoubt(const ReflList& lines, float from, float to);
+/// That the outlier test of a fit by `settings` left out more of the `lines` matched to peaks from `from` to `to`
+/// degrees than it kept, where a sound fit loses one in twenty at two standard deviations: the few kept agree with the
+/// fit because the others were dropped for it. A line left out counts where the `residual` of its peak from the fit
+/// lies beyond the test's limit also at an ESD of a quarter of the pattern's `step`: the positions of peaks fitted on a
+/// pattern made of its lines agree to 0.0005 degree or better, and the test at that ESD leaves out, as well, the peaks
+/// of weak or overlapping lines that lie within 0.01 degree of them. Empty otherwise.
+QString MostRejectedDoubt(const CalibSetRec& settings, const ReflList& lines, float from, float to, float step,
+                          const std::function<float(const ReflRec&)>& residual);
 
 /// Offers the corrected pattern as a derived one.
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind);
