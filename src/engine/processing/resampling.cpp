@@ -15,10 +15,15 @@ int PointValueAt(std::span<const int> counts, double position)
     return ToInt(counts[point] + fraction * (double(counts[point + 1]) - counts[point]));
 }
 
-CountArray ScaledTo(std::span<const double> values, int largest)
+double ScaleFactorTo(std::span<const double> values, int largest)
 {
     const double top = values.empty() ? 0 : std::ranges::max(values);
-    const double factor = top > 0 ? largest / top : 0;
+    return top > 0 ? largest / top : 0;
+}
+
+CountArray ScaledTo(std::span<const double> values, int largest)
+{
+    const double factor = ScaleFactorTo(values, largest);
     CountArray counts(values.size());
     std::ranges::transform(values, counts.begin(), [factor](double value) { return ClampToInt(factor * value, 0); });
     return counts;

@@ -17,6 +17,9 @@ inline int CountsAtAngle(const Pattern& scan, double angle)
     return PointValueAt(scan.Counts, (angle - scan.StartAngle) / scan.StepSize);
 }
 
+/// The factor that takes the largest of the values to `largest`; 0 where none is above 0.
+double ScaleFactorTo(std::span<const double> values, int largest);
+
 /// The values as counts, scaled so that the largest becomes `largest`.
 CountArray ScaledTo(std::span<const double> values, int largest);
 

@@ -20,6 +20,7 @@
 #include "engine/processing/operations/trimming.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
+#include "numlib/maths/scalar.h"
 #include "numlib/signal/kalpha2.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -29,6 +30,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string_view>
 
 namespace kelo {
@@ -506,6 +508,41 @@ TEST(Radiation, ASeparationOfCountsWithoutKAlpha2SaysSo)
     ConvertCurrentPattern(Copper);
     AnodeOptions = {};
     EXPECT_TRUE(User().LastStatus().startsWith("K-alpha2 Separation Took")) << User().LastStatus().toStdString();
+}
+
+// Counts net of a removed background are judged against the noise of the counts that were counted, at the points where
+// the converted pattern has them: pure counting noise then has no peaks at the new wavelength either.
+TEST(Radiation, CountsNetOfTheirBackgroundStayNetOfItAtTheNewWavelength)
+{
+    Pattern noise = GaussianScan({}, 20, 80);
+    std::mt19937 random(1);
+    for (int i = 0; i < noise.NumPoints(); ++i)
+        noise.Counts[i] = std::poisson_distribution<int>(300 * (1.5 - i / double(noise.NumPoints())))(random);
+    noise.UpdateExtent();
+    AnodeOptions.ConvertLP = false;
+    for (const int anode : {Molybdenum, Chromium}) {
+        SCOPED_TRACE(anode);
+        SetAnode(Copper);
+        InstallPattern(noise);
+        ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+        RemoveBackground();
+        const CountArray before(RemovedBackground().begin(), RemovedBackground().end());
+        SetAnode(anode);
+        ConvertCurrentPattern(Copper);
+        ASSERT_EQ(CountOf(RemovedBackground()), WorkCounts.Count());
+        // The curve moves with the counts, and is scaled as they are.
+        const auto scaling = [&](double angle) {
+            const double moved =
+                SinToTwoTheta(std::sin(Scalar::Theta(angle)) * AnodeTable[anode].KAlpha1 / AnodeTable[Copper].KAlpha1);
+            return RemovedBackground()[std::size_t(CurrentScan.PointAt(moved))] /
+                   double(before[std::size_t(noise.PointAt(angle))]);
+        };
+        EXPECT_NEAR(scaling(30) / scaling(70), 1, 0.02);
+        ASSERT_TRUE(DataSmooth(true));
+        PeakFind();
+        EXPECT_EQ(PeakList.Count(), 0);
+    }
+    AnodeOptions = {};
 }
 
 TEST(Radiation, EachLineInUseKeepsTheDSpacings)

@@ -22,6 +22,7 @@
 #include "numlib/maths/scalar.h"
 #include "numlib/signal/kalpha2.h"
 #include "numlib/vectorregisters.h"
+#include "platform/convert.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
@@ -66,7 +67,8 @@ void SetAnode(int anode)
     Notify(Changed::Wavelength | Changed::Structure);
 }
 
-Ka2Strip ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background)
+Ka2Strip ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background,
+                          CountArray* removed)
 {
     ReadyVectorRegisters();
     const AnodeRec& from = AnodeTable[scan.Anode];
@@ -80,6 +82,12 @@ Ka2Strip ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, st
 
     Pattern alpha1 = scan;
     std::optional<Pattern> alpha2;
+    Pattern removedCurve;
+    if (removed && removed->size() == scan.Counts.size()) {
+        removedCurve.StartAngle = scan.StartAngle;
+        removedCurve.StepSize = scan.StepSize;
+        removedCurve.Counts = *removed;
+    }
     Ka2Strip separation;
     if (background.size() == scan.Counts.size() && scan.Anode < UserAnode && scan.StartAngle > 0 && scan.EndAngle < 180)
         separation = SplitOffKa2(alpha1, background, alpha2.emplace());
@@ -93,13 +101,28 @@ Ka2Strip ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, st
     scan.StepSize = (end - start) / float(scan.NumPoints() - 1);
     DropWeights(scan);
     std::vector<double> values(scan.Counts.size());
+    std::vector<double> curve(removedCurve.Counts.size());
     for (int i = 0; i < scan.NumPoints(); ++i) {
         const float angle = scan.AngleAt(i);
         const float measuredAt = AngleAtRatio(angle, ratio1);
         values[i] =
             CountsAtAngle(alpha1, measuredAt) + (alpha2 ? CountsAtAngle(*alpha2, AngleAtRatio(angle, ratio2)) : 0);
-        if (lorentzPolarisation)
-            values[i] *= LPFactor(true, measuredAt) / LPFactor(true, angle);
+        // A background has no doublet: it stands where the K-alpha-1 counts of its points came from.
+        if (!curve.empty())
+            curve[i] = CountsAtAngle(removedCurve, measuredAt);
+        if (lorentzPolarisation) {
+            const double factor = LPFactor(true, measuredAt) / LPFactor(true, angle);
+            values[i] *= factor;
+            if (!curve.empty())
+                curve[i] *= factor;
+        }
+    }
+    if (!curve.empty()) {
+        const double factor = ScaleFactorTo(values, scan.MaxCount);
+        std::ranges::transform(curve, removed->begin(),
+                               [factor](double value) { return ClampToInt(factor * value, 0); });
+    } else if (removed) {
+        removed->clear();
     }
     scan.Counts = ScaledTo(values, scan.MaxCount);
     return separation;
@@ -138,12 +161,17 @@ void RelabelCurrentPattern(int previous)
 void ConvertCurrentPattern(int previous)
 {
     const bool separate = AnodeOptions.ConvertKa2 && Ka2Present && HasBackground();
+    // Counts net of a removed background stay net of it, which moves with them: the search judges them against the
+    // noise of the counts as they were counted.
+    CountArray removed(RemovedBackground().begin(), RemovedBackground().end());
     CurrentScan.Anode = previous;
     const Ka2Strip separation =
         ConvertRadiation(CurrentScan, PlotState.AnodeIndex, AnodeOptions.ConvertLP,
-                         separate ? std::span<const int>(BackgroundCurve) : std::span<const int>());
+                         separate ? std::span<const int>(BackgroundCurve) : std::span<const int>(), &removed);
     EraseOops(); // the copy lies on the old angles
     ClearBackground();
+    if (!removed.empty())
+        KeepRemovedBackground(std::move(removed));
     UpdateScanRange();
     SpreadScanRange();
     WriteLog(Str::ConvertPattern, SpInAngles(CurrentAnode().Symbol));

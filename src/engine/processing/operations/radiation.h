@@ -14,8 +14,10 @@ void SetAnode(int anode);
 /// Moves the scan from the angles of its own anode to those of `anode`, at the line in use, keeping its points, its
 /// d-spacings and its largest count.
 /// With `lorentzPolarisation` the intensities follow that factor. Given the scan's background curve, K-alpha-2 is
-/// moved by its own wavelength; the result tells what its separation took.
-Ka2Strip ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background = {});
+/// moved by its own wavelength; the result tells what its separation took. A background that was removed from the
+/// counts, given at their points, moves and is scaled with them.
+Ka2Strip ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background = {},
+                          CountArray* removed = nullptr);
 
 /// The choices of the anode dialog.
 struct AnodeOptionsRec {
