@@ -29,6 +29,9 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+#include <set>
+
 namespace kelo {
 namespace {
 
@@ -136,6 +139,40 @@ TEST_F(Identification, LineHitsKeptFromThePatternBeforeAreNotFiledAsThisOnesWhen
     Click("smPrint");
     for (const char* kind : {"plf", "gsm"})
         EXPECT_NE(CompanionFile(kind), "") << kind;
+}
+
+TEST_F(Identification, PrintingFilesTheLineHitsFoundOnThisPatternBesideThoseKeptFromThePatternBefore)
+{
+    // A search of the next pattern, which holds quartz alone, finds quartz again: rutile stays listed, kept from
+    // sand.xy, and the files beside dune.xy get the hits found on it.
+    SearchByLines();
+    const QString before = CurrentScan.Folder + CurrentScan.FileName;
+    Measure({{"Quartz"}});
+    CurrentScan.FileName = "dune.xy";
+    CurrentScan.Folder = AddSlash(Scratch());
+    MarkKeptOverlays(before, CurrentScan.Folder + CurrentScan.FileName);
+    SearchByLines();
+    std::set<int> own;
+    for (const CardEntry& hit : PhaseIdList)
+        if (!hit.IsKept())
+            own.insert(hit.Id.Key());
+    const auto rutile = std::ranges::find_if(PhaseIdList, [](const CardEntry& hit) { return hit.Name == "Rutile"; });
+    ASSERT_NE(rutile, PhaseIdList.end());
+    ASSERT_TRUE(rutile->IsKept()) << "dune.xy holds no rutile";
+    ASSERT_FALSE(own.empty());
+
+    Prefs.SaveReportOnPrint = true;
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("dune.pdf")));
+    Click("smPrint");
+    const auto filed = ReadHitFile(CompanionFile("plf"));
+    ASSERT_TRUE(filed);
+    std::set<int> keys;
+    for (const CardEntry& card : *filed)
+        keys.insert(card.Id.Key());
+    EXPECT_EQ(keys, own);
+    const QString listing = QString::fromLatin1(BytesOf(CompanionFile("gsm")));
+    EXPECT_TRUE(listing.contains("Quartz")) << qPrintable(listing);
+    EXPECT_FALSE(listing.contains("Rutile")) << qPrintable(listing);
 }
 
 TEST_F(Identification, SettingsThatTheWindowWouldNotTakeTakeTheirDefaultsWhenItOpens)

@@ -44,14 +44,22 @@ void SortLineHits(LineHitPlace place, int column)
     ListLineHits(place);
 }
 
-Table TabulateLineHits(LineHitPlace place)
+namespace {
+
+Table TabulateLineHits(LineHitPlace place, const NumberedList<CardEntry>& hits)
 {
     const QStringList codes = place == LineHitPlace::Window ? ColumnCodes : ColumnCodes.first(ColumnCodes.size() - 1);
-    Table table = TabulateColumns(PhaseIdList.Items(), codes);
+    Table table = TabulateColumns(hits.Items(), codes);
     table.Title = Str::SMHitListing;
-    table.Columns.front().Caption =
-        PhaseIdList.Empty() ? Str::PhaseId : SortKeyCaption(PhaseIdList.Count(), SortKeyOf(place));
+    table.Columns.front().Caption = hits.Empty() ? Str::PhaseId : SortKeyCaption(hits.Count(), SortKeyOf(place));
     return table;
+}
+
+} // namespace
+
+Table TabulateLineHits(LineHitPlace place)
+{
+    return TabulateLineHits(place, PhaseIdList);
 }
 
 void TrimLineHitsByChemistry()
@@ -79,6 +87,15 @@ bool SaveGSM(const QString& path)
 bool SaveLineHits(const QString& path)
 {
     return IsXmlFile(path) ? XmlSavePhaseList(path, PhaseIdList.Items()) : SaveHitFile(path, HitBlock::CardList);
+}
+
+bool FileOwnLineHits(const QString& plf, const QString& gsm)
+{
+    const NumberedList<CardEntry> own = OwnEntries(PhaseIdList);
+    if (own.Empty())
+        return false;
+    const bool filed = plf.isEmpty() || FileOwnHits(plf, HitBlock::CardList);
+    return (gsm.isEmpty() || SaveListReport(gsm, TabulateLineHits(LineHitPlace::Window, own))) && filed;
 }
 
 } // namespace kelo

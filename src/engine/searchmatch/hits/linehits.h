@@ -23,5 +23,8 @@ void ClearLineHits();
 bool SaveGSM(const QString& path);
 /// As a hit file or, likewise, as a phase list.
 bool SaveLineHits(const QString& path);
+/// The hits that are the current pattern's own, as the hit file `plf` and the text report `gsm` beside it; an empty
+/// path is left out. Nothing is written when it has none.
+bool FileOwnLineHits(const QString& plf, const QString& gsm);
 
 } // namespace kelo

@@ -178,10 +178,29 @@ std::optional<NumberedList<CardEntry>> ReadHitFile(const QString& name)
     return Decoded("hit", name, [](const QString& path) { return DecodeHitFile(ReadBytes(path)); });
 }
 
+namespace {
+
+const NumberedList<CardEntry>& ListOf(HitBlock block)
+{
+    return block == HitBlock::Hits ? SMHits : PhaseIdList;
+}
+
+bool WriteHitFile(const QString& path, HitBlock block, const NumberedList<CardEntry>& cards)
+{
+    return WriteOutput(path, [&] { SaveBytes(path, EncodeHitBlock(block, cards)); });
+}
+
+} // namespace
+
 bool SaveHitFile(const QString& path, HitBlock block)
 {
-    return WriteOutput(path,
-                       [&] { SaveBytes(path, EncodeHitBlock(block, block == HitBlock::Hits ? SMHits : PhaseIdList)); });
+    return WriteHitFile(path, block, ListOf(block));
+}
+
+bool FileOwnHits(const QString& path, HitBlock block)
+{
+    const NumberedList<CardEntry> own = OwnEntries(ListOf(block));
+    return !own.Empty() && WriteHitFile(path, block, own);
 }
 
 bool WriteNotes(const QString& path, const PatternNotesRec& notes)

@@ -36,9 +36,24 @@ enum class DListLayout { Own, Duzo };
 /// That list as a file in that layout, whatever the path's extension.
 bool WritePeakDList(const QString& path, DListLayout layout);
 
+/// The entries of a list of hits, cards or overlays that a file of the current pattern holds as its own: one kept from
+/// the pattern before was matched on that one or put on it, and whatever reads the file takes its entries as this
+/// pattern's.
+template <class Entry>
+NumberedList<Entry> OwnEntries(const NumberedList<Entry>& list)
+{
+    NumberedList<Entry> own;
+    for (const Entry& entry : list)
+        if (!entry.IsKept())
+            own.Add(entry);
+    return own;
+}
+
 /// *.plf: the search/match hits, or the card list.
 std::optional<NumberedList<CardEntry>> ReadHitFile(const QString& name);
 bool SaveHitFile(const QString& path, HitBlock block);
+/// The pattern's own entries of that list, as the hit file beside it; nothing is written when it has none.
+bool FileOwnHits(const QString& path, HitBlock block);
 
 /// *.not. A note for a shipped pattern goes to the work folder.
 bool WriteNotes(const QString& path, const PatternNotesRec& notes);

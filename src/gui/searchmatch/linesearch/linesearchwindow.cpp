@@ -34,8 +34,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-#include <algorithm>
-
 namespace kelo {
 namespace {
 
@@ -132,14 +130,7 @@ void PrintHits(const TableView& list, bool setUpFirst)
     if (!PrinterSetup(setUpFirst ? PrinterDialog::Shown : PrinterDialog::Skipped, Prefs.ReportOrientation) ||
         !PrintCardReport(CardListing::LineHits))
         return;
-    // The files beside the pattern hold its hits, and whatever reads them takes them as its own: hits kept from the
-    // pattern before were matched against that one.
-    if (std::ranges::any_of(PhaseIdList, &CardEntry::IsKept))
-        return;
-    if (const auto path = CompanionMissing("plf"))
-        SaveLineHits(*path);
-    if (const auto path = CompanionMissing("gsm"))
-        SaveGSM(*path);
+    FileOwnLineHits(CompanionMissing("plf").value_or(QString()), CompanionMissing("gsm").value_or(QString()));
 }
 
 Handler Saving(const char* mask, bool (*save)(const QString& path))

@@ -24,14 +24,12 @@
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/textreports.h"
-#include "engine/services/formats/hitfile.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/workspace/cardentry.h"
 #include "gui/mainwindow/bars/barcontrols.h"
 #include "gui/searchmatch/results/hitmenus.h"
 #include "gui/searchmatch/results/strings.h"
 #include "platform/paths.h"
-#include "platform/safesave.h"
 
 namespace kelo {
 namespace {
@@ -48,22 +46,11 @@ Predicate HitsAtLeast(int count)
     return [count] { return SMHits.Count() >= count; };
 }
 
-/// The pattern's hit file holds its own hits: those kept from the pattern before were matched against that one, and
-/// whatever reads the file takes its hits as this pattern's.
-bool FileOwnHits(const QString& path)
-{
-    NumberedList<CardEntry> own;
-    for (const CardEntry& hit : SMHits)
-        if (!hit.IsKept())
-            own.Add(hit);
-    return !own.Empty() && WriteOutput(path, [&] { SaveBytes(path, EncodeHitBlock(HitBlock::Hits, own)); });
-}
-
 void PrintHits(MatchSession& session)
 {
     if (!PrintCardReport(CardListing::Hits))
         return;
-    if (const auto path = CompanionMissing("plf"); path && FileOwnHits(*path))
+    if (const auto path = CompanionMissing("plf"); path && FileOwnHits(*path, HitBlock::Hits))
         session.FillListCombo();
 }
 
