@@ -1,6 +1,5 @@
 // The overlays that a new pattern keeps from the one before, as an analyst meets them going from pattern to pattern.
 
-#include "engine/core/commands/idreport.h"
 #include "engine/core/folders.h"
 #include "engine/model/overlays.h"
 #include "engine/model/phasereport.h"
@@ -11,6 +10,7 @@
 #include "engine/reports/phaseidpage.h"
 #include "engine/searchmatch/hits/hitediting.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/idreportfile.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/loader.h"
@@ -204,19 +204,25 @@ TEST_F(KeptOverlays, AnAssayAndAReportThatTakeAKeptPhaseSaySo)
         << qPrintable(printed[0]);
 }
 
-TEST_F(KeptOverlays, AReportSavedAsADocumentBringsBackThePhasesOfThisPatternAlone)
+TEST_F(KeptOverlays, AReportSavedBringsBackThePhasesOfThisPatternAlone)
 {
     SearchAddingToTheHits();
     ASSERT_TRUE(RefOverlay[OverlayNamed("Dolomite")].IsKept());
     ASSERT_FALSE(RefOverlay[OverlayNamed("Ilmenite")].IsKept());
-    const QString document = WorkFolder + "ilmenite-report.xml";
-    ASSERT_TRUE(Command::XmlSaveIDReport(document));
+    const NumberedList<OverlayRec> overlays = RefOverlay;
+    // As an XML document and as a report file.
+    for (const char* extension : {"xml", "rpt"}) {
+        SCOPED_TRACE(extension);
+        RefOverlay = overlays;
+        const QString report = WorkFolder + "ilmenite-report." + extension;
+        ASSERT_TRUE(SaveReportFile(report));
 
-    // Read where the pattern has no overlays, as when it is opened again, the report gives it its phases.
-    RefOverlay.Clear();
-    ASSERT_TRUE(Command::ReadXmlIDReport(document));
-    EXPECT_NE(OverlayNamed("Ilmenite"), 0);
-    EXPECT_EQ(OverlayNamed("Dolomite"), 0) << "a phase of the pattern before";
+        // Read where the pattern has no overlays, as when it is opened again, the report gives it its phases.
+        RefOverlay.Clear();
+        ASSERT_TRUE(LoadReport(report));
+        EXPECT_NE(OverlayNamed("Ilmenite"), 0);
+        EXPECT_EQ(OverlayNamed("Dolomite"), 0) << "a phase of the pattern before";
+    }
 }
 
 TEST_F(KeptOverlays, ThePatternsHitFileHoldsItsOwnHitsAlone)

@@ -7,6 +7,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/services/formats/cardlayouts.h"
 #include "engine/services/formats/checks.h"
 #include "platform/codec.h"
@@ -76,9 +77,10 @@ bool SaveReportFile(const QString& path)
     const QString target = !path.isEmpty() ? path : CompanionOutput(IsXmlPattern() ? "xml" : "rpt");
     if (IsXmlFile(target))
         return Command::XmlSaveIDReport(target);
+    // Its phases are those identified on the pattern, which a report read again gives back to it.
     return WriteOutput(target, [&] {
-        SaveBytes(target,
-                  Encode(ReportFile{ReportClient, ReportAnalyst, ReportOptions, ReportNote.trimmed(), RefOverlay}));
+        SaveBytes(target, Encode(ReportFile{ReportClient, ReportAnalyst, ReportOptions, ReportNote.trimmed(),
+                                            OwnEntries(RefOverlay)}));
     });
 }
 
