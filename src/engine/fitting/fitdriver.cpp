@@ -88,6 +88,13 @@ float AmorphousWidth()
     return FitSetup.AmorphousWidth < 1 ? FitSetupRec{}.AmorphousWidth : FitSetup.AmorphousWidth;
 }
 
+/// Whether a background lies below 0 counts by more than the counting noise of the counts over it: on a pattern whose
+/// background was taken off, one of 0 comes out a little below or above it.
+bool BelowZeroBackground(double background, double counts)
+{
+    return background < -std::sqrt(std::max(counts, 1.0));
+}
+
 /// Whether the fit left a height undetermined: its deviation larger than the height itself.
 bool HeightUndetermined(const FitProfileRec& profile)
 {
@@ -135,9 +142,9 @@ bool MergeTwins(std::vector<float>& anchors)
 /// came to nothing keeps a height, area or errors of the fit: a spike that the fit narrowed to the step of the scan
 /// has those of the noise of a point or two. Judged once the passes are over, since a later pass may settle a width
 /// that an earlier one left open. So is a profile as wide as an amorphous part whose top stands where the refined
-/// background falls below 0 counts: no sample has such a background, and the hump only makes up for it. Returns whether
-/// it cleared a profile that had spread far beyond the width of a line, over which the fit may have bent the
-/// background; a line that shrank to nothing leaves it as it was.
+/// background falls below 0 counts, beyond their noise: no sample has such a background, and the hump only makes up
+/// for it. Returns whether it cleared a profile that had spread far beyond the width of a line, over which the fit may
+/// have bent the background; a line that shrank to nothing leaves it as it was.
 bool ClearSpreadProfiles(std::vector<int>& vanished)
 {
     // A faint line in a narrow window may come out a few times as wide as it starts with a width that its counts
@@ -159,9 +166,9 @@ bool ClearSpreadProfiles(std::vector<int>& vanished)
         // A profile skewed so far that its top lies outside the range has no peak of the range under it.
         const float top = SkewedPeakValue(SkewedValue::Position, profile);
         const bool topOutside = top < FitSetup.RangeFrom || top > FitSetup.RangeTo;
-        const bool onNoBackground = FitSetup.BackTerms > 0 &&
-                                    BackPolynomial(FitSetup.BackCoef, FitSetup.BackTerms, top) < 0 &&
-                                    SkewedPeakValue(SkewedValue::Width, profile) > AmorphousWidth();
+        const bool onNoBackground =
+            FitSetup.BackTerms > 0 && SkewedPeakValue(SkewedValue::Width, profile) > AmorphousWidth() &&
+            BelowZeroBackground(BackPolynomial(FitSetup.BackCoef, FitSetup.BackTerms, top), profile.TopCounts);
         const float variance = profile.Esd[EsdFwhm];
         if (!topOutside && !onNoBackground &&
             (!profile.Refine[RefineFwhm] || profile.Fwhm <= half ||

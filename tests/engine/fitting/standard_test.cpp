@@ -3,6 +3,7 @@
 #include "engine/fitting/fitlist.h"
 #include "engine/fitting/fitrange.h"
 #include "engine/fitting/fitresidual.h"
+#include "engine/fitting/fittexts.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profilepeaks.h"
 #include "engine/fitting/profiles.h"
@@ -16,6 +17,7 @@
 #include "numlib/fit/fitdata.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
+#include "platform/random.h"
 #include "platform/textfile.h"
 #include "support/shareddata.h"
 
@@ -200,7 +202,9 @@ TEST(MeasuredPatterns, NoAmorphousPartStandsOnABackgroundBelowZero)
             const FitGroup& range = FitSetup.FitGroups.at(profile.GroupNo);
             if (profile.Amorphous && range.BackTerms > 0) {
                 const float top = SkewedPeakValue(SkewedValue::Position, profile);
-                EXPECT_GE(BackPolynomial(range.BackCoef, range.BackTerms, top), 0) << file << " at " << top;
+                // Within the noise of the counts a background may come out below 0, as one of 0 does.
+                EXPECT_GE(BackPolynomial(range.BackCoef, range.BackTerms, top), -std::sqrt(profile.TopCounts))
+                    << file << " at " << top;
             }
         }
     }
@@ -298,6 +302,43 @@ TEST(AmorphousHump, FittedWithinItsRangeStays)
     EXPECT_TRUE(hump.Amorphous);
     EXPECT_FALSE(FitProfile[1].Amorphous);
     EXPECT_THAT(User().Statuses.back().toStdString(), testing::Not(testing::HasSubstr("Shrunk to Nothing")));
+}
+
+// On a pattern whose background was taken off, a glass's hump 10 degrees wide stands on a background of 0 counts, which
+// the fit makes a little less or more than 0; the hump is amorphous, and not cleared as one that only makes up for a
+// background sunk below the counts. It had been, leaving "Crystallinity = ?" and an R of 48 %.
+TEST(AmorphousHump, OnABackgroundTakenOffStays)
+{
+    const auto line = [](double x, double fwhm) {
+        const double t = std::pow(2 * x / fwhm, 2);
+        return (std::exp2(-t) + 1 / (1 + t)) / 2;
+    };
+    for (const double humpHeight : {60.0, 150.0, 400.0}) {
+        Pattern scan;
+        scan.StartAngle = 10;
+        scan.StepSize = 0.02F;
+        Random random(7);
+        for (int point = 0; point <= 2500; ++point) {
+            const double angle = scan.AngleAt(point);
+            double mean = humpHeight * std::exp2(-std::pow((angle - 28) / 5, 2));
+            for (const auto& [at, height] : {std::pair(22.0, 3000.0), std::pair(31.0, 2000.0), std::pair(36.0, 1500.0)})
+                mean += height * line(angle - at, 0.12);
+            scan.Counts.push_back(std::max(0, ToInt(mean + std::sqrt(mean) * random.Gaussian())));
+        }
+        scan.UpdateExtent();
+        InstallPattern(scan);
+        Ka2Present = false;
+        EraseFits();
+        StartAt(15, 45, {22, 28, 31, 36});
+        FitProfile[2].Fwhm = 5;
+        ASSERT_EQ(FitProfiles(), FitStatus::Done);
+
+        const FitProfileRec& hump = FitProfile[2];
+        EXPECT_TRUE(hump.Amorphous) << humpHeight;
+        EXPECT_NEAR(hump.NetHeight(), humpHeight, 0.1 * humpHeight);
+        EXPECT_LT(FitSetup.RValue, 0.1) << humpHeight;
+        EXPECT_NE(CrystallinityText(1), "Crystallinity = ?") << humpHeight;
+    }
 }
 
 } // namespace
