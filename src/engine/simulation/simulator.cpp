@@ -1,6 +1,8 @@
 #include "engine/simulation/simulator.h"
 
+#include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -64,10 +66,14 @@ void Simulator::Place(SimulatedLine& line) const
     const auto nearest = [&](float angle) {
         return ClampToInt(std::floor((angle - start) / m_grid.Step + 0.1) + 1, 1, m_grid.Points);
     };
+    const AnodeRec& anode = CurrentAnode();
+    // The lines are listed at the wavelength in use; with the doublet, the first line of it stands where K-alpha-1
+    // puts the d-spacing, as on a measured pattern, and its companion beyond it.
+    if (m_model.Ka2 && Lambda() != anode.KAlpha1)
+        line.TwoTheta = SinToTwoTheta(std::sin(line.TwoTheta * Degree / 2) * anode.KAlpha1 / Lambda());
     line.Offset = start - line.TwoTheta - m_grid.Step;
     line.PointIndex = nearest(line.TwoTheta);
 
-    const AnodeRec& anode = CurrentAnode();
     const auto split =
         float((anode.KAlpha2 - anode.KAlpha1) / anode.KAlpha * 2 / Degree * std::tan(line.TwoTheta * Degree / 2));
     line.Ka2Offset = line.Offset - split;

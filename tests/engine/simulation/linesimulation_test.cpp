@@ -1,6 +1,8 @@
+#include "engine/model/anodes.h"
 #include "engine/model/globals.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/simulation/simulation.h"
@@ -63,6 +65,31 @@ TEST(LineSimulation, AFitWeighsThePhasesItFitsAndKeepsTheWeightOfAnOverlayLeftOu
     ASSERT_TRUE(DISimulate(SimulationMode::Fit));
     EXPECT_NEAR(RefOverlay[1].WtPct + RefOverlay[2].WtPct, 1, 1e-5);
     EXPECT_EQ(RefOverlay[3].WtPct, 0.25F) << "typed for the overlay left out";
+}
+
+/// With the doublet, a line stands where K-alpha-1 puts its d-spacing and its companion where K-alpha-2 does, whichever
+/// wavelength the overlays are drawn at; at the weighted mean, the pair had stood 0.09 degree too high at 88 degrees.
+TEST(LineSimulation, TheDoubletStandsAtItsOwnWavelengthsWhicheverLineTheOverlaysAreDrawnAt)
+{
+    const auto top = [](float from, float to) {
+        const auto first = UndoCounts.begin() + CurrentScan.PointAt(from);
+        const auto highest = std::max_element(first, UndoCounts.begin() + CurrentScan.PointAt(to));
+        return CurrentScan.StartAngle + float(highest - UndoCounts.begin()) * CurrentScan.StepSize;
+    };
+    for (const AnodeLine line : {AnodeLine::KAlpha1, AnodeLine::KAlpha, AnodeLine::KAlpha2}) {
+        InitGlobals();
+        Prefs.WaveLine = line;
+        AddOverlay(
+            {.FileName = "line.dsp", .Name = "Line", .Lines = {{.D = 1.1086F, .Intensity = 100, .AltIntensity = 100}}});
+        SimSettings.NoiseLevel = 0;
+        SimSettings.Mixing = 0;
+        InstallPattern(GaussianScan({{88.03, 10000}}, 80, 95, 0.005));
+        Ka2Present = true;
+        ASSERT_TRUE(DISimulate(SimulationMode::Curve));
+        EXPECT_NEAR(top(87.8, 88.2), 88.03, 0.006) << int(line);
+        EXPECT_NEAR(top(88.2, 88.5), 88.30, 0.006) << int(line);
+    }
+    Prefs.WaveLine = AnodeLine::KAlpha1;
 }
 
 } // namespace
