@@ -1,14 +1,18 @@
 #include "engine/stress/stressfiles.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/status.h"
 #include "engine/model/fits.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/presets.h"
 #include "engine/services/formats/checks.h"
 #include "engine/services/formats/fitfile.h"
 #include "engine/stress/stressfit.h"
+#include "engine/stress/strings.h"
 #include "platform/codec.h"
+#include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace kelo {
 namespace {
@@ -54,13 +58,17 @@ bool ReadStressPreset(const QString& path)
 
 bool WriteStressPreset(const QString& path)
 {
-    return WritePreset(path, [] {
+    const bool written = WritePreset(path, [] {
         Codec c;
         int profiles = FitCount();
         c.Tag(Tag).Record(StressSet).Tag(Tag);
         XferFitSetup(c, FitSetup, profiles);
         return c.Bytes();
     });
+    // The file holds the title in one byte a character: others come back as marks.
+    if (const QString unheld = CharactersNotHeld({StressSet.Title}); written && !unheld.isEmpty())
+        ShowStatus(Status::Held, ResTextSub(Str::TitleStoredWithMarks, FilePart(path), unheld));
+    return written;
 }
 
 } // namespace kelo

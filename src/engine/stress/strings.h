@@ -91,4 +91,5 @@ constexpr ResText TiltsWithoutPeak{88624, "%1: Used but No Peak %2 Fitted - Left
 constexpr ResText TiltsOutsideFitRange{88805, "%1: Peak Outside the Fit Range of %2-%3° - Left Out of the Stress Line: Fit the Scans Again!"};
 constexpr ResText D0OutsideFitRange{88961, "[%1] d0 Scan\'s Peak Outside the Fit Range of %2-%3° - Every Strain Measured from a Peak the Fit Was Not Set For, the Stress Doubtful: Fit the Scans Again!"};
 constexpr ResText TiltsOfAnotherWavelength{88962, "%1: Measured at %2 Å, Their Strains Taken as at %3 Å - Strains and Stress Doubtful: Convert the Scans to One Anode or Check Its Setting!"};
+constexpr ResText TitleStoredWithMarks{88963, "Settings Saved to [%1] with '?' for the Characters %2 of the Title, Which the File Cannot Hold"};
 } // namespace kelo::Str

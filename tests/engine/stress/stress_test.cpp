@@ -1,4 +1,5 @@
 #include "engine/core/quantities/angles.h"
+#include "engine/core/status.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/scanfits.h"
 #include "engine/model/anodes.h"
@@ -810,6 +811,34 @@ TEST(StressFiles, APresetReadsBackAsItWasSaved)
     EXPECT_FLOAT_EQ(StressSet.D0, 1.1702F);
     ASSERT_TRUE(WriteStressPreset(again));
     EXPECT_EQ(ReadBytes(again), ReadBytes(first));
+}
+
+/// The file holds its title in one byte a character: a title with others reads back with marks for them, and saving it
+/// says so; one of accented letters reads back whole, without a word.
+TEST(StressFiles, SavingATitleWithCharactersThatTheFileCannotHoldSaysSo)
+{
+    LoadTiltSeries({0, 30});
+    QTemporaryDir folder;
+    const QString path = folder.filePath("weld.sip");
+    struct Case {
+        QString Title, ReadBack, Unheld; // Unheld empty for no word
+    };
+    for (const Case& c : {Case{"Geschweißter Stahl, Ø 20 mm", "Geschweißter Stahl, Ø 20 mm", {}},
+                          Case{"Weld σ at ψ = 45°", "Weld ? at ? = 45°", "σψ"}}) {
+        ShowIdle();
+        const QString idle = StatusLine().Text;
+        StressSet.Title = c.Title;
+        ASSERT_TRUE(WriteStressPreset(path));
+        const QString said = StatusLine().Text;
+        if (c.Unheld.isEmpty())
+            EXPECT_EQ(said, idle);
+        else
+            EXPECT_EQ(said, "Settings Saved to [weld.sip] with '?' for the Characters " + c.Unheld +
+                                " of the Title, Which the File Cannot Hold");
+        StressSet.Title.clear();
+        ASSERT_TRUE(ReadStressPreset(path));
+        EXPECT_EQ(StressSet.Title, c.ReadBack);
+    }
 }
 
 /// Elastic constants that no material has give no stress, of whichever sign, and a preset that holds them is refused.
