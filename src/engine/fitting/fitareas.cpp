@@ -117,13 +117,17 @@ QString StatusSummary(int scan)
     return FitResidualText(scan > 1 ? scan : 0) + ", " + ScanAreaText(scan) + ", " + CrystallinityText(scan);
 }
 
+bool AmorphousAt(const FitProfileRec& profile, float degrees)
+{
+    return Contributes(profile) && SkewedPeakValue(SkewedValue::Width, profile) > degrees;
+}
+
 void SetAmorphousWidth(float degrees)
 {
     FitSetup.AmorphousWidth = degrees;
     for (int scan = 1; scan <= std::max(ScanCount(), 1); ++scan) {
-        // A profile that came to nothing lists no width, and is no amorphous part however wide it was left.
         for (FitProfileRec& profile : ScanProfiles(scan))
-            profile.Amorphous = Contributes(profile) && SkewedPeakValue(SkewedValue::Width, profile) > degrees;
+            profile.Amorphous = AmorphousAt(profile, degrees);
     }
     PublishFits();
 }

@@ -30,6 +30,8 @@ QString CrystallinityText(int scan, PercentSigns signs = PercentSigns::One);
 /// The residual, the total area and the crystallinity in one line.
 QString StatusSummary(int scan);
 
+/// Whether a profile is amorphous at that FWHM threshold: wider than it, and not come to nothing, which lists no width.
+bool AmorphousAt(const FitProfileRec& profile, float degrees);
 /// Sets the FWHM above which a profile is amorphous, and marks all profiles by it.
 void SetAmorphousWidth(float degrees);
 

@@ -7,6 +7,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/status.h"
+#include "engine/fitting/fitareas.h"
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
@@ -278,9 +279,7 @@ void MarkAmorphousProfiles()
 {
     FitSetup.AmorphousWidth = AmorphousWidth();
     for (FitProfileRec& profile : FitProfile) {
-        // A profile that came to nothing is no amorphous part either.
-        profile.Amorphous =
-            profile.NetHeight() > 1 && SkewedPeakValue(SkewedValue::Width, profile) > FitSetup.AmorphousWidth;
+        profile.Amorphous = AmorphousAt(profile, FitSetup.AmorphousWidth);
         if (profile.TopCounts < profile.BackCounts)
             profile.TopCounts = profile.BackCounts + 1;
     }
