@@ -3,6 +3,7 @@
 #include "engine/wholefit/setup.h"
 
 #include "engine/structures/spacegroups.h"
+#include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
@@ -90,6 +91,13 @@ void ClampRange2T(WPFGlobalRec& g, ScanSpan scan)
 bool RangeBeyondLineLists(const WPFModel& model, ScanSpan scan)
 {
     return model.Global.To2T > UpperLimit2T(model, scan);
+}
+
+QString LineListLimitWarning(const WPFModel& model, ScanSpan scan)
+{
+    if (!RangeBeyondLineLists(model, scan))
+        return {};
+    return ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(model, scan), 1));
 }
 
 int ExclRegionsInUse(const WPFGlobalRec& g)

@@ -47,6 +47,9 @@ void ClampRange2T(WPFGlobalRec& global, ScanSpan scan);
 /// True when the upper limit exceeds the usable one, which the warning then names.
 bool RangeBeyondLineLists(const WPFModel& model, ScanSpan scan);
 
+/// The warning that the upper limit exceeds the usable one; empty when it does not.
+QString LineListLimitWarning(const WPFModel& model, ScanSpan scan);
+
 /// The regions in use: those before the first with From = To.
 int ExclRegionsInUse(const WPFGlobalRec& global);
 /// The items of the region list: "01: 10.0_12.0", ...

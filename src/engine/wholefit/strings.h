@@ -9,6 +9,7 @@ constexpr ResText LargestShift{7438, "Largest Parameter Shift: "};
 constexpr ResText Oops{30001, "Oops: "};
 constexpr ResText NoStructureLines{59001, "No Reflections Calculated for [%1]"};
 constexpr ResText ReflectionsCut{88816, "Too Many Reflections - Only Those below %1 Degrees Two-Theta Calculated"};
+constexpr ResText LineListLimit{59158, "Warning: d-I List Limited to %1(deg) in Structureless Phases."};
 constexpr ResText FittingConverged{7244, "Fitting Converged at Iteration %1"};
 constexpr ResText FittingHalted{6047, "Fitting Halted at Iteration %1"};
 constexpr ResText UnableToRefine{7241, "Unable to Refine [%1]"};

@@ -69,7 +69,6 @@ constexpr ResText RegionListTip{59154, "Two-Theta Region(s) Excluded from Refine
 constexpr ResText InputRegionTip{59155, "L>Enter Excluded Regions | R>Take Zoom Window"};
 constexpr ResText IgnoreRegionsTip{59156, "Depress to Ignore the Excluded Regions"};
 constexpr ResText EnterRegions{59157, "Enter Excluded Region(s) in Pair(s) of Two-Theta Values"};
-constexpr ResText LineListLimit{59158, "Warning: d-I List Limited to %1(deg) in Structureless Phases."};
 constexpr ResText DisplayOption{59159, "Display Option"};
 constexpr ResText RHistoryGraph{59160, "R%"};
 constexpr ResText ToConvergence{59161, "Refine to Convergence"};

@@ -436,10 +436,9 @@ void RefineModel(WholeFitView& view, bool oneRound)
 
 void WarnLineListLimit(const WholeFitView& view, bool beforeRefine)
 {
-    const ScanSpan scan = CurrentScanSpan();
-    if (!RangeBeyondLineLists(CurrentWPFModel, scan))
+    const QString text = LineListLimitWarning(CurrentWPFModel, CurrentScanSpan());
+    if (text.isEmpty())
         return;
-    const QString text = ResTextSub(Str::LineListLimit, FormatNum(UpperLimit2T(CurrentWPFModel, scan), 1));
     if (!beforeRefine)
         StatusNote(text);
     else if (view.Settings.DisplayFlags & WPFDisplay::WarningMessages)

@@ -8,6 +8,8 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/structurelessphase.h"
+#include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfmodels.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -147,6 +149,51 @@ TEST(WholeFitTasks, AMacroRunSaysWhatTheWindowWarnsOfAfterARefinement)
     SaveSiliconControl();
     RunTaskMacro();
     EXPECT_EQ(User().Messages.size(), before) << User().Messages.join('\n').toStdString();
+}
+
+TEST(WholeFitTasks, AMacroSaysThatTheRangeReachesBeyondTheLinesOfAStructurelessPhase)
+{
+    // Silicon as a list of lines up to 80 degrees, refined to 100 as the window left the model: the window warns
+    // before its rounds, in a message while it shows its warnings, else in its notes; and so does a macro.
+    ASSERT_FALSE(LoadSGTables(true));
+    const QString warning = "Warning: d-I List Limited to 80.1(deg) in Structureless Phases.";
+    struct Case {
+        quint32 Flags;
+        int Said;
+        bool Noted;
+    };
+    for (const Case& c :
+         {Case{WPFDisplay::Default, 1, false}, Case{WPFDisplay::Default & ~WPFDisplay::WarningMessages, 0, true}}) {
+        RegWrite("User", "LID", c.Flags);
+        InstallSilicon("listed.xy");
+        WPFModel model = test::SiliconSetup(5.433F, 0, 0);
+        ASSERT_NE(ConvertToStructureless(model, CurrentWPFData(), {}, 0), nullptr);
+        model.Phases[0].Model.MaxRef2T = 80;
+        model.Global.From2T = 20;
+        model.Global.To2T = 100;
+        CurrentWPFModel = model;
+        const qsizetype before = User().Messages.filter(warning).size();
+        RunMacro({"[10141]"});
+        const QStringList said = User().Messages.filter(warning);
+        ASSERT_EQ(said.size() - before, c.Said) << User().Messages.join('\n').toStdString();
+        if (c.Said > 0) {
+            EXPECT_EQ(said.back(), warning + '\n' + CurrentScan.Path());
+        }
+        EXPECT_EQ(CurrentWPFModel.Notes.split('\n').contains(warning), c.Noted) << CurrentWPFModel.Notes.toStdString();
+    }
+    RegWrite("User", "LID", WPFDisplay::Default);
+
+    // A range within the lines says nothing of them.
+    InstallSilicon("within.xy");
+    WPFModel model = test::SiliconSetup(5.433F, 0, 0);
+    ASSERT_NE(ConvertToStructureless(model, CurrentWPFData(), {}, 0), nullptr);
+    model.Global.From2T = 20;
+    model.Global.To2T = 90;
+    CurrentWPFModel = model;
+    const qsizetype before = User().Messages.size();
+    RunMacro({"[10141]"});
+    EXPECT_TRUE(User().Messages.mid(before).filter("d-I List Limited").isEmpty())
+        << User().Messages.join('\n').toStdString();
 }
 
 TEST(WholeFitTasks, AMacroTakesTheCoarserStepThatItsTipOffersAsTheWindowDoes)

@@ -52,8 +52,17 @@ bool WholePatternFit(const QString& preset)
     WPFOptions options = SavedRunOptions(settings, CurrentWPFModel.Global);
     options.SetupLines = RefinementSetupLines;
     options.SynthesisLines = SynthesisStatusLines;
+    const bool warningsShown = (options.DisplayFlags & WPFDisplay::WarningMessages) != 0;
+    // A range beyond the lines of a structureless phase is refined with the lines it has, and said before the
+    // refinement as the window says it: with the pattern while the window shows its warnings, else in the notes.
+    if (const QString limit = LineListLimitWarning(CurrentWPFModel, CurrentScanSpan()); !limit.isEmpty()) {
+        if (warningsShown)
+            PatternNote({limit});
+        else
+            AddNoteLine(CurrentWPFModel.Notes, limit);
+    }
     QStringList tips;
-    if (!OfferRefinementTips((options.DisplayFlags & WPFDisplay::WarningMessages) != 0, tips))
+    if (!OfferRefinementTips(warningsShown, tips))
         return false;
     AppendWPFLog(LastWPFResult.Log, tips);
     const WPFResult& result = RefineCurrentModel(options);
@@ -72,7 +81,7 @@ bool WholePatternFit(const QString& preset)
         // A fit whose figures are doubtful, or whose model shows those signs while the window shows its warnings,
         // stands, and says so, a warning or doubt to a line.
         QStringList said;
-        if ((options.DisplayFlags & WPFDisplay::WarningMessages) != 0)
+        if (warningsShown)
             for (const QString& warning : warnings.split("\r\n\r\n", Qt::SkipEmptyParts))
                 said << OneLine(warning);
         if (said += result.Doubts; !said.isEmpty())
