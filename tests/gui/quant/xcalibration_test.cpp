@@ -390,7 +390,12 @@ TEST(xCalibration, TheSampleTakesTheWavelengthOfAnotherAnodeChosenWhileTheWindow
     Settle();
     EXPECT_TRUE(TextOf("Doubts").startsWith("Calibration Mixtures Measured at 1.54056 Å, the Sample at 1.78897 Å"))
         << qPrintable(TextOf("Doubts"));
+    Shoot("xExternal-wavelength");
+    // Back to copper, the note goes with its cause.
     PlotState.AnodeIndex = copper;
+    Notify(Changed::Wavelength);
+    Settle();
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible()) << qPrintable(TextOf("Doubts"));
     DiscardWindows();
     QuantSamples.resize(1);
     FitProfile.Clear();
