@@ -8,6 +8,7 @@
 #include "engine/model/scans.h"
 #include "engine/model/simsettings.h"
 #include "engine/processing/background/backgroundcurve.h"
+#include "engine/services/work/loadedscans.h"
 #include "numlib/simulate/scaling.h"
 #include "platform/convert.h"
 #include "platform/random.h"
@@ -40,7 +41,8 @@ float LineFWHM(float twoTheta, int crystalSize, float step)
 }
 
 Simulator::Simulator(SimGrid grid, float zeroShift)
-    : m_grid(grid), m_zeroShift(zeroShift), m_model{ChosenShape(), grid.Step, Ka2Present, CurrentAnode().Ratio},
+    : m_grid(grid),
+      m_zeroShift(zeroShift), m_model{ChosenShape(), grid.Step, Ka2Present && ReadScansHoldKa2(), CurrentAnode().Ratio},
       m_curve(size_t(grid.Points), 1.0F)
 {
 }

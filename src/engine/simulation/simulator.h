@@ -31,6 +31,7 @@ float LineFWHM(float twoTheta, int crystalSize, float step);
 class Simulator {
 public:
     /// The pattern's angles are those of the lines less `zeroShift`.
+    /// A wavelength without a doublet, as the user anode's or K-beta, has no K-alpha-2 companion to simulate.
     Simulator(SimGrid grid, float zeroShift);
 
     /// The pattern of a phase at scale 1 over the points from `first` (from 0) on, with its whole tails.

@@ -12,6 +12,7 @@
 #include "engine/model/searchmatch.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/services/files/presets.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/simulation/phasesizes.h"
 #include "engine/simulation/simulation.h"
 #include "gui/kit/lists/tableview.h"
@@ -186,8 +187,8 @@ Item xSimu::ProfileParameters()
              Str::Exponent, Limited("SimuSkew(1)", s.Exponent, 0.5, 4, 3), Str::CrystalliteSize, *m_size},
             {Option("SimuType(1)", Str::PseudoVoigt, Is(s.Shape, ProfileShape::PseudoVoigt)).OnChange(SimulateSM),
              Str::Lorentzian, Limited("SimuSkew(2)", s.Mixing, 0, 1, 3), Str::LatticeStrain, strain},
-            {Check("SimuKal2", Str::Ka2Present, Ka2Present).OnChange(SimulateSM), Str::Skewness,
-             Limited("SimuSkew(0)", s.Skewness, -0.9, 0.9, 3), Str::NoiseSigmas,
+            {Check("SimuKal2", Str::Ka2Present, Ka2Present).EnabledIf(ReadScansHoldKa2).OnChange(SimulateSM),
+             Str::Skewness, Limited("SimuSkew(0)", s.Skewness, -0.9, 0.9, 3), Str::NoiseSigmas,
              Limited("SimuNois", s.NoiseLevel, 0, 9, 2)},
             {background.OnChange(SyncRangeFromScan).OnChange(SimulateSM),
              Row{Check("SimuAmor", Str::AddAmorphous, s.AddAmorphous).OnChange(SimulateSM),

@@ -92,5 +92,30 @@ TEST(LineSimulation, TheDoubletStandsAtItsOwnWavelengthsWhicheverLineTheOverlays
     Prefs.WaveLine = AnodeLine::KAlpha1;
 }
 
+/// A wavelength without a doublet has no companion: one at the line itself had doubled every line.
+TEST(LineSimulation, AWavelengthWithoutADoubletHasNoCompanion)
+{
+    for (const auto& [anode, line] : {std::pair{UserAnode, AnodeLine::KAlpha1}, {0, AnodeLine::KBeta}}) {
+        InitGlobals();
+        Prefs.WaveLine = line;
+        AddOverlay(
+            {.FileName = "line.dsp", .Name = "Line", .Lines = {{.D = 3.1355F, .Intensity = 100, .AltIntensity = 100}}});
+        SimSettings.NoiseLevel = 0;
+        RefOverlay.Last().IScale = 0.2F; // below the pattern's counts, which would scale the curve down to them
+        InstallPattern(GaussianScan({{28.44, 10000}}, 10, 40));
+        PlotState.AnodeIndex = anode;
+        int tops[2] = {};
+        for (const bool doublet : {false, true}) {
+            Ka2Present = doublet;
+            ASSERT_TRUE(DISimulate(SimulationMode::Curve));
+            tops[int(doublet)] = *std::ranges::max_element(UndoCounts);
+        }
+        EXPECT_GT(tops[0], 1000);
+        EXPECT_EQ(tops[1], tops[0]) << anode;
+    }
+    Prefs.WaveLine = AnodeLine::KAlpha1;
+    PlotState.AnodeIndex = 0;
+}
+
 } // namespace
 } // namespace kelo
