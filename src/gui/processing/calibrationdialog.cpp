@@ -7,6 +7,7 @@
 #include "engine/core/registration.h"
 #include "engine/core/settings/defaults.h"
 #include "engine/core/viewfile.h"
+#include "engine/model/anodes.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/calibcurves.h"
@@ -81,6 +82,13 @@ public:
             // From any control of the window, not only from within the pages.
             Key("Ctrl+Tab", [&pages] { pages.setCurrentIndex((pages.currentIndex() + 1) % pages.count()); });
         }
+        // The lines of a fit lie where the wavelength before put them: another one, as a relabelled anode gives, puts
+        // them elsewhere, and the curve, its ESD and its doubts are made again from them there. A zero shift, announced
+        // as a new wavelength too, leaves the wavelength and the fit be.
+        On(Changed::Wavelength, [this] {
+            if (std::exchange(m_lambda, Lambda()) != Lambda() && CalibrationFitted())
+                Recalibrate();
+        });
     }
 
 private:
@@ -190,6 +198,7 @@ private:
     bool m_forHit;
     QStringList m_standards;
     bool m_curveShown = false;
+    float m_lambda = Lambda();
 };
 
 bool OpenCalibration()

@@ -7,10 +7,13 @@
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/reflections.h"
 #include "engine/model/smoothing.h"
 #include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/calibration/calibration.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/fourier.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "engine/reports/peakactions.h"
@@ -28,7 +31,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace kelo {
 namespace {
@@ -377,6 +383,41 @@ TEST(CalibrationDialog, ShowsNoFigureOfACurveThatItsLinesNoLongerDetermine)
     EXPECT_FALSE(IsEnabled("SaveOK"));
     EXPECT_FALSE(IsEnabled("cReport"));
     Shoot("calibration-lines-erased");
+}
+
+TEST(CalibrationDialog, ARelabelledAnodeFitsTheLinesAgainWhereTheNewWavelengthPutsThem)
+{
+    // Silicon's peaks 0.1 degree above where copper puts its lines, then named as measured at a wavelength that puts
+    // the line of 111 on its peak.
+    constexpr float Spacing111 = 3.13555F; // angstrom
+    OpenOnSilicon(WindowId::xTheta, 0.1);
+    TurnToPage(0);
+    Click("cBuild");
+    ASSERT_NEAR(CalibSet.Coef[0], -0.1, 0.005);
+    const QString before = TextOf("BuildCaption");
+
+    const float wavelength = 2 * Spacing111 * std::sin(float(28.54 * std::numbers::pi / 360));
+    SetUserWavelength(wavelength);
+    SetAnode(UserAnode);
+    Settle();
+    ASSERT_TRUE(CalibrationFitted());
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, 28.54, 0.002) << "the line of 111 where the new wavelength puts it";
+    // Its peak is on it, and those of the other two lie below theirs now.
+    EXPECT_GT(CalibSet.Coef[0], 0.03);
+    EXPECT_NE(TextOf("BuildCaption"), before);
+    EXPECT_TRUE(IsPending(DerivedKind::Calibration));
+    const QString after = TextOf("BuildCaption");
+    const float offset = CalibSet.Coef[0];
+    Click("cBuild");
+    EXPECT_FLOAT_EQ(CalibSet.Coef[0], offset) << "as Calibrate makes it";
+    EXPECT_EQ(TextOf("BuildCaption"), after);
+
+    // A zero shift, also announced as a new wavelength, leaves the fit as it stands.
+    const std::array<float, 3> coef = CalibSet.Coef;
+    PlotState.ZeroShift = 0.05F;
+    Notify(Changed::Wavelength);
+    Settle();
+    EXPECT_EQ(CalibSet.Coef, coef);
 }
 
 TEST(CalibrationDialog, TheCurvePlotShowsBothEndAnglesWhole)
