@@ -265,6 +265,23 @@ TEST(Intensities, SmoothedPeaksTakeTheTopsOfTheSmoothedCountsAndWidenAsASearchFi
     EXPECT_EQ(PeakList, measured);
 }
 
+// A filter far wider than the lines rings beside a strong one, and its counts there, cut at 0, leave a weaker line
+// 0.3 degree away no top above its background: that line is no peak of the smoothed counts.
+TEST(Intensities, ALineThatASmoothingSpreadsIntoItsBackgroundIsNoLongerAPeak)
+{
+    InstallPattern(GaussianScan({{40, 10000, 0.1}, {40.3, 1000, 0.1}}, 30, 50));
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 2);
+    const NumberedList<PeakRec> measured = PeakList;
+    const QScopedValueRollback width(SmoothSet.SmoothWidth, 12);
+    ASSERT_TRUE(DataSmooth(true));
+    ASSERT_EQ(PeakList.Count(), 1);
+    EXPECT_NEAR(PeakList[1].TwoTheta, 40, 0.01);
+    EXPECT_GT(PeakList[1].NetHeight(), 0);
+    AcceptDerived(); // undone
+    EXPECT_EQ(PeakList, measured);
+}
+
 TEST(Intensities, OverlaidScansSmoothedWithThePatternTakeTheirPeaksWithThem)
 {
     LoadSilicon();

@@ -267,9 +267,11 @@ std::vector<PeakRec> CurrentPatternPeaks()
     return peaks;
 }
 
-void ReplaceCurrentPatternPeaks(std::vector<PeakRec> peaks)
+namespace {
+
+/// `peaks` in place of the list, in order of 2-theta.
+void AssignPeakList(std::vector<PeakRec> peaks)
 {
-    std::ranges::copy_if(PeakList, std::back_inserter(peaks), std::not_fn(&PeakRec::InCurrentPattern));
     std::ranges::stable_sort(peaks, {}, &PeakRec::TwoTheta);
     if (std::ranges::equal(peaks, PeakList))
         return;
@@ -280,6 +282,14 @@ void ReplaceCurrentPatternPeaks(std::vector<PeakRec> peaks)
     UnloadPeakWindows(PeakChange::PeaksRecomputed);
     ResetPeakViews(); // the lines refer to the peaks by their numbers
     Notify(Changed::Peaks);
+}
+
+} // namespace
+
+void ReplaceCurrentPatternPeaks(std::vector<PeakRec> peaks)
+{
+    std::ranges::copy_if(PeakList, std::back_inserter(peaks), std::not_fn(&PeakRec::InCurrentPattern));
+    AssignPeakList(std::move(peaks));
 }
 
 void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt, double stepRatio)
@@ -330,6 +340,7 @@ void DropPeaksOfChangedCounts(const CountArray& before)
 
 void ReshapePeakTops(int tag, const Pattern& scan, const CountArray& before)
 {
+    std::vector<const PeakRec*> flattened;
     ChangePeaksOf(tag, [&](PeakRec& peak) {
         const int point = scan.PointAt(peak.TwoTheta + scan.StepSize / 2); // the nearest
         if (point < 0 || point >= scan.Counts.Count() || point >= before.Count())
@@ -338,7 +349,18 @@ void ReshapePeakTops(int tag, const Pattern& scan, const CountArray& before)
         peak.Height = std::max(peak.Height + scan.Counts[point] - before[point], peak.Background); // no top below it
         if (net > 0 && peak.NetHeight() > 0)
             peak.FWHM *= float(net) / float(peak.NetHeight());
+        else if (net > 0)
+            flattened.push_back(&peak);
     });
+    // A line that the filter spread into its background, as one beside a strong line where a long filter rings, has
+    // no top in the counts: it is no peak of them, as a search of them finds.
+    if (flattened.empty())
+        return;
+    std::vector<PeakRec> kept;
+    for (const PeakRec& peak : PeakList)
+        if (std::ranges::find(flattened, &peak) == flattened.end())
+            kept.push_back(peak);
+    AssignPeakList(std::move(kept));
 }
 
 void ShowThresholdCurve()

@@ -91,7 +91,7 @@ void DropPeaksOfChangedCounts(const CountArray& before);
 
 /// After a filter that reshaped the counts of `scan`, scan `tag` + 1, from `before` and kept their sums: the tops of
 /// its peaks move by as much as the counts at them, over the same backgrounds, and their widths grow as much as their
-/// net heights fall, their areas staying.
+/// net heights fall, their areas staying. Those whose tops fall to their backgrounds go.
 void ReshapePeakTops(int tag, const Pattern& scan, const CountArray& before);
 
 /// Shows the counts that a peak must exceed, as a derived pattern. Needs a background.
