@@ -11,6 +11,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/peakactions.h"
@@ -176,6 +177,30 @@ TEST(CellWindow, ItsLinesFollowThePeaks)
     EXPECT_TRUE(LinesMeetTheirPeaks());
     const PeakRec& added = PeakList[PeakList.Count()];
     EXPECT_EQ((Miller{added.H, added.K, added.L}), lines[11].Hkl());
+    DiscardWindows();
+}
+
+// Another wavelength, as a relabelled anode gives, puts the cell's lines elsewhere: they are computed there, with the
+// cell's own d-spacings, and no peak keeps a line that lies far from it.
+TEST(CellWindow, ItsLinesFollowTheWavelength)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOnSiliconLines());
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    const QStringList before = Shown("pList").Row(1).Cells;
+    ASSERT_EQ(before[1], "( 1 1 1)");
+    ASSERT_EQ(PeakHeader.IndexedPeaks, 11);
+
+    SetUserWavelength(1.6F);
+    SetAnode(UserAnode);
+    Settle();
+    const QStringList after = Shown("pList").Row(1).Cells;
+    EXPECT_EQ(after[6], before[6]) << "the d-spacing of 111 in the cell";
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, SinToTwoTheta(HalfLambda() / before[6].toFloat()), 0.002);
+    EXPECT_NE(after[2], before[2]);
+    // The peaks, 0.05 degree above copper's lines, lie a degree and more below these.
+    EXPECT_EQ(PeakHeader.IndexedPeaks, 0);
+    EXPECT_TRUE(LinesMeetTheirPeaks());
     DiscardWindows();
 }
 

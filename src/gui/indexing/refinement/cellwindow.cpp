@@ -11,6 +11,7 @@
 #include "engine/indexing/celllines.h"
 #include "engine/indexing/cellreport.h"
 #include "engine/indexing/cellrun.h"
+#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
@@ -119,6 +120,13 @@ public:
         Sizable(760, 600);
         Key("Ctrl+G", ToggleResultOption);
         On(Changed::Fits, [this] { UpdateCell(); });
+        // The cell's lines lie where the wavelength before put them: under another one, as a relabelled anode gives,
+        // they are computed again and assigned to the peaks there. A zero shift, announced as a new wavelength too,
+        // leaves them be.
+        On(Changed::Wavelength, [this] {
+            if (std::exchange(m_lambda, Lambda()) != Lambda() && ReflHoldsCellLines())
+                Calculate(Reassign::Keep);
+        });
         if (CalibSet.LineSource == CellLineSource::OverlayLines && !OffersOverlayLines())
             CalibSet.LineSource = CellLineSource::AllReflections;
         if (taken)
@@ -456,6 +464,7 @@ private:
     std::optional<CellRec> m_refined;
     // The lines follow a peak search or a peak edit while the window is open; the peaks keep their Miller indices.
     PeakFollower m_peaks{[this](const PeakFollower::Peaks&) { Calculate(Reassign::Keep); }};
+    float m_lambda = Lambda();
 };
 
 bool OpenCellRefinement()
