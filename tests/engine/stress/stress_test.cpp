@@ -813,8 +813,8 @@ TEST(StressFiles, APresetReadsBackAsItWasSaved)
     EXPECT_EQ(ReadBytes(again), ReadBytes(first));
 }
 
-/// The file holds its title in one byte a character: a title with others reads back with marks for them, and saving it
-/// says so; one of accented letters reads back whole, without a word.
+/// The file holds its title in one byte a character, of Windows-1252: a title with others reads back with marks for
+/// them, and saving it says so; one of accented letters, dashes and the euro sign reads back whole, without a word.
 TEST(StressFiles, SavingATitleWithCharactersThatTheFileCannotHoldSaysSo)
 {
     LoadTiltSeries({0, 30});
@@ -823,7 +823,7 @@ TEST(StressFiles, SavingATitleWithCharactersThatTheFileCannotHoldSaysSo)
     struct Case {
         QString Title, ReadBack, Unheld; // Unheld empty for no word
     };
-    for (const Case& c : {Case{"Geschweißter Stahl, Ø 20 mm", "Geschweißter Stahl, Ø 20 mm", {}},
+    for (const Case& c : {Case{"Geschweißter Stahl – Ø 20 mm, 5 €", "Geschweißter Stahl – Ø 20 mm, 5 €", {}},
                           Case{"Weld σ at ψ = 45°", "Weld ? at ? = 45°", "σψ"}}) {
         ShowIdle();
         const QString idle = StatusLine().Text;
