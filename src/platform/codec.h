@@ -48,6 +48,7 @@ public:
 
     /// For the files of other programs.
     void SetBigEndian(bool on) { m_bigEndian = on; }
+    bool BigEndian() const { return m_bigEndian; }
 
     template <class... T>
     Codec& U8(T&... fields)

@@ -119,8 +119,9 @@ std::shared_ptr<const DatabaseCards::Digest> DatabaseCards::DigestOf(const std::
     const auto read = [&](Batch batch) {
         for (std::size_t i = batch.First; i < batch.End; ++i) {
             const int record = static_cast<int>(i);
-            digest->Keys[i] = Sm::ScreeningKeys(CardOf(index->Lines(record), index->Summary(record)));
-            digest->Traits[i] = CardTraits::Of(index->Id(record), index->Summary(record));
+            const CardSummary summary = index->Summary(record);
+            digest->Keys[i] = Sm::ScreeningKeys(CardOf(index->Lines(record), summary));
+            digest->Traits[i] = CardTraits::Of(index->Id(record), summary);
         }
     };
     if (!InParallel(count, CardsPerBatch, 0, read, progress))

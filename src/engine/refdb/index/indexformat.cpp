@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <bit>
+#include <cstring>
+
 namespace kelo {
 namespace {
 
@@ -102,9 +105,33 @@ void GetCardTexts(Codec& in, ReferencePattern& pattern)
 std::vector<LineRec> GetLineRecs(Codec& in, int count)
 {
     std::vector<LineRec> lines(std::abs(count));
-    for (LineRec& line : lines) {
-        in.F32(line.D).I16(line.Intensity);
-        GetMillerBytes(in, line);
+    // Every search reads every line of a database: while the record still holds a whole line with indices, each is
+    // taken from the bytes in place, as the reader below would take it; the reader takes what is left, and says where
+    // a record ends early.
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::ptrdiff_t LongestLine = 9; // spacing, intensity, three indices
+    const char* const begin = in.Bytes().constData();
+    const char* const end = begin + in.Bytes().size();
+    const char* at = begin + in.Position();
+    auto line = lines.begin();
+    for (; line != lines.end() && end - at >= LongestLine && !in.BigEndian(); ++line) {
+        std::int16_t intensity = 0;
+        std::memcpy(&line->D, at, sizeof line->D);
+        std::memcpy(&intensity, at + 4, sizeof intensity);
+        line->Intensity = intensity;
+        if (const int h = static_cast<std::uint8_t>(at[6]); h != NoIndices) {
+            line->H = HklFromByte(h);
+            line->K = HklFromByte(static_cast<std::uint8_t>(at[7]));
+            line->L = HklFromByte(static_cast<std::uint8_t>(at[8]));
+            at += LongestLine;
+        } else {
+            at += 7;
+        }
+    }
+    in.Seek(at - begin);
+    for (; line != lines.end(); ++line) {
+        in.F32(line->D).I16(line->Intensity);
+        GetMillerBytes(in, *line);
     }
     return lines;
 }
