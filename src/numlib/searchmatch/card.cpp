@@ -46,14 +46,20 @@ std::vector<Blend> BlendsOf(std::span<const CardLine> lines)
 KeyLines KeyLinesOf(std::span<const CardLine> lines, double strongest)
 {
     std::vector<Blend> blends = BlendsOf(lines);
-    std::ranges::sort(
-        blends, [](Blend a, Blend b) { return a.Intensity != b.Intensity ? a.Intensity > b.Intensity : a.D > b.D; });
-
     KeyLines keys;
     if (blends.empty())
         return keys;
+    const auto stronger = [](Blend a, Blend b) {
+        return a.Intensity != b.Intensity ? a.Intensity > b.Intensity : a.D > b.D;
+    };
+    const auto first = blends.begin() + std::min<std::ptrdiff_t>(blends.size(), KeyLines::Capacity);
+    std::nth_element(blends.begin(), first, blends.end(), stronger);
+    std::sort(blends.begin(), first, stronger);
     strongest = std::max<double>(strongest, blends.front().Intensity);
-    for (const Blend line : blends) {
+    for (auto next = blends.begin(); next != blends.end(); ++next) {
+        if (next == first)
+            std::sort(first, blends.end(), stronger);
+        const Blend line = *next;
         const double code = std::log(line.D / KeyLines::SmallestD) / KeyLines::CodeStep + 0.5;
         const double weakness = std::log(strongest / line.Intensity) / KeyLines::LevelStep + 0.5;
         if (!(code < KeyLines::CodeCount && weakness < 256))
