@@ -7,6 +7,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/quantsetup.h"
+#include "engine/surface/style.h"
 #include "engine/surface/twips.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
@@ -292,10 +293,12 @@ TEST(xCalibration, TheRatioWindowsGiveWeightsWithThePercentDecimalsAndTakeANumbe
             dialog->reject();
         }
     });
-    ClickChart({6500, 390});
+    // The result is written at the top of the plot, which a larger font moves down.
+    const double row = 390 * TextScale({.Points = QApplication::font().pointSizeF()});
+    ClickChart({6500, row});
     EXPECT_FALSE(opened);
     AnswerColor(QColor(10, 20, 30));
-    ClickChart({1000, 390});
+    ClickChart({1000, row});
     EXPECT_EQ(ToQColor(RefOverlay[1].Color), QColor(10, 20, 30));
     DiscardWindows();
 }
