@@ -169,6 +169,30 @@ TEST(SwapScan, APatternWhoseBackgroundWasRemovedIsNetOfItWhenItComesBackAlsoFrom
     EXPECT_EQ(PeakList.Count(), 0);
 }
 
+// Overlaid, a pattern whose background was removed has its peaks sought against the noise of its counts before the
+// removal, as when it is the pattern: its counting noise, smoothed, has none.
+TEST(SwapScan, AnOverlaidScanNetOfItsBackgroundHasItsPeaksSoughtAsThePatternsAre)
+{
+    Pattern noise = GaussianScan({}, 5, 80);
+    noise.FileName = "noise.xy";
+    std::mt19937 random(1);
+    for (int i = 0; i < noise.NumPoints(); ++i)
+        noise.Counts[i] = std::poisson_distribution<int>(300 * (1.5 - i / double(noise.NumPoints())))(random);
+    noise.UpdateExtent();
+    InstallPattern(noise);
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    ASSERT_TRUE(DataSmooth(true));
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 0);
+    Overlay("other sample");
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_EQ(OverlaidScans.front().FileName, "noise.xy");
+    OverlayPeaks();
+    EXPECT_EQ(std::ranges::count(PeakList, 1, &PeakRec::Tag), 0);
+}
+
 TEST(SwapScan, APatternThatKeptItsBackgroundComesBackWithoutTheCurveRemovedFromACopyOfItsFile)
 {
     // K-alpha-2 alone was stripped: the counts stand on their background and are judged by their own noise, also

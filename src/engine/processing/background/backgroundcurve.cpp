@@ -4,6 +4,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/quantities/functions.h"
 #include "engine/model/scans.h"
+#include "engine/model/swappedout.h"
 #include "engine/processing/background/backgroundsampling.h"
 #include "engine/processing/leastsquares.h"
 #include "engine/processing/peaks/peakmeasure.h"
@@ -170,6 +171,13 @@ std::span<const int> RemovedBackground()
 {
     const bool held = BackSet.PurgeState != Purge::None && RemovedCurve.TakenFrom(CurrentScan);
     return held ? std::span<const int>(RemovedCurve.Curve) : std::span<const int>();
+}
+
+std::span<const int> OverlaidRemovedBackground(const Pattern& scan)
+{
+    const bool held = scan.SwappedOut && scan.SwappedOut->PurgeState != Purge::None &&
+                      scan.SwappedOut->RemovedCurve.size() == scan.Counts.size();
+    return held ? std::span<const int>(scan.SwappedOut->RemovedCurve) : std::span<const int>();
 }
 
 CountArray AutoBackground(BackSetRec settings, const Pattern& scan)

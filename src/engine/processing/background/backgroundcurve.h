@@ -34,6 +34,9 @@ void KeepRemovedBackground(CountArray curve);
 /// still net of it; else empty.
 std::span<const int> RemovedBackground();
 
+/// The same of an overlaid scan, as it took it along when another pattern was swapped in for it.
+std::span<const int> OverlaidRemovedBackground(const Pattern& scan);
+
 /// Sampling, fit and curve in one; empty when too few points are found.
 CountArray AutoBackground(BackSetRec settings, const Pattern& scan);
 

@@ -114,12 +114,6 @@ Pattern RemovedCurveOf(const Pattern& scan, std::span<const int> removed)
     return curve;
 }
 
-/// The background removed from the counts of an overlaid scan while it was the pattern.
-std::span<const int> OwnRemovedCurve(const Pattern& scan)
-{
-    return scan.SwappedOut ? std::span<const int>(scan.SwappedOut->RemovedCurve) : std::span<const int>();
-}
-
 void KeepOwnRemovedCurve(Pattern& scan, CountArray curve)
 {
     if (curve.empty() || !scan.SwappedOut)
@@ -149,8 +143,8 @@ void ResampleScans(float step)
     std::vector<Pattern> removedCurves;
     for (int number = 1; number <= ScanCount(); ++number) {
         Pattern& scan = scans.emplace_back(PatternRecs(number));
-        Pattern& removedCurve =
-            removedCurves.emplace_back(RemovedCurveOf(scan, number == 1 ? RemovedBackground() : OwnRemovedCurve(scan)));
+        Pattern& removedCurve = removedCurves.emplace_back(
+            RemovedCurveOf(scan, number == 1 ? RemovedBackground() : OverlaidRemovedBackground(scan)));
         const double stepRatio = scan.StepSize / double(step);
         if (IsStepMultiple(step, scan.StepSize)) {
             const bool average = AskYesNo(Str::AverageAdjacentPoints) == Answer::Yes;

@@ -18,6 +18,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/processing/calibration/widthcurve.h"
@@ -125,9 +126,10 @@ void OverlayPeaks()
     for (int scan = 2; scan <= ScanCount() && PeakList.Count() <= MaxPeaksOfAllScans; ++scan) {
         PeakHeaderRec header = PeakHeader;
         header.RangeFrom = header.RangeTo = 0;
-        std::vector<PeakRec> found = PeakSearch(header, PatternRecs(scan));
+        const Pattern& overlaid = PatternRecs(scan);
+        std::vector<PeakRec> found = PeakSearch(header, overlaid, {}, OverlaidRemovedBackground(overlaid));
         SayIfPeakSearchStopped(found);
-        SayIfAreasHeldAsHeights(found, PatternRecs(scan).StepSize);
+        SayIfAreasHeldAsHeights(found, overlaid.StepSize);
         MergePeaks(scan - 1, std::move(found));
     }
     AfterPeakChange();
