@@ -1,10 +1,12 @@
 #include "engine/core/quantities/linewidth.h"
+#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
+#include "engine/model/swappedout.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
@@ -15,6 +17,7 @@
 #include "engine/processing/peaks/peakmeasure.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/undocopy.h"
+#include "numlib/signal/kalpha2.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/shareddata.h"
@@ -473,6 +476,36 @@ TEST(PeakList, IsSearchedForWhenOnlyOverlaidScansHavePeaks)
     EXPECT_EQ(EnsurePeakList(PeakListNeed::AskFirst), 0);
     EXPECT_EQ(EnsurePeakList(PeakListNeed::AskFirst), 3);
     EXPECT_EQ(EnsurePeakList(PeakListNeed::Search), 3);
+}
+
+// An overlaid scan's lines have the K-alpha-2 companions of its own anode, which the screening takes out, where it
+// holds them.
+TEST(PeakList, AnOverlaidScansKAlpha2PeaksAreThoseOfItsOwnAnode)
+{
+    constexpr int Molybdenum = 1;
+    const auto doublet = [](int anode, double angle) {
+        const AnodeRec& rec = AnodeTable[anode];
+        return std::vector<Gaussian>{{angle, 8000, 0.06},
+                                     {CompanionAngle(angle, rec.KAlpha1, rec.KAlpha2), 4000, 0.06}};
+    };
+    LoadSilicon();
+    const QScopedValueRollback screen(PeakHeader.Ka2Screen, true);
+    Pattern overlaid = GaussianScan(doublet(Molybdenum, 30), 20, 40, 0.01);
+    overlaid.Anode = Molybdenum;
+    AddOverlaidScan(overlaid);
+    OverlayPeaks();
+    ASSERT_EQ(PeakList.Count(), 1);
+    EXPECT_NEAR(PeakList[1].TwoTheta, 30, 0.01);
+
+    // Stripped of K-alpha-2 while it was the pattern, it has no companions to take out: a line where one would lie is
+    // a line.
+    PeakList.Clear();
+    OverlaidScans.clear();
+    overlaid = GaussianScan(doublet(0, 30), 20, 40, 0.01);
+    overlaid.SwappedOut = std::make_shared<SwappedOutResults>(SwappedOutResults{.Ka2Present = false});
+    AddOverlaidScan(overlaid);
+    OverlayPeaks();
+    EXPECT_EQ(PeakList.Count(), 2);
 }
 
 TEST(PeakList, AFitStartsAtTheOverlaysStrongLinesIfAsked)

@@ -10,6 +10,7 @@
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
+#include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
@@ -26,9 +27,12 @@
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/files/reportlines.h"
+#include "engine/services/work/loadedscans.h"
 #include "numlib/signal/kalpha2.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
+
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <iterator>
@@ -126,7 +130,10 @@ void OverlayPeaks()
     for (int scan = 2; scan <= ScanCount() && PeakList.Count() <= MaxPeaksOfAllScans; ++scan) {
         PeakHeaderRec header = PeakHeader;
         header.RangeFrom = header.RangeTo = 0;
+        // Searched and screened at its own wavelength, and for K-alpha-2 where it still holds it.
         const Pattern& overlaid = PatternRecs(scan);
+        const PatternAnodeInUse own(overlaid);
+        const QScopedValueRollback ownKa2(Ka2Present, OverlaidScanHoldsKa2(overlaid));
         std::vector<PeakRec> found = PeakSearch(header, overlaid, {}, OverlaidRemovedBackground(overlaid));
         SayIfPeakSearchStopped(found);
         SayIfAreasHeldAsHeights(found, overlaid.StepSize);
@@ -138,10 +145,8 @@ void OverlayPeaks()
 
 void MergePeaks(int tag, std::vector<PeakRec> peaks)
 {
-    // The current pattern stripped of K-alpha-2 has no twins: a peak where one would lie is a line. An overlaid scan
-    // keeps its own.
-    const bool twins = tag != 0 || Ka2Present;
-    if (PeakHeader.Ka2Screen && twins && HasDoublet() && Prefs.WaveLine == AnodeLine::KAlpha1)
+    // Counts stripped of K-alpha-2 have no twins: a peak where one would lie is a line.
+    if (PeakHeader.Ka2Screen && Ka2Present && HasDoublet() && Prefs.WaveLine == AnodeLine::KAlpha1)
         DropKa2Peaks(peaks);
     if (tag == 0 && PeakHeader.EraseExisting)
         PeakList.Clear();

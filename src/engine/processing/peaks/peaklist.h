@@ -22,10 +22,11 @@ void SayIfPeakSearchStopped(const std::vector<PeakRec>& found);
 /// their areas, and the intensities that go by area, are not what the counts hold.
 void SayIfAreasHeldAsHeights(const std::vector<PeakRec>& found, float step);
 
-/// Searches every overlaid scan, and adds their peaks to PeakList.
+/// Searches every overlaid scan at its own wavelength, and adds their peaks to PeakList.
 void OverlayPeaks();
 
-/// Adds the peaks of scan `tag` + 1, less K-alpha-2 peaks, those under the cutoff and those that are there already.
+/// Adds the peaks of scan `tag` + 1, less K-alpha-2 peaks of the anode in use where Ka2Present says its counts hold
+/// them, those under the cutoff and those that are there already.
 void MergePeaks(int tag, std::vector<PeakRec> peaks);
 
 /// Where a profile fit starts within the header's range: at the overlays' lines if FitSetup says so, else at the
