@@ -30,7 +30,6 @@
 
 #include <cmath>
 #include <functional>
-#include <random>
 #include <string_view>
 
 namespace kelo {
@@ -531,11 +530,7 @@ TEST(Radiation, ASeparationOfCountsWithoutKAlpha2SaysSo)
 // the converted pattern has them: pure counting noise then has no peaks at the new wavelength either.
 TEST(Radiation, CountsNetOfTheirBackgroundStayNetOfItAtTheNewWavelength)
 {
-    Pattern noise = GaussianScan({}, 20, 80);
-    std::mt19937 random(1);
-    for (int i = 0; i < noise.NumPoints(); ++i)
-        noise.Counts[i] = std::poisson_distribution<int>(300 * (1.5 - i / double(noise.NumPoints())))(random);
-    noise.UpdateExtent();
+    const Pattern noise = CountingNoiseScan(20, 80);
     AnodeOptions.ConvertLP = false;
     for (const int anode : {Molybdenum, Chromium}) {
         SCOPED_TRACE(anode);

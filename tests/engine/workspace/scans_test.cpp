@@ -38,7 +38,6 @@
 #include <array>
 #include <functional>
 #include <map>
-#include <random>
 #include <span>
 #include <vector>
 
@@ -128,12 +127,7 @@ TEST(SwapScan, APatternWhoseBackgroundWasRemovedIsNetOfItWhenItComesBackAlsoFrom
 {
     // Pure counting noise about a falling level, its background removed and then smoothed, has no peaks while its
     // counts are judged against the noise of the counts before the removal.
-    Pattern noise = GaussianScan({}, 5, 80);
-    noise.FileName = "noise.xy";
-    std::mt19937 random(1);
-    for (int i = 0; i < noise.NumPoints(); ++i)
-        noise.Counts[i] = std::poisson_distribution<int>(300 * (1.5 - i / double(noise.NumPoints())))(random);
-    noise.UpdateExtent();
+    const Pattern noise = CountingNoiseScan(5, 80);
     InstallPattern(noise);
     ASSERT_TRUE(SampleBackground(Sampling::Quiet));
     RemoveBackground();
@@ -173,12 +167,7 @@ TEST(SwapScan, APatternWhoseBackgroundWasRemovedIsNetOfItWhenItComesBackAlsoFrom
 // removal, as when it is the pattern: its counting noise, smoothed, has none.
 TEST(SwapScan, AnOverlaidScanNetOfItsBackgroundHasItsPeaksSoughtAsThePatternsAre)
 {
-    Pattern noise = GaussianScan({}, 5, 80);
-    noise.FileName = "noise.xy";
-    std::mt19937 random(1);
-    for (int i = 0; i < noise.NumPoints(); ++i)
-        noise.Counts[i] = std::poisson_distribution<int>(300 * (1.5 - i / double(noise.NumPoints())))(random);
-    noise.UpdateExtent();
+    const Pattern noise = CountingNoiseScan(5, 80);
     InstallPattern(noise);
     ASSERT_TRUE(SampleBackground(Sampling::Quiet));
     RemoveBackground();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,19 @@ inline Pattern GaussianScan(const std::vector<Gaussian>& peaks, float from = 20,
     }
     scan.UpdateExtent();
     return scan;
+}
+
+/// Pure counting noise, always the same, about a level that falls from 450 to 150 counts over the scan: it has no
+/// peaks.
+inline Pattern CountingNoiseScan(float from, float to)
+{
+    Pattern noise = GaussianScan({}, from, to);
+    noise.FileName = "noise.xy";
+    std::mt19937 random(1);
+    for (int i = 0; i < noise.NumPoints(); ++i)
+        noise.Counts[i] = std::poisson_distribution<int>(300 * (1.5 - i / double(noise.NumPoints())))(random);
+    noise.UpdateExtent();
+    return noise;
 }
 
 /// The first three lines of silicon.
