@@ -183,17 +183,31 @@ TEST(WholeFitTasks, AMacroSaysThatTheRangeReachesBeyondTheLinesOfAStructurelessP
     }
     RegWrite("User", "LID", WPFDisplay::Default);
 
-    // A range within the lines says nothing of them.
-    InstallSilicon("within.xy");
-    WPFModel model = test::SiliconSetup(5.433F, 0, 0);
-    ASSERT_NE(ConvertToStructureless(model, CurrentWPFData(), {}, 0), nullptr);
-    model.Global.From2T = 20;
-    model.Global.To2T = 90;
-    CurrentWPFModel = model;
-    const qsizetype before = User().Messages.size();
-    RunMacro({"[10141]"});
-    EXPECT_TRUE(User().Messages.mid(before).filter("d-I List Limited").isEmpty())
-        << User().Messages.join('\n').toStdString();
+    // A range within the lines says nothing of them; nor does one that passes only the end of the pattern, as a range
+    // left by a longer pattern, with the structure's lines or with those of a list that reaches the pattern's end.
+    struct Within {
+        const char* File;
+        double End;
+        bool Structureless;
+        float To;
+    };
+    for (const Within& c : {Within{"within.xy", 100, true, 90}, Within{"short.xy", 80, false, 100},
+                            Within{"shortlisted.xy", 80, true, 100}}) {
+        InstallSilicon(c.File, 20, c.End);
+        WPFModel model = test::SiliconSetup(5.433F, 0, 0);
+        if (c.Structureless) {
+            ASSERT_NE(ConvertToStructureless(model, CurrentWPFData(), {}, 0), nullptr);
+            model.Phases[0].Model.MaxRef2T = std::max(model.Phases[0].Model.MaxRef2T, float(c.End));
+        }
+        model.Global.From2T = 20;
+        model.Global.To2T = c.To;
+        CurrentWPFModel = model;
+        const qsizetype before = User().Messages.size();
+        RunMacro({"[10141]"});
+        EXPECT_TRUE(User().Messages.mid(before).filter("d-I List Limited").isEmpty())
+            << c.File << ": " << User().Messages.join('\n').toStdString();
+        EXPECT_FALSE(CurrentWPFModel.Notes.contains("d-I List Limited")) << c.File;
+    }
 }
 
 TEST(WholeFitTasks, AMacroTakesTheCoarserStepThatItsTipOffersAsTheWindowDoes)

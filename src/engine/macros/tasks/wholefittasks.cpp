@@ -54,8 +54,12 @@ bool WholePatternFit(const QString& preset)
     options.SynthesisLines = SynthesisStatusLines;
     const bool warningsShown = (options.DisplayFlags & WPFDisplay::WarningMessages) != 0;
     // A range beyond the lines of a structureless phase is refined with the lines it has, and said before the
-    // refinement as the window says it: with the pattern while the window shows its warnings, else in the notes.
-    if (const QString limit = LineListLimitWarning(CurrentWPFModel, CurrentScanSpan()); !limit.isEmpty()) {
+    // refinement as the window says it: with the pattern while the window shows its warnings, else in the notes. A
+    // range that only passes the end of this pattern, as one left by a longer pattern, ends with the pattern's points
+    // and says nothing of the lines.
+    WPFModel withinPattern = CurrentWPFModel;
+    ClampRange2T(withinPattern.Global, CurrentScanSpan());
+    if (const QString limit = LineListLimitWarning(withinPattern, CurrentScanSpan()); !limit.isEmpty()) {
         if (warningsShown)
             PatternNote({limit});
         else
