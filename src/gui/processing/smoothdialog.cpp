@@ -2,6 +2,7 @@
 
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
+#include "engine/model/peaks.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
@@ -11,7 +12,11 @@
 #include "gui/kit/windows/window.h"
 #include "gui/processing/strings.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace kelo {
 
@@ -129,22 +134,27 @@ private:
         const BusyCursor busy;
         if (CanRestore()) {
             for (int i = 0; i < OverlaidScans.Count(); ++i) {
-                const CountArray smoothed = std::exchange(OverlaidScans[i].Counts, m_unsmoothed[i]);
+                OverlaidScans[i].Counts = m_unsmoothed[i];
                 OverlaidScans[i].UpdateExtent(); // its largest count is the measured one again
-                ReshapePeakTops(i + 1, OverlaidScans[i], smoothed);
             }
+            // With their peaks as they were, those too that the filter spread into the background.
+            ReplaceOverlayPeaks(std::move(m_unsmoothedPeaks));
             m_smoothed.clear();
         } else {
             m_unsmoothed = OverlaidCounts();
+            m_unsmoothedPeaks.clear();
+            std::ranges::copy_if(PeakList, std::back_inserter(m_unsmoothedPeaks),
+                                 std::not_fn(&PeakRec::InCurrentPattern));
             SmoothOverlays();
             m_smoothed = OverlaidCounts();
         }
         Notify(Changed::Scans);
     }
 
-    // The overlaid scans' counts before and after they were last smoothed here.
+    // The overlaid scans' counts before and after they were last smoothed here, and their peaks before.
     std::vector<CountArray> m_unsmoothed;
     std::vector<CountArray> m_smoothed;
+    std::vector<PeakRec> m_unsmoothedPeaks;
 };
 
 const Registration registration{[] { RegisterWindow<xSmooth>(WindowId::xSmooth); }};

@@ -268,6 +268,29 @@ TEST(SmoothDialog, OverlaysAreSmoothedAndRestored)
     EXPECT_FLOAT_EQ(PeakList[1].FWHM, measured.FWHM);
 }
 
+// A long filter spreads a weak line beside a strong one into its background, and the line leaves the overlaid
+// scan's peaks; restoring the scan's counts gives its peaks back as they were.
+TEST(SmoothDialog, RestoredOverlaysGetBackThePeaksThatTheFilterTookFromThem)
+{
+    const Pattern doublet = GaussianScan({{40, 10000, 0.1}, {40.3, 1000, 0.1}}, 30, 50);
+    InstallPattern(doublet);
+    AddOverlaidScan(doublet);
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 2);
+    for (PeakRec& peak : PeakList)
+        peak.Tag = 1; // the overlaid scan's, as a swap leaves them
+    const NumberedList<PeakRec> measured = PeakList;
+    const QScopedValueRollback width(SmoothSet.SmoothWidth, 12);
+    ASSERT_TRUE(ShowWindow(WindowId::xSmooth));
+    Settle();
+    Click("OverOK");
+    ASSERT_EQ(PeakList.Count(), 1);
+    EXPECT_NEAR(PeakList[1].TwoTheta, 40, 0.01);
+    Click("OverOK");
+    EXPECT_EQ(PatternRecs(2).Counts, doublet.Counts);
+    EXPECT_EQ(PeakList, measured);
+}
+
 TEST(BackgroundDialog, FitsReportsTheAreaAndRemoves)
 {
     OpenOnSilicon(WindowId::xBack);

@@ -299,6 +299,12 @@ void ReplaceCurrentPatternPeaks(std::vector<PeakRec> peaks)
     AssignPeakList(std::move(peaks));
 }
 
+void ReplaceOverlayPeaks(std::vector<PeakRec> peaks)
+{
+    std::ranges::copy_if(PeakList, std::back_inserter(peaks), &PeakRec::InCurrentPattern);
+    AssignPeakList(std::move(peaks));
+}
+
 void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt, double stepRatio)
 {
     ChangePeaksOf(tag, [&](PeakRec& peak) {

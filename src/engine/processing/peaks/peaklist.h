@@ -71,6 +71,9 @@ std::vector<PeakRec> CurrentPatternPeaks();
 /// Puts `peaks` in place of those of the current pattern, among the overlaid scans' peaks by angle.
 void ReplaceCurrentPatternPeaks(std::vector<PeakRec> peaks);
 
+/// `peaks` in place of those of the overlaid scans, the current pattern's staying.
+void ReplaceOverlayPeaks(std::vector<PeakRec> peaks);
+
 /// Multiplies the heights, backgrounds and areas of the peaks of scan `tag` + 1 by `factorAt` their angle, as that
 /// scan's counts were. An area sums the counts over the points: where the scan took a new step, `stepRatio` (the old
 /// step over the new) gives it the number of points of the new.
