@@ -1,14 +1,19 @@
+#include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/core/quantities/functions.h"
 #include "engine/core/settings/displayfiles.h"
+#include "engine/model/anodes.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/calibcurves.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/displacement.h"
 #include "engine/processing/calibration/standards.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
 #include "numlib/maths/scalar.h"
 #include "platform/safesave.h"
@@ -58,6 +63,42 @@ TEST(Calibration, TakesAZeroOffsetOutAgainstSilicon)
     EXPECT_NEAR(AngleOfTop(), 28.44, 1e-3);
     EXPECT_TRUE(PeakList.Empty());
     EXPECT_EQ(User().LastStatus(), "Pattern Theta-Calibrated [Zero Offset = -0.1(deg)]");
+}
+
+TEST(Calibration, ARelabelledAnodeMovesTheLinesOfTheFitToTheNewWavelengthAndFitsThemThere)
+{
+    // Silicon's peaks 0.1 degree above copper's lines, then named as measured at a wavelength that puts the line of 111
+    // on its peak; the calibration window is closed.
+    LoadSilicon(0.10);
+    AutoCalibrate();
+    ASSERT_NEAR(CalibSet.Coef[0], -0.100, 0.0005);
+    const float spacing111 = HalfLambda() / std::sin(float(Scalar::Theta(Refl[1].TwoThetaCalc)));
+    const int lines = Refl.Count();
+
+    PlotState.ZeroShift = 0.05F; // announced as another wavelength, it leaves the lines be
+    Notify(Changed::Wavelength);
+    PlotState.ZeroShift = 0;
+    EXPECT_NEAR(CalibSet.Coef[0], -0.100, 0.0005);
+
+    SetUserWavelength(2 * spacing111 * std::sin(float(Scalar::Theta(28.54))));
+    SetAnode(UserAnode);
+    RelabelCurrentPattern(0);
+    ASSERT_TRUE(CalibrationFitted());
+    EXPECT_EQ(Refl.Count(), lines);
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, 28.54, 0.002) << "the line of 111 where the new wavelength puts it";
+    const float offset = CalibSet.Coef[0];
+    EXPECT_GT(offset, 0.03) << "its peak is on it, and the others below their lines";
+    EXPECT_TRUE(IsPending(DerivedKind::Calibration));
+
+    // A peak edit fits again to the lines at the new wavelength, not to those of copper.
+    AfterPeakChange();
+    EXPECT_NEAR(CalibSet.Coef[0], offset, 0.0005);
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, 28.54, 0.002);
+
+    SetAnode(0);
+    RelabelCurrentPattern(UserAnode);
+    EXPECT_NEAR(CalibSet.Coef[0], -0.100, 0.0005) << "back at copper's lines";
+    FillAnodeTable(false);
 }
 
 TEST(Calibration, FitsAParabolaWithoutTheOutlierAndTheLinesOutOfRange)

@@ -4,7 +4,9 @@
 #include "engine/core/changes.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/functions.h"
+#include "engine/core/registration.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
@@ -21,7 +23,9 @@
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
+#include <cmath>
 #include <ranges>
+#include <utility>
 
 namespace kelo {
 
@@ -104,6 +108,35 @@ void SortWithoutDuplicates(ReflList& lines)
     lines.Resize(lines.Count() - CountOf(std::ranges::unique(lines, {}, &ReflRec::TwoThetaCalc)));
 }
 
+// The wavelength at which the calibration lines of Refl were put at their angles, and the pattern that they are of:
+// lines read with another pattern, as from a work file, are at its own.
+float LinesLambda = 0;
+QString LinesPattern;
+
+QString PatternPath()
+{
+    return ScanCount() > 0 ? CurrentScan.Folder + CurrentScan.FileName : QString();
+}
+
+void NoteLinesPlaced()
+{
+    LinesLambda = Lambda();
+    LinesPattern = PatternPath();
+}
+
+// With the calibration window closed, the lines of a fit follow another wavelength, as a relabelled anode, a typed
+// wavelength or another line of the anode give; the window itself fits to the lines it takes again.
+void FollowWavelength()
+{
+    const float previous = LinesLambda;
+    const bool samePattern = LinesPattern == PatternPath();
+    NoteLinesPlaced();
+    if (samePattern && previous > 0 && previous != Lambda() && !FormOpen(WindowId::xTheta))
+        MoveCalibrationLines(previous);
+}
+
+const Registration registration{[] { static const Subscription wavelength(Changed::Wavelength, FollowWavelength); }};
+
 } // namespace
 
 void AutoCalibrate()
@@ -122,6 +155,7 @@ bool LoadCalibrationLines()
 {
     Refl = OverlayCount() > 0 ? ShownOverlayLines() : ReadSRMLines();
     CalibSet.ReflKind = ReflContent::Calibration;
+    NoteLinesPlaced();
     if (Refl.Count() > CalibSet.PolyOrder)
         return true;
     if (FormOpen(WindowId::xTheta)) {
@@ -201,6 +235,27 @@ void CalibrateFromPeaks()
         ResetPeakViews();
         ShowMsg(Str::TooFewMatchesToCalibrate);
     }
+}
+
+void MoveCalibrationLines(float previousLambda)
+{
+    if (Refl.Empty() || CalibSet.ReflKind != ReflContent::Calibration || !(previousLambda > 0))
+        return;
+    const bool fitted = CalibrationFitted();
+    const double ratio = double(Lambda()) / previousLambda;
+    for (ReflRec& line : Refl)
+        line.TwoThetaCalc = SinToTwoTheta(std::sin(Scalar::Theta(line.TwoThetaCalc)) * ratio);
+    // As read at this wavelength, the lines are those within the pattern.
+    Refl.RemoveIf([](const ReflRec& line) {
+        return !(line.TwoThetaCalc > CurrentScan.StartAngle && line.TwoThetaCalc < CurrentScan.EndAngle);
+    });
+    NoteLinesPlaced();
+    if (fitted && !Refl.Empty())
+        CalibrateFromPeaks();
+    else if (Refl.Empty())
+        ResetPeakViews();
+    else
+        Notify(Changed::Calibration);
 }
 
 CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& scan)

@@ -31,6 +31,11 @@ bool CalibrationCurve(CalibSetRec& settings, ReflList& lines, const NumberedList
 /// Calibrates anew with the lines of Refl and the peak list.
 void CalibrateFromPeaks();
 
+/// Puts the calibration lines of the table, which `previousLambda` had put at their angles, where the wavelength in use
+/// puts their d-spacings, keeps those within the current pattern, and fits the curve to them again where it was fitted.
+/// Without the calibration window, another wavelength does this by itself.
+void MoveCalibrationLines(float previousLambda);
+
 /// The scan's counts on the corrected angle scale.
 CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& scan);
 
