@@ -22,6 +22,7 @@
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/spacegroups.h"
+#include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
 #include "numlib/indexing/indexcell.h"
 #include "numlib/signal/kalpha2.h"
@@ -288,6 +289,33 @@ void ShowIndexHit(IndexingState& state, int hit)
     h.LineCount = int(lines.size());
     Refl = SetReflLines(lines);
     GraftHKL(state);
+}
+
+void MoveHitsToWavelength(IndexingState& state, float previousLambda)
+{
+    if (!(previousLambda > 0) || previousLambda == Lambda() || (state.Hits.Empty() && state.Observed.empty()))
+        return;
+    // The peaks stand where they stood, and their d-spacings, as every length of the cells, change by the ratio of the
+    // wavelengths: each cell so changed puts its reflections at the angles where they were, with the figures of merit
+    // that they had.
+    const double ratio = double(Lambda()) / previousLambda;
+    for (ObsLine& line : state.Observed) {
+        line.DStar = float(line.DStar / ratio);
+        line.DStarSq = line.DStar * line.DStar;
+    }
+    state.InvDMin = float(state.InvDMin / ratio);
+    state.InvDMax = float(state.InvDMax / ratio);
+    for (double* wavelength : {&state.Counts.Wavelength, &state.Counts.KAlpha2, &state.Counts.KBeta})
+        *wavelength *= ratio;
+    for (CellRec& hit : state.Hits) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            hit.Lengths[axis] = float(hit.Lengths[axis] * ratio);
+            hit.Esd[axis] = float(hit.Esd[axis] * ratio);
+        }
+        hit.TwoThetaLo = float(hit.TwoThetaLo / ratio); // 1/d of the range of its reflections
+        hit.TwoThetaHi = float(hit.TwoThetaHi / ratio);
+        CalcVolume(hit);
+    }
 }
 
 void PutBackCellErrors(IndexingState& state)

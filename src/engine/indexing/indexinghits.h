@@ -41,6 +41,11 @@ QString HitsSortedText(const IndexingState& state);
 /// Miller indices. The working cell takes the hit's zero offset and displacement, with which they are shown.
 void ShowIndexHit(IndexingState& state, int hit);
 
+/// Under the wavelength in use, where `previousLambda` was that of the run, the run's lines have the d-spacings of its
+/// peaks, and each hit the cell that indexes them: its lengths, their ESDs and its volume as far changed as the peaks'
+/// d-spacings, its reflections at the angles and with the figures of merit that they had.
+void MoveHitsToWavelength(IndexingState& state, float previousLambda);
+
 /// The working cell takes back the zero offset and displacement that it had before a hit's were shown in it. Where
 /// they differ from the hit's, the hit's reflections go with them.
 void PutBackCellErrors(IndexingState& state);

@@ -7,11 +7,13 @@
 #include "engine/indexing/indexingrun.h"
 #include "engine/indexing/runlines.h"
 #include "engine/indexing/strings.h"
+#include "engine/model/anodes.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/colortables.h"
 #include "engine/model/macros.h"
 #include "engine/model/plotstate.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/services/files/logfile.h"
 #include "engine/services/files/reportlines.h"
@@ -81,6 +83,44 @@ TEST(IndexingRun, AConvincingHitStaysTheWorkingCellWithItsZeroOffset)
     PutBackCellErrors(Indexing);
     EXPECT_FLOAT_EQ(Cell.Lengths[0], first.Lengths[0]);
     EXPECT_FLOAT_EQ(Cell.ZeroOffset, first.ZeroOffset);
+}
+
+TEST(IndexingHits, UnderAnotherWavelengthAreTheCellsThatAFreshRunFindsThere)
+{
+    // The lines of cubic P, 0.08 degree low, indexed at copper's wavelength, then named as measured at 1.6 angstrom.
+    CubicPeaks(4.1569F, -0.08F, 68);
+    Indexing = {};
+    Cell = {};
+    ASSERT_EQ(RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = 68}), IndexingOutcome::NewHits);
+    ShowIndexHit(Indexing, 1);
+    std::vector<float> shown;
+    for (const ReflRec& line : Refl)
+        shown.push_back(line.TwoThetaCalc);
+    const float copper = Lambda();
+
+    SetUserWavelength(1.6F);
+    SetAnode(UserAnode);
+    MoveHitsToWavelength(Indexing, copper);
+    ShowIndexHit(Indexing, 1);
+    const NumberedList<CellRec> followed = Indexing.Hits;
+    ASSERT_EQ(CountOf(shown), Refl.Count());
+    for (int i = 1; i <= Refl.Count(); ++i)
+        EXPECT_NEAR(Refl[i].TwoThetaCalc, shown[std::size_t(i - 1)], 0.001) << "line " << i << " where it was";
+
+    Indexing = {};
+    Cell = {};
+    ASSERT_EQ(RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = 68}), IndexingOutcome::NewHits);
+    ShowIndexHit(Indexing, 1);
+    const CellRec& fresh = Indexing.Hits[1];
+    const CellRec& first = followed[1];
+    EXPECT_NEAR(first.Lengths[0], 4.1569 * 1.6 / copper, 0.002);
+    EXPECT_NEAR(first.Lengths[0], fresh.Lengths[0], 0.0005);
+    EXPECT_NEAR(first.Volume, fresh.Volume, 0.05);
+    EXPECT_NEAR(first.ZeroOffset, fresh.ZeroOffset, 0.002);
+    EXPECT_EQ(std::tuple(first.SpaceGroup, first.Fom, first.FN, first.LineCount, first.Unindexed),
+              std::tuple(fresh.SpaceGroup, fresh.Fom, fresh.FN, fresh.LineCount, fresh.Unindexed));
+    SetAnode(0);
+    FillAnodeTable(true);
 }
 
 TEST(IndexingHits, TheSettingsKeepTheWorkingCellsOwnErrorsWhileAHitIsShown)

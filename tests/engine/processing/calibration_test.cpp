@@ -98,7 +98,7 @@ TEST(Calibration, ARelabelledAnodeMovesTheLinesOfTheFitToTheNewWavelengthAndFits
     SetAnode(0);
     RelabelCurrentPattern(UserAnode);
     EXPECT_NEAR(CalibSet.Coef[0], -0.100, 0.0005) << "back at copper's lines";
-    FillAnodeTable(false);
+    FillAnodeTable(true);
 }
 
 TEST(Calibration, FitsAParabolaWithoutTheOutlierAndTheLinesOutOfRange)

@@ -757,7 +757,7 @@ TEST(IndexingWindow, TheHitListIsInTheOrderThatItsStatusNames)
     DiscardWindows();
 }
 
-TEST(IndexingWindow, TheReflectionsOfTheSelectedHitFollowTheWavelength)
+TEST(IndexingWindow, TheHitsAndTheReflectionsOfTheSelectedOneFollowTheWavelength)
 {
     LoadSilicon();
     SiliconPeaks(0);
@@ -770,13 +770,18 @@ TEST(IndexingWindow, TheReflectionsOfTheSelectedHitFollowTheWavelength)
     Find<TableView>("pList").FillpList();
     ClickRow("pList", 2);
     Settle();
-    // The first reflection of the hit still selected, where the new wavelength puts it, with the cell's spacing.
-    const auto expectHitLines = [] {
+    // Another wavelength gives the peaks other d-spacings: each hit is the cell that indexes them there, and the first
+    // reflection of the hit still selected stands where it stood, on its peak, with that cell's spacing.
+    const auto expectHitLines = [copper = HalfLambda()] {
         ASSERT_EQ(Indexing.SelHit, 2);
         ASSERT_FALSE(Refl.Empty());
+        for (const CellRec& hit : Indexing.Hits)
+            EXPECT_NEAR(hit.Lengths[0], 5.43088 * HalfLambda() / copper, 0.0005);
         const ReflRec& first = Refl[1];
-        const float d = 5.43088F / std::sqrt(float(first.H * first.H + first.K * first.K + first.L * first.L));
+        const float root = std::sqrt(float(first.H * first.H + first.K * first.K + first.L * first.L));
+        const float d = Indexing.Hits[2].Lengths[0] / root;
         EXPECT_NEAR(first.TwoThetaCalc, SinToTwoTheta(HalfLambda() / d), 0.001);
+        EXPECT_NEAR(first.TwoThetaCalc, SinToTwoTheta(copper * root / 5.43088F), 0.001);
         EXPECT_NEAR(TwoThetaToD(ReflTwoTheta(first)), d, 0.001);
     };
     const int copper = PlotState.AnodeIndex;
