@@ -92,14 +92,21 @@ bool CalculateCalcList(CentringCode centring, CellRec& cell)
     return true;
 }
 
+bool CalcListFollows()
+{
+    return CalcList.Cell.CellValid;
+}
+
 bool CalcListAtWavelength()
 {
-    if (CalcList.Lines.empty())
+    if (!CalcListFollows())
         return false;
     CellRec cell = CalcList.Cell;
     if (CalculateCalcList(CalcList.Centring, cell))
         return true;
-    // The lines kept stand where this wavelength puts them, not at the angles of the one they were calculated at.
+    // The lines kept stand where this wavelength puts them, not at the angles of the one they were calculated at; a d
+    // below half the wavelength has no angle at all, and its line is left out.
+    std::erase_if(CalcList.Lines, [](const LineRec& line) { return HalfLambda() / line.D >= 1; });
     for (LineRec& line : CalcList.Lines)
         line.TwoTheta = SinToTwoTheta(HalfLambda() / line.D);
     return false;

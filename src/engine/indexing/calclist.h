@@ -30,8 +30,12 @@ inline CalcListRec CalcList;
 /// list's. Returns whether there were, and sets `NoneInRange` to the contrary.
 bool CalculateCalcList(CentringCode centring, CellRec& cell);
 
+/// Whether a calculation found lines: the list follows their cell and range, also while the wavelength reaches none.
+bool CalcListFollows();
+
 /// The list's lines as the current wavelength puts them: calculated again for their cell and range. Returns whether
-/// the range still holds any; where it holds none the list keeps its lines, at their angles at this wavelength.
+/// the range still holds any; where it holds none the list keeps those of its lines that the wavelength reaches, at
+/// their angles at this wavelength, and leaves out those whose d is below half the wavelength.
 bool CalcListAtWavelength();
 
 /// Whether the sticks shown are the list's lines, those that the list put there and no other cell's since.

@@ -131,7 +131,7 @@ public:
         StepWithWheel(*this, [this](int direction) { return StepFocused(direction); });
         if (taken) {
             Calculate();
-        } else if (!CalcList.Lines.empty()) {
+        } else if (CalcListFollows()) {
             m_noneInRange = CalcList.NoneInRange;
             m_noneAtWavelength = m_noneInRange;
             m_status = m_noneInRange ? GetResText(NoLinesText()) : CalcLinesInRangeText();
@@ -223,7 +223,7 @@ private:
     /// of the one before follows, and the outputs stay off.
     void FollowWavelength()
     {
-        if (!HasLines())
+        if (!CalcListFollows())
             return;
         const bool shown = Refl.Empty() || ReflHoldsCalcList();
         const bool inRange = CalcListAtWavelength();
@@ -362,7 +362,7 @@ private:
 /// a new wavelength as they do in the window.
 void FollowWavelengthClosed()
 {
-    if (FindWindow<xCalc>() || CalcList.Lines.empty())
+    if (FindWindow<xCalc>() || !CalcListFollows())
         return;
     const bool shown = Refl.Empty() || ReflHoldsCalcList();
     const bool inRange = CalcListAtWavelength();
@@ -401,7 +401,7 @@ ListContent CalcLinesContent()
 
 bool CalcLinesDocked()
 {
-    return ListMode == SideList::Reflections && CalibSet.ReflKind == ReflContent::CellLines && !CalcList.Lines.empty();
+    return ListMode == SideList::Reflections && CalibSet.ReflKind == ReflContent::CellLines && CalcListFollows();
 }
 
 } // namespace kelo

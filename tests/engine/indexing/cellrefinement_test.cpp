@@ -291,15 +291,21 @@ TEST(ReflectionList, RowsOverlayAndFiles)
     EXPECT_EQ(read->Lines.back().Hkl(), CalcList.Lines.back().Hkl());
 }
 
-TEST(ReflectionList, FollowsTheWavelength)
+/// The list of silicon's lines between the two angles.
+void CalculateSiliconBetween(float low, float high)
 {
     UsePeaks({}, 20, 100);
     Cell = Silicon(5.43088F);
-    Cell.TwoThetaLo = 20;
-    Cell.TwoThetaHi = 30;
+    Cell.TwoThetaLo = low;
+    Cell.TwoThetaHi = high;
     Cell.MaxLines = MaxCellLines;
     CellRec cell = Cell;
     ASSERT_TRUE(CalculateCalcList(CentringCode::Primitive, cell));
+}
+
+TEST(ReflectionList, FollowsTheWavelength)
+{
+    ASSERT_NO_FATAL_FAILURE(CalculateSiliconBetween(20, 30));
     ASSERT_EQ(CalcList.Lines.size(), 1U);
     const float d = CalcList.Lines[0].D;
     EXPECT_NEAR(CalcList.Lines[0].TwoTheta, 28.44, 0.01);
@@ -318,6 +324,31 @@ TEST(ReflectionList, FollowsTheWavelength)
     EXPECT_FALSE(CalcList.NoneInRange);
     ASSERT_EQ(CalcList.Lines.size(), 1U);
     EXPECT_NEAR(CalcList.Lines[0].TwoTheta, 28.44, 0.01);
+}
+
+TEST(ReflectionList, LinesBeyondTheWavelengthsReachAreLeftOut)
+{
+    const PatternAnodeInUse molybdenum(FindAnode("Mo"));
+    ASSERT_NO_FATAL_FAILURE(CalculateSiliconBetween(60, 65));
+    const std::size_t count = CalcList.Lines.size();
+    ASSERT_GE(count, 2U);
+    {
+        // Every d of the range lies below half the copper wavelength: no line of it has an angle there.
+        const PatternAnodeInUse copper(FindAnode("Cu"));
+        ASSERT_TRUE(std::ranges::all_of(CalcList.Lines, [](const LineRec& line) { return line.D < HalfLambda(); }));
+        EXPECT_FALSE(CalcListAtWavelength());
+        EXPECT_TRUE(CalcList.NoneInRange);
+        EXPECT_TRUE(CalcList.Lines.empty());
+        LinesToRefl(CalcList.Lines);
+        EXPECT_TRUE(Refl.Empty());
+        EXPECT_EQ(CalcLineTable().RowCount(), 0);
+    }
+    // The list still follows its cell and range: back under molybdenum they hold their lines again.
+    EXPECT_TRUE(CalcListAtWavelength());
+    EXPECT_FALSE(CalcList.NoneInRange);
+    EXPECT_EQ(CalcList.Lines.size(), count);
+    EXPECT_TRUE(std::ranges::all_of(CalcList.Lines,
+                                    [](const LineRec& line) { return line.TwoTheta > 60 && line.TwoTheta < 65; }));
 }
 
 TEST(ReflectionList, OverlayTakesAtMost999Lines)

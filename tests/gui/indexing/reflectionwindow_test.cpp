@@ -329,16 +329,24 @@ TEST(ReflectionWindow, TheSticksShownFollowTheWavelengthAndStayTheirs)
     DiscardWindows();
 }
 
+/// Silicon's lines calculated, then molybdenum's wavelength in place of copper's; the anodes' numbers.
+void CalculateSiliconUnderMolybdenum(int& copper, int& molybdenum)
+{
+    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
+    copper = PlotState.AnodeIndex;
+    molybdenum = int(AnodeSymbols().indexOf("Mo"));
+    ASSERT_GE(molybdenum, 0);
+    SetAnode(molybdenum);
+    Settle();
+}
+
 // A range that holds no line at the new wavelength says so; the lines kept, in the window and in the main window's side
 // list, stand where the new wavelength puts them, and come back into the range with the wavelength of their range.
 TEST(ReflectionWindow, ARangeWithoutLinesAtTheNewWavelengthKeepsNoOldAngles)
 {
-    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
-    const int copper = PlotState.AnodeIndex;
-    const int molybdenum = int(AnodeSymbols().indexOf("Mo"));
-    ASSERT_GE(molybdenum, 0);
-    SetAnode(molybdenum);
-    Settle();
+    int copper = 0;
+    int molybdenum = 0;
+    ASSERT_NO_FATAL_FAILURE(CalculateSiliconUnderMolybdenum(copper, molybdenum));
     // Under molybdenum only the cell's first line lies between 5 and 10 degrees; under copper none does.
     TypeRange("5", "10");
     Click("DoCalc");
@@ -380,6 +388,60 @@ TEST(ReflectionWindow, ARangeWithoutLinesAtTheNewWavelengthKeepsNoOldAngles)
     Settle();
     EXPECT_EQ(TextOf("HelloBar"), GetResText(Str::NoReflectionInRange));
     EXPECT_FALSE(Find<QAbstractButton>("DoSave").isEnabled());
+    DiscardWindows();
+}
+
+// A line whose d lies below half the new wavelength has no angle: it is left out of the list, the sticks and the side
+// list, and the range brings its lines back under the wavelength that reaches them.
+TEST(ReflectionWindow, LinesBeyondTheWavelengthsReachAreLeftOut)
+{
+    int copper = 0;
+    int molybdenum = 0;
+    ASSERT_NO_FATAL_FAILURE(CalculateSiliconUnderMolybdenum(copper, molybdenum));
+    // A primitive cube of 2 Angstrom: under molybdenum the lines between 145 and 150 degrees, of h^2 + k^2 + l^2 = 29,
+    // have d of 0.37 Angstrom, out of copper's reach, whose last line short of 180 degrees lies at 141 degrees.
+    Type("cABC(0)", "2");
+    Type("Cutoff(1)", "150");
+    Press("Cutoff(1)", "Tab");
+    TypeRange("145", "150");
+    Click("DoCalc");
+    Settle();
+    ASSERT_EQ(Cell.TwoThetaLo, 145);
+    const int count = Shown("pList").RowCount();
+    ASSERT_GE(count, 1);
+    const auto expectNone = [] {
+        EXPECT_EQ(TextOf("HelloBar"), GetResText(Str::NoReflectionInRange));
+        EXPECT_EQ(Shown("pList").RowCount(), 0);
+        EXPECT_TRUE(Refl.Empty());
+        EXPECT_FALSE(Find<QAbstractButton>("DoSave").isEnabled());
+    };
+    SetAnode(copper);
+    Settle();
+    expectNone();
+    SetAnode(molybdenum);
+    Settle();
+    EXPECT_EQ(Shown("pList").RowCount(), count);
+    EXPECT_TRUE(Find<QAbstractButton>("DoSave").isEnabled());
+    // Docked in the main window's side list, the same.
+    RightClick("FlipWH");
+    Settle();
+    ASSERT_FALSE(FormOpen(WindowId::xCalc));
+    SetAnode(copper);
+    Settle();
+    EXPECT_EQ(SideListContent(SideList::Reflections).Fill().RowCount(), 0);
+    EXPECT_TRUE(Refl.Empty());
+    SetAnode(molybdenum);
+    Settle();
+    EXPECT_EQ(SideListContent(SideList::Reflections).Fill().RowCount(), count);
+    EXPECT_EQ(Refl.Count(), count);
+    // Opened again under copper, the window says that the range holds none.
+    SetAnode(copper);
+    Settle();
+    ListMode = SideList::None;
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    expectNone();
+    SetAnode(copper);
     DiscardWindows();
 }
 
