@@ -125,13 +125,14 @@ void NoteLinesPlaced()
 }
 
 // With the calibration window closed, the lines of a fit follow another wavelength, as a relabelled anode, a typed
-// wavelength or another line of the anode give; the window itself fits to the lines it takes again.
+// wavelength or another line of the anode give; the window itself fits to the lines it takes again. Lines shown with
+// no pattern are of no fit, and stay where they are.
 void FollowWavelength()
 {
     const float previous = LinesLambda;
     const bool samePattern = LinesPattern == PatternPath();
     NoteLinesPlaced();
-    if (samePattern && previous > 0 && previous != Lambda() && !FormOpen(WindowId::xTheta))
+    if (ScanCount() > 0 && samePattern && previous > 0 && previous != Lambda() && !FormOpen(WindowId::xTheta))
         MoveCalibrationLines(previous);
 }
 
