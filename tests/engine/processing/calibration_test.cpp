@@ -101,6 +101,33 @@ TEST(Calibration, ARelabelledAnodeMovesTheLinesOfTheFitToTheNewWavelengthAndFits
     FillAnodeTable(true);
 }
 
+TEST(Calibration, LinesReadWithAnotherPatternOfTheSameAnodeFollowTheNextWavelength)
+{
+    LoadSilicon(0.10);
+    AutoCalibrate();
+    const ReflList lines = Refl;
+    const CalibSetRec settings = CalibSet;
+    const auto peaks = PeakList;
+    const float spacing111 = HalfLambda() / std::sin(float(Scalar::Theta(Refl[1].TwoThetaCalc)));
+    // Another pattern at the same anode, whose work brings its own peaks and fit, as a work file read gives.
+    Pattern other = SiliconScan(0.10);
+    other.FileName = "other.xy";
+    InstallPattern(std::move(other));
+    Refl = lines;
+    CalibSet = settings;
+    PeakList = peaks;
+
+    SetUserWavelength(2 * spacing111 * std::sin(float(Scalar::Theta(28.54))));
+    SetAnode(UserAnode);
+    RelabelCurrentPattern(0);
+    ASSERT_TRUE(CalibrationFitted());
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, 28.54, 0.002) << "the line of 111 where the new wavelength puts it";
+    EXPECT_GT(CalibSet.Coef[0], 0.03);
+    SetAnode(0);
+    RelabelCurrentPattern(UserAnode);
+    FillAnodeTable(false);
+}
+
 TEST(Calibration, FitsAParabolaWithoutTheOutlierAndTheLinesOutOfRange)
 {
     ReflList lines;

@@ -109,7 +109,7 @@ void SortWithoutDuplicates(ReflList& lines)
 }
 
 // The wavelength at which the calibration lines of Refl were put at their angles, and the pattern that they are of:
-// lines read with another pattern, as from a work file, are at its own.
+// lines read with another pattern, as from a work file, are at its own, which each pattern installed notes.
 float LinesLambda = 0;
 QString LinesPattern;
 
@@ -136,7 +136,8 @@ void FollowWavelength()
         MoveCalibrationLines(previous);
 }
 
-const Registration registration{[] { static const Subscription wavelength(Changed::Wavelength, FollowWavelength); }};
+const Registration registration{
+    [] { static const Subscription wavelength(Changed::Wavelength | Changed::Scans, FollowWavelength); }};
 
 } // namespace
 
