@@ -2,6 +2,7 @@
 
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
+#include "engine/model/anodes.h"
 #include "engine/model/cellcodec.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
@@ -95,6 +96,7 @@ void UseIndexHitFile(const IndexHitFile& file, IndexingState& state, CellRec& op
     // The hits were judged by the lines of the stored peaks up to the stored limit, which order them and which the
     // report counts; the lines of a run before, on other peaks or to another limit, are not theirs.
     state.Observed = ObservedLines(file.AngleLimit, state.FixedMarks);
+    state.Lambda = Lambda();
     state.Faint = FaintLines(file.AngleLimit);
     state.Counts = CountsOfThePattern();
     state.ForeignShare = false;

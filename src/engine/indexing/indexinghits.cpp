@@ -5,6 +5,7 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linecells.h"
+#include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/indexing/strings.h"
@@ -299,6 +300,7 @@ void MoveHitsToWavelength(IndexingState& state, float previousLambda)
     // wavelengths: each cell so changed puts its reflections at the angles where they were, with the figures of merit
     // that they had.
     const double ratio = double(Lambda()) / previousLambda;
+    state.Lambda = Lambda();
     for (ObsLine& line : state.Observed) {
         line.DStar = float(line.DStar / ratio);
         line.DStarSq = line.DStar * line.DStar;
@@ -317,6 +319,20 @@ void MoveHitsToWavelength(IndexingState& state, float previousLambda)
         CalcVolume(hit);
     }
 }
+
+namespace {
+
+// Another wavelength, with the indexing window open or closed, makes the hits the cells that index the peaks there; a
+// run in progress takes its lines as it goes.
+void FollowWavelength()
+{
+    if (Indexing.Run != IndexRunState::Running)
+        MoveHitsToWavelength(Indexing, Indexing.Lambda);
+}
+
+const Registration registration{[] { static const Subscription wavelength(Changed::Wavelength, FollowWavelength); }};
+
+} // namespace
 
 void PutBackCellErrors(IndexingState& state)
 {

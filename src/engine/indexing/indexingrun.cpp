@@ -659,6 +659,7 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
     state.SGChoice = options.SGChoice;
     state.AngleLimit = options.AngleLimit;
     state.Observed = ObservedLines(options.AngleLimit, state.FixedMarks);
+    state.Lambda = Lambda();
     state.Faint = FaintLines(options.AngleLimit);
     state.Counts = CountsOfThePattern();
     CellRec control = options.Cell;

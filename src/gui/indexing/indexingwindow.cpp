@@ -13,7 +13,6 @@
 #include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
-#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/colorref.h"
 #include "engine/model/overlays.h"
@@ -136,12 +135,11 @@ public:
         Sizable(720, 560);
         On(Changed::Peaks,
            [this] { m_angleLimitTouched ? void() : void(m_angleLimit = ProposedAngleLimit(m_counted)); });
-        // Under another wavelength, as a relabelled anode gives, the peaks have other d-spacings: the hits become the
-        // cells that index them, and the selected hit's reflections are shown again; lines shown since stay.
+        // Under another wavelength, as a relabelled anode gives, the hits are the cells that index the peaks there, and
+        // the selected hit's reflections are shown again; lines shown since stay.
         On(Changed::Wavelength, [this] {
             if (Indexing.Run == IndexRunState::Running)
                 return;
-            MoveHitsToWavelength(Indexing, std::exchange(m_lambda, Lambda()));
             if (!m_refining && Indexing.Hits.Has(Indexing.SelHit) && ShowsSticksOf(ReflContent::CellLines) &&
                 !ReflHoldsCalcList())
                 ShowIndexHit(Indexing, Indexing.SelHit);
@@ -618,7 +616,6 @@ private:
     int m_lineRow = 0;
     int m_fittedHit = 0;       // handed to whole pattern fitting
     bool m_refining = false;   // a hit is in the cell refinement
-    float m_lambda = Lambda(); // of the hits' lines
     bool m_refineZero = false; // as the cell refinement was last left
     bool m_refineDisplacement = false;
     std::optional<CellRec> m_refined;

@@ -99,8 +99,7 @@ TEST(IndexingHits, UnderAnotherWavelengthAreTheCellsThatAFreshRunFindsThere)
     const float copper = Lambda();
 
     SetUserWavelength(1.6F);
-    SetAnode(UserAnode);
-    MoveHitsToWavelength(Indexing, copper);
+    SetAnode(UserAnode); // with no indexing window
     ShowIndexHit(Indexing, 1);
     const NumberedList<CellRec> followed = Indexing.Hits;
     ASSERT_EQ(CountOf(shown), Refl.Count());

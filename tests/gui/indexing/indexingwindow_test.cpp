@@ -767,6 +767,7 @@ TEST(IndexingWindow, TheHitsAndTheReflectionsOfTheSelectedOneFollowTheWavelength
     CalcVolume(hit);
     Indexing.Hits.Add(hit);
     Indexing.Hits.Add(hit);
+    Indexing.Lambda = Lambda(); // as a run here gives
     Find<TableView>("pList").FillpList();
     ClickRow("pList", 2);
     Settle();
