@@ -343,10 +343,15 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     // The atoms per cell of the key count the hydrogens or not, as the option was when a structure was stored.
     Structure measured = structure;
     CalcVolume(measured.Cell);
-    std::vector<qint64> ownKeys{StructureKey(own.Volume, own.SpaceGroup, own.AtomCount, own.CellAtoms)};
+    std::vector<float> cellAtoms{own.CellAtoms};
     for (const bool hydrogens : {false, true})
-        ownKeys.push_back(StructureKey(own.Volume, own.SpaceGroup, own.AtomCount,
-                                       CalcCellContents(measured, 0, false, hydrogens).Atoms));
+        cellAtoms.push_back(float(CalcCellContents(measured, 0, false, hydrogens).Atoms));
+    // A structure file keeps an occupancy to three decimals: the sites of a mixed site that fill it then sum to just
+    // below a whole atom, and the whole atoms per cell of the key, read back, are one fewer.
+    std::vector<qint64> ownKeys;
+    for (const float atoms : cellAtoms)
+        for (const float off : {0.0F, -1.0F, 1.0F})
+            ownKeys.push_back(StructureKey(own.Volume, own.SpaceGroup, own.AtomCount, atoms + off));
     // The texts are compared as the text part would keep them: a name with a character beyond its character set
     // reads back with a stand-in.
     const GcsdTexts stored = AsStored(texts);

@@ -6,6 +6,7 @@
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
+#include "engine/structures/files/csfwriter.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/support/teststructures.h"
@@ -379,6 +380,31 @@ TEST_F(GcsdStore, AStructureReadBackFromItsStructureFileIsTheStoredOne)
     moved.Atoms[2].Xyz[0] += 0.0005F;
     EXPECT_EQ(AddCSDPhase(path, moved, {back.Name, back.Formula}).Outcome, GcsdAddOutcome::Added);
     EXPECT_EQ(Counts(path).RecordCount, 2);
+}
+
+/// A structure file keeps occupancies to three decimals: the two species of a filled mixed site sum to just below one
+/// there, and the atoms per cell read back to just below a whole number. The structure is the same either way round.
+TEST_F(GcsdStore, AMixedSiteReadBackFromAStructureFileIsTheSameStructure)
+{
+    const QString cif = "data_x\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n"
+                        "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'F m -3 m'\n"
+                        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                        "_atom_site_fract_z\n_atom_site_occupancy\nNa1 Na 0 0 0 0.7675\nK1 K 0 0 0 0.2325\n"
+                        "Cl1 Cl 0.5 0.5 0.5 1\n";
+    const Structure read = ReadCifText(cif, {}).Value;
+    ASSERT_EQ(read.Header.CellAtoms, 8);
+    const QString file = CsdFile("mixed.csf");
+    WriteCsf(file, read);
+    const Structure back = ReadCsf(file, {}).Value;
+    ASSERT_LT(back.Header.CellAtoms, 8);
+    for (const auto& [stored, again] : {std::pair{read, back}, std::pair{back, read}}) {
+        const QString path = CsdFile(QString("mixed%1.csd").arg(stored.Header.CellAtoms));
+        CreateGcsd(path, 1);
+        const GcsdTexts texts{"Sylvite-halite", "Na0.7675 K0.2325 Cl"};
+        ASSERT_EQ(AddCSDPhase(path, stored, texts).Outcome, GcsdAddOutcome::Added);
+        EXPECT_EQ(AddCSDPhase(path, again, texts).Outcome, GcsdAddOutcome::Duplicate) << stored.Header.CellAtoms;
+        EXPECT_EQ(Counts(path).RecordCount, 1);
+    }
 }
 
 /// The keys of a set written before, with the volume without its decimals, agree with their records: the set is not
