@@ -65,6 +65,11 @@ CardSystem CardSystemOf(CrystalSystem system)
     return CardSystem(int(CardSystem::Cubic) - int(system));
 }
 
+CardSystem CardSystemOfGroup(const SpaceGroupRec& group)
+{
+    return group.Symbol.startsWith(u'R') ? CardSystem::Rhombohedral : CardSystemOf(group.CrystalSystem);
+}
+
 void SetCellSymmetry(char lattice, CellRec& cell)
 {
     if (SpaceGroupTable.Has(cell.SpaceGroup)) {

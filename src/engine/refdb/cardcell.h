@@ -10,6 +10,10 @@ namespace kelo {
 CrystalSystem CellSystemOf(CardSystem system);
 CardSystem CardSystemOf(CrystalSystem system);
 
+/// The system that a card gives a structure of this group: a rhombohedral lattice is rhombohedral on hexagonal axes
+/// too, as the reference patterns have it, where the table gives that setting the hexagonal system.
+CardSystem CardSystemOfGroup(const struct SpaceGroupRec& group);
+
 /// Sets the Laue class and reflection conditions: those of the cell's space group or, without one, the least that its
 /// system and this lattice letter imply.
 void SetCellSymmetry(char lattice, CellRec& cell);

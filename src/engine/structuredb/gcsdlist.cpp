@@ -3,6 +3,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/model/cardfilters.h"
+#include "engine/refdb/cardcell.h"
 #include "engine/refdb/cardtests.h"
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdseal.h"
@@ -167,7 +168,7 @@ CardSummary CSDCellSummary(const GcsdEntry& e)
     CardSummary s;
     if (SpaceGroupTable.Has(e.SpaceGroup)) {
         const SpaceGroupRec& group = SpaceGroupTable[e.SpaceGroup];
-        s.System = CardSystem(7 - std::clamp(int(group.CrystalSystem), 0, 6));
+        s.System = CardSystemOfGroup(group);
         s.SGNumber = std::uint8_t(group.GroupNumber);
         const QByteArray symbol = group.Symbol.toLatin1().leftJustified(8, ' ', true);
         std::copy(symbol.begin(), symbol.end(), s.SGSymbol.begin());

@@ -1,5 +1,6 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/model/cardfilters.h"
+#include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/files/cifreader.h"
@@ -169,6 +170,18 @@ TEST_F(GcsdList, FindsByElementsAndCell)
     RangeFilter = {};
     RangeFilter.SGNumber = 227;
     EXPECT_EQ(Names(FindInGcsd(list, CSDCellOK)), QStringList{"silicon"});
+    // By system as the reference patterns have it: corundum, on hexagonal axes, is rhombohedral.
+    const std::vector<std::pair<CardSystem, QStringList>> systems{{CardSystem::Rhombohedral, {"Corundum"}},
+                                                                  {CardSystem::Hexagonal, {}},
+                                                                  {CardSystem::Cubic, {"silicon", "Halite"}}};
+    for (const auto& [system, names] : systems) {
+        RangeFilter.SGNumber = 0;
+        RangeFilter.CellTypes = 1 << (int(system) - 1);
+        EXPECT_EQ(Names(FindInGcsd(list, CSDCellOK)), names) << int(system);
+    }
+    // Its reference pattern says so too.
+    const Structure corundum = ReadGcsdStructure(m_path, list[2].Entry).Phase;
+    EXPECT_EQ(PatternOfStructure(corundum, CalcResult{}, CardId{}).Summary.System, CardSystem::Rhombohedral);
     RangeFilter = {};
 
     // The kind of displacement values, beneath the year of an ICSD entry: with the cell left open, every structure

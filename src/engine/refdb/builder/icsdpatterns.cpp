@@ -4,6 +4,7 @@
 #include "engine/core/folders.h"
 #include "engine/model/anodes.h"
 #include "engine/model/refdatabases.h"
+#include "engine/refdb/cardcell.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/indexformat.h"
 #include "engine/refdb/index/indexwriter.h"
@@ -66,6 +67,7 @@ ReferencePattern PatternOfStructure(const Structure& structure, const CalcResult
     s.Angle = cell.Angles;
     if (SpaceGroupTable.Has(cell.SpaceGroup)) {
         const SpaceGroupRec& group = SpaceGroupTable[cell.SpaceGroup];
+        s.System = CardSystemOfGroup(group);
         s.SGNumber = std::uint8_t(group.GroupNumber);
         const QByteArray symbol = group.Symbol.toLatin1().leftJustified(8, ' ', true);
         std::copy(symbol.begin(), symbol.end(), s.SGSymbol.begin());
