@@ -61,13 +61,31 @@ void StatusLabel::Follow()
     if (wanted == text())
         return update();
     setText(wanted);
+    TipWhenCut();
     repaint(); // The work that the text announces may not let events run for a while.
+}
+
+QRect StatusLabel::TextRoom() const
+{
+    return contentsRect().adjusted(TextIndent, 0, 0, 0);
+}
+
+/// A text that the line cuts short, as a long note of a fit, is there whole as the line's tip.
+void StatusLabel::TipWhenCut()
+{
+    setToolTip(fontMetrics().horizontalAdvance(text()) > TextRoom().width() ? text() : QString());
+}
+
+void StatusLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    TipWhenCut();
 }
 
 void StatusLabel::paintEvent(QPaintEvent*)
 {
     const bool idleMirror = m_shows == Shows::Mirror && StatusLine().Mirrored.isEmpty();
-    const QRect room = contentsRect().adjusted(TextIndent, 0, 0, 0);
+    const QRect room = TextRoom();
     QPainter painter(this);
     drawFrame(&painter);
     painter.setPen(ColorOf(idleMirror ? StatusTone::Idle : StatusLine().Tone, palette()));

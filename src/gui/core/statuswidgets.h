@@ -26,9 +26,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Follow();
+    QRect TextRoom() const;
+    void TipWhenCut();
 
     Shows m_shows;
     Subscription m_subscription{Changed::Status | Changed::Appearance, [this] { Follow(); }};

@@ -387,6 +387,28 @@ TEST_F(RealFeedback, TheHistoryShowsAMessageWholeThatTheLineCutsShort)
     history->close();
 }
 
+TEST_F(RealFeedback, AMessageThatTheLineCutsShortIsItsTipUntilTheLineHoldsItWhole)
+{
+    Settle();
+    ResetStatusLine();
+    Bench.resize(300, Bench.height());
+    Settle();
+    const QString note = "Fitting Halted at Iteration 90 <R=12.35%>; Shrunk to Nothing: the Profile(s) at 77.554, "
+                         "89.321, 94.529";
+    ShowStatus(Status::Plain, note);
+    QLabel& line = Find<QLabel>("Ready");
+    ASSERT_LT(line.width(), line.fontMetrics().horizontalAdvance(note)) << "the line has room for the whole note";
+    EXPECT_EQ(line.toolTip(), note);
+
+    ShowStatus(Status::Plain, "Ready");
+    EXPECT_EQ(line.toolTip(), "") << "a text shown whole needs no tip";
+
+    ShowStatus(Status::Plain, note);
+    Bench.resize(line.fontMetrics().horizontalAdvance(note) * 2, Bench.height());
+    Settle();
+    EXPECT_EQ(line.toolTip(), "") << "the line has grown to hold it";
+}
+
 TEST_F(RealFeedback, AListMenuShowsWhatItsItemStarts)
 {
     SaveLines(ProgFileName("app"), {"&Shell [sh -c true]", "&Tool [no-such-tool-anywhere -x]"});
