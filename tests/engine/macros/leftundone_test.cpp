@@ -126,6 +126,13 @@ const UndoneCase Cases[] = {
          InstallPattern(scan);
      },
      QStringList{"[10020] Current Settings", "[10021]"}, "Data Range Invalid for K-alpha2 Stripping", ""},
+    {"a slit conversion of a scan that starts at 0 degrees",
+     [] {
+         Pattern scan = GaussianScan({{28.44, 10000}}, 0, 60);
+         scan.FileName = "low.dif";
+         InstallPattern(scan);
+     },
+     QStringList{"[10025]"}, "Data out of range for slit conversion!", ""},
     {"a range outside the pattern", LoadSilicon, QStringList{"[11010] 100 120"},
      "Task [Set Display (Zoom) Range] could not be Done on [si.dif]", ""},
     {"painting ranges outside the pattern", LoadSilicon,

@@ -18,6 +18,7 @@
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
+#include "engine/processing/operations/intensity.h"
 #include "engine/services/files/presets.h"
 #include "engine/services/files/scanexport.h"
 #include "engine/services/view/plotimage.h"
@@ -93,6 +94,19 @@ void AddPurgeTask(ResText task, PurgeKind kind)
     });
 }
 
+/// A slit conversion of a pattern that reaches 0 or 180 degrees is refused, which leaves its step undone.
+void AddSlitTask(ResText task, PatternFilter filter)
+{
+    AddPatternTask(task, [filter](const QString&) {
+        if (const QString objection = SlitObjection(); !objection.isEmpty()) {
+            LeaveUndone(objection);
+            return false;
+        }
+        RunFilter(filter);
+        return true;
+    });
+}
+
 /// A task whose parameter is the one number that its work takes from the preferences.
 void AddValueTask(ResText task, float& setting, std::function<void()> work)
 {
@@ -121,8 +135,8 @@ void AddProcessingTasks()
     AddValueTask(Task::CorrectDeadTime, Prefs.DeadTime, ApplyDeadTime);
     AddValueTask(Task::RemoveSpikes, Prefs.NoiseSigma, [] { RunFilter(PatternFilter::RemoveSpikes); });
     AddPlainTask(Task::TrimToZoom, Always, [] { TrimToView(Trim::ToZoom); });
-    AddPlainTask(Task::VariableToFixedSlit, Always, [] { RunFilter(PatternFilter::VariableToFixedSlit); });
-    AddPlainTask(Task::FixedToVariableSlit, Always, [] { RunFilter(PatternFilter::FixedToVariableSlit); });
+    AddSlitTask(Task::VariableToFixedSlit, PatternFilter::VariableToFixedSlit);
+    AddSlitTask(Task::FixedToVariableSlit, PatternFilter::FixedToVariableSlit);
     AddPlainTask(Task::CorrectLp, Always, [] { RunFilter(PatternFilter::LorentzPolarisation); });
     AddPatternTask(Task::Smooth, [](const QString& text) {
         SetTaskSmoothing(text);

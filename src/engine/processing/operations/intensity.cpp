@@ -30,11 +30,6 @@ namespace {
 
 const WorkData resetSlit{LastSlitConversion};
 
-bool WithinBraggRange(const Pattern& scan)
-{
-    return scan.StartAngle > 0 && scan.EndAngle < 180;
-}
-
 /// Multiplies the counts of scan `number` by `factorAt` their angle, and all of them by the factor that keeps their
 /// largest. Its peaks, the background of the current pattern and the profiles fitted to the scan go with its counts.
 void MultiplyKeepingLargest(int number, auto factorAt)
@@ -109,7 +104,17 @@ int LargestOfCounts()
     return WorkCounts.empty() ? 0 : std::ranges::max(WorkCounts);
 }
 
+bool WithinBraggRange(const Pattern& scan)
+{
+    return scan.StartAngle > 0 && scan.EndAngle < 180;
+}
+
 } // namespace
+
+QString SlitObjection()
+{
+    return WithinBraggRange(CurrentScan) ? QString() : GetResText(Str::OutOfRangeForSlit);
+}
 
 float LPFactor(bool withCos, float twoTheta)
 {
@@ -126,8 +131,8 @@ float LPAFactor(float twoTheta, float tilt)
 
 void SlitConvert(SlitConversion direction)
 {
-    if (!WithinBraggRange(CurrentScan))
-        return MsgNote(Str::OutOfRangeForSlit);
+    if (const QString objection = SlitObjection(); !objection.isEmpty())
+        return MsgNote(objection);
     const bool toFixed = direction == SlitConversion::VariableToFixed;
     const auto factorAt = [toFixed](float angle) {
         const double sine = std::sin(Scalar::Theta(angle));

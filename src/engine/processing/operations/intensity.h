@@ -3,6 +3,8 @@
 
 #include "engine/model/pattern.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace kelo {
@@ -16,6 +18,10 @@ float LPAFactor(float twoTheta, float tilt);
 
 /// The last one made, which cannot be made again before its reverse.
 inline std::optional<SlitConversion> LastSlitConversion;
+
+/// Why the current pattern's slit cannot be converted: it reaches 0 or 180 degrees, where the sine of theta, by which
+/// the conversion divides or multiplies its counts, is 0. Empty when it can.
+QString SlitObjection();
 
 // These two change the loaded scans, keep the largest count of each, and are undone by their reverse. A reverse
 // takes the conversion or correction off the scans that have it: a scan overlaid since keeps its counts.
