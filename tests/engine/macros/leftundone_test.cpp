@@ -133,6 +133,9 @@ const UndoneCase Cases[] = {
          InstallPattern(scan);
      },
      QStringList{"[10025]"}, "Data out of range for slit conversion!", ""},
+    {"a trim of a pattern whose background points stand on it", LoadSilicon,
+     QStringList{"[10020] Current Settings", "[11010] 25 50", "[11012]"},
+     "Task [Trim Scan Range to Zoom] could not be Done on [si.dif]", ""},
     {"a range outside the pattern", LoadSilicon, QStringList{"[11010] 100 120"},
      "Task [Set Display (Zoom) Range] could not be Done on [si.dif]", ""},
     {"painting ranges outside the pattern", LoadSilicon,

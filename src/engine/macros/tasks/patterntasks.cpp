@@ -19,6 +19,7 @@
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/operations/intensity.h"
+#include "engine/processing/operations/trimming.h"
 #include "engine/services/files/presets.h"
 #include "engine/services/files/scanexport.h"
 #include "engine/services/view/plotimage.h"
@@ -134,7 +135,10 @@ void AddProcessingTasks()
     AddValueTask(Task::MergeSegments, Prefs.NoiseSigma, MergeSegments);
     AddValueTask(Task::CorrectDeadTime, Prefs.DeadTime, ApplyDeadTime);
     AddValueTask(Task::RemoveSpikes, Prefs.NoiseSigma, [] { RunFilter(PatternFilter::RemoveSpikes); });
-    AddPlainTask(Task::TrimToZoom, Always, [] { TrimToView(Trim::ToZoom); });
+    // A view over the whole pattern leaves nothing to trim; a trim refused leaves its work undone.
+    AddPlainTask(
+        Task::TrimToZoom, [] { return CanTrim(Trim::ToZoom) || !ViewCutsIntoPattern(); },
+        [] { TrimToView(Trim::ToZoom); });
     AddSlitTask(Task::VariableToFixedSlit, PatternFilter::VariableToFixedSlit);
     AddSlitTask(Task::FixedToVariableSlit, PatternFilter::FixedToVariableSlit);
     AddPlainTask(Task::CorrectLp, Always, [] { RunFilter(PatternFilter::LorentzPolarisation); });

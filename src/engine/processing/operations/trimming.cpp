@@ -36,16 +36,20 @@ void KeepPoints(Pattern& scan, int first, int last)
 
 } // namespace
 
+bool ViewCutsIntoPattern()
+{
+    const auto [viewFrom, viewTo] = ViewedDataAngles();
+    const auto isInside = [](float angle) { return angle > CurrentScan.StartAngle && angle < CurrentScan.EndAngle; };
+    return isInside(viewFrom) || isInside(viewTo);
+}
+
 bool CanTrim(Trim trim)
 {
-    if (!BackgroundPoints.Empty() || !PaintList.Empty() || FitCount() > 0)
+    if (!BackgroundPoints.Empty() || !PaintList.Empty() || FitCount() > 0 || !ViewCutsIntoPattern())
         return false;
     const float start = CurrentScan.StartAngle;
     const float end = CurrentScan.EndAngle;
     const auto [viewFrom, viewTo] = ViewedDataAngles();
-    const auto isInside = [&](float angle) { return angle > start && angle < end; };
-    if (!isInside(viewFrom) && !isInside(viewTo))
-        return false;
 
     const float from = std::max(viewFrom, start);
     const float to = std::min(viewTo, end);

@@ -5,6 +5,10 @@ namespace kelo {
 
 enum class Trim { ToZoom, OffZoom };
 
+/// Whether the view cuts into the current pattern, so that a trim would change it.
+bool ViewCutsIntoPattern();
+/// Whether the pattern may be trimmed: it has no background points, paints or fitted profiles, which stand on its
+/// points, and keeps enough of them.
 bool CanTrim(Trim trim);
 
 /// Peaks outside the new range are dropped.
