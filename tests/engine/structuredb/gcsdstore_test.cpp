@@ -710,7 +710,7 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
     ASSERT_GE(settings.size(), 5);
     EXPECT_TRUE(settings[0].startsWith("USER: "));
     EXPECT_TRUE(settings[2].startsWith("DATE: "));
-    EXPECT_TRUE(settings[3].startsWith("XRAY: ")) << settings[3].toStdString();
+    EXPECT_TRUE(settings[3].startsWith("XRAY: Cu (1.54056), ")) << settings[3].toStdString();
     EXPECT_TRUE(settings[3].endsWith(
         ", 2T=5-80(deg), I(cutoff)=" + QString::number(double(CurrentStructure.Header.MinIntensity)) + "%"))
         << settings[3].toStdString();

@@ -109,7 +109,8 @@ QByteArray CalcPatternText(const StructRec& h, const Radiation& source)
     QStringList lines{"USER: " + UserBase, QString(Str::KeloPrefix) + Str::SimulationFromStructure,
                       "DATE: " + DateStamp()};
     const int anode = std::clamp(source.Anode, 0, AnodeCount - 1);
-    lines << "XRAY: " + AnodeTable[anode].Symbol.left(2) + AddParen(NumText(source.Wavelength)) +
+    // The program's wavelength is a single: as a double it would show digits that it never had.
+    lines << "XRAY: " + AnodeTable[anode].Symbol.left(2) + AddParen(NumText(float(source.Wavelength))) +
                  ", 2T=" + NumText(h.TwoThetaFrom) + "-" + NumText(h.TwoThetaTo) +
                  "(deg), I(cutoff)=" + NumText(h.MinIntensity) + "%";
     static const ResText modes[] = {Str::TfAsRead, Str::TfBisoOnly, Str::TfDefaultB};
