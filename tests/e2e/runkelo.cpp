@@ -24,7 +24,7 @@ Ending RunKeloAt(const QString& path, const QStringList& arguments, const QStrin
     kelo.start(path, arguments);
     if (!kelo.waitForFinished() || kelo.exitStatus() != QProcess::NormalExit)
         return {};
-    return {kelo.exitCode(), kelo.readAllStandardError(), kelo.readAllStandardOutput()};
+    return {kelo.exitCode(), kelo.readAllStandardError()};
 }
 
 } // namespace kelo

@@ -7,7 +7,6 @@ namespace kelo {
 struct Ending {
     int Status = -1;
     QString Errors;
-    QString Output;
 };
 
 /// Runs the real program in the scratch folder, on a machine with no display unless one is named.

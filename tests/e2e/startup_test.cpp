@@ -87,18 +87,6 @@ TEST(Program, ADisplayThatCannotBeReachedEndsTheStartWithAFailureNotACrash)
     EXPECT_TRUE(ending.Errors.contains("could not connect to display :987")) << ending.Errors.toStdString();
 }
 
-TEST(Program, AskedForHelpItSaysHowToCallItWithNoDisplayAndEnds)
-{
-    for (const QString asked : {"--help", "-h"}) {
-        const Ending ending = RunKelo({asked});
-
-        EXPECT_EQ(ending.Status, 0) << asked.toStdString();
-        EXPECT_TRUE(ending.Output.startsWith("usage: kelo6 ") && ending.Output.contains("/m=N"))
-            << ending.Output.toStdString();
-        EXPECT_EQ(ending.Errors, "");
-    }
-}
-
 TEST(Program, ASecondStartHandsItsFileOverAndEnds)
 {
     QStringList received;

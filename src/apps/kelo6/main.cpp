@@ -13,7 +13,6 @@
 #include <QLibrary>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace kelo {
 namespace {
@@ -55,25 +54,6 @@ int RunWithWindows(int& argc, char** argv)
     return RunWithoutPart(missing ? ErrDescText(*missing) : windows.errorString());
 }
 
-/// "--help" or "-h" as the only argument asks how to call the program, which needs neither a display nor the windows.
-bool HelpAsked(int argc, char** argv)
-{
-    if (argc != 2)
-        return false;
-    const QByteArray argument(argv[1]);
-    return argument == "--help" || argument == "-h";
-}
-
-constexpr const char* Usage =
-    "usage: kelo6 [FILE...] [/s] [/m[=N]] [/yes] [/nol] [/w]\n"
-    "Opens the patterns or work files named, or the last file when none is named.\n"
-    "  /m      run the current task macro at the end of the start\n"
-    "  /m=N    run task macro N, from 0 to 99\n"
-    "  /s      with /m: batch mode, without questions or main window; the program ends after the macro\n"
-    "  /yes    start beside a running copy without asking\n"
-    "  /nol    do not open the last file again\n"
-    "  /w      no menu help in the status line and no panning with the mouse wheel\n";
-
 } // namespace
 } // namespace kelo
 
@@ -81,10 +61,6 @@ int main(int argc, char** argv)
 {
     using namespace kelo;
 
-    if (HelpAsked(argc, argv)) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
     Arguments = ParseCommandLine(QStringList(argv + 1, argv + argc));
     if (!CoreSuffices())
         return RunWithWindows(argc, argv);
