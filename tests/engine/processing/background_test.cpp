@@ -113,6 +113,29 @@ TEST(Background, TheNetAreaIsThatOfThePeaksInRange)
     EXPECT_FLOAT_EQ(BackSet.AreaRatio, 106446.0F / (106446 + 501 * 100));
 }
 
+// The zeros of a gap in the measurement, a third of a degree wide amid 1000 counts, are no background: taken for its
+// lowest point they held every minimum after them to the noise of 0 counts, and the curve lay at 0 from the gap to the
+// end of the scan.
+TEST(Background, AGapInTheMeasurementIsNoBackground)
+{
+    Pattern scan = GaussianScan({{30, 5000}, {50, 3000}, {70, 2000}}, 20, 80);
+    for (int& count : scan.Counts)
+        count += 900;
+    for (int i = scan.PointAt(45); i <= scan.PointAt(45.3F); ++i)
+        scan.Counts[i] = 0;
+    const CountArray curve = AutoBackground({.DownShift = 0}, scan);
+    ASSERT_EQ(curve.Count(), scan.NumPoints());
+    for (const float angle : {25, 40, 47, 55, 65, 78})
+        EXPECT_NEAR(curve[scan.PointAt(angle)], 1000, 10) << angle;
+    EXPECT_EQ(CurveAboveCounts(scan, curve), std::nullopt) << "where there are no counts to stand above";
+
+    // Counts of 0 that stand among counts within their noise are counts.
+    Pattern low = GaussianScan({{30, 50}}, 20, 80);
+    for (int i = 0; i < low.NumPoints(); ++i)
+        low.Counts[i] = i % 40 < 8 ? 0 : 1;
+    EXPECT_EQ(std::ranges::count(UnmeasuredPoints(low), true), 0);
+}
+
 TEST(Background, ACurveAboveTheCountsOverAStretchIsFound)
 {
     const Pattern scan = GaussianScan({});                     // 100 counts from 20 to 60 degrees, a deviation of 10

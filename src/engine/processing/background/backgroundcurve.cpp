@@ -205,7 +205,11 @@ std::optional<std::pair<float, float>> CurveAboveCounts(const Pattern& scan, std
     std::vector<double> sums(std::size_t(count) + 1);
     for (int i = 0; i < count; ++i)
         sums[std::size_t(i) + 1] = sums[std::size_t(i)] + scan.Counts[i];
+    // Nor does a gap in the measurement, which has no counts to stand above.
+    const std::vector<bool> unmeasured = UnmeasuredPoints(scan);
     const auto isAbove = [&](int i) {
+        if (unmeasured[std::size_t(i)])
+            return false;
         const int first = std::max(i - HalfWidth, 0);
         const int end = std::min(i + HalfWidth + 1, count);
         const double mean = (sums[std::size_t(end)] - sums[std::size_t(first)]) / (end - first);

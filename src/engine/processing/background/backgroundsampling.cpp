@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 
 namespace kelo {
@@ -25,6 +26,8 @@ public:
     {
         const int end = std::clamp(scan.PointAt(to) + 1, m_first, scan.NumPoints());
         m_counts = std::span(scan.Counts).subspan(m_first, end - m_first);
+        const std::vector<bool> unmeasured = UnmeasuredPoints(scan);
+        m_unmeasured.assign(unmeasured.begin() + m_first, unmeasured.begin() + end);
     }
 
     int Size() const { return CountOf(m_counts); }
@@ -66,8 +69,14 @@ public:
         int blockedUpTo = -1;
         int limit = m_scan.MaxCount;
         for (int start = window / 2; start < Size() - window - 2; start += window) {
-            const auto counts = m_counts.subspan(start, window + 1);
-            const int lowest = start + int(std::ranges::min_element(counts) - counts.begin());
+            // A lowest point in a gap of the measurement would hold every minimum after it to the noise of 0 counts,
+            // and leave the rest of the range without points.
+            int lowest = -1; // the first of the lowest measured counts
+            for (int i = start; i <= start + window; ++i)
+                if (!m_unmeasured[i] && (lowest < 0 || m_counts[i] < m_counts[lowest]))
+                    lowest = i;
+            if (lowest < 0)
+                continue;
             const int level = MeanFrom(lowest - AveragedPoints / 2);
             if (lowest > blockedUpTo && level < limit) {
                 points.Add(PointAt(lowest, level));
@@ -107,10 +116,22 @@ private:
         return ClampToInt(threshold * std::sqrt(level) + level);
     }
 
+    /// Of the measured counts among them, unless none is.
     int MeanFrom(int start) const
     {
-        const auto counts = m_counts.subspan(start, AveragedPoints);
-        return ToInt(std::accumulate(counts.begin(), counts.end(), 0.0) / AveragedPoints);
+        double sum = 0;
+        int measured = 0;
+        for (int i = start; i < start + AveragedPoints; ++i) {
+            if (!m_unmeasured[i]) {
+                sum += m_counts[i];
+                ++measured;
+            }
+        }
+        if (measured == 0) {
+            const auto counts = m_counts.subspan(start, AveragedPoints);
+            return ToInt(std::accumulate(counts.begin(), counts.end(), 0.0) / AveragedPoints);
+        }
+        return ToInt(sum / measured);
     }
 
     BackgroundPoint PointAt(int i, int counts) const
@@ -123,9 +144,31 @@ private:
     float m_to;
     int m_first;
     std::span<const int> m_counts;
+    std::vector<bool> m_unmeasured; // at the points of m_counts
 };
 
 } // namespace
+
+std::vector<bool> UnmeasuredPoints(const Pattern& scan)
+{
+    const int n = scan.NumPoints();
+    const int noise = ToInt(std::sqrt(std::max(scan.MaxCount, 0)));
+    std::vector<bool> unmeasured(n);
+    for (int first = 0; first < n; ++first) {
+        if (scan.Counts[first] >= 1)
+            continue;
+        int last = first;
+        while (last + 1 < n && scan.Counts[last + 1] < 1)
+            ++last;
+        const bool opens = first > 0 && scan.Counts[first - 1] > noise;
+        const bool closes = last < n - 1 && scan.Counts[last + 1] > noise;
+        // A run at an end is bounded by the counts on its other side.
+        if ((opens || first == 0) && (closes || last == n - 1) && (opens || closes))
+            std::fill(unmeasured.begin() + first, unmeasured.begin() + last + 1, true);
+        first = last;
+    }
+    return unmeasured;
+}
 
 Points FindBackgroundPoints(BackSetRec& settings, const Pattern& scan, float from, float to)
 {
