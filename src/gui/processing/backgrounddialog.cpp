@@ -95,7 +95,8 @@ Item FunctionAndSampling()
 Item Parameters()
 {
     const auto windowed = [] { return BackSet.SamplingWidth != Amorphous; };
-    // A typed threshold is where an automatic threshold starts from; the arrows set it by hand.
+    // A typed threshold samples at once; under the automatic threshold the sampling starts from the sampling width
+    // plus one instead and the box then shows where it ended. The arrows set the threshold by hand.
     auto& threshold =
         Number("BGNoise", BackSet.ThresholdSigma).Range(0, 99).LeastChange(0.1).Decimals(1).EnabledIf(windowed);
     threshold
