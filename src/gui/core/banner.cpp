@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScreen>
 #include <QSysInfo>
 #include <QWindow>
@@ -96,6 +97,35 @@ void PaintRings(QPainter& painter, QPointF center, double scale)
     }
 }
 
+/// What lies under the banner's texts, for a window of `size` on a screen of that pixel ratio, in the format of the
+/// screen's pictures. It touches no widget, so that it can be drawn beside the work of the start.
+QImage PaintPicture(QSize size, double ratio, QImage::Format format, double scale)
+{
+    QImage picture(size * ratio, format);
+    picture.setDevicePixelRatio(ratio);
+    const double width = size.width(), height = size.height();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, width / 3.0, height);
+    sky.setColorAt(0, SkyColor);
+    sky.setColorAt(1, SkyColor.lighter(170));
+    painter.fillRect(QRect(QPoint(), size), sky);
+    PaintRings(painter, QPointF(width * 0.86, height * 0.3), scale);
+
+    const QRectF plot(0, height * 0.42, width, height * 0.39);
+    painter.setPen(QPen(TextColor, 1.1));
+    painter.setBrush(GroundColor);
+    painter.drawPath(CorundumPattern(plot));
+    painter.fillRect(QRectF(plot.bottomLeft(), QPointF(width, height)), SkyColor);
+    return picture;
+}
+
+/// The format of the pictures that the screen shows without converting them.
+QImage::Format ScreenFormat()
+{
+    return QPixmap(1, 1).toImage().format();
+}
+
 const Registration registration{[] {
     RegisterWindow(WindowId::xBanner, [] { return xBanner(xBanner::Role::About).Open(); });
     Command::ShowStartBanner.Handle([] { OpenWindow<xBanner>(xBanner::Role::Start); });
@@ -143,6 +173,9 @@ xBanner::xBanner(Role role)
     const QRect desktop = screen()->availableGeometry();
     const QSize spare = desktop.size() - size;
     move(desktop.topLeft() + QPoint(spare.width() / 2, int(spare.height() / 2.6)));
+    // The picture takes as long as the rest of the window's making and first showing, which waits for it.
+    m_firstPicture =
+        std::async(std::launch::async, PaintPicture, size, screen()->devicePixelRatio(), ScreenFormat(), m_scale);
 
     if (about)
         AddAboutBehaviour(title);
@@ -155,7 +188,7 @@ void xBanner::InitStatus(int step)
     if (const QString name = StepName(step); !name.isEmpty())
         m_stepName = ParenSpace(name);
     m_status->setText(m_stepName + ' ' + GetResText(Str::Initializing) + Format(step, "00"));
-    repaint();
+    m_status->repaint();
 }
 
 BannerLine& xBanner::AddLine(const QString& name, const QString& text, Qt::Alignment alignment)
@@ -194,16 +227,15 @@ void xBanner::ShowCredits()
 
 void xBanner::paintEvent(QPaintEvent*)
 {
-    // Each start-up step repaints the banner for its new text: the picture under the texts is drawn once for the
-    // window's size and scale.
+    // Each start-up step repaints the banner's status for its new text: the picture under the texts is drawn once for
+    // the window's size and scale.
     const double ratio = devicePixelRatioF();
-    if (m_picture.deviceIndependentSize() != QSizeF(size()) || m_picture.devicePixelRatio() != ratio) {
-        m_picture = QPixmap(size() * ratio);
-        m_picture.setDevicePixelRatio(ratio);
-        PaintPicture(m_picture);
-    }
+    if (m_firstPicture.valid())
+        m_picture = m_firstPicture.get();
+    if (m_picture.deviceIndependentSize() != QSizeF(size()) || m_picture.devicePixelRatio() != ratio)
+        m_picture = PaintPicture(size(), ratio, ScreenFormat(), m_scale);
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    painter.drawImage(0, 0, m_picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont name = font();
     name.setPixelSize(int(68 * m_scale));
@@ -211,23 +243,6 @@ void xBanner::paintEvent(QPaintEvent*)
     painter.setFont(name);
     painter.setPen(Qt::white);
     painter.drawText(QPointF((Margin + 12) * m_scale, height() * 0.335), ProgramTitle);
-}
-
-void xBanner::PaintPicture(QPaintDevice& device) const
-{
-    QPainter painter(&device);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, width() / 3.0, height());
-    sky.setColorAt(0, SkyColor);
-    sky.setColorAt(1, SkyColor.lighter(170));
-    painter.fillRect(rect(), sky);
-    PaintRings(painter, QPointF(width() * 0.86, height() * 0.3), m_scale);
-
-    const QRectF plot(0, height() * 0.42, width(), height() * 0.39);
-    painter.setPen(QPen(TextColor, 1.1));
-    painter.setBrush(GroundColor);
-    painter.drawPath(CorundumPattern(plot));
-    painter.fillRect(QRectF(plot.bottomLeft(), QPointF(width(), height())), SkyColor);
 }
 
 void xBanner::keyPressEvent(QKeyEvent* event)

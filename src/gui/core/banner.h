@@ -2,7 +2,9 @@
 
 #include "gui/kit/windows/window.h"
 
-#include <QPixmap>
+#include <QImage>
+
+#include <future>
 
 namespace kelo {
 
@@ -24,7 +26,6 @@ private:
     void ShowCredits();
 
     void paintEvent(QPaintEvent* event) override;
-    void PaintPicture(QPaintDevice& device) const;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -34,8 +35,9 @@ private:
     BannerLine* m_credit;
     QString m_stepName;
     bool m_gestureBegun = false;
-    QPixmap m_picture;  // what lies under the texts, drawn for the window's size and scale
-    double m_scale = 1; // a font larger than the usual 9 points makes the whole picture larger
+    double m_scale = 1;                 // a font larger than the usual 9 points makes the whole picture larger
+    QImage m_picture;                   // what lies under the texts, drawn for the window's size and scale
+    std::future<QImage> m_firstPicture; // drawn while the window is being made and shown
 };
 
 } // namespace kelo
