@@ -225,10 +225,11 @@ struct WPFResult {
     double GoodnessOfFit = 0;        // chi^2 per degree of freedom
     /// Round and R of the passes: every accepted iteration, and the other passes of the normal equations whose R is
     /// below RecordedR or below that of the history's first entry; when the last of them is not at the values that
-    /// the refinement leaves, an entry of those closes it.
+    /// the refinement leaves, an entry of those closes it. A refinement in the window that goes on from the round that
+    /// the one before reached has the passes of the runs since the history began in front of its own.
     std::vector<std::pair<int, double>> RHistory;
     std::vector<WPFParamState> States; // of every accepted iteration, when NPT is above 10
-    int Iterations = 0;                // the entries of RHistory
+    int Iterations = 0;                // the entries of RHistory that this run added
     int CurrentRound = 1;
     WPFEnd End = WPFEnd::Halted;
     /// Halted with shifts above Eps ESDs that would lower the weighted sum of squares by less than its noise.

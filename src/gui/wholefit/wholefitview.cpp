@@ -49,6 +49,7 @@ WPFPhase* WholeFitView::Phase()
 void WholeFitView::ClearHistory()
 {
     RHistory.clear();
+    LastWPFResult.RHistory.clear();
     ShiftLabels.clear();
     RemoveParamStates();
 }
@@ -407,6 +408,8 @@ void RefineModel(WholeFitView& view, bool oneRound)
     }
     view.RHistory.resize(std::size_t(earlier));
     view.RHistory.insert(view.RHistory.end(), result.RHistory.begin(), result.RHistory.end());
+    // The R graph of the printout and the reports is the window's, with the runs that this one went on from.
+    LastWPFResult.RHistory = view.RHistory;
     view.Converged.reset();
     if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted)
         view.Converged = result.End == WPFEnd::Converged;

@@ -73,6 +73,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -897,11 +899,16 @@ TEST(xWhole, ARefinementLeavesTheStartingRoundAtTheRoundItReached)
         << qPrintable(LastWPFResult.Message);
     EXPECT_EQ(LastWPFResult.CurrentRound, last);
     EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last)) << "the round that the refinement reached";
-    // The next refinement goes on in that round.
+    const std::vector<std::pair<int, double>> firstRun = LastWPFResult.RHistory;
+    // The next refinement goes on in that round. The R graph that its printout and reports draw is the window's, from
+    // the first run on.
     Click("DoWPF(8)");
-    ASSERT_FALSE(LastWPFResult.RHistory.empty());
-    for (const auto& [round, r] : LastWPFResult.RHistory)
-        EXPECT_EQ(round, last);
+    const std::vector<std::pair<int, double>>& history = LastWPFResult.RHistory;
+    ASSERT_GT(history.size(), firstRun.size());
+    EXPECT_TRUE(std::equal(firstRun.begin(), firstRun.end(), history.begin()));
+    EXPECT_EQ(int(history.size() - firstRun.size()), LastWPFResult.Iterations);
+    for (auto entry = history.begin() + std::ptrdiff_t(firstRun.size()); entry != history.end(); ++entry)
+        EXPECT_EQ(entry->first, last);
     EXPECT_EQ(TextOf("txtAll(0)"), QString::number(last));
     // The round of a parameter and the kind of an amorphous hump leave the rounds where they are.
     auto& tabs = Find<QTabWidget>("Tabs");
