@@ -32,12 +32,12 @@ def reciprocal_metric(cell):
     return inv
 
 
-def peaks_of(items, zero, width, widening, kbeta=0.0):
-    """(2-theta, area, full width) of each (d, intensity) at K-alpha-1, K-alpha-2 of half its share and K-beta of
-    `kbeta`, shifted by `zero`, `width` wide at 0 and `widening` times tan(theta) more."""
+def peaks_of(items, zero, width, widening, kbeta=0.0, ka2=0.5):
+    """(2-theta, area, full width) of each (d, intensity) at K-alpha-1, K-alpha-2 of `ka2` of its share (half, as a
+    tube gives it) and K-beta of `kbeta`, shifted by `zero`, `width` wide at 0 and `widening` times tan(theta) more."""
     peaks = []
     for d, v in items:
-        for lam, share in ((K1, 1.0), (K2, 0.5), (KB, kbeta)):
+        for lam, share in ((K1, 1.0), (K2, ka2), (KB, kbeta)):
             s = lam / (2 * d)
             if share > 0 and s < 1:
                 tt = 2 * math.degrees(math.asin(s)) + zero

@@ -6,9 +6,13 @@ to three lines of another card. Orthorhombic and hexagonal cards come twice as o
 card with a trap (its strong lines keep a condition of half an axis or of a centring that one to six weaker lines
 break), one of a centred lattice and one of a primitive one. Cards whose names a table given after the count holds
 are left out, so that a second set shares no card with the first; systems=orthorhombic,hexagonal takes the cards by
-turns from those systems alone (trigonal cards of a hexagonal lattice count as hexagonal). Seeded, so each set is the
-same on every run:
-    python3 make-card-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [systems=SYSTEM,...] [CASES.tsv ...]
+turns from those systems alone (trigonal cards of a hexagonal lattice count as hexagonal); ka2=LO-HI draws for each
+pattern the share of K-alpha-2 in its doublet between LO and HI of K-alpha-1's in place of a half, as a monochromator
+that passes part of K-alpha-2 or counts stripped of it in part leave it; second=LO-HI adds to each pattern, in place of
+the lines of another card, the whole pattern of a second phase whose strongest line stands LO to HI of the first's, as
+a sample of two phases gives it. Seeded, so each set is the same on every run:
+    python3 make-card-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [systems=SYSTEM,...] [ka2=LO-HI] [second=LO-HI]
+        [CASES.tsv ...]
 """
 import csv, math, random, re, sys
 from pathlib import Path
@@ -17,7 +21,15 @@ from labpattern import card_lines, K1, peaks_of, write_pattern
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
 exclude = set()
 only = None
+ka2 = None
+second = None
 for x in sys.argv[5:]:
+    if x.startswith("second="):
+        second = tuple(float(v) for v in x.split("=", 1)[1].split("-"))
+        continue
+    if x.startswith("ka2="):
+        ka2 = tuple(float(v) for v in x.split("=", 1)[1].split("-"))
+        continue
     if x.startswith("systems="):
         only = x.split("=", 1)[1].split(",")
         continue
@@ -71,13 +83,21 @@ for i, r in enumerate(chosen):
     others = rng.choice(uniq)
     oitems = sorted(((d, inten) for d, inten, _ in card_lines(others)), key=lambda x: -x[1])[:nforeign]
     itop = max(v for _, v in items)
-    items += [(d, itop * rng.uniform(0.05, 0.3) * v / max(1, oitems[0][1])) for d, v in oitems]
-    lines = peaks_of(items, zero, w0, 0.05)
+    if second:
+        oitems = [(d, inten) for d, inten, _ in card_lines(others)]
+        nforeign = len(oitems)
+        share2 = rng.uniform(*second)
+        items += [(d, itop * share2 * v / max(v for _, v in oitems)) for d, v in oitems]
+    else:
+        items += [(d, itop * rng.uniform(0.05, 0.3) * v / max(1, oitems[0][1])) for d, v in oitems]
+    share = rng.uniform(*ka2) if ka2 else 0.5
+    lines = peaks_of(items, zero, w0, 0.05, ka2=share)
     write_pattern(OUT / "p" / f"x{i:03d}.xy", lines, 5.0, 90.0, step, top, rng)
     rows.append({"file": f"p/x{i:03d}.xy", "set": "single", "wavelength": "1.54056", "doublet": "1",
                  "elements": " ".join(sorted(set(re.findall(r"[A-Z][a-z]?", r["formula"])))),
                  "phases": r["name"], "wt_pct": "100", "impure": "0",
-                 "source": f"{r['id']} {r['system']} {r['group_symbol']} trap={int(trap(r))} zero={zero:+.3f} foreign={nforeign} step={step} top={top}"})
+                 "source": f"{r['id']} {r['system']} {r['group_symbol']} trap={int(trap(r))} zero={zero:+.3f} foreign={nforeign} step={step} top={top}" + (f" ka2={share:.2f}" if ka2 else "")
+                 + (f" second={others['id']} {others['name']} at {share2:.2f}" if second else "")})
 with open(OUT / "cases.tsv", "w", newline="") as f:
     w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
 from collections import Counter
