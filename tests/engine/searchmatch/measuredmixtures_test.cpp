@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 namespace kelo {
 namespace {
@@ -124,6 +126,42 @@ TEST(SearchOfMeasuredMixtures, TakesTheWidthOfThePeaksOnAPatternOfFewCountsAtAny
         const double finerWidth = Sm::EvidenceOfPattern(finer, {}).Widths.LowAngleWidth;
         EXPECT_GT(width, 4 * plain.Counts.Step) << file;
         EXPECT_NEAR(finerWidth / width, 1, 0.15) << file << " " << width << " " << finerWidth;
+    }
+}
+
+// The pattern with every spacing larger by `share`: each point takes the counts measured where the spacing is
+// smaller by it, on the straight line between the measured points.
+Sm::Pattern Stretched(const Sm::Pattern& measured, double share)
+{
+    Sm::Pattern pattern = measured;
+    const std::vector<double>& counts = measured.Counts.Values;
+    const double last = static_cast<double>(counts.size() - 2);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const double angle = measured.Counts.Start + static_cast<double>(i) * measured.Counts.Step;
+        const double sine = std::min(std::sin(angle / 2 * std::numbers::pi / 180) * (1 + share), 1.0);
+        const double place =
+            (2 * std::asin(sine) * 180 / std::numbers::pi - measured.Counts.Start) / measured.Counts.Step;
+        const double left = std::clamp(std::floor(place), 0.0, last);
+        const double part = std::clamp(place - left, 0.0, 1.0);
+        const auto at = static_cast<std::size_t>(left);
+        pattern.Counts.Values[i] = std::lerp(counts[at], counts[at + 1], part);
+    }
+    return pattern;
+}
+
+// A single phase whose cell lies 1.5 % from its card's fits only with a solid solution's cells, and its weak lines,
+// moved off their peaks by the strain, leave more than a tenth of the peaks' area. Where no card is believed at the
+// cards' own cells, that search stands against none, and the phase is found; the pattern had had no hit.
+TEST(SearchOfMeasuredMixtures, ASinglePhaseWhoseCellLiesBeyondItsCardsStillHasAHit)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const Cards cards = CardsNamed({"Dravite", "Magnetite", "Maghemite", "Jacobsite", "Manganite", "Fluorocronite",
+                                    "Titanomagnetite", "Coulsonite", "Quartz"});
+    ASSERT_GE(cards.List.Count(), 9U);
+    const Sm::Pattern measured = MeasuredPattern("patterns/rruff/dravite_R060534.xy", 0);
+    for (const double share : {-0.015, 0.015}) {
+        const QStringList names = BelievedNames(cards, Stretched(measured, share));
+        EXPECT_EQ(names, QStringList{"dravite"}) << share << " " << names.join(u' ').toStdString();
     }
 }
 
