@@ -115,7 +115,7 @@ TEST(Background, TheNetAreaIsThatOfThePeaksInRange)
 
 // The zeros of a gap in the measurement, a third of a degree wide amid 1000 counts, are no background: taken for its
 // lowest point they held every minimum after them to the noise of 0 counts, and the curve lay at 0 from the gap to the
-// end of the scan.
+// end of the scan; the amorphous curve dipped to 702 counts in it.
 TEST(Background, AGapInTheMeasurementIsNoBackground)
 {
     Pattern scan = GaussianScan({{30, 5000}, {50, 3000}, {70, 2000}}, 20, 80);
@@ -123,11 +123,14 @@ TEST(Background, AGapInTheMeasurementIsNoBackground)
         count += 900;
     for (int i = scan.PointAt(45); i <= scan.PointAt(45.3F); ++i)
         scan.Counts[i] = 0;
-    const CountArray curve = AutoBackground({.DownShift = 0}, scan);
-    ASSERT_EQ(curve.Count(), scan.NumPoints());
-    for (const float angle : {25, 40, 47, 55, 65, 78})
-        EXPECT_NEAR(curve[scan.PointAt(angle)], 1000, 10) << angle;
-    EXPECT_EQ(CurveAboveCounts(scan, curve), std::nullopt) << "where there are no counts to stand above";
+    // Nor does the hump of an amorphous background dip into it.
+    for (const int sampling : {3, 0}) {
+        const CountArray curve = AutoBackground({.SamplingWidth = sampling, .DownShift = 0}, scan);
+        ASSERT_EQ(curve.Count(), scan.NumPoints());
+        for (const float angle : {25.0F, 40.0F, 45.1F, 47.0F, 55.0F, 65.0F, 78.0F})
+            EXPECT_NEAR(curve[scan.PointAt(angle)], 1000, 10) << sampling << " at " << angle;
+        EXPECT_EQ(CurveAboveCounts(scan, curve), std::nullopt) << "where there are no counts to stand above";
+    }
 
     // Counts of 0 that stand among counts within their noise are counts.
     Pattern low = GaussianScan({{30, 50}}, 20, 80);

@@ -41,7 +41,7 @@ public:
         const int edge = highStart ? wide : 2 * wide + 1;
         const int atEdge = highStart ? ToInt(wide / 3.0 + 1) : oneDegree;
 
-        std::vector<int> floor(m_counts.begin(), m_counts.end());
+        std::vector<int> floor = Bridged(m_counts);
         std::vector<double> sums(floor.size() + 1);
         for (int pass = 0; pass < 4; ++pass) {
             std::inclusive_scan(floor.begin(), floor.end(), sums.begin() + 1, std::plus(), 0.0);
@@ -110,6 +110,31 @@ public:
     }
 
 private:
+    /// The counts with each gap in the measurement bridged by the line between the counts on either side: averages
+    /// over a gap would take its zeros for a floor.
+    std::vector<int> Bridged(std::span<const int> counts) const
+    {
+        std::vector<int> bridged(counts.begin(), counts.end());
+        const int size = CountOf(counts);
+        for (int first = 0; first < size; ++first) {
+            if (!m_unmeasured[first])
+                continue;
+            int last = first;
+            while (last + 1 < size && m_unmeasured[last + 1])
+                ++last;
+            const int before = first > 0 ? counts[first - 1] : -1;
+            const int after = last + 1 < size ? counts[last + 1] : -1;
+            if (before >= 0 || after >= 0) {
+                const double left = before >= 0 ? before : after;
+                const double right = after >= 0 ? after : before;
+                for (int i = first; i <= last; ++i)
+                    bridged[i] = ToInt(std::lerp(left, right, double(i - first + 1) / (last - first + 2)));
+            }
+            first = last;
+        }
+        return bridged;
+    }
+
     static int NoiseLimit(int level, float threshold)
     {
         level = std::max(level, 4);
