@@ -113,29 +113,31 @@ TEST(Background, TheNetAreaIsThatOfThePeaksInRange)
     EXPECT_FLOAT_EQ(BackSet.AreaRatio, 106446.0F / (106446 + 501 * 100));
 }
 
-// The zeros of a gap in the measurement, a third of a degree wide amid 1000 counts, are no background: taken for its
-// lowest point they held every minimum after them to the noise of 0 counts, and the curve lay at 0 from the gap to the
-// end of the scan; the amorphous curve dipped to 702 counts in it.
+// The zeros of a gap in the measurement, a third of a degree wide, are no background: taken for its lowest point they
+// held every minimum after them to the noise of 0 counts, and the curve lay at 0 from the gap to the end of the scan;
+// the amorphous curve dipped to 702 counts in it amid 1000. So on a floor of 200 counts under lines of 100000.
 TEST(Background, AGapInTheMeasurementIsNoBackground)
 {
-    Pattern scan = GaussianScan({{30, 5000}, {50, 3000}, {70, 2000}}, 20, 80);
-    for (int& count : scan.Counts)
-        count += 900;
-    for (int i = scan.PointAt(45); i <= scan.PointAt(45.3F); ++i)
-        scan.Counts[i] = 0;
-    // Nor does the hump of an amorphous background dip into it.
-    for (const int sampling : {3, 0}) {
-        const CountArray curve = AutoBackground({.SamplingWidth = sampling, .DownShift = 0}, scan);
-        ASSERT_EQ(curve.Count(), scan.NumPoints());
-        for (const float angle : {25.0F, 40.0F, 45.1F, 47.0F, 55.0F, 65.0F, 78.0F})
-            EXPECT_NEAR(curve[scan.PointAt(angle)], 1000, 10) << sampling << " at " << angle;
-        EXPECT_EQ(CurveAboveCounts(scan, curve), std::nullopt) << "where there are no counts to stand above";
+    for (const auto& [floor, height] : {std::pair(1000, 5000.0), {200, 100000.0}}) {
+        Pattern scan = GaussianScan({{30, height}, {50, height}, {70, height}}, 20, 80);
+        for (int& count : scan.Counts)
+            count += floor - 100;
+        for (int i = scan.PointAt(45); i <= scan.PointAt(45.3F); ++i)
+            scan.Counts[i] = 0;
+        // Nor does the hump of an amorphous background dip into it.
+        for (const int sampling : {3, 0}) {
+            const CountArray curve = AutoBackground({.SamplingWidth = sampling, .DownShift = 0}, scan);
+            ASSERT_EQ(curve.Count(), scan.NumPoints());
+            for (const float angle : {25.0F, 40.0F, 45.1F, 47.0F, 55.0F, 65.0F, 78.0F})
+                EXPECT_NEAR(curve[scan.PointAt(angle)], floor, 10) << floor << ", " << sampling << " at " << angle;
+            EXPECT_EQ(CurveAboveCounts(scan, curve), std::nullopt) << "where there are no counts to stand above";
+        }
     }
 
-    // Counts of 0 that stand among counts within their noise are counts.
-    Pattern low = GaussianScan({{30, 50}}, 20, 80);
+    // Counts of 0 among low counts are counts.
+    Pattern low = GaussianScan({}, 20, 80);
     for (int i = 0; i < low.NumPoints(); ++i)
-        low.Counts[i] = i % 40 < 8 ? 0 : 1;
+        low.Counts[i] = i % 40 < 8 ? 0 : 15;
     EXPECT_EQ(std::ranges::count(UnmeasuredPoints(low), true), 0);
 }
 

@@ -176,8 +176,9 @@ private:
 
 std::vector<bool> UnmeasuredPoints(const Pattern& scan)
 {
+    // Counting noise takes a mean of 16 counts to 0 at about one point in ten million.
+    constexpr int LeastCountBeside = 16;
     const int n = scan.NumPoints();
-    const int noise = ToInt(std::sqrt(std::max(scan.MaxCount, 0)));
     std::vector<bool> unmeasured(n);
     for (int first = 0; first < n; ++first) {
         if (scan.Counts[first] >= 1)
@@ -185,8 +186,8 @@ std::vector<bool> UnmeasuredPoints(const Pattern& scan)
         int last = first;
         while (last + 1 < n && scan.Counts[last + 1] < 1)
             ++last;
-        const bool opens = first > 0 && scan.Counts[first - 1] > noise;
-        const bool closes = last < n - 1 && scan.Counts[last + 1] > noise;
+        const bool opens = first > 0 && scan.Counts[first - 1] >= LeastCountBeside;
+        const bool closes = last < n - 1 && scan.Counts[last + 1] >= LeastCountBeside;
         // A run at an end is bounded by the counts on its other side.
         if ((opens || first == 0) && (closes || last == n - 1) && (opens || closes))
             std::fill(unmeasured.begin() + first, unmeasured.begin() + last + 1, true);

@@ -7,8 +7,8 @@
 
 namespace kelo {
 
-/// The points that hold no count between counts above the noise of the scan's largest, as the spike removal tells a
-/// drop-out: a run of them is a gap in the measurement, as of the detector or of the data, and its 0 is no background.
+/// The points that hold no count between counts that counting noise does not take to 0: a run of them is a gap in the
+/// measurement, as of the detector or of the data, and its 0 is no background.
 std::vector<bool> UnmeasuredPoints(const Pattern& scan);
 
 /// The points between two angles, these included; at most MaxBackgroundPoints, and none in a range of fewer than five
