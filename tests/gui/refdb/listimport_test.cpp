@@ -154,6 +154,13 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"1-1 0 3.0 100", "2 0-2 2.0 50"},
          hklFirst,
          {{.D = 3, .Intensity = 10000, .H = 1, .K = -1}, {.D = 2, .Intensity = 5000, .H = 2, .L = -2}}},
+        // Non-breaking and thin spaces are blanks, and a minus sign or a dash before an index is its sign.
+        {{"3.4797\u00a045\u00a00 \u22121 2", "2.5508\u202f100\u20091 0 \u20134"},
+         byTabs,
+         {{.D = 3.4797F, .Intensity = 4500, .K = -1, .L = 2}, {.D = 2.5508F, .Intensity = 10000, .H = 1, .L = -4}}},
+        {{"3.479\u00a0\u00a045  0\u00a0\u22121\u00a02", "2.551 100  1 0 \u20134"},
+         byCharacters,
+         {{.D = 3.479F, .Intensity = 4500, .K = -1, .L = 2}, {.D = 2.551F, .Intensity = 10000, .H = 1, .L = -4}}},
         // Indices in brackets; a caption whose words begin with digits is no line.
         {{"2Theta d I h k l", "3.0 100 (1 1 1)", "2.0 50 [2 0 0]"},
          byTabs,

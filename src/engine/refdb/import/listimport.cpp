@@ -117,6 +117,20 @@ double IndexNumber(const QString& field)
     return FieldNumber(text);
 }
 
+/// Text copied from a typeset table writes its blanks as non-breaking or thin spaces and its minus signs as dashes:
+/// "0 −1 2". They read as the blanks and hyphens that a plain text has, one character for one, so that character
+/// positions stay where they were.
+QString PlainLine(QString line)
+{
+    for (QChar& c : line) {
+        if (c.category() == QChar::Separator_Space)
+            c = u' ';
+        else if (c == QChar(0x2212) || c == QChar(0x2012) || c == QChar(0x2013))
+            c = u'-';
+    }
+    return line;
+}
+
 bool HasKeyword(const QString& line, const QString& keyword)
 {
     return !keyword.trimmed().isEmpty() && line.contains(keyword.trimmed(), Qt::CaseInsensitive);
@@ -454,9 +468,14 @@ void ReadDILists(const QStringList& text, const DIListDesc& description, DILists
     if (description.Listing.trimmed().isEmpty() && description.Header.trimmed().isEmpty())
         ThrowBadData();
 
+    QStringList plain;
+    plain.reserve(text.size());
+    for (const QString& line : text)
+        plain << PlainLine(line);
+
     std::vector<OverlayRec>& sets = read.Sets;
     const std::size_t before = sets.size();
-    SetReader reader(text, description);
+    SetReader reader(plain, description);
     for (;;) {
         const auto set = reader.Next();
         // Lines left out for their intensities may be why a set has too few to be overlaid.
