@@ -21,9 +21,13 @@ FAMILY is oxides (oxides, carbonates and hydroxides of one or two metals) or min
 draws from the cards whose id's CRC modulo 3 is 0, PART 1 from the rest, so that sets of the two parts share no card.
 `--textured-minor` gives the minor phase of every mixture a texture of 0.3-0.55 as well, and in every other one its
 edges 1-3 % off its card's, all by one share; `--textured-cell` gives one phase of every mixture, other than a minor
-one, a texture of 0.3-0.5 and its edges 1-3 % off its card's, as a textured solid solution. Seeded, so each set is
-the same on every run:
+one, a texture of 0.3-0.5 and its edges 1-3 % off its card's, as a textured solid solution. `--isotype` draws the
+second phase of every mixture, where a card allows, of the first one's space group and other elements with each edge
+within 0.5-4 % of the first one's, so that their lines lie in pairs; `--faint` makes the minor phase of every mixture,
+with --minor or where the trait is drawn, 0.8-2.5 wt%, so that only its two to four strongest lines stand above the
+noise. Seeded, so each set is the same on every run:
     python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART [--minor] [--textured-minor] [--textured-cell]
+        [--isotype] [--faint]
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
@@ -35,6 +39,8 @@ FAMILY = sys.argv[5]; PART = int(sys.argv[6])
 MINOR = "--minor" in sys.argv[7:]
 TEXTURED_MINOR = "--textured-minor" in sys.argv[7:]
 TEXTURED_CELL = "--textured-cell" in sys.argv[7:]
+ISOTYPE = "--isotype" in sys.argv[7:]
+FAINT = "--faint" in sys.argv[7:]
 rng = random.Random(SEED)
 K1, K2 = 1.54056, 1.54439
 ANODES = {"Cu": (1.54056, 1.54439), "Co": (1.78897, 1.79285), "Cr": (2.28970, 2.29361), "Fe": (1.93604, 1.93998)}
@@ -97,6 +103,21 @@ by_name = {}
 for r in pool:
     by_name.setdefault(r["name"].lower(), []).append(r)
 names = sorted(by_name)
+by_group = {}
+for r in pool:
+    by_group.setdefault(r["group_number"], []).append(r)
+
+
+def isotypes_of(first):
+    """The cards of the first one's space group and of other elements whose every edge lies within 4 % of its edge,
+    one at least 0.5 % off."""
+    edges = list(map(float, first["cell"].split()))[:3]
+    out = []
+    for r in by_group.get(first["group_number"], []):
+        off = [abs(o / e - 1) for o, e in zip(list(map(float, r["cell"].split()))[:3], edges)]
+        if elements(r) != elements(first) and 0.005 <= max(off) <= 0.04:
+            out.append(r)
+    return out
 
 
 def draw(taken, where=lambda r: True):
@@ -113,7 +134,7 @@ def weights(n, minor):
         total = sum(w)
         w = [100 * x / total for x in w]
         if minor:
-            m = rng.uniform(3, 10) if MINOR else rng.uniform(2, 6)
+            m = rng.uniform(0.8, 2.5) if FAINT else rng.uniform(3, 10) if MINOR else rng.uniform(2, 6)
             rest = sum(w[1:])
             w = [m] + [x * (100 - m) / rest for x in w[1:]]
             return w
@@ -173,7 +194,7 @@ for k in range(N):
         n = rng.choice([2, 2, 2, 3, 3, 3, 4, 4, 5])
     near_minor = "hidden" in traits or "beside" in traits
     phases = []
-    first = draw(phases)
+    first = draw(phases, lambda r: not ISOTYPE or any(not same_phase(r, s) for s in isotypes_of(r)))
     phases.append(first)
     if near_minor:
         lo, hi = (0.0, 0.06) if "hidden" in traits else (0.06, 0.25)
@@ -184,7 +205,12 @@ for k in range(N):
         # The source names only the place that the minor phase's line takes, and none where no card has it there.
         place = "hidden" if "hidden" in traits else "beside"
         traits = [t for t in traits if t not in ("hidden", "beside") or (near and t == place)]
-    elif "close" in traits:
+    elif ISOTYPE:
+        choices = [r for r in isotypes_of(first) if not same_phase(r, first)]
+        if choices:
+            phases.append(rng.choice(choices))
+            traits.append("isotype")
+    if "close" in traits and not near_minor and not (ISOTYPE and len(phases) > 1):
         anchor = strong(first)
         near = draw(phases, lambda r: any(0.05 <= abs(a - b) <= 0.25 for a in anchor for b in strong(r)))
         if near:
