@@ -32,6 +32,7 @@ constexpr double FaintCost = 1.5;     // per unit of ln area below FaintShare, u
 constexpr double FaintShare = 0.08;
 constexpr double Unmatched = 0.5; // the openness from which a peak is one that the phases leave unexplained
 constexpr double MostLeft = 0.5; // of the area of those peaks, and of its own, that a phase explains to be no faint one
+constexpr double NearlyAllLeft = 0.9;  // of the area of those peaks that a phase explains, wherever its own area lies
 constexpr int FewestOwnLines = 4;      // peaks that such a phase makes
 constexpr double Completeness = 12;    // for explaining all the area: specimens seldom consist of unknown phases
 constexpr double ExcessLineCost = 0.3; // for each line that should show and does not
@@ -184,7 +185,11 @@ private:
     // asks for however faint it is beside the others. A chance card among the many peaks that a missing phase leaves
     // meets only some of them, and one whose lines lie mostly on the others' peaks explains little that they do not.
     // Two or three lines that no card has, as an impurity's strongest lines or spurious peaks make them, a chance card
-    // of few lines meets as well as a phase would, so such a phase makes at least four peaks.
+    // of few lines meets as well as a phase would, so such a phase makes at least four peaks. A phase of a few per cent
+    // whose strongest lines lie under or beside the others' peaks explains most of its own area where they explain it
+    // too; where it explains nearly all that they leave, it is still what the pattern asks for. Nine tenths was judged
+    // on the measured patterns, their variations and the generated sets together; four fifths let a chance card in
+    // where the database lacks the phase.
     bool ExplainsMostLeft(const PhaseFit& fit, const Explanation& others) const
     {
         double left = 0;
@@ -198,7 +203,7 @@ private:
             explained += others[claim.Peak].Openness > Unmatched ? area : 0;
         }
         return fit.MatchedLines >= FewestOwnLines && left > 0 && explained > MostLeft * left &&
-               explained > MostLeft * claimed;
+               (explained > MostLeft * claimed || explained > NearlyAllLeft * left);
     }
 
     // Keeps each trial's better fit, and puts the likeliest first.

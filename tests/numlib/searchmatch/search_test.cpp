@@ -1255,6 +1255,45 @@ TEST(FullSM, FindsAPhaseWhoseLinesAllLieOnThoseOfAnother)
     EXPECT_EQ(Believed(Search({.Phases = {{primitive, 8000}}, .Own = own})), Numbers{primitive});
 }
 
+// A card of lines at the given angles for copper and of the given heights, of no known cell.
+Card LinesCard(const std::vector<std::pair<double, float>>& lines)
+{
+    Card card;
+    for (const auto& [angle, height] : lines)
+        card.Lines.push_back({static_cast<float>(BraggSpacing(angle, Copper)), height, {}});
+    return card;
+}
+
+TEST(FullSM, FindsAFaintPhaseThatExplainsNearlyAllThatTheOthersLeaveThoughMostOfItsLinesLieUnderTheirs)
+{
+    // The faint phase's three strongest lines lie a quarter of a peak's width from the strong phase's three strongest,
+    // and its four weaker lines stand alone. Most of what it explains the strong phase explains too, but it explains
+    // nearly all that the strong phase leaves; an uncommon card, it is let in only when it pays nothing for being
+    // faint.
+    constexpr std::size_t Major = 10;
+    std::vector<std::pair<double, float>> strong;
+    for (const CardLine& line : Cards()[Major].Lines) {
+        if (const double angle = BraggAngle(line.D, Copper); angle > 20 && angle < 80)
+            strong.emplace_back(angle, line.Intensity);
+    }
+    std::ranges::sort(strong, std::greater{}, &std::pair<double, float>::second);
+    for (const float own : {20.0F, 30.0F}) {
+        std::vector<std::pair<double, float>> faint;
+        for (int i = 0; i < 3; ++i)
+            faint.emplace_back(strong[i].first + 0.03, 100.0F);
+        for (double angle = 22; angle < 78 && faint.size() < 7; angle += 0.1) {
+            if (std::ranges::all_of(strong, [&](const auto& line) { return std::abs(line.first - angle) > 0.8; }) &&
+                std::ranges::all_of(faint, [&](const auto& line) { return std::abs(line.first - angle) > 2; }))
+                faint.emplace_back(angle, own);
+        }
+        Card card = LinesCard(faint);
+        card.Standing.Prior = -7;
+        const std::size_t minor = Cards().size();
+        const Specimen specimen{.Phases = {{Major, 8000}, {minor, 250}}, .Own = {card}};
+        EXPECT_EQ(Believed(Search(specimen)), (Numbers{Major, minor})) << own;
+    }
+}
+
 TEST(FullSM, TheFocusChoosesAmongThePhases)
 {
     EXPECT_EQ(Believed(Search(Mixture, {.SinglePhase = true})), Numbers{10});
