@@ -172,6 +172,18 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         EXPECT_EQ(sets[0].Lines, c.Read) << qPrintable(c.Lines.join('|'));
     }
 
+    // A line that a star marks is a line of the list; a footnote is none, also where the list has no intensities.
+    const auto marked =
+        ParseDILists({"d(A)", "*3.4797 45 0 1 2", "2.5508 100 1 0 4", "1) broad"}, {.Listing = "d(A)"}).at(0);
+    EXPECT_EQ(marked.Lines, (std::vector<LineRec>{{.D = 3.4797F, .Intensity = 4500, .K = 1, .L = 2},
+                                                  {.D = 2.5508F, .Intensity = 10000, .H = 1, .L = 4}}));
+    DIListsRead noted;
+    ReadDILists({"d(A)", "3.4797", "*2.5508", "1) broad", "2) not indexed"},
+                {.INTOK = false, .HKLOK = false, .Listing = "1"}, noted);
+    ASSERT_EQ(noted.Sets.size(), 1U);
+    EXPECT_EQ(noted.Sets[0].Lines.size(), 2U);
+    EXPECT_FLOAT_EQ(noted.Sets[0].Lines.back().D, 2.5508F);
+
     // Without intensities a caption read as 2-theta would be a line of its own, at 2 degrees.
     DIListsRead captioned;
     ReadDILists({"2Theta(deg) d(A)", "2θ", "2-Theta", "25.0 3.559", "35.0A 2.561"},

@@ -98,14 +98,18 @@ double DecimalNumber(const QString& field, DecimalSign sign = DecimalSign::Unkno
 }
 
 /// A caption such as "2Theta d(A) I", "2-Theta" or "2θ" is no line of the list: a word that begins with a whole number
-/// is no position. A position with decimals keeps a unit written on to it: "3.345A". Nothing where the field holds no
-/// number.
+/// is no position, nor is the number of a footnote, "1)". A position with decimals keeps a unit written on to it:
+/// "3.345A", and a star that marks it as doubtful or not indexed does not hide it: "*3.345". Nothing where the field
+/// holds no number.
 std::optional<double> AngleNumber(const QString& field)
 {
-    static const QRegularExpression word(R"(\A[-+]?\d+-?\p{L})");
-    if (!StartsWithNumber(field) || word.match(field.trimmed()).hasMatch())
+    static const QRegularExpression word(R"(\A[-+]?\d+(-?\p{L}|\)))");
+    QString text = field.trimmed();
+    while (text.startsWith(u'*'))
+        text.remove(0, 1);
+    if (!StartsWithNumber(text) || word.match(text).hasMatch())
         return {};
-    return DecimalNumber(field);
+    return DecimalNumber(text);
 }
 
 /// Indices may stand in brackets: "(1 1 0)" or "[2 0 0]".
