@@ -139,6 +139,11 @@ TEST(Background, AGapInTheMeasurementIsNoBackground)
     for (int i = 0; i < low.NumPoints(); ++i)
         low.Counts[i] = i % 40 < 8 ? 0 : 15;
     EXPECT_EQ(std::ranges::count(UnmeasuredPoints(low), true), 0);
+    // So are those of a pattern net of its background, which the noise leaves between counts of 16 and more.
+    Pattern net = CountingNoiseScan(20, 80);
+    for (int i = 0; i < net.NumPoints(); ++i)
+        net.Counts[i] = std::max(net.Counts[i] - ToInt(300 * (1.5 - i / double(net.NumPoints()))), 0);
+    EXPECT_EQ(std::ranges::count(UnmeasuredPoints(net), true), 0);
 }
 
 TEST(Background, ACurveAboveTheCountsOverAStretchIsFound)

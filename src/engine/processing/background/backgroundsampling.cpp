@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace kelo {
 
@@ -178,20 +179,29 @@ std::vector<bool> UnmeasuredPoints(const Pattern& scan)
 {
     // Counting noise takes a mean of 16 counts to 0 at about one point in ten million.
     constexpr int LeastCountBeside = 16;
+    // A measurement has few gaps: zeros in as many places as the spike removal takes for too many drop-outs are
+    // counts, as those of a pattern net of its background, where the noise takes half the floor to 0.
+    constexpr int ManyRuns = 50;
     const int n = scan.NumPoints();
-    std::vector<bool> unmeasured(n);
+    std::vector<std::pair<int, int>> runs; // first and last point of each run of zeros
     for (int first = 0; first < n; ++first) {
         if (scan.Counts[first] >= 1)
             continue;
         int last = first;
         while (last + 1 < n && scan.Counts[last + 1] < 1)
             ++last;
+        runs.emplace_back(first, last);
+        first = last;
+    }
+    std::vector<bool> unmeasured(n);
+    if (CountOf(runs) >= std::min(ManyRuns, n / 10))
+        return unmeasured;
+    for (const auto& [first, last] : runs) {
         const bool opens = first > 0 && scan.Counts[first - 1] >= LeastCountBeside;
         const bool closes = last < n - 1 && scan.Counts[last + 1] >= LeastCountBeside;
         // A run at an end is bounded by the counts on its other side.
         if ((opens || first == 0) && (closes || last == n - 1) && (opens || closes))
             std::fill(unmeasured.begin() + first, unmeasured.begin() + last + 1, true);
-        first = last;
     }
     return unmeasured;
 }
