@@ -136,6 +136,12 @@ const UndoneCase Cases[] = {
     {"a trim of a pattern whose background points stand on it", LoadSilicon,
      QStringList{"[10020] Current Settings", "[11010] 25 50", "[11012]"},
      "Task [Trim Scan Range to Zoom] could not be Done on [si.dif]", ""},
+    {"a trim to a zoom range over an overlay beside the pattern",
+     [] {
+         LoadSilicon();
+         AddOverlaidScan(GaussianScan({{100, 1000}}, 92, 120));
+     },
+     QStringList{"[11010] 95 115", "[11012]"}, "Task [Trim Scan Range to Zoom] could not be Done on [si.dif]", ""},
     {"a range outside the pattern", LoadSilicon, QStringList{"[11010] 100 120"},
      "Task [Set Display (Zoom) Range] could not be Done on [si.dif]", ""},
     {"painting ranges outside the pattern", LoadSilicon,

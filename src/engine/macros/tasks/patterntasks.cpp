@@ -135,10 +135,10 @@ void AddProcessingTasks()
     AddValueTask(Task::MergeSegments, Prefs.NoiseSigma, MergeSegments);
     AddValueTask(Task::CorrectDeadTime, Prefs.DeadTime, ApplyDeadTime);
     AddValueTask(Task::RemoveSpikes, Prefs.NoiseSigma, [] { RunFilter(PatternFilter::RemoveSpikes); });
-    // A view over the whole pattern leaves nothing to trim; a trim refused leaves its work undone.
+    // A view over the whole pattern leaves nothing to trim; a trim refused, as to a view beside the pattern, leaves its
+    // work undone.
     AddPlainTask(
-        Task::TrimToZoom, [] { return CanTrim(Trim::ToZoom) || !ViewCutsIntoPattern(); },
-        [] { TrimToView(Trim::ToZoom); });
+        Task::TrimToZoom, [] { return CanTrim(Trim::ToZoom) || ViewHoldsPattern(); }, [] { TrimToView(Trim::ToZoom); });
     AddSlitTask(Task::VariableToFixedSlit, PatternFilter::VariableToFixedSlit);
     AddSlitTask(Task::FixedToVariableSlit, PatternFilter::FixedToVariableSlit);
     AddPlainTask(Task::CorrectLp, Always, [] { RunFilter(PatternFilter::LorentzPolarisation); });

@@ -43,6 +43,12 @@ bool ViewCutsIntoPattern()
     return isInside(viewFrom) || isInside(viewTo);
 }
 
+bool ViewHoldsPattern()
+{
+    const auto [viewFrom, viewTo] = ViewedDataAngles();
+    return viewFrom <= CurrentScan.StartAngle && viewTo >= CurrentScan.EndAngle;
+}
+
 bool CanTrim(Trim trim)
 {
     if (!BackgroundPoints.Empty() || !PaintList.Empty() || FitCount() > 0 || !ViewCutsIntoPattern())
