@@ -348,5 +348,17 @@ TEST(StepsLeftUndone, ErasingWhatIsNotThereAndKeepingAFileAreNoFailure)
     EXPECT_FALSE(User().Messages.isEmpty()) << "the question whether to replace the file";
 }
 
+// A zoom range over the whole pattern leaves nothing to trim, where one beside it leaves the trim undone.
+TEST(StepsLeftUndone, ATrimToAZoomRangeOverTheWholePatternIsNoFailure)
+{
+    FreshStart();
+    LoadSilicon();
+    RunMacroInBatch({"[11010] 10 100", "[11012]"});
+    for (const QString& message : User().Messages)
+        EXPECT_FALSE(message.contains("Left Work Undone")) << message.toStdString();
+    EXPECT_EQ(CurrentScan.StartAngle, 20);
+    EXPECT_EQ(CurrentScan.EndAngle, 90);
+}
+
 } // namespace
 } // namespace kelo
