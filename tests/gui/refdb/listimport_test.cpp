@@ -1,13 +1,18 @@
 #include "engine/core/folders.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
 #include "engine/model/overlays.h"
 #include "engine/refdb/import/listdescription.h"
 #include "engine/refdb/import/listimport.h"
 #include "engine/refdb/overlaystore.h"
 #include "platform/error.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
+#include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
+#include "support/shareddata.h"
 
 #include <QFile>
 
@@ -43,6 +48,89 @@ TEST(ListImport, ReadsSetAfterSetByKeywordsAndColumns)
     EXPECT_EQ(
         ParseDILists({"3.0 50 1 0 0", "Lines 1 to 120 of 120", "2.0 50 1 0 0"}, {.Listing = "1"}).at(0).Lines.size(),
         2U);
+}
+
+TEST(ListImport, MeasuredPeakListsReadLineForLineInTheLayoutsOfLaboratories)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    struct Peak {
+        QString TwoTheta, Counts;
+        QString D() const { return FormatFixed(1.54056 / 2 / std::sin(Val(TwoTheta) * M_PI / 360), 5); }
+    };
+    using Writer = std::function<QStringList(const std::vector<Peak>&)>;
+    struct Layout {
+        const char* Name;
+        DIListDesc Description;
+        bool ByTwoTheta;
+        Writer Write;
+    };
+    // A table with a title, a stated wavelength, a caption, blank lines and notes below, its blanks non-breaking in
+    // part; a list by falling d with the esd of each d and page breaks that repeat the caption; and one exported
+    // where the decimal sign is a comma.
+    const std::vector<Layout> layouts{
+        {"table",
+         {.HKLOK = false, .Dsp2TH = true, .Angles = {2, 8}, .Intensity = {4, 8}, .Listing = "No."},
+         true,
+         [](const std::vector<Peak>& peaks) {
+             QStringList text{"Sample 7 (lab measurement)", "Wavelength: 1.54056 A", "",
+                              "No.\u00a0 2Theta  d(A)  I  FWHM"};
+             for (std::size_t i = 0; i < peaks.size(); ++i) {
+                 text << QString("%1\u00a0 %2  %3  %4  0.08")
+                             .arg(i + 1)
+                             .arg(peaks[i].TwoTheta, peaks[i].D(), peaks[i].Counts);
+                 if (i % 10 == 9)
+                     text << "";
+             }
+             return text << "* FWHM in degrees 2-theta" << QString("Total: %1 lines").arg(peaks.size());
+         }},
+        {"falling d",
+         {.HKLOK = false, .Listing = "d(A)", .Header = "page"},
+         false,
+         [](const std::vector<Peak>& peaks) {
+             QStringList text{"d(A)       I"};
+             for (std::size_t i = 0; i < peaks.size(); ++i) {
+                 text << peaks[i].D() + "(3)  " + peaks[i].Counts;
+                 if (i % 15 == 14)
+                     text << "--- page 2 ---"
+                          << "d(A)       I";
+             }
+             return text;
+         }},
+        {"decimal comma",
+         {.HKLOK = false, .Dsp2TH = true, .Angles = {2, 8}, .Intensity = {4, 8}, .Listing = "1"},
+         true,
+         [](const std::vector<Peak>& peaks) {
+             QStringList text{"Nr;2Theta;d;I"};
+             for (std::size_t i = 0; i < peaks.size(); ++i)
+                 text << QString("%1;%2;%3;%4")
+                             .arg(i + 1)
+                             .arg(peaks[i].TwoTheta, peaks[i].D(), peaks[i].Counts)
+                             .replace('.', ',');
+             return text;
+         }},
+    };
+    for (const char* list : {"alumina_lab", "cimetidine_lab", "erythromycin_synchrotron"}) {
+        std::vector<Peak> peaks;
+        double strongest = 0;
+        for (const QString& line : ReadLines(SharedData(QString("indexing/%1.peaks").arg(list)))) {
+            const QStringList items = line.split(' ', Qt::SkipEmptyParts);
+            if (items.size() >= 2) {
+                peaks.push_back({items[0], items[1]});
+                strongest = std::max(strongest, Val(items[1]));
+            }
+        }
+        ASSERT_GT(peaks.size(), 10U) << list;
+        for (const Layout& layout : layouts) {
+            std::vector<LineRec> expected;
+            for (const Peak& peak : peaks)
+                expected.push_back({.D = layout.ByTwoTheta ? TwoThetaToD(Val(peak.TwoTheta)) : float(Val(peak.D())),
+                                    .Intensity = ToInt(Val(peak.Counts) * 10000 / strongest)});
+            std::ranges::sort(expected, std::greater(), &LineRec::D);
+            const auto sets = ParseDILists(layout.Write(peaks), layout.Description);
+            ASSERT_EQ(sets.size(), 1U) << list << ", " << layout.Name;
+            EXPECT_EQ(sets[0].Lines, expected) << list << ", " << layout.Name;
+        }
+    }
 }
 
 TEST(ListImport, ShortLinesAndTakenColumns)
@@ -81,6 +169,8 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
     const DIListDesc byCharacters{
         .CColumn = false, .Angles = {1, 8}, .Intensity = {7, 5}, .Indices = {12, 2}, .Listing = "d(A)"};
     const DIListDesc byTabs{.Listing = "d(A)"};
+    const DIListDesc twoColumns{.HKLOK = false, .Listing = "d(A)"};
+    const DIListDesc angleLast{.HKLOK = false, .Angles = {2, 8}, .Intensity = {1, 8}, .Listing = "d(A)"};
     const DIListDesc hklFirst{.Angles = {4, 8}, .Intensity = {5, 8}, .Indices = {1, 4}, .Listing = "d(A)"};
     struct Case {
         QStringList Lines;
@@ -113,6 +203,19 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"30,100 1 0 0", "20,50 1 1 0"},
          byTabs,
          {{.D = 30, .Intensity = 10000, .H = 1}, {.D = 20, .Intensity = 5000, .H = 1, .K = 1}}},
+        // After the last tab as before it, whichever column stands last.
+        {{"2,345\t50,5", "1,234\t100"},
+         twoColumns,
+         {{.D = 2.345F, .Intensity = 5050}, {.D = 1.234F, .Intensity = 10000}}},
+        {{"50,5\t2,345", "100\t1,234"},
+         angleLast,
+         {{.D = 2.345F, .Intensity = 5050}, {.D = 1.234F, .Intensity = 10000}}},
+        {{"3.345\t12,345", "2.500\t1,234.5"},
+         twoColumns,
+         {{.D = 3.345F, .Intensity = 10000}, {.D = 2.5F, .Intensity = 1000}}},
+        {{"3.0\t50\t1,1,0", "2.0\t100\t2,0,0"},
+         byTabs,
+         {{.D = 3, .Intensity = 5000, .H = 1, .K = 1}, {.D = 2, .Intensity = 10000, .H = 2}}},
         // Semicolons separate items as tabs do.
         {{"1,234;100;1;0;0", "2,345;50,5;1;1;0"},
          byTabs,

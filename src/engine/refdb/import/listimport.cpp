@@ -200,6 +200,18 @@ QString WithTabs(const QString& line)
     return QString(line).replace(u';', u'\t');
 }
 
+/// The next item of a line, as NextListItem takes it; but where tabs separate the items, a word after the last tab
+/// keeps its only comma, as the items before it do: a decimal comma, "25,7183\t6545,5", or one of thousands,
+/// "3.345\t12,345". A word of several, "1,1,0", is still cut at each.
+QString NextColumnItem(QString& rest, bool tabbed)
+{
+    const QString word = rest.section(u' ', 0, 0);
+    if (!tabbed || rest.contains(u'\t') || word.count(u',') != 1 || word.contains(u'|'))
+        return NextListItem(rest);
+    rest = rest.mid(word.size()).trimmed();
+    return word;
+}
+
 /// The columns of a line: its items, but the indices take three columns whatever items they stand in. Printed in
 /// narrow columns, they run together where one is negative: "1-1 0" is 1, -1 and 0.
 QStringList ColumnsOf(const QStringList& items, const DIListDesc& description)
@@ -231,8 +243,9 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
     LineFields fields;
     auto& [angle, intensity, h, k, l] = fields.Values;
     QStringList items;
-    for (QString rest = WithDecimalPoints(WithTabs(text.trimmed()), description); !rest.isEmpty();)
-        items << NextListItem(rest);
+    const QString line = WithDecimalPoints(WithTabs(text.trimmed()), description);
+    for (QString rest = line; !rest.isEmpty();)
+        items << NextColumnItem(rest, line.contains(u'\t'));
     const QStringList columns = ColumnsOf(items, description);
     const auto item = [&](int column) { return columns.value(column - 1); };
     const DecimalSign sign = SignOf(item(description.Angles.Position));
