@@ -216,10 +216,17 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"3.0\t50\t1,1,0", "2.0\t100\t2,0,0"},
          byTabs,
          {{.D = 3, .Intensity = 5000, .H = 1, .K = 1}, {.D = 2, .Intensity = 10000, .H = 2}}},
-        // Semicolons separate items as tabs do.
+        // Semicolons and bars separate items as tabs do.
         {{"1,234;100;1;0;0", "2,345;50,5;1;1;0"},
          byTabs,
          {{.D = 2.345F, .Intensity = 5050, .H = 1, .K = 1}, {.D = 1.234F, .Intensity = 10000, .H = 1}}},
+        {{"3,4797|45,5|0|1|2", "2,5508|100|1|0|4"},
+         byTabs,
+         {{.D = 3.4797F, .Intensity = 4550, .K = 1, .L = 2}, {.D = 2.5508F, .Intensity = 10000, .H = 1, .L = 4}}},
+        // After a blank a bar is an empty item of its own.
+        {{"1.234 100 | 1 0 0", "2.0 50 1 1 0"},
+         byTabs,
+         {{.D = 2, .Intensity = 5000, .H = 1, .K = 1}, {.D = 1.234F, .Intensity = 10000, .K = 1}}},
         // Only before the first blank: after it a semicolon begins a note, or ends the line.
         {{"3.0 100 1 0 0 ; strongest", "2.0 50 1 1 0;", "1,5; 20; 2; 0; 0"},
          byTabs,

@@ -187,17 +187,21 @@ QString WithDecimalPoints(const QString& line, const DIListDesc& description)
     return decimal ? QString(line).remove(u'.').replace(u',', u'.') : line;
 }
 
-/// A line whose items semicolons separate, as spreadsheets write them where the decimal sign is a comma, reads as one
-/// that tabs separate: its commas are no separators. "3,3434;100;1;0;1" is d 3.3434, not 3 with an intensity of 3434.
-/// As with a comma or a bar, a semicolon separates items only where it comes before the first blank of the line; in
-/// "3.345 100 ; strong" the blanks separate them.
+/// A line whose items semicolons or bars separate, as spreadsheets and databases write them where the decimal sign is
+/// a comma, reads as one that tabs separate: its commas are no separators. "3,3434;100;1;0;1" is d 3.3434, not 3 with
+/// an intensity of 3434, and so is "3,3434|100|1|0|1". As with a comma, a semicolon or a bar separates items only where
+/// it comes before the first blank of the line; in "3.345 100 ; strong" and "1.234 100 | 1 0 0" the blanks separate
+/// them.
 QString WithTabs(const QString& line)
 {
-    const qsizetype semicolon = line.indexOf(u';');
-    const qsizetype blank = line.indexOf(u' ');
-    if (line.contains(u'\t') || semicolon < 0 || (blank >= 0 && blank < semicolon))
+    if (line.contains(u'\t'))
         return line;
-    return QString(line).replace(u';', u'\t');
+    const qsizetype blank = line.indexOf(u' ');
+    QString tabbed = line;
+    for (const QChar separator : {u';', u'|'})
+        if (const qsizetype at = line.indexOf(separator); at >= 0 && (blank < 0 || at < blank))
+            tabbed.replace(separator, u'\t');
+    return tabbed;
 }
 
 /// The next item of a line, as NextListItem takes it; but where tabs separate the items, a word after the last tab
