@@ -40,6 +40,10 @@ TEST(ListImport, ReadsSetAfterSetByKeywordsAndColumns)
     EXPECT_EQ(sets[0].Lines, (std::vector<LineRec>{{.D = 3, .Intensity = 5000, .H = 1},
                                                    {.D = 1.5, .Intensity = 5000, .H = 1, .K = 1, .L = 1}}));
     EXPECT_EQ(sets[1].Lines.at(1).Intensity, 3333);
+    EXPECT_EQ(ParseDILists({"Phase:\u00a0Card 10\u20130173", "3.0 50", "2.0 40"}, {.Title = "phase: ", .Listing = "1"})
+                  .at(0)
+                  .Name,
+              "Card 10\u20130173");
 
     EXPECT_THROW(ParseDILists(text, {}), Error);
     EXPECT_THROW(ParseDILists({"3.0 50 100 0 0", "2.0 50 1 0 0"}, {.Listing = "1"}), Error);

@@ -336,7 +336,11 @@ std::vector<LineRec> Normalised(const std::vector<ForeignLine>& foreign, float c
 /// Takes one data set after another from a text.
 class SetReader {
 public:
-    SetReader(const QStringList& text, const DIListDesc& description) : m_text(text), m_description(description) {}
+    /// The text as the file has it, and as it is read (PlainLine).
+    SetReader(const QStringList& text, const QStringList& plain, const DIListDesc& description)
+        : m_original(text), m_text(plain), m_description(description)
+    {
+    }
 
     /// Nothing for a set of a single line or none, which is not overlaid.
     std::optional<OverlayRec> Next()
@@ -382,8 +386,9 @@ private:
         for (int number = 1; (title.Pending() || size.Pending() || start.Pending()) && m_next < m_text.size();
              ++number) {
             const QString& line = m_text[m_next++];
+            // The name is the file's own, dashes and all.
             if (const auto rest = title.Take(line, number))
-                name = Cut(*rest, m_description.PIDNum);
+                name = Cut(m_original[m_next - 1].right(rest->size()), m_description.PIDNum);
             if (const auto rest = size.Take(line, number)) {
                 limit = ClampToInt(FieldNumber(Cut(*rest, m_description.ListNum)), 0, limit);
                 m_ended = limit < 1;
@@ -473,6 +478,7 @@ private:
         return false;
     }
 
+    const QStringList& m_original;
     const QStringList& m_text;
     const DIListDesc& m_description;
     qsizetype m_next = 0;
@@ -496,7 +502,7 @@ void ReadDILists(const QStringList& text, const DIListDesc& description, DILists
 
     std::vector<OverlayRec>& sets = read.Sets;
     const std::size_t before = sets.size();
-    SetReader reader(plain, description);
+    SetReader reader(text, plain, description);
     for (;;) {
         const auto set = reader.Next();
         // Lines left out for their intensities may be why a set has too few to be overlaid.
