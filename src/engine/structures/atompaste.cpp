@@ -169,6 +169,27 @@ QString FieldText(const QString& line, const PasteColumn& column, bool countItem
     return line.mid(column.Start - 1, std::max(column.Width, 0)).trimmed();
 }
 
+namespace {
+
+/// Whether the numeric fields of a line hold words, two or more, but not one number, as the heading of a table does
+/// ("Atom x y z Uiso"): read as an atom, its label would make an element of its first word, at the origin. An atom
+/// with one value that is no number ("O2 ?") is an atom all the same.
+bool IsHeading(const QString& line, const PasteColumns& columns, bool countItems)
+{
+    int words = 0;
+    for (int f = static_cast<int>(PasteField::Fill); f < PasteFieldCount; ++f) {
+        const QString s = FieldText(line, columns[f], countItems);
+        if (s.isEmpty())
+            continue;
+        if (StartsWithNumber(s))
+            return false;
+        ++words;
+    }
+    return words >= 2;
+}
+
+} // namespace
+
 PasteColumns ResetPasteColumns(bool countItems)
 {
     PasteColumns columns{};
@@ -196,10 +217,17 @@ PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool c
     QStringList lines = SplitLines(text);
     if (lines.isEmpty())
         lines << QString();
-    // The columns are shown on the first line with text.
-    const auto withText = std::ranges::find_if(lines, [](const QString& line) { return !line.trimmed().isEmpty(); });
+    const auto heading = [&](const QString& line) { return IsHeading(line, columns, countItems); };
+    // The columns are shown on the first line of an atom.
+    const auto withText =
+        std::ranges::find_if(lines, [&](const QString& line) { return !line.trimmed().isEmpty() && !heading(line); });
     const QString firstLine = withText != lines.end() ? *withText : QString();
     for (const QString& line : lines) {
+        if (heading(line)) {
+            if (outcome.HeadingLines++ == 0)
+                outcome.FirstHeading = line.trimmed();
+            continue;
+        }
         if (outcome.LinesLeftOut > 0 || !AddAtom(structure)) {
             ++outcome.LinesLeftOut;
             continue;

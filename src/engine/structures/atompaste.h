@@ -59,10 +59,13 @@ struct PasteOutcome {
     QString FirstUnread;
     int MovedLines = 0; // lines whose empty cells, elsewhere than in the first line's, move values to other fields
     QString FirstMoved;
+    int HeadingLines = 0; // lines whose numeric fields hold two words or more and no number: no atoms
+    QString FirstHeading;
 };
 
 /// Replaces the atoms of `structure` by those of the lines of `text`, one atom a line; a blank line gives an empty
-/// atom. A field that cannot be read leaves its value alone. At most MaxAtoms atoms are read. Multiplicities,
+/// atom, and a line whose numeric fields hold words, two or more, but not one number, such as the heading of a table,
+/// none. A field that cannot be read leaves its value alone. At most MaxAtoms atoms are read. Multiplicities,
 /// scattering factors and the rest of the atom data are the caller's.
 PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, Structure& structure);
 

@@ -79,6 +79,8 @@ constexpr ResText ReadStructureTitle{48039, "Read Crystal Structure Data from Fi
 constexpr ResText MaximumAtoms{7101, "Maximum %1 Atoms Allowed!"};
 constexpr ResText PasteLinesLeftOut{88614, "%1 Line(s) of the Atom List Not Read: Maximum %2 Atoms Allowed!"};
 constexpr ResText PasteLinesMoved{88657, "%1 Line(s) of the Atom List Have Empty Cells Elsewhere Than the First Line: Their Values Went to Other Fields (First: [%2])"};
+constexpr ResText PasteHeadingsLeftOut{
+    89121, "%1 Line(s) of the Atom List Hold No Number Where Values Are Read and Were Not Taken as Atoms (First: [%2])"};
 constexpr ResText PasteValuesUnread{88615, "%1 Value(s) of the Atom List Are Not Numbers and Were Left as They Were (First: [%2])"};
 constexpr ResText InsertAtom{48040, "&Insert"};
 constexpr ResText InsertAtomTip{48041, "Insert One Atom (Insert, Ctrl+A to Append)"};

@@ -167,6 +167,9 @@ void xPaste::Paste()
     if (outcome.MovedLines > 0)
         ShowStatus(Status::Logged,
                    ResTextSub(Str::PasteLinesMoved, QString::number(outcome.MovedLines), outcome.FirstMoved));
+    if (outcome.HeadingLines > 0)
+        ShowStatus(Status::Logged,
+                   ResTextSub(Str::PasteHeadingsLeftOut, QString::number(outcome.HeadingLines), outcome.FirstHeading));
 }
 
 bool xPaste::QueryUnload(bool)

@@ -50,6 +50,51 @@ TEST(AtomPaste, CountedItemsGiveLabelsCoordinatesAndUncertainties)
     EXPECT_EQ(structure.AtomCount(), 1) << "an empty text is one empty line";
 }
 
+/// The heading of a table copied with its rows is no atom: "Atom" would be astatine at the origin. A row whose values
+/// are partly words, or only one word, or that lacks them, stays an atom.
+TEST(AtomPaste, TheHeadingOfATableIsNoAtom)
+{
+    ASSERT_TRUE(LoadAtomData());
+    const PasteColumns columns = Counted(
+        {{PasteField::Id, 1}, {PasteField::X, 2}, {PasteField::Y, 3}, {PasteField::Z, 4}, {PasteField::Uiso, 5}});
+    const struct {
+        QString text;
+        QString heading;
+    } cases[] = {
+        {"Atom  x  y  z  Uiso\r\nAl1 0 0 0.35216(2) 0.0028\r\nO1 0.30624(5) 0 1/4 0.0034\r\n", "Atom  x  y  z  Uiso"},
+        {"Site\tx/a\ty/b\tz/c\tU(eq)\r\nAl1\t0\t0\t0.35216\t0.0028\r\nO1\t0.30624\t0\t0.25\t0.0034",
+         "Site\tx/a\ty/b\tz/c\tU(eq)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Structure structure;
+        const PasteOutcome outcome = PasteAtoms(c.text, columns, true, structure);
+        ASSERT_EQ(structure.AtomCount(), 2);
+        EXPECT_EQ(structure.Atoms[1].Label, "Al1");
+        EXPECT_EQ(structure.Atoms[1].AtomicNumber, 13);
+        EXPECT_NEAR(structure.Atoms[1].Xyz[2], 0.35216, 1e-6);
+        EXPECT_EQ(structure.Atoms[2].AtomicNumber, 8);
+        EXPECT_EQ(outcome.HeadingLines, 1);
+        EXPECT_EQ(outcome.FirstHeading, c.heading);
+        EXPECT_EQ(outcome.UnreadValues, 0) << "of the atoms";
+        EXPECT_EQ(outcome.MovedLines, 0);
+    }
+
+    PasteColumns fixed{};
+    fixed[static_cast<int>(PasteField::Id)] = {1, 4};
+    fixed[static_cast<int>(PasteField::X)] = {6, 7};
+    fixed[static_cast<int>(PasteField::Y)] = {13, 7};
+    Structure structure;
+    const PasteOutcome outcome =
+        PasteAtoms("Atom x      y\r\nSi1  0.125  0.25\r\nO1   ?      ?\r\nO2   ?\r\nO3", fixed, false, structure);
+    ASSERT_EQ(structure.AtomCount(), 3) << "O2 with one word for a value, and O3 without values, are atoms";
+    EXPECT_EQ(structure.Atoms[2].Label, "O2");
+    EXPECT_EQ(structure.Atoms[3].Label, "O3");
+    EXPECT_EQ(outcome.HeadingLines, 2);
+    EXPECT_EQ(outcome.FirstHeading, "Atom x      y");
+    EXPECT_EQ(outcome.UnreadValues, 1);
+}
+
 TEST(AtomPaste, LinesBeyondTheMostAtomsAreCounted)
 {
     QString text;
