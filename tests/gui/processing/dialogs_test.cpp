@@ -1,5 +1,6 @@
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/graphics/plot/plotink.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
@@ -387,6 +388,24 @@ TEST(CalibrationDialog, SaysUnderItsFiguresWhereTheCurveCannotBeRight)
     EXPECT_TRUE(TextOf("Doubts").startsWith("Matched Lines Scatter About the Calibration Curve by 0.15°"))
         << qPrintable(TextOf("Doubts"));
     Shoot("calibration-doubts");
+}
+
+TEST(CalibrationDialog, ASuccessTakesTheFailureBeforeOffTheStatusLine)
+{
+    OpenOnSilicon(WindowId::xTheta, 0.1);
+    TurnToPage(0);
+    Click("PolyOpt(1)");
+    ASSERT_TRUE(CalibrationFitted());
+    // A straight line over a range that holds one of silicon's lines; the message closes by itself, unread.
+    const float to = std::exchange(CalibSet.RangeTo, 40.0F);
+    User().Answers = {Answer::None};
+    Click("cBuild");
+    ASSERT_FALSE(CalibrationFitted());
+    ASSERT_EQ(StatusLine().Text, "Insufficient Line-Peak Matches to Calibrate!");
+    CalibSet.RangeTo = to;
+    Click("cBuild");
+    ASSERT_TRUE(CalibrationFitted());
+    EXPECT_EQ(StatusLine().Text, IdleHint());
 }
 
 TEST(CalibrationDialog, ShowsNoFigureOfACurveThatItsLinesNoLongerDetermine)

@@ -1,5 +1,6 @@
 #include "engine/processing/calibration/calibration.h"
 
+#include "engine/core/activitylog.h"
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/errorhandler.h"
@@ -7,6 +8,7 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/functions.h"
 #include "engine/core/registration.h"
+#include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
@@ -100,6 +102,18 @@ QString BeyondLinesDoubt(const CalibSetRec& settings, const Pattern& scan, const
         return {};
     return ResTextSub(Str::CurveBeyondLines, FormatNum(Sigmas * worst, 3), FormatNum(where, 2),
                       FormatNum(first, 2) + u'-' + FormatNum(last, 2));
+}
+
+// A failure of the calibration that the status line still shows, from a message that closed by itself unread, is
+// over once a calibration succeeds: the line no longer says that it failed.
+void ClearCalibrationFailure()
+{
+    for (const ResText failure :
+         {Str::TooFewPeaksToCalibrate, Str::TooFewLinesToCalibrate, Str::TooFewMatchesToCalibrate})
+        if (StatusLine().Text == OnOneLine(GetResText(failure))) {
+            ShowIdle();
+            return;
+        }
 }
 
 void SortWithoutDuplicates(ReflList& lines)
@@ -232,6 +246,7 @@ void CalibrateFromPeaks()
     CalibSet.CalibBusy = false;
     if (CalibrationCurve(CalibSet, Refl, PeakList, {.Zero = -PlotState.ZeroShift})) {
         ApplyThetaCalibration(false, DerivedKind::Calibration);
+        ClearCalibrationFailure();
         Notify(Changed::Calibration);
     } else {
         ResetPeakViews();
