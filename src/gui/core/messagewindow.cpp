@@ -121,6 +121,11 @@ xMsgBox::xMsgBox(const Message& message, Waits waits)
     : Window(waits == Waits::Yes ? Kind::Modal : Kind::Tool, WindowId::xMsgBox, ProgramTitle, NoPlace),
       m_answer(DismissalAnswer(message.Style)), m_waits(waits), m_text(message.Text)
 {
+    // A message belongs to the window that the user works in, as the message of a dialog to the dialog: it stands in
+    // front of that window and is placed over it, not behind it with the main window.
+    if (auto* active = dynamic_cast<Window*>(QApplication::activeWindow());
+        active && active != parentWidget() && !QApplication::activeModalWidget() && active->Id() != WindowId::xMsgBox)
+        setParent(active, windowFlags());
     QCheckBox* movePointer = MakeOption(0, Str::MovePointerTip, m_options.MovePointer);
     QCheckBox* atCursor = MakeOption(1, Str::AtCursorTip, m_options.AtCursor);
     movePointer->setEnabled(m_options.AtCursor);

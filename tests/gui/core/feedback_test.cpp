@@ -269,6 +269,25 @@ TEST_F(RealFeedback, ANoteDoesNotWaitAndYieldsToTheNext)
     EXPECT_EQ(TextOf("Message"), "Second");
 }
 
+TEST_F(RealFeedback, AMessageBelongsToTheWindowThatTheUserWorksIn)
+{
+    Bench.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Bench));
+    MsgNote("Calibration Curve Rests on 1 Matched Line(s)");
+    const auto note = std::ranges::find(OpenWindows(), WindowId::xMsgBox, &Window::Id);
+    ASSERT_NE(note, OpenWindows().end());
+    EXPECT_EQ((*note)->parentWidget(), &Bench);
+    CloseMsgForm();
+
+    const QWidget* owner = nullptr;
+    InNextDialog([&owner] {
+        owner = QApplication::activeModalWidget()->parentWidget();
+        OpenWindows().back()->reject();
+    });
+    ShowMsg("Insufficient Line-Peak Matches to Calibrate!");
+    EXPECT_EQ(owner, &Bench);
+}
+
 class Settings : public Dialog {
 public:
     Settings() : Dialog(WindowId::None, "Settings")
