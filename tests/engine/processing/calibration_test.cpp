@@ -7,6 +7,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
+#include "engine/patternio/patternfile.h"
 #include "engine/processing/calibration/calibcurves.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/displacement.h"
@@ -19,6 +20,7 @@
 #include "platform/safesave.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/shareddata.h"
 
 #include <QFile>
 #include <gmock/gmock.h>
@@ -283,6 +285,77 @@ TEST(Calibration, SaysWhereItsCurveIsNotKnownBeyondItsLines)
         if (c.Doubted) {
             EXPECT_TRUE(doubts.contains("(3 ESDs) at 140.0°, Beyond Its Lines of 20.0-45.0°")) << doubts.toStdString();
         }
+    }
+}
+
+TEST(Calibration, SaysWhenTheLinesOfTheStandardFindNoMorePeaksThanLinesAtRandomWould)
+{
+    // Ten lines of a standard from 20 to 74 degrees among 40 peaks over 10 to 90 at an error window of 0.3 degree: a
+    // line at random finds a peak with a chance of 26 %, and ten such lines find up to 5 (2.6 and twice their spread of
+    // 1.4).
+    Pattern scan = GaussianScan({{30, 1000}}, 10, 90);
+    const struct {
+        const char* Name;
+        int Found; // of the ten lines
+        int Strength = 0;
+        int Lines = 10;
+        bool Doubted = false;
+    } cases[] = {
+        {"all found", 10},
+        {"six found", 6},
+        {"five found", 5, 0, 10, true},
+        {"two found", 2, 0, 10, true},
+        {"two found of an overlay's lines", 2, 40},
+        {"no line found of four", 0, 0, 4},
+    };
+    NumberedList<PeakRec> peaks;
+    for (int p = 0; p < 40; ++p)
+        peaks.Add({.TwoTheta = 10.5F + 2.0F * float(p)});
+    peaks.Add({.TwoTheta = 50.1F, .Tag = 1}); // of another scan
+    const CalibSetRec settings{.ErrorWindow = 0.3F, .RangeFrom = 0, .RangeTo = 180};
+    for (const auto& c : cases) {
+        ReflList lines;
+        for (int i = 0; i < c.Lines; ++i)
+            lines.Add({.TwoThetaCalc = 20.0F + 6.0F * float(i),
+                       .Strength = c.Strength,
+                       .PeakIndex = i < c.Found ? i + 1 : 0,
+                       .State = i < c.Found ? ReflState::Used : ReflState::Unmatched});
+        const QString doubt = FewStandardLinesDoubt(settings, scan, lines, peaks);
+        if (c.Doubted)
+            EXPECT_EQ(doubt,
+                      QString("Only %1 of 10 Lines of the Standard in the Range Found a Peak, No More Than Lines "
+                              "at Random Would Among These 40 Peaks - Check Standard!")
+                          .arg(c.Found))
+                << c.Name;
+        else
+            EXPECT_EQ(doubt, "") << c.Name;
+    }
+}
+
+TEST(Calibration, DoubtsAStandardWhoseLinesTheMeasuredPatternLacks)
+{
+    // The round robin's mixture of corundum, zincite and fluorite: LaB6's lines find 5 of its 83 peaks, and a straight
+    // line through them scatters too little to be doubted by that alone. Corundum's own lines are found.
+    SKIP_WITHOUT_SHARED_DATA();
+    const PatternFile file = ReadPatternFile(SharedData("patterns/iucr/cpd-1e.xy"));
+    ASSERT_TRUE(file);
+    InstallPattern(file.Scans.front().Scan);
+    CalibSet.PolyOrder = 1;
+    CalibSet.ErrorWindow = 0.3F;
+    CalibSet.OutlierFactor = 2;
+    CalibSet.RangeFrom = CurrentScan.StartAngle;
+    CalibSet.RangeTo = CurrentScan.EndAngle;
+    for (const int standard : {1, 2}) {
+        CalibSet.SRMIndex = standard;
+        AutoCalibrate();
+        ASSERT_TRUE(CalibrationFitted()) << standard;
+        const QStringList doubts = CurrentCalibrationDoubts();
+        const bool doubted = std::ranges::any_of(doubts, [](const QString& doubt) {
+            return doubt.startsWith("Only ") && doubt.endsWith(" - Check Standard!");
+        });
+        EXPECT_EQ(doubted, CalibStdName.startsWith("LaB6"))
+            << CalibStdName.toStdString() << ": " << doubts.join('\n').toStdString();
+        AcceptDerived();
     }
 }
 

@@ -284,7 +284,8 @@ CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& sca
     });
 }
 
-QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines)
+QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines,
+                              const NumberedList<PeakRec>& peaks)
 {
     QStringList doubts;
     const float window = std::abs(settings.ErrorWindow);
@@ -310,7 +311,42 @@ QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, 
             MostRejectedDoubt(settings, lines, settings.RangeFrom, settings.RangeTo, scan.StepSize, residual);
         !rejected.isEmpty())
         doubts << rejected;
+    if (const QString few = FewStandardLinesDoubt(settings, scan, lines, peaks); !few.isEmpty())
+        doubts << few;
     return doubts;
+}
+
+QString FewStandardLinesDoubt(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines,
+                              const NumberedList<PeakRec>& peaks)
+{
+    constexpr int FewestLines = 5;
+    constexpr double Spreads = 2;
+    // The lines of a standard carry no intensities; those of overlays do.
+    if (std::ranges::any_of(lines, [](const ReflRec& line) { return line.Strength != 0; }))
+        return {};
+    const float from = std::max(settings.RangeFrom, scan.StartAngle);
+    const float to = std::min(settings.RangeTo, scan.EndAngle);
+    if (!(to > from))
+        return {};
+    const auto within = [&](float angle) { return angle >= from && angle <= to; };
+    int count = 0;
+    int found = 0;
+    for (const ReflRec& line : lines) {
+        if (within(line.TwoThetaCalc)) {
+            ++count;
+            found += line.PeakIndex != 0;
+        }
+    }
+    const auto peakCount = std::ranges::count_if(
+        peaks, [&](const PeakRec& peak) { return peak.InCurrentPattern() && within(peak.TwoTheta); });
+    if (count < FewestLines || peakCount == 0)
+        return {};
+    const double chance = 1 - std::exp(-2.0 * std::abs(settings.ErrorWindow) * double(peakCount) / (to - from));
+    const double atRandom = count * chance + Spreads * std::sqrt(count * chance * (1 - chance));
+    if (found > atRandom)
+        return {};
+    return ResTextSub(Str::FewStandardLinesFound, QString::number(found), QString::number(count),
+                      QString::number(peakCount));
 }
 
 bool CalibrationFitted()
@@ -320,7 +356,7 @@ bool CalibrationFitted()
 
 QStringList CurrentCalibrationDoubts()
 {
-    return CalibrationFitted() ? CalibrationDoubts(CalibSet, CurrentScan, Refl) : QStringList();
+    return CalibrationFitted() ? CalibrationDoubts(CalibSet, CurrentScan, Refl, PeakList) : QStringList();
 }
 
 QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int terms, MatchedFit fitted)
@@ -369,8 +405,9 @@ void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind)
     if (clearPeaks)
         ClearPeakList();
     // A stored curve has no lines on this pattern to judge it by.
-    const QStringList doubts = kind == DerivedKind::Calibration ? CalibrationDoubts(CalibSet, CurrentScan, Refl)
-                                                                : CalibrationDoubts(CalibSet, CurrentScan);
+    const QStringList doubts = kind == DerivedKind::Calibration
+                                   ? CalibrationDoubts(CalibSet, CurrentScan, Refl, PeakList)
+                                   : CalibrationDoubts(CalibSet, CurrentScan);
     TurnOnOops(kind, ApplyCalibrationCurve(CalibSet, CurrentScan),
                (QStringList{ResTextSub(Str::ThetaCalibrated, CurveFormulaText())} << doubts).join(' '));
 }

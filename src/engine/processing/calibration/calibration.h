@@ -40,10 +40,19 @@ void MoveCalibrationLines(float previousLambda);
 CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& scan);
 
 /// What a fitted curve says against itself: its correction over the scan beyond the error window, as which it is
-/// applied, at its largest; where beyond its matched `lines` it is too uncertain to be known; and what those lines say
-/// against it (MatchDoubts, MostRejectedDoubt). Empty for a sound curve, and
-/// for a stored one without lines.
-QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines = {});
+/// applied, at its largest; where beyond its matched `lines` it is too uncertain to be known; what those lines say
+/// against it (MatchDoubts, MostRejectedDoubt); and that the lines of a standard found no more of the scan's `peaks`
+/// than lines at random would (FewStandardLinesDoubt). Empty for a sound curve, and for a stored one without lines.
+QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines = {},
+                              const NumberedList<PeakRec>& peaks = {});
+
+/// That of the `lines` of a standard within the range of the fit, of which the scan holds them all, so few found one
+/// of the `peaks` of the scan within the error window as lines placed at random among those peaks would: as many as
+/// such lines find on average, and twice their spread more. A line at random finds one of N peaks over a range of R
+/// degrees with the chance 1 - exp(-2WN/R). The standard's pattern is not the one measured. Lines of overlays, whose
+/// weak ones are often not seen, are not judged so. Empty otherwise, and for fewer than five lines.
+QString FewStandardLinesDoubt(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines,
+                              const NumberedList<PeakRec>& peaks);
 
 /// Whether the table holds calibration lines with the curve fitted to their matches: as many of them as the curve has
 /// terms at least. A line erased from a fitted set can leave fewer, and the curve, its ESD and its doubts are then of
