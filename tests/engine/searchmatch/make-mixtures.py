@@ -22,10 +22,10 @@ draws from the cards whose id's CRC modulo 3 is 0, PART 1 from the rest, so that
 `--textured-minor` gives the minor phase of every mixture a texture of 0.3-0.55 as well, and in every other one its
 edges 1-3 % off its card's, all by one share; `--textured-cell` gives one phase of every mixture, other than a minor
 one, a texture of 0.3-0.5 and its edges 1-3 % off its card's, as a textured solid solution. `--isotype` draws the
-second phase of every mixture, where a card allows, of the first one's space group and other elements with each edge
-within 0.5-4 % of the first one's, so that their lines lie in pairs; `--faint` makes the minor phase of every mixture,
-with --minor or where the trait is drawn, 0.8-2.5 wt%, so that only its two to four strongest lines stand above the
-noise. Seeded, so each set is the same on every run:
+second phase of every mixture, where a card allows, of the first one's space group and other elements with every edge
+within 4 % of the first one's and one at least 0.5 % off, so that their lines lie in pairs; `--faint` makes the minor
+phase of every mixture, with --minor or where the trait is drawn, 0.8-2.5 wt%, so that only its two to four strongest
+lines stand above the noise. Seeded, so each set is the same on every run:
     python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART [--minor] [--textured-minor] [--textured-cell]
         [--isotype] [--faint]
 """
