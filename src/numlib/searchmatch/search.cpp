@@ -34,12 +34,6 @@ constexpr double StrainBound = 0.95;
 // leave more is searched again as well: a chance card that meets a solid solution's strongest peaks at its own cell
 // leaves the others.
 constexpr double FallbackLeft = 0.1;
-// Where the first search believes no phase at all, the wider search's phases are weighed against none rather than
-// against another explanation: they stand where each is as sure as a phase taken as certain and together they leave at
-// most a fifth of the peaks' area, as a measured single phase whose cell lies a per cent or two from its card's does
-// beside its weak lines that the strain moves off their peaks. Held to a tenth, a dravite whose spacings lie 1.5 %
-// beyond its card's, which the wider search finds at 41 units of ln odds on 36 of the 45 peaks, had no hit.
-constexpr double AloneLeft = 0.2;
 constexpr double TraceScale = 0.03;
 // Of the height of the pattern's tallest peak: a peak from which a line that the phases leave counts against them as a
 // line of their own would.
@@ -78,14 +72,6 @@ bool LeavesOnlyOnePeak(const Analysis& found, const Evidence& evidence)
 bool LeavesMostPeaks(const Analysis& found, const Evidence& evidence)
 {
     return 2 * found.Unexplained.size() > evidence.Peaks.size();
-}
-
-// Whether the phases that `found` believes are all sure and leave at most `AloneLeft` of the peaks' area.
-bool IsSureAlone(const Analysis& found, const Evidence& evidence)
-{
-    return UnexplainedShare(found, evidence) <= AloneLeft &&
-           std::ranges::all_of(found.Verdicts,
-                               [](const Verdict& verdict) { return !verdict.Believed || verdict.LogOdds >= SureOdds; });
 }
 
 double BelievedOdds(const Analysis& found)
@@ -277,9 +263,7 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
         // Where it leaves the tallest peak as well, only its odds can say that it does better.
         const bool surer = BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*analysis, options);
         if ((!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft && (tallestLeft || surer)) ||
-            (LeavesOnlyOnePeak(*again, evidence) && surer) ||
-            (!leavesTallest(*again) && std::ranges::none_of(analysis->Verdicts, &Verdict::Believed) &&
-             IsSureAlone(*again, evidence)))
+            (LeavesOnlyOnePeak(*again, evidence) && surer))
             analysis = std::move(again);
     }
 

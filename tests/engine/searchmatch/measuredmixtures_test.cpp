@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 
 namespace kelo {
 namespace {
@@ -129,39 +127,23 @@ TEST(SearchOfMeasuredMixtures, TakesTheWidthOfThePeaksOnAPatternOfFewCountsAtAny
     }
 }
 
-// The pattern with every spacing larger by `share`: each point takes the counts measured where the spacing is
-// smaller by it, on the straight line between the measured points.
-Sm::Pattern Stretched(const Sm::Pattern& measured, double share)
-{
-    Sm::Pattern pattern = measured;
-    const std::vector<double>& counts = measured.Counts.Values;
-    const double last = static_cast<double>(counts.size() - 2);
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        const double angle = measured.Counts.Start + static_cast<double>(i) * measured.Counts.Step;
-        const double sine = std::min(std::sin(angle / 2 * std::numbers::pi / 180) * (1 + share), 1.0);
-        const double place =
-            (2 * std::asin(sine) * 180 / std::numbers::pi - measured.Counts.Start) / measured.Counts.Step;
-        const double left = std::clamp(std::floor(place), 0.0, last);
-        const double part = std::clamp(place - left, 0.0, 1.0);
-        const auto at = static_cast<std::size_t>(left);
-        pattern.Counts.Values[i] = std::lerp(counts[at], counts[at + 1], part);
-    }
-    return pattern;
-}
-
-// A single phase whose cell lies 1.5 % from its card's fits only with a solid solution's cells, and its weak lines,
-// moved off their peaks by the strain, leave more than a tenth of the peaks' area. Where no card is believed at the
-// cards' own cells, that search stands against none, and the phase is found; the pattern had had no hit.
-TEST(SearchOfMeasuredMixtures, ASinglePhaseWhoseCellLiesBeyondItsCardsStillHasAHit)
+// A pattern of a phase that the cards lack, where the cards' own cells explain nothing, may meet a card of another
+// compound of a like structure whose cell lies a per cent or two from the phase's. The search with a solid solution's
+// cells finds such a card sure on most of the lines, but leaving more of the peaks' area than a tenth, as no phase that
+// only so wide a search lets in may; it is no hit.
+TEST(SearchOfMeasuredMixtures, APhaseThatTheCardsLackIsNotTakenForACompoundOfALikeCell)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    const Cards cards = CardsNamed({"Dravite", "Magnetite", "Maghemite", "Jacobsite", "Manganite", "Fluorocronite",
-                                    "Titanomagnetite", "Coulsonite", "Quartz"});
-    ASSERT_GE(cards.List.Count(), 9U);
-    const Sm::Pattern measured = MeasuredPattern("patterns/rruff/dravite_R060534.xy", 0);
-    for (const double share : {-0.015, 0.015}) {
-        const QStringList names = BelievedNames(cards, Stretched(measured, share));
-        EXPECT_EQ(names, QStringList{"dravite"}) << share << " " << names.join(u' ').toStdString();
+    const struct {
+        const char* File;
+        const char* Card;
+    } cases[] = {{"patterns/rruff/danburite_R050602.xy", "Pekovite"},
+                 {"patterns/rruff/diaboleite_R050270.xy", "Pirquitasite"}};
+    for (const auto& [file, card] : cases) {
+        const Cards cards = CardsNamed({card});
+        ASSERT_GE(cards.List.Count(), 1U) << card;
+        const QStringList names = BelievedNames(cards, MeasuredPattern(file, 0));
+        EXPECT_TRUE(names.isEmpty()) << file << ": " << names.join(u' ').toStdString();
     }
 }
 
