@@ -220,6 +220,9 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"3.0\t50\t1,1,0", "2.0\t100\t2,0,0"},
          byTabs,
          {{.D = 3, .Intensity = 5000, .H = 1, .K = 1}, {.D = 2, .Intensity = 10000, .H = 2}}},
+        {{"3.0\t50\t1,0,1", "2.0|100|1,-1,2"},
+         byTabs,
+         {{.D = 3, .Intensity = 5000, .H = 1, .L = 1}, {.D = 2, .Intensity = 10000, .H = 1, .K = -1, .L = 2}}},
         // Semicolons and bars separate items as tabs do.
         {{"1,234;100;1;0;0", "2,345;50,5;1;1;0"},
          byTabs,

@@ -204,13 +204,13 @@ QString WithTabs(const QString& line)
     return tabbed;
 }
 
-/// The next item of a line, as NextListItem takes it; but where tabs separate the items, a word after the last tab
-/// keeps its only comma, as the items before it do: a decimal comma, "25,7183\t6545,5", or one of thousands,
-/// "3.345\t12,345". A word of several, "1,1,0", is still cut at each.
-QString NextColumnItem(QString& rest, bool tabbed)
+/// The next item of a line, as NextListItem takes it; but where tabs separate the items, the word that follows the
+/// last tab keeps its only comma, as the items before it do: a decimal comma, "25,7183\t6545,5", or one of thousands,
+/// "3.345\t12,345". A word of several, "1,1,0", is still cut at each, down to its last item.
+QString NextColumnItem(QString& rest, bool afterLastTab)
 {
     const QString word = rest.section(u' ', 0, 0);
-    if (!tabbed || rest.contains(u'\t') || word.count(u',') != 1 || word.contains(u'|'))
+    if (!afterLastTab || word.count(u',') != 1 || word.contains(u'|'))
         return NextListItem(rest);
     rest = rest.mid(word.size()).trimmed();
     return word;
@@ -248,8 +248,12 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
     auto& [angle, intensity, h, k, l] = fields.Values;
     QStringList items;
     const QString line = WithDecimalPoints(WithTabs(text.trimmed()), description);
-    for (QString rest = line; !rest.isEmpty();)
-        items << NextColumnItem(rest, line.contains(u'\t'));
+    bool tabsAhead = line.contains(u'\t');
+    for (QString rest = line; !rest.isEmpty();) {
+        const bool afterLastTab = tabsAhead && !rest.contains(u'\t');
+        tabsAhead = tabsAhead && !afterLastTab;
+        items << NextColumnItem(rest, afterLastTab);
+    }
     const QStringList columns = ColumnsOf(items, description);
     const auto item = [&](int column) { return columns.value(column - 1); };
     const DecimalSign sign = SignOf(item(description.Angles.Position));
