@@ -44,6 +44,12 @@ TEST(ListImport, ReadsSetAfterSetByKeywordsAndColumns)
                   .at(0)
                   .Name,
               "Card 10\u20130173");
+    // Keywords copied from such a file find their lines.
+    const auto copied = ParseDILists({"Card 10\u20130173", "d(A)\u00a0I", "3.0 50", "2.0 40"},
+                                     {.HKLOK = false, .Title = "10\u2013", .Listing = "d(A)\u00a0I"});
+    ASSERT_EQ(copied.size(), 1U);
+    EXPECT_EQ(copied[0].Name, "0173");
+    EXPECT_EQ(copied[0].LineCount(), 2);
 
     EXPECT_THROW(ParseDILists(text, {}), Error);
     EXPECT_THROW(ParseDILists({"3.0 50 100 0 0", "2.0 50 1 0 0"}, {.Listing = "1"}), Error);

@@ -29,10 +29,28 @@ bool IsDigits(const QString& text)
     return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c.isDigit(); });
 }
 
+/// Text copied from a typeset table writes its blanks as non-breaking or thin spaces and its minus signs as dashes:
+/// "0 −1 2". They read as the blanks and hyphens that a plain text has, one character for one, so that character
+/// positions stay where they were.
+QString PlainLine(QString line)
+{
+    for (QChar& c : line) {
+        if (c.category() == QChar::Separator_Space)
+            c = u' ';
+        else if (c == QChar(0x2212) || c == QChar(0x2012) || c == QChar(0x2013))
+            c = u'-';
+    }
+    return line;
+}
+
 /// Finds one line of a data set: by a keyword in it, or by its number.
 class LineKey {
 public:
-    explicit LineKey(const QString& text) : m_word(text.trimmed()), m_number(IsDigits(m_word) ? m_word.toInt() : 0) {}
+    /// The key is read as the lines are: a keyword copied from the file matches whatever its blanks and dashes are.
+    explicit LineKey(const QString& text)
+        : m_word(PlainLine(text).trimmed()), m_number(IsDigits(m_word) ? m_word.toInt() : 0)
+    {
+    }
 
     bool Pending() const { return !m_word.isEmpty(); }
     bool IsNumber() const { return m_number > 0; }
@@ -121,23 +139,10 @@ double IndexNumber(const QString& field)
     return FieldNumber(text);
 }
 
-/// Text copied from a typeset table writes its blanks as non-breaking or thin spaces and its minus signs as dashes:
-/// "0 −1 2". They read as the blanks and hyphens that a plain text has, one character for one, so that character
-/// positions stay where they were.
-QString PlainLine(QString line)
-{
-    for (QChar& c : line) {
-        if (c.category() == QChar::Separator_Space)
-            c = u' ';
-        else if (c == QChar(0x2212) || c == QChar(0x2012) || c == QChar(0x2013))
-            c = u'-';
-    }
-    return line;
-}
-
 bool HasKeyword(const QString& line, const QString& keyword)
 {
-    return !keyword.trimmed().isEmpty() && line.contains(keyword.trimmed(), Qt::CaseInsensitive);
+    const QString key = PlainLine(keyword).trimmed();
+    return !key.isEmpty() && line.contains(key, Qt::CaseInsensitive);
 }
 
 /// A line as the file has it, before its intensity is scaled.
