@@ -306,6 +306,12 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
     ASSERT_EQ(noted.Sets.size(), 1U);
     EXPECT_EQ(noted.Sets[0].Lines.size(), 2U);
     EXPECT_FLOAT_EQ(noted.Sets[0].Lines.back().D, 2.5508F);
+    // A star before a blank begins a note, also where the list is read by character positions.
+    DIListsRead starred;
+    ReadDILists({"d(A)", "3.4797", "*2.5508", "* 3 lines not indexed"},
+                {.INTOK = false, .HKLOK = false, .CColumn = false, .Angles = {1, 8}, .Listing = "1"}, starred);
+    ASSERT_EQ(starred.Sets.size(), 1U);
+    EXPECT_EQ(starred.Sets[0].Lines.size(), 2U);
 
     // Without intensities a caption read as 2-theta would be a line of its own, at 2 degrees.
     DIListsRead captioned;

@@ -117,15 +117,16 @@ double DecimalNumber(const QString& field, DecimalSign sign = DecimalSign::Unkno
 
 /// A caption such as "2Theta d(A) I", "2-Theta" or "2θ" is no line of the list: a word that begins with a whole number
 /// is no position, nor is the number of a footnote, "1)". A position with decimals keeps a unit written on to it:
-/// "3.345A", and a star that marks it as doubtful or not indexed does not hide it: "*3.345". Nothing where the field
-/// holds no number.
+/// "3.345A", and a star that marks it as doubtful or not indexed does not hide it: "*3.345"; a star before a blank
+/// begins a note, "* 3 lines not indexed". Nothing where the field holds no number.
 std::optional<double> AngleNumber(const QString& field)
 {
     static const QRegularExpression word(R"(\A[-+]?\d+(-?\p{L}|\)))");
     QString text = field.trimmed();
+    const bool marked = text.startsWith(u'*');
     while (text.startsWith(u'*'))
         text.remove(0, 1);
-    if (!StartsWithNumber(text) || word.match(text).hasMatch())
+    if (!StartsWithNumber(text) || word.match(text).hasMatch() || (marked && text.front().isSpace()))
         return {};
     return DecimalNumber(text);
 }
