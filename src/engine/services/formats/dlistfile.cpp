@@ -84,9 +84,11 @@ std::vector<LineRec> Scaled(const std::vector<ListedLine>& listed)
     for (const ListedLine& entry : listed)
         strongest = std::max(strongest, entry.Intensity);
 
+    // A line that the file gives an intensity keeps one, however weak: one below half a step of the scale is written
+    // with the digits that it needs, "0.003".
     std::vector<LineRec> lines;
     for (auto [line, intensity] : listed) {
-        line.Intensity = ClampToInt(intensity * FullScale / strongest, 0);
+        line.Intensity = intensity > 0 ? std::max(ClampToInt(intensity * FullScale / strongest, 0), 1) : 0;
         if (line.Intensity > 0)
             lines.push_back(line);
     }

@@ -111,12 +111,15 @@ TEST(DListFile, AWeakLineIsWrittenWithTheDigitsItNeedsAndComesBack)
         int Intensity;
         bool HasHKL;
         const char* Row;
+        int Read;
     };
     const Case cases[] = {
-        {10000, 3, false, "  1.92010    0.03"},
-        {3001, 1, true, "  1.92010    0.03    2   2   0"},
+        {10000, 3, false, "  1.92010    0.03", 3},
+        {3001, 1, true, "  1.92010    0.03    2   2   0", 3},
+        // Below half a step of the scale the line is still there, at the least intensity.
+        {30001, 1, true, "  1.92010   0.003    2   2   0", 1},
     };
-    for (const auto& [scaleBase, intensity, hasHkl, row] : cases) {
+    for (const auto& [scaleBase, intensity, hasHkl, row, readBack] : cases) {
         const OverlayRec list{.Name = "Calculated", .HasHKL = hasHkl, .ScaleBase = scaleBase};
         const LineRec lines[] = {{3.1355F, 0, scaleBase, 1, 1, 1}, {1.9201F, 0, intensity, 2, 2, 0}};
         ASSERT_TRUE(WriteDListFile(Scratch("w.dsp"), list, lines));
@@ -124,7 +127,7 @@ TEST(DListFile, AWeakLineIsWrittenWithTheDigitsItNeedsAndComesBack)
 
         const OverlayRec back = ReadDIFile(Scratch("w.dsp")).value();
         ASSERT_EQ(back.LineCount(), 2) << scaleBase;
-        EXPECT_EQ(back.Lines[1].Intensity, 3) << scaleBase;
+        EXPECT_EQ(back.Lines[1].Intensity, readBack) << scaleBase;
         EXPECT_EQ(back.Lines[1].Hkl(), hasHkl ? (Miller{2, 2, 0}) : Miller{}) << scaleBase;
     }
 }
