@@ -101,9 +101,11 @@ std::vector<LineRec> Finished(std::vector<WrittenLine> written)
     for (const WrittenLine& line : written)
         strongest = std::max(strongest, line.Intensity);
 
+    // A line that the list gives an intensity keeps one, however weak: one below half a step of the scale is written
+    // with the digits that it needs, "0.003%".
     std::vector<LineRec> lines;
     for (const auto& [d, intensity, hkl] : written) {
-        const int scaled = ClampToInt(intensity * XmlLineList::Top / strongest, 0);
+        const int scaled = intensity > 0 ? std::max(ClampToInt(intensity * XmlLineList::Top / strongest, 0), 1) : 0;
         if (scaled > 0)
             lines.push_back({ToFloat(d), SinToTwoTheta(HalfLambda() / d), scaled, hkl[0], hkl[1], hkl[2]});
     }

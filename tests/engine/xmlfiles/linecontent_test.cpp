@@ -24,6 +24,13 @@ TEST(XmlLineLists, AWeakLineComesBackWhateverTheDecimalsOfIntensities)
         EXPECT_EQ(read[1].Intensity, 3) << decimals;
         EXPECT_NEAR(read[1].D, 1.9201, 1e-4);
     }
+    // Below half a step of the scale the line is still there, at the least intensity.
+    XmlNode pattern{.Name = "Pattern"};
+    XmlSaveDIList(pattern, std::vector<LineRec>{{.D = 3.1355F, .Intensity = 30001}, {.D = 1.9201F, .Intensity = 1}},
+                  {.Scale = 100.0F / 30001});
+    const std::vector<LineRec> read = ReadXmlLineLists(pattern).at(0).Lines;
+    ASSERT_EQ(read.size(), 2U);
+    EXPECT_EQ(read[1].Intensity, 1);
 }
 
 TEST(XmlLineLists, PeaksSavedWithoutTheirHeightsOrAreasGiveTheirLinesTheOther)
