@@ -143,6 +143,21 @@ TEST(ListImport, MeasuredPeakListsReadLineForLineInTheLayoutsOfLaboratories)
     }
 }
 
+TEST(ListImport, AWeakLineThatTheCutoffKeepsHasAnIntensity)
+{
+    for (const float cutoff : {0.F, 0.001F}) {
+        const auto lines =
+            ParseDILists({"3.0 30001", "2.0 1", "1.5 0"}, {.HKLOK = false, .Cutoff = cutoff, .Listing = "1"})
+                .at(0)
+                .Lines;
+        EXPECT_EQ(lines, (std::vector<LineRec>{{.D = 3, .Intensity = 10000}, {.D = 2, .Intensity = 1}})) << cutoff;
+    }
+    EXPECT_EQ(ParseDILists({"3.0 30001", "2.0 1", "1.5 2"}, {.HKLOK = false, .Cutoff = 0.004F, .Listing = "1"})
+                  .at(0)
+                  .LineCount(),
+              2);
+}
+
 TEST(ListImport, ShortLinesAndTakenColumns)
 {
     // A line is short without its trailing blanks, and is then not counted among the lines that the list states.

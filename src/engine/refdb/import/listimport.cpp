@@ -335,10 +335,12 @@ std::vector<LineRec> Normalised(const std::vector<ForeignLine>& foreign, float c
     for (const ForeignLine& line : foreign)
         strongest = std::max(strongest, line.Intensity);
 
+    // A line that the cut-off keeps has an intensity, however weak: one of none would be lost from a d-I file.
     std::vector<LineRec> lines;
     for (const auto& [d, intensity, intensityRead, angleRead, hkl] : foreign)
         if (const double scaled = intensity * FullScale / strongest; scaled > cutoff * FullScale / 100)
-            lines.push_back({.D = float(d), .Intensity = ToInt(scaled), .H = hkl[0], .K = hkl[1], .L = hkl[2]});
+            lines.push_back(
+                {.D = float(d), .Intensity = std::max(ToInt(scaled), 1), .H = hkl[0], .K = hkl[1], .L = hkl[2]});
     SortLine(LineOrder::FallingD, lines);
     return lines;
 }
