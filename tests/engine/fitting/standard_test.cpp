@@ -15,6 +15,8 @@
 #include "numlib/fit/calcfit.h"
 #include "numlib/fit/fitbackground.h"
 #include "numlib/fit/fitdata.h"
+#include "numlib/fit/profilecurve.h"
+#include "numlib/maths/cholesky.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/random.h"
@@ -100,6 +102,73 @@ TEST(LanthanumHexaboride, FittedDoubletsGiveTheCertifiedCell)
     EXPECT_NEAR(std::abs(cell.Displacement), 0.074, 0.002);
     for (const ReflRec& reflection : reflections)
         EXPECT_NEAR(reflection.DeltaTwoTheta, 0, 0.002) << "at " << reflection.TwoThetaCalc;
+}
+
+// The figures in parentheses of a fitted line are the roots of the variances of its values: the diagonal of the
+// inverse of J'WJ over the points of the fit, J the slopes of the counts by the profile's values and by the
+// background's coefficients, W one over each point's variance, times the reduced chi-square of the fit. The slopes are
+// taken here by differences of the profile, over the points that it reaches.
+TEST(LanthanumHexaboride, TheErrorsOfAFittedLineAreThoseOfItsCovariance)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadColumns(SharedData("patterns/standards/lab6_nist660_lab.xy")));
+    Ka2Present = true;
+    EraseFits();
+    SetZoomFitRange(28.7F, 31.9F);
+    AddFitProfileAt(30.31F);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ASSERT_EQ(FitCount(), 1);
+    ASSERT_GT(FitSetup.BackTerms, 0);
+    const FitProfileRec& profile = FitProfile[1];
+
+    NumberedList<FitProfileRec> profiles = FitProfile;
+    const std::vector<double> calculated = CalcFit(FitSetup, profiles.Items(), CurrentFitData());
+    const FitWindow window(FitSetup, CurrentFitData());
+    const ProfileCurve curve(profile, window.Ka2());
+    std::vector<EsdIndex> refined;
+    for (const EsdIndex value : {EsdHeight, EsdTwoTheta, EsdFwhm, EsdShape, EsdSkewness})
+        if (profile.Refine[RefineFlagOf(profile, value)])
+            refined.push_back(value);
+    const std::size_t variables = refined.size() + std::size_t(FitSetup.BackTerms);
+    std::vector<std::vector<double>> slopes(variables, std::vector<double>(window.Size()));
+    for (std::size_t i = 0; i < window.Size(); ++i) {
+        const double angle = window.Angle(i);
+        for (std::size_t k = 0; k < refined.size(); ++k) {
+            ProfileValues above = ValuesOf(profile);
+            ProfileValues below = above;
+            const double step = refined[k] == EsdHeight ? 1 : 1e-6;
+            above[refined[k]] += step;
+            below[refined[k]] -= step;
+            if (angle >= curve.From() && angle <= curve.To())
+                slopes[k][i] = (ProfileCurve(profile.ShapeKind, above, window.Ka2()).At(angle) -
+                                ProfileCurve(profile.ShapeKind, below, window.Ka2()).At(angle)) /
+                               (2 * step);
+        }
+        for (int term = 0; term < FitSetup.BackTerms; ++term)
+            slopes[refined.size() + std::size_t(term)][i] = std::pow(angle / 100, term);
+    }
+    SymmetricMatrix normal(variables);
+    double chiSquare = 0;
+    for (std::size_t i = 0; i < window.Size(); ++i) {
+        chiSquare += std::pow(window.Count(i) - calculated[i], 2) / window.Variance(i);
+        for (std::size_t a = 0; a < variables; ++a)
+            for (std::size_t b = 0; b <= a; ++b)
+                normal(a, b) += slopes[a][i] * slopes[b][i] / window.Variance(i);
+    }
+    const std::vector<double> inverse = Cholesky::Factor(std::move(normal))->InverseDiagonal();
+    const double reducedChiSquare = chiSquare / double(window.Size() - variables);
+    ASSERT_GT(reducedChiSquare, 2); // so that a root left out or the scaling by it would show
+    const auto deviation = [&](EsdIndex value) {
+        const auto k = std::size_t(std::ranges::find(refined, value) - refined.begin());
+        return std::sqrt(inverse.at(k) * reducedChiSquare);
+    };
+    for (const EsdIndex value : refined)
+        EXPECT_NEAR(std::sqrt(profile.Esd[value]), deviation(value), 0.002 * deviation(value)) << "value " << value;
+
+    const auto shown = [](const QString& text) { return text.section('(', 1).chopped(1).toDouble(); };
+    EXPECT_NEAR(shown(CountEsdText(profile.NetHeight(), profile.Esd[EsdHeight])), deviation(EsdHeight), 1);
+    EXPECT_NEAR(shown(FWHMEsdText(profile.Fwhm, profile.Esd[EsdFwhm])), deviation(EsdFwhm), 0.0005);
+    EXPECT_NEAR(shown(TwoThetaEsdText(profile.TwoTheta, profile.Esd[EsdTwoTheta])), deviation(EsdTwoTheta), 0.0005);
 }
 
 TEST(RoundRobinMixture, FittedWindowByWindowLeavesOnlyTheCountingNoise)
