@@ -12,13 +12,13 @@ constexpr int MarkerNotDrawn = -999;
 
 struct PeakRec {
     float TwoTheta = 0;    // degrees, data angle of the peak's own scan
-    float TwoThetaESD = 0; // from a profile fit; 0 for a searched peak
+    float TwoThetaESD = 0; // the variance of TwoTheta from a profile fit, square degrees; 0 for a searched peak
     float FWHM = 0;        // degrees
-    float FWHMESD = 0;
-    int Height = 0;     // counts at the top, background included
-    int Area = 0;       // counts above the background, summed over the peak's points
-    int Background = 0; // counts under the top
-    int MarkerX = 0;    // pane coordinates of the marker as last drawn, or MarkerNotDrawn
+    float FWHMESD = 0;     // the variance of FWHM from a profile fit, as above
+    int Height = 0;        // counts at the top, background included
+    int Area = 0;          // counts above the background, summed over the peak's points
+    int Background = 0;    // counts under the top
+    int MarkerX = 0;       // pane coordinates of the marker as last drawn, or MarkerNotDrawn
     int MarkerY = 0;
     float LineTwoTheta = 0; // of the matched reference line
     int LinePhase = 0;      // the reference overlay of that line; 0 = none
