@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace kelo {
 namespace {
@@ -79,12 +80,69 @@ Vertex ParabolaPeak(std::span<const int> counts, int centre, int halfWidth)
         return {double(centre), 0, {}, 0};
     vertex.Coef = {fit->Coefficients[0], b1, b2};
     vertex.Point = point;
-    // The weights were only relative: the scatter of the counts about the parabola scales the covariance.
-    const double d1 = -1 / (2 * b2);
-    const double d2 = b1 / (2 * b2 * b2);
-    vertex.Variance = fit->GoodnessOfFit() * (d1 * d1 * fit->Variance(1, 1) + 2 * d1 * d2 * fit->Variance(1, 2) +
-                                              d2 * d2 * fit->Variance(2, 2));
     return vertex;
+}
+
+/// The parabola through the top of the strongest peak: its window is centred on the centroid of the `fitPoints`
+/// points about the largest count.
+Vertex TopVertex(std::span<const int> counts, int fitPoints)
+{
+    const int n = CountOf(counts);
+    const int top = int(std::ranges::max_element(counts) - counts.begin()) + 1;
+    const int half = fitPoints / 2;
+    const int lo = std::max(1, top - half);
+    const int hi = std::min(n, lo + fitPoints - 1);
+    double sum = 0;
+    double moment = 0;
+    for (int point = lo; point <= hi; ++point) {
+        sum += counts[point - 1];
+        moment += double(point) * counts[point - 1];
+    }
+    const int centre = sum > 0 ? Scalar::Nearest(moment / sum) : top;
+    return ParabolaPeak(counts, centre, half);
+}
+
+/// The variance of the vertex under the counts' noise: the scatter of the vertices of the counts drawn anew, each
+/// with its own variance. A peak is no parabola, and its counts scatter about one by hundreds of times their noise,
+/// in the same shape in every scan, which moves no vertex; the noise moves it, through the fit and through the
+/// places of the largest count, of the centroid and of the window, whole points at a time.
+double VertexVariance(std::span<const int> counts, int fitPoints)
+{
+    constexpr int Draws = 200;
+    std::mt19937 draw(1); // the same figure for the same counts
+    // Only counts that could be the largest, and those of their windows, take part: the others are drawn as they are.
+    constexpr double Reach = 6; // standard deviations
+    const double largest = std::ranges::max(counts);
+    const double lowestTop = largest - Reach * std::sqrt(largest);
+    std::size_t from = counts.size();
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] + Reach * std::sqrt(std::max(counts[i], 0)) >= lowestTop) {
+            from = std::min(from, i);
+            to = i;
+        }
+    }
+    const auto margin = std::size_t(fitPoints);
+    from = from > margin ? from - margin : 0;
+    to = std::min(counts.size() - 1, to + margin);
+    std::vector<int> drawn(counts.begin(), counts.end());
+    std::vector<double> points;
+    for (int each = 0; each < Draws; ++each) {
+        for (std::size_t i = from; i <= to; ++i)
+            drawn[i] = counts[i] > 0 ? std::poisson_distribution<int>(counts[i])(draw) : counts[i];
+        if (const Vertex vertex = TopVertex(drawn, fitPoints); vertex.First > 0)
+            points.push_back(vertex.Point);
+    }
+    // Counts whose drawn parabolas mostly meet no top have a vertex of no measured error.
+    if (CountOf(points) < Draws / 2)
+        return 0;
+    double mean = 0;
+    for (const double point : points)
+        mean += point / CountOf(points);
+    double variance = 0;
+    for (const double point : points)
+        variance += Scalar::Square(point - mean) / (CountOf(points) - 1);
+    return variance;
 }
 
 } // namespace
@@ -132,18 +190,10 @@ void ParabolaFit(int scan)
     const int n = CountOf(counts);
     if (n == 0)
         return;
+    Vertex vertex = TopVertex(counts, StressSet.FitPoints);
+    if (vertex.First > 0)
+        vertex.Variance = VertexVariance(counts, StressSet.FitPoints);
     const int top = int(std::ranges::max_element(counts) - counts.begin()) + 1;
-    const int half = StressSet.FitPoints / 2;
-    const int lo = std::max(1, top - half);
-    const int hi = std::min(n, lo + StressSet.FitPoints - 1);
-    double sum = 0;
-    double moment = 0;
-    for (int point = lo; point <= hi; ++point) {
-        sum += counts[point - 1];
-        moment += double(point) * counts[point - 1];
-    }
-    const int centre = sum > 0 ? Scalar::Nearest(moment / sum) : top;
-    const Vertex vertex = ParabolaPeak(counts, centre, half);
 
     FitProfileRec& record = slots[used - 1];
     record.TwoTheta = float((vertex.Point - 1) * pattern.StepSize + pattern.StartAngle);

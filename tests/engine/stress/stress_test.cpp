@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 
 namespace kelo {
 namespace {
@@ -449,6 +450,42 @@ TEST(TiltFits, ParabolaFindsThePeakTopOfEveryScan)
     EXPECT_TRUE(StressSet.StressFitted);
     EXPECT_FLOAT_EQ(FitSetup.RangeTo, CurrentScan.EndAngle);
     EXPECT_NEAR(StressSet.D0, TwoThetaToD(tops[0]), 1e-4); // the last d0 measured
+}
+
+TEST(TiltFits, TheParabolasEsdIsTheScatterOfItsVertexUnderCountingNoise)
+{
+    // Over 41 points a peak of 10 points' width is far from a parabola, and its counts scatter about one by hundreds
+    // of times their noise; that scatter, the same shape in every scan, moves no vertex. Counts drawn anew with their
+    // noise move the vertex as far as its ESD says: it had been given 3 times as far (20 times on a doublet), and a
+    // stress's ESD with it. Over 9 points the top is nearly a parabola.
+    for (const int fitPoints : {41, 9}) {
+        LoadTiltSeries({0});
+        StressSet.ParabolicFit = true;
+        StressSet.FitPoints = fitPoints;
+        const CountArray clean = CurrentScan.Counts;
+        std::mt19937 draw(88);
+        std::vector<double> tops;
+        double variances = 0;
+        constexpr int Trials = 100;
+        for (int trial = 0; trial < Trials; ++trial) {
+            for (std::size_t i = 0; i < clean.size(); ++i)
+                CurrentScan.Counts[i] = std::poisson_distribution<int>(clean[i])(draw);
+            ParabolaFit(1);
+            const FitProfileRec* peak = StressPeakOf(1);
+            ASSERT_NE(peak, nullptr);
+            tops.push_back(peak->TwoTheta);
+            variances += peak->Esd[EsdTwoTheta];
+        }
+        double mean = 0;
+        for (const double top : tops)
+            mean += top / Trials;
+        double scatter = 0;
+        for (const double top : tops)
+            scatter += Scalar::Square(top - mean) / (Trials - 1);
+        const double esd = std::sqrt(variances / Trials);
+        EXPECT_NEAR(esd / std::sqrt(scatter), 1, 0.3)
+            << fitPoints << " points: ESD " << esd << " against a scatter of " << std::sqrt(scatter);
+    }
 }
 
 TEST(TiltFits, AParabolaWithoutATopGivesNoPlaceOfThePeak)
