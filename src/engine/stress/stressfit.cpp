@@ -452,6 +452,10 @@ QStringList StressDoubts(const StressAnalysis& analysis)
         doubts << ResTextSub(Str::TiltsAtOnePsi, QString::number(line.Points), FormatNum(psi, 3));
     if (line.Freedom > 0 && line.WeightedSumSq > ScatterBound(line.Freedom))
         doubts << ResTextSub(Str::TiltsScatter, FormatNum(std::sqrt(line.WeightedSumSq / line.Freedom), 1));
+    // Constants that no material has, as a settings file may hold them, leave the line without a stress.
+    if (!StressPerStrain())
+        doubts << ResTextSub(Str::NoElasticConstants, FormatNum(StressSet.YoungsModulus, 3),
+                             FormatNum(StressSet.PoissonsRatio, 3));
     if (const std::optional<double> perStrain = StressPerStrain()) {
         const double factor = *perStrain; // stress per unit strain
         const double strength = StrengthShare * StressPerUnit * StressSet.YoungsModulus;

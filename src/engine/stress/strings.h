@@ -25,6 +25,7 @@ constexpr ResText NoCountsToCorrect{49128, "Scan %1 has no counts to correct."};
 constexpr ResText TiltPeakIsNoise{88439, "[%1] Peak at %2° Stands Only %3 Counts Above Background, Under 3 SD of Its Counts - Its Strain Is Noise, the Stress Doubtful!"};
 constexpr ResText LineMeetsEveryTilt{88500, "Stress Line Fitted to %1 Tilt(s) Alone Passes Through Each: R=1.000 Tests Nothing, and Nothing Shows That the Strains Lie on a Line - Measure More Tilts!"};
 constexpr ResText TiltsScatter{88501, "Strains Lie %1 Times Farther from the Line Than Their ESDs Allow - Not Straight in sin²psi, the Stress\'s ESD Too Small: Check Peaks, Tilts and Texture!"};
+constexpr ResText NoElasticConstants{89141, "No Stress from E=%1x10^3 and v=%2: Young\'s Modulus Must Be Above 0 and Poisson\'s Ratio Below 1 and Not Negative - Enter Them!"};
 constexpr ResText StressBeyondStrength{88440, "%1 Exceeds a Tenth of Young\'s Modulus by Over 3 ESDs - No Solid Holds It: Check Peak, d0 and Tilts!"};
 constexpr ResText InvalidD0{49129, "Invalid d-Spacing for d0!"};
 

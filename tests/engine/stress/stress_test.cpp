@@ -897,7 +897,8 @@ TEST(StressFiles, SavingATitleWithCharactersThatTheFileCannotHoldSaysSo)
     }
 }
 
-/// Elastic constants that no material has give no stress, of whichever sign, and a preset that holds them is refused.
+/// Elastic constants that no material has give no stress, of whichever sign, but a word of why, and a preset keeps
+/// them.
 TEST(StressFiles, ElasticConstantsOfNoMaterialGiveNoStressAndAPresetKeepsThem)
 {
     LoadTiltSeries({0, 15, 30, 45});
@@ -917,6 +918,12 @@ TEST(StressFiles, ElasticConstantsOfNoMaterialGiveNoStressAndAPresetKeepsThem)
             EXPECT_FALSE(analysis.Line.StressText.contains(" -")) << analysis.Line.StressText.toStdString();
         }
         EXPECT_FALSE(StressDoubts(analysis).join(' ').contains("inf")) << c.E << " " << c.Nu;
+        // The line without a stress says why.
+        EXPECT_EQ(StressDoubts(analysis)
+                      .filter("No Stress from E=" + FormatNum(c.E, 3) + "x10^3 and v=" + FormatNum(c.Nu, 3) + ": ")
+                      .size(),
+                  c.Stress ? 0 : 1)
+            << StressDoubts(analysis).join('\n').toStdString();
 
         // A preset saved with such constants, as the settings held them, reads back as it was, and gives no stress.
         ASSERT_TRUE(WriteStressPreset(path));

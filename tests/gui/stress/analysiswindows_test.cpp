@@ -107,6 +107,25 @@ TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
     DiscardWindows();
 }
 
+TEST(xStress, StoredConstantsOfNoMaterialShowAsTheyAreAndSayWhyThereIsNoStress)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    StressSet.YoungsModulus = 0;
+    StressSet.PoissonsRatio = 1;
+    ShowWindow(WindowId::xStress);
+    EXPECT_EQ(TextOf("txtYM"), "0.0");
+    EXPECT_EQ(TextOf("txtPR"), "1.0");
+    EXPECT_TRUE(TextOf("HelloBar(2)").startsWith("B=-0.200%"));
+    EXPECT_TRUE(TextOf("HelloBar(4)").trimmed().isEmpty()) << TextOf("HelloBar(4)").toStdString();
+    EXPECT_TRUE(TextOf("Doubts").startsWith("No Stress from E=0.0x10^3 and v=1.0: ")) << TextOf("Doubts").toStdString();
+    Shoot("xStress-no-constants");
+    Type("txtYM", "210");
+    Type("txtPR", "0.3");
+    EXPECT_TRUE(TextOf("HelloBar(4)").startsWith("Compressive Stress = 323.0")) << TextOf("HelloBar(4)").toStdString();
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible());
+    DiscardWindows();
+}
+
 TEST(xStress, ItsListShowsTheRowsOfFourTiltsWholeAtAnyFontAndWindowSize)
 {
     const QFont font = QApplication::font();
