@@ -664,8 +664,8 @@ TEST(CellRun, SaysWhenItsRefinedZeroOffsetOrDisplacementIsNoInstruments)
 {
     // Silicon's first eleven lines, 0.02 degree high, started from an edge of 5.55 with an error window of 2 degrees:
     // six lines meet the wrong reflections, and the zero offset or the displacement takes up what the edge cannot, more
-    // than a degree, while they scatter by less than half of what random matches would. Started from 5.45 the lines
-    // meet their own.
+    // than a degree, while they scatter by less than half of what random matches within that window would, though not
+    // within the default one. Started from 5.45 the lines meet their own.
     for (const bool zero : {true, false})
         for (const float start : {5.45F, 5.55F}) {
             UsePeaks(SiliconAngles(0.02F), 20, 140);
@@ -680,7 +680,7 @@ TEST(CellRun, SaysWhenItsRefinedZeroOffsetOrDisplacementIsNoInstruments)
             CalibSetRec settings = CalibSet;
             settings.ReflKind = ReflContent::CellLines;
             ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined) << start;
-            const QStringList doubts = CellDoubts(settings, cell, reflections);
+            QStringList doubts = CellDoubts(settings, cell, reflections);
             const float term = zero ? cell.ZeroOffset : cell.Displacement;
             if (start < 5.5F) {
                 EXPECT_NEAR(term, 0.02, 0.002) << zero;
@@ -692,11 +692,14 @@ TEST(CellRun, SaysWhenItsRefinedZeroOffsetOrDisplacementIsNoInstruments)
                 continue;
             }
             EXPECT_GT(std::abs(term), 1.2) << zero;
-            ASSERT_EQ(doubts.size(), 1) << doubts.join('\n').toStdString();
+            ASSERT_EQ(doubts.size(), 2) << doubts.join('\n').toStdString();
+            EXPECT_TRUE(doubts[0].startsWith("Matched Lines Scatter About the Refined Cell by ")) << doubts[0];
+            EXPECT_TRUE(doubts[0].contains("Random Matches Within ±0.3° Would")) << doubts[0];
+            doubts.removeFirst();
             // Typed since, the term has no deviation, and is the user's.
             CellRec typed = cell;
             typed.Esd[zero ? 6 : 7] = 0;
-            EXPECT_TRUE(CellDoubts(settings, typed, reflections).isEmpty()) << zero;
+            EXPECT_EQ(CellDoubts(settings, typed, reflections).filter("Any Instrument"), QStringList()) << zero;
             if (zero) {
                 EXPECT_EQ(doubts[0], "Refined Zero Offset of " + FormatNum(cell.ZeroOffset, 3) +
                                          "° Lies Beyond the ±1° of Any Instrument - Check Starting Cell, System and "
@@ -741,24 +744,39 @@ TEST(CellRun, JudgesTheScatterOfItsLinesByTheTermsThatItRefined)
             .isEmpty());
 }
 
+/// The measured pattern of LaB6 `name` with its peaks, and its cell from the edge `a` with the lines matched to them
+/// within `window`, at an outlier limit of two standard deviations.
+struct MeasuredLaB6 {
+    CellRec Cell;
+    ReflList Reflections;
+};
+
+MeasuredLaB6 StartLaB6(const QString& name, float a, float window)
+{
+    const PatternFile file = ReadPatternFile(SharedData("patterns/standards/" + name));
+    EXPECT_TRUE(file);
+    if (!file)
+        return {};
+    InstallPattern(file.Scans.front().Scan);
+    PeakFind(false);
+    MeasuredLaB6 start{.Cell{.MergeLines = true}};
+    SetSpaceGroup(start.Cell, EntryNamed("Pm-3m (221)"));
+    start.Cell.Lengths.fill(a);
+    CalcVolume(start.Cell);
+    start.Reflections = SetReflLines(CalcHKL(start.Cell, {.HighDStar = 1 / 0.9, .MaxIndex = 20}));
+    CalibSet.ErrorWindow = window;
+    CalibSet.OutlierFactor = 2;
+    CalibSet.UseAllPeaks = false;
+    CalibSet.MatchCount = CalibratePeakList(start.Cell, start.Reflections);
+    return start;
+}
+
 TEST(CellRun, ACellThatRunsAwayFromItsPeaksIsLeftAsItWas)
 {
     // LaB6, from a cell 1 % too large with its zero offset and displacement: the second pass's cell keeps one of its
     // lines on a peak, with a zero offset of 35 degrees, and the third cannot refine.
     SKIP_WITHOUT_SHARED_DATA();
-    const PatternFile file = ReadPatternFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
-    ASSERT_TRUE(file);
-    InstallPattern(file.Scans.front().Scan);
-    PeakFind(false);
-    CellRec cell{.MergeLines = true};
-    SetSpaceGroup(cell, EntryNamed("Pm-3m (221)"));
-    cell.Lengths.fill(4.15692F * 1.01F);
-    CalcVolume(cell);
-    ReflList reflections = SetReflLines(CalcHKL(cell, {.HighDStar = 1 / 0.9, .MaxIndex = 20}));
-    CalibSet.ErrorWindow = 0.3F;
-    CalibSet.OutlierFactor = 2;
-    CalibSet.UseAllPeaks = false;
-    CalibSet.MatchCount = CalibratePeakList(cell, reflections);
+    auto [cell, reflections] = StartLaB6("lab6_nist660_lab.xy", 4.15692F * 1.01F, 0.3F);
     cell.TwoThetaLo = 10;
     cell.TwoThetaHi = 150;
     cell.RefineZero = true;
@@ -782,6 +800,30 @@ TEST(CellRun, ACellThatRunsAwayFromItsPeaksIsLeftAsItWas)
     }
     EXPECT_EQ(PeakHeader.IndexedPeaks, std::abs(CalibSet.MatchCount));
     EXPECT_FALSE(CellRefined);
+}
+
+TEST(CellRun, AWiderErrorWindowDoesNotExcuseLinesThatMissTheirPeaks)
+{
+    // LaB6 started from an edge of 4.19 with its zero offset refined: two lines meet wrong peaks and the cell ends 0.4
+    // % off, its lines scattering by 0.095 degree, whether the window is 0.3 or 1 degree. From its own edge it is
+    // sound.
+    SKIP_WITHOUT_SHARED_DATA();
+    for (const float start : {4.15692F, 4.19F})
+        for (const float window : {0.3F, 1.0F}) {
+            auto [cell, reflections] = StartLaB6("lab6_srm660b_lab.xy", start, window);
+            cell.TwoThetaLo = CurrentScan.StartAngle;
+            cell.TwoThetaHi = CurrentScan.EndAngle;
+            cell.RefineZero = true;
+            cell.AutoGraft = true;
+            CalibSetRec settings = CalibSet;
+            settings.ReflKind = ReflContent::CellLines;
+            ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined) << start << " " << window;
+            const QStringList doubts = CellDoubts(settings, cell, reflections);
+            const bool off = std::abs(cell.Lengths[0] - 4.15692F) > 0.01F;
+            EXPECT_EQ(off, start > 4.18F) << cell.Lengths[0];
+            EXPECT_EQ(doubts.filter("Matched Lines Scatter About the Refined Cell by ").size(), off ? 1 : 0)
+                << start << " " << window << ": " << doubts.join('\n').toStdString();
+        }
 }
 
 TEST(CellRun, SaysWhenItsOutlierTestLeftOutMostOfItsLines)

@@ -40,6 +40,13 @@ constexpr int MostOverlays = 4;
 // zincite, LaB6, quartz, rutile and silver against their standards scatter by 0.02° at most, a fifth of this at the
 // default window of 0.3°; against the lines of another standard, by 0.07 to 0.21°.
 constexpr float RandomMatchShare = 0.5F;
+// A window wider than the default lets lines be matched farther from their places, but the lines of a sound fit
+// scatter no more for it: they are judged as if matched within the default window at the widest. Cells refined from
+// the open patterns of LaB6, corundum, zincite, quartz and rutile, started up to 1 % off with windows of 0.3 to 1
+// degree, scatter by 0.052 degree at most where they come within 0.11 % of the certified cells (153 refinements); LaB6
+// started from 4.19 angstrom with a window of 1 degree and its zero offset refined meets two wrong peaks and scatters
+// by 0.095 degree, 0.4 % off, which a window of 1 degree held to be less than half of random.
+constexpr float WidestJudgedWindow = 0.3F;
 
 ReflList ShownOverlayLines()
 {
@@ -362,7 +369,7 @@ QStringList CurrentCalibrationDoubts()
 QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int terms, MatchedFit fitted)
 {
     QStringList doubts;
-    const float window = std::abs(settings.ErrorWindow);
+    const float window = std::min(std::abs(settings.ErrorWindow), WidestJudgedWindow);
     const bool cell = fitted == MatchedFit::RefinedCell;
     const int used = CountUsed(lines);
     // A cell is refined only from more lines than its terms; fewer are the matches of a calculation, which no fit

@@ -69,7 +69,7 @@ enum class MatchedFit { CalibrationCurve, RefinedCell };
 /// What the used `lines`, matched to peaks within the error window of `settings` and fitted by `terms` terms, say
 /// against the fit: that they are no more than the curve's terms, so that none is left to check it; or that they
 /// scatter about it (`settings.StdDev`) by half or more of what as many lines matched at random would about as many
-/// terms.
+/// terms, within the error window or the default one of 0.3 degree where that is narrower.
 QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int terms, MatchedFit fitted);
 
 /// That the outlier test of a fit by `settings` left out more of the `lines` matched to peaks from `from` to `to`
