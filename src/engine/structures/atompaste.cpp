@@ -173,7 +173,8 @@ namespace {
 
 /// Whether the numeric fields of a line hold words, two or more, but not one number, as the heading of a table does
 /// ("Atom x y z Uiso"): read as an atom, its label would make an element of its first word, at the origin. An atom
-/// with one value that is no number ("O2 ?") is an atom all the same.
+/// with one value that is no number ("O2 x") is an atom all the same, and so is one whose values are unknown ("O1 ? ?")
+/// or begin with a typeset minus sign, which is not read: a word holds a letter.
 bool IsHeading(const QString& line, const PasteColumns& columns, bool countItems)
 {
     int words = 0;
@@ -183,7 +184,8 @@ bool IsHeading(const QString& line, const PasteColumns& columns, bool countItems
             continue;
         if (StartsWithNumber(s))
             return false;
-        ++words;
+        if (std::ranges::any_of(s, [](QChar c) { return c.isLetter(); }))
+            ++words;
     }
     return words >= 2;
 }

@@ -85,14 +85,16 @@ TEST(AtomPaste, TheHeadingOfATableIsNoAtom)
     fixed[static_cast<int>(PasteField::X)] = {6, 7};
     fixed[static_cast<int>(PasteField::Y)] = {13, 7};
     Structure structure;
+    // Values unknown, "?", or with a typeset minus sign hold no word; nor does an atom with one word or none.
     const PasteOutcome outcome =
-        PasteAtoms("Atom x      y\r\nSi1  0.125  0.25\r\nO1   ?      ?\r\nO2   ?\r\nO3", fixed, false, structure);
-    ASSERT_EQ(structure.AtomCount(), 3) << "O2 with one word for a value, and O3 without values, are atoms";
-    EXPECT_EQ(structure.Atoms[2].Label, "O2");
-    EXPECT_EQ(structure.Atoms[3].Label, "O3");
-    EXPECT_EQ(outcome.HeadingLines, 2);
+        PasteAtoms("Atom x      y\r\nSi1  0.125  0.25\r\nO1   ?      ?\r\nO2   x\r\nO3\r\nO4   \u22120.25  \u22120.1",
+                   fixed, false, structure);
+    ASSERT_EQ(structure.AtomCount(), 5);
+    for (int atom = 2; atom <= 5; ++atom)
+        EXPECT_EQ(structure.Atoms[atom].Label, "O" + QString::number(atom - 1));
+    EXPECT_EQ(outcome.HeadingLines, 1);
     EXPECT_EQ(outcome.FirstHeading, "Atom x      y");
-    EXPECT_EQ(outcome.UnreadValues, 1);
+    EXPECT_EQ(outcome.UnreadValues, 5);
 }
 
 TEST(AtomPaste, LinesBeyondTheMostAtomsAreCounted)
