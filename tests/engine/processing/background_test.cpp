@@ -134,6 +134,18 @@ TEST(Background, AGapInTheMeasurementIsNoBackground)
         }
     }
 
+    // A gap at either end of the scan, of half a degree, does not lower the curve after it: its end points had taken
+    // the mean of its zeros, and the curve lay at 77 counts amid 110 a tenth of a degree from the gap.
+    Pattern ends = GaussianScan({{30, 3000}, {50, 3000}});
+    for (int i = 0; i < 25; ++i)
+        ends.Counts[i] = ends.Counts[ends.NumPoints() - 1 - i] = 0;
+    for (const int sampling : {3, 0}) {
+        const CountArray curve = AutoBackground({.SamplingWidth = sampling, .DownShift = 0}, ends);
+        ASSERT_EQ(curve.Count(), ends.NumPoints());
+        for (const float angle : {20.6F, 21.0F, 59.0F, 59.4F})
+            EXPECT_NEAR(curve[ends.PointAt(angle)], 100, 10) << sampling << " at " << angle;
+    }
+
     // Counts of 0 among low counts are counts.
     Pattern low = GaussianScan({}, 20, 80);
     for (int i = 0; i < low.NumPoints(); ++i)

@@ -142,7 +142,7 @@ private:
         return ClampToInt(threshold * std::sqrt(level) + level);
     }
 
-    /// Of the measured counts among them, unless none is.
+    /// Of the measured counts among them, or else of those measured nearest to them, unless none is.
     int MeanFrom(int start) const
     {
         double sum = 0;
@@ -151,6 +151,17 @@ private:
             if (!m_unmeasured[i]) {
                 sum += m_counts[i];
                 ++measured;
+            }
+        }
+        if (measured == 0) {
+            // A gap at an end of the range: the counts measured nearest to it stand for its level.
+            const int step = start < Size() / 2 ? 1 : -1;
+            for (int i = step > 0 ? start + AveragedPoints : start - 1;
+                 i >= 0 && i < Size() && measured < AveragedPoints; i += step) {
+                if (!m_unmeasured[i]) {
+                    sum += m_counts[i];
+                    ++measured;
+                }
             }
         }
         if (measured == 0) {
