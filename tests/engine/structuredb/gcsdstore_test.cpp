@@ -396,7 +396,7 @@ TEST_F(GcsdStore, AMixedSiteReadBackFromAStructureFileIsTheSameStructure)
     const QString file = CsdFile("mixed.csf");
     WriteCsf(file, read);
     const Structure back = ReadCsf(file, {}).Value;
-    ASSERT_LT(back.Header.CellAtoms, 8);
+    ASSERT_NE(back.Header.CellAtoms, 8) << "the file keeps three decimals of each occupancy";
     for (const auto& [stored, again] : {std::pair{read, back}, std::pair{back, read}}) {
         const QString path = CsdFile(QString("mixed%1.csd").arg(stored.Header.CellAtoms));
         CreateGcsd(path, 1);

@@ -18,7 +18,11 @@
 #include "platform/text.h"
 #include "platform/textfile.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <cmath>
+#include <functional>
 
 namespace kelo {
 
@@ -30,6 +34,26 @@ constexpr int IsotropicTextWidth = 74;
 constexpr int AnisotropicTextWidth = 96;
 constexpr float SmallestOccupancy = 0.001F;
 constexpr int ReverseCodes = 230;
+constexpr int LabelWidth = 4;
+constexpr int FieldDecimals = 5;
+// A fraction stands for a value only within half the last of the decimals that the file would write instead: 0.16667
+// is written 1/6, 0.1666 stays 0.1666.
+constexpr double FractionTolerance = 0.5e-5;
+
+/// The value as the file writes it: a fraction only where it holds the value as closely as its decimals would, with
+/// one blank in front when `sign` and the value is 0 or more, rounded to fewer decimals where it is wider than the
+/// field, left-aligned in `columns`.
+QString FieldText(float value, int columns, bool coordinate, bool fractions, bool sign)
+{
+    const QString lead = sign && value >= 0 ? QStringLiteral(" ") : QString();
+    QString text = coordinate ? CoordText(value, fractions) : FormatNum(value, FieldDecimals);
+    if (text.contains(u'/') && std::abs(double(ParseFraction(text)) - double(value)) >= FractionTolerance)
+        text = FormatNum(value, FieldDecimals);
+    text.prepend(lead);
+    for (int decimals = FieldDecimals - 1; text.size() > columns && decimals >= 1; --decimals)
+        text = lead + FormatNum(value, decimals);
+    return text.size() > columns ? text.left(columns) : text.leftJustified(columns, u' ');
+}
 
 QString TypeSymbol(const AtomRec& atom)
 {
@@ -43,9 +67,68 @@ bool WrittenAnisotropic(ThermalKind kind, const AtomRec& atom)
     return kind != ThermalKind::Biso && atom.Aniso[0] != 0;
 }
 
+/// A coordinate field for a negative width, a thermal one for a positive width.
+QString Field(float value, int width, bool fractions)
+{
+    return FieldText(value, std::abs(width), width < 0, fractions, true);
+}
+
 QString EsdOrBlank(float esd, int width, bool fractions)
 {
-    return esd > 0 ? CoordField(esd, width, fractions) : QString(std::abs(width), u' ');
+    return esd > 0 ? Field(esd, width, fractions) : QString(std::abs(width), u' ');
+}
+
+/// The labels in the file's four columns, by the whole label. One that is longer keeps its first four characters,
+/// or where those are another atom's, its first and its last ones: OG171 to OG178 are written O171 to O178.
+QHash<QString, QString> FileLabels(const Structure& structure)
+{
+    QHash<QString, QString> written;
+    QSet<QString> taken;
+    QStringList pending;
+    for (const AtomRec& atom : structure.Atoms.Items()) {
+        const QString label = atom.Label.trimmed();
+        if (label.size() <= LabelWidth) {
+            written.insert(label, label);
+            taken.insert(label);
+        } else if (!pending.contains(label)) {
+            pending << label;
+        }
+    }
+    const std::function<QString(const QString&)> forms[] = {
+        [](const QString& l) { return l.left(4); },
+        [](const QString& l) { return l.left(1) + l.right(3); },
+        [](const QString& l) { return l.left(2) + l.right(2); },
+        [](const QString& l) { return l.left(3) + l.right(1); },
+        [](const QString& l) { return l.right(4); },
+    };
+    for (const auto& form : forms) {
+        QHash<QString, int> uses;
+        for (const QString& label : pending)
+            ++uses[form(label)];
+        QStringList left;
+        for (const QString& label : pending) {
+            const QString candidate = form(label);
+            if (uses.value(candidate) == 1 && !taken.contains(candidate)) {
+                written.insert(label, candidate);
+                taken.insert(candidate);
+            } else {
+                left << label;
+            }
+        }
+        pending = left;
+    }
+    for (const QString& label : pending) {
+        for (int n = 1;; ++n) {
+            const QString number = QString::number(n);
+            const QString candidate = label.left(LabelWidth - number.size()) + number;
+            if (!taken.contains(candidate)) {
+                written.insert(label, candidate);
+                taken.insert(candidate);
+                break;
+            }
+        }
+    }
+    return written;
 }
 
 bool HasCellEsd(const Structure& s)
@@ -131,31 +214,31 @@ QString StructSummaryText(const Structure& structure, int atomCount)
     return text;
 }
 
-QString AtomLine(bool esd, ThermalKind kind, const AtomRec& atom, bool fractions)
+QString AtomLine(bool esd, ThermalKind kind, const AtomRec& atom, bool fractions, const QString& label)
 {
     QString line = esd ? QStringLiteral("A_SD: ") : QString(Str::AtomTag);
-    line += atom.Label.trimmed().left(4).leftJustified(4, u' ') + u' ' + TypeSymbol(atom) + u' ';
+    line += (label.isEmpty() ? atom.Label.trimmed() : label).left(LabelWidth).leftJustified(LabelWidth, u' ') + u' ' +
+            TypeSymbol(atom) + u' ';
     line += AlignText(QString::number(std::abs(atom.Multiplicity)), 3) + u' ';
     if (esd)
-        line += atom.OccEsd > 0 ? AlignText(CoordText(atom.OccEsd, fractions), OccupancyWidth)
+        line += atom.OccEsd > 0 ? FieldText(atom.OccEsd, OccupancyWidth, true, fractions, false)
                                 : QString(OccupancyWidth, u' ');
     else
-        line += AlignText(CoordText(std::max(atom.Occupancy, SmallestOccupancy), fractions), OccupancyWidth);
+        line += FieldText(std::max(atom.Occupancy, SmallestOccupancy), OccupancyWidth, true, fractions, false);
     line += QStringLiteral(" X=");
     for (int i = 0; i < 3; ++i)
-        line +=
-            esd ? EsdOrBlank(atom.XyzEsd[i], -FieldWidth, fractions) : CoordField(atom.Xyz[i], -FieldWidth, fractions);
+        line += esd ? EsdOrBlank(atom.XyzEsd[i], -FieldWidth, fractions) : Field(atom.Xyz[i], -FieldWidth, fractions);
     const bool anisotropic = WrittenAnisotropic(kind, atom);
     line += anisotropic && kind == ThermalKind::Beta     ? QStringLiteral(" b=")
             : anisotropic && kind == ThermalKind::UAniso ? QStringLiteral(" U=")
                                                          : QStringLiteral(" B=");
     if (anisotropic) {
         for (int j = 0; j < 6; ++j)
-            line += esd ? EsdOrBlank(atom.AnisoEsd[j], FieldWidth, fractions)
-                        : CoordField(atom.Aniso[j], FieldWidth, fractions);
+            line +=
+                esd ? EsdOrBlank(atom.AnisoEsd[j], FieldWidth, fractions) : Field(atom.Aniso[j], FieldWidth, fractions);
     } else {
-        line += esd ? EsdOrBlank(atom.BisoEsd, FieldWidth, fractions)
-                    : CoordField(std::abs(atom.Biso), FieldWidth, fractions);
+        line +=
+            esd ? EsdOrBlank(atom.BisoEsd, FieldWidth, fractions) : Field(std::abs(atom.Biso), FieldWidth, fractions);
     }
     return line;
 }
@@ -192,13 +275,15 @@ QStringList CsfLines(const Structure& structure)
         lines << QStringLiteral("C_SD: ") + Joined(structure.Cell.Esd.data(), 5) +
                      SpInAngles(Joined(structure.Cell.Esd.data() + 3, 3));
     lines << QString();
+    const QHash<QString, QString> labels = FileLabels(structure);
+    const auto label = [&](const AtomRec& atom) { return labels.value(atom.Label.trimmed()); };
     for (const AtomRec& atom : structure.Atoms.Items())
-        lines << AtomLine(false, h.ThermalKind, atom, h.ShowFractions);
+        lines << AtomLine(false, h.ThermalKind, atom, h.ShowFractions, label(atom));
     if (h.PrintEsd) {
         lines << QString();
         for (const AtomRec& atom : structure.Atoms.Items())
             if (HasAtomEsd(structure, atom))
-                lines << AtomLine(true, h.ThermalKind, atom, h.ShowFractions);
+                lines << AtomLine(true, h.ThermalKind, atom, h.ShowFractions, label(atom));
     }
     return lines;
 }

@@ -20,8 +20,9 @@ QString SpaceGroupLine(const Structure& structure);
 /// "CELL: 5.4307 x 5.4307 x 5.4307 <90.0 x 90.0 x 90.0> Vol=160.2 [NA=1]".
 QString StructSummaryText(const Structure& structure, int atomCount);
 
-/// An "ATOM: " line, or with `esd` the "A_SD: " line of its uncertainties.
-QString AtomLine(bool esd, ThermalKind kind, const AtomRec& atom, bool fractions);
+/// An "ATOM: " line, or with `esd` the "A_SD: " line of its uncertainties, under `label` when one is given (the file's
+/// form of the atom's label among all the atoms of its structure), else under the atom's label cut to four characters.
+QString AtomLine(bool esd, ThermalKind kind, const AtomRec& atom, bool fractions, const QString& label = {});
 
 /// The text under a tag, broken at blanks into lines of at most `width` characters after it, continued behind blanks.
 QStringList TagLines(const QString& tag, const QString& text, int width);

@@ -264,6 +264,44 @@ TEST(CsfFiles, AreWrittenInTheirColumns)
     EXPECT_EQ(TagLines("NAME: ", "", 74).size(), 0);
 }
 
+TEST(CsfFiles, ReadBackEachAtomUnderItsOwnLabelWithItsValuesRoundedToTheirColumns)
+{
+    ReadSGTable();
+    // Labels of five characters that share their first four, beside one of four; an occupancy and a B wider than
+    // their columns; a coordinate near a sixth, and one within the five decimals of the file of a sixth.
+    QString cif = "data_l\n_chemical_formula_sum 'Ca O'\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+                  "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                  "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+                  "_atom_site_B_iso_or_equiv\nO171 O 0.1 0.1 0.1 1 0.5\n";
+    for (int n = 1; n <= 8; ++n)
+        cif += QString("OG17%1 O 0.%1 0.16667 0.1666 0.2325 12.345678\n").arg(n);
+    StructRec options;
+    options.PrintEsd = true;
+    const Structure s = ReadCifText(cif, options).Value;
+    ASSERT_EQ(s.AtomCount(), 9);
+    const QStringList lines = CsfLines(s);
+    const QString atom = lines.filter("ATOM: ").value(1);
+    EXPECT_EQ(atom.mid(20, 5), "0.233") << "rounded, not cut";
+    EXPECT_EQ(atom.mid(36, 8), " 1/6    ");
+    EXPECT_EQ(atom.mid(44, 8), " 0.1666 ");
+    EXPECT_EQ(atom.mid(55, 8), " 12.3457");
+
+    const Structure back = ReadCsfText(JoinLines(lines), options).Value;
+    ASSERT_EQ(back.AtomCount(), 9);
+    QStringList labels;
+    for (const AtomRec& a : back.Atoms.Items())
+        labels << a.Label;
+    // The first and last characters, or where those are another atom's label, the first two and the last two.
+    EXPECT_EQ(labels, QStringList({"O171", "OG71", "O172", "O173", "O174", "O175", "O176", "O177", "O178"}));
+    for (int n = 1; n <= 8; ++n) {
+        const AtomRec& a = back.Atoms[n + 1];
+        EXPECT_FLOAT_EQ(a.Xyz[2], 0.1666F);
+        EXPECT_NEAR(a.Xyz[1], 1.0 / 6, 1e-7);
+        EXPECT_FLOAT_EQ(a.Occupancy, 0.233F);
+        EXPECT_FLOAT_EQ(a.Biso, 12.3457F);
+    }
+}
+
 TEST(CsfFiles, AtomsOfMultiplicityZeroGiveTheirNumberInTheCell)
 {
     // A multiplicity of 0 says that the occupancy column holds the atoms of the site in the cell: 4 sodium and 4
@@ -656,8 +694,8 @@ TEST(StructureFiles, WrittenAndReadAgainWithASiteListedTwiceNoteItOnce)
     EXPECT_EQ(twice.Value.Notes.count(note), 1) << twice.Value.Notes.toStdString();
 }
 
-/// Each atom reads back its own uncertainties from an exchange file: where labels that the file cuts to the same four
-/// characters, as feldspars name their oxygens, repeat, and where a cubic site's anisotropic values have an
+/// Each atom reads back its own uncertainties from an exchange file: where labels repeat, as in files that cut
+/// feldspars' oxygens to the same four characters, and where a cubic site's anisotropic values have an
 /// uncertainty for the first alone (the others, 0, are written as blanks that end the line).
 TEST(StructureFiles, KeepTheUncertaintiesOfEachAtom)
 {
@@ -676,8 +714,11 @@ TEST(StructureFiles, KeepTheUncertaintiesOfEachAtom)
               "Ca1 0 0 0\nO1 0.5 0.5 0.5\n" + aniso +
               "Ca1 0.0123(4) 0.0123 0.0123 0 0 0\nO1 0.011(1) 0.011 0.011 0 0 0.001(1)\n"}) {
         SCOPED_TRACE(cif.toStdString());
-        const Structure s = ReadCifText(cif, options).Value;
+        Structure s = ReadCifText(cif, options).Value;
         ASSERT_GE(s.AtomCount(), 2);
+        if (s.Atoms[1].Label.startsWith("O(B)"))
+            for (AtomRec& atom : s.Atoms.Items())
+                atom.Label = "O(B)";
         const Structure back = ReadCsfText(JoinLines(CsfLines(s)), options).Value;
         // What each case shows: labels read back alike, or an anisotropic structure.
         EXPECT_TRUE(back.Atoms[1].Label == back.Atoms[2].Label || s.Header.ThermalKind == ThermalKind::UAniso);
@@ -770,6 +811,76 @@ TEST(StructureFiles, TheSharedCifsGiveThePatternTheyGaveWhenWrittenAndReadBack)
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 EXPECT_NEAR(lines[i].first, expected[i].first, 0.002);
                 EXPECT_NEAR(lines[i].second, expected[i].second, 2 + expected[i].second / 200);
+            }
+        }
+    }
+}
+
+/// Each shared structure, written by each writer and read back, has each atom's label and values, each to the
+/// precision that its file keeps.
+TEST(StructureFiles, TheSharedCifsReadBackAtomByAtomFieldByField)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    StructRec options;
+    options.PrintEsd = true;
+    options.BisoDecimals = 5;
+    // The exchange file keeps occupancies to three decimals, and B of 10 or more to four in its eight columns; a CIF
+    // of U values keeps them to five decimals, B to 8 pi^2 times half the last (4e-4); a document keeps occupancies to
+    // three decimals and labels to four characters.
+    struct Precision {
+        double Occupancy, Xyz, Thermal;
+        int LabelWidth;
+    };
+    for (const QString& name : QDir(SharedData("structures")).entryList({"*.cif"}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(name.toStdString());
+        const Structure s = ReadCif(SharedData("structures/" + name), options).Value;
+        XmlNode root{.Name = "QlvKelo"};
+        XmlSaveStructure(root.Add("Phase").SetAttr("id", "P1"), s, ReadSymmetryOps(s.Cell.SpaceGroup),
+                         {.Name = s.Name, .Formula = s.Formula, .Note = s.Notes}, true);
+        const std::tuple<const char*, StructureRead, Precision> copies[] = {
+            {"csf", ReadCsfText(JoinLines(CsfLines(s)), options), {5e-4, 5.1e-6, 5.1e-5, 0}},
+            {"cif", ReadCifText(JoinLines(CifLines(s)), options), {5.1e-6, 5.1e-6, 4e-4, -1}},
+            {"xml",
+             ReadXmlStructure(root, "test.xml", options, {}, false).value_or(StructureRead{}),
+             {5e-4, 5.1e-6, 5.1e-6, 4}}};
+        for (const auto& [kind, read, p] : copies) {
+            SCOPED_TRACE(kind);
+            const Structure& c = read.Value;
+            ASSERT_EQ(c.AtomCount(), s.AtomCount());
+            EXPECT_EQ(c.Header.ThermalKind, s.Header.ThermalKind);
+            QSet<QString> labels;
+            for (int n = 1; n <= s.AtomCount(); ++n) {
+                const AtomRec& x = s.Atoms[n];
+                const AtomRec& y = c.Atoms[n];
+                SCOPED_TRACE(x.Label.toStdString());
+                labels.insert(y.Label);
+                if (p.LabelWidth != 0) {
+                    EXPECT_EQ(y.Label, x.Label.left(p.LabelWidth));
+                }
+                EXPECT_EQ(y.AtomicNumber, x.AtomicNumber);
+                EXPECT_EQ(y.Charge, x.Charge);
+                EXPECT_EQ(y.ScatIndex, x.ScatIndex);
+                EXPECT_EQ(y.Multiplicity, x.Multiplicity);
+                EXPECT_NEAR(y.Occupancy, x.Occupancy, p.Occupancy);
+                EXPECT_NEAR(y.Biso, x.Biso, p.Thermal);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(y.Xyz[i], x.Xyz[i], p.Xyz) << i;
+                for (int j = 0; j < 6; ++j)
+                    EXPECT_NEAR(y.Aniso[j], x.Aniso[j], p.Thermal) << j;
+                EXPECT_NEAR(y.OccEsd, x.OccEsd, p.Occupancy);
+                EXPECT_NEAR(y.BisoEsd, x.BisoEsd, p.Thermal);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(y.XyzEsd[i], x.XyzEsd[i], p.Xyz) << i;
+                for (int j = 0; j < 6; ++j)
+                    EXPECT_NEAR(y.AnisoEsd[j], x.AnisoEsd[j], p.Thermal) << j;
+            }
+            QSet<QString> given;
+            for (const AtomRec& a : s.Atoms.Items())
+                given.insert(a.Label);
+            if (p.LabelWidth <= 0) {
+                EXPECT_EQ(labels.size(), given.size()) << "atoms of different labels keep different labels";
             }
         }
     }
