@@ -74,9 +74,9 @@ GcsdCounts CountsOrThrow(const QString& gcsdPath)
     ThrowInvalidGcsd(gcsdPath);
 }
 
-// A structure is the same as a stored one where its structure file, read back, would be: that file writes a coordinate
-// within a ten-thousandth of a simple fraction as the fraction, the others and the lattice constants with five
-// decimals.
+// A structure is the same as a stored one where its structure file, read back, would be: that file writes coordinates
+// and lattice constants with five decimals, or a coordinate as the simple fraction that they would give; a structure
+// file written by an earlier build may hold the fraction for a coordinate within a ten-thousandth of it.
 constexpr float CoordinateTolerance = 1e-4F;
 constexpr double VolumeTolerance = 1e-5; // of the volume
 
@@ -347,7 +347,7 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     for (const bool hydrogens : {false, true})
         cellAtoms.push_back(float(CalcCellContents(measured, 0, false, hydrogens).Atoms));
     // A structure file keeps an occupancy to three decimals: the sites of a mixed site that fill it then sum to just
-    // below a whole atom, and the whole atoms per cell of the key, read back, are one fewer.
+    // below or just above a whole atom, and the whole atoms per cell of the key, read back, are one fewer or one more.
     std::vector<qint64> ownKeys;
     for (const float atoms : cellAtoms)
         for (const float off : {0.0F, -1.0F, 1.0F})
