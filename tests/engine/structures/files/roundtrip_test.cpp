@@ -863,18 +863,23 @@ TEST(StructureFiles, TheSharedCifsReadBackAtomByAtomFieldByField)
                 EXPECT_EQ(y.Charge, x.Charge);
                 EXPECT_EQ(y.ScatIndex, x.ScatIndex);
                 EXPECT_EQ(y.Multiplicity, x.Multiplicity);
-                EXPECT_NEAR(y.Occupancy, x.Occupancy, p.Occupancy);
-                EXPECT_NEAR(y.Biso, x.Biso, p.Thermal);
-                for (int i = 0; i < 3; ++i)
-                    EXPECT_NEAR(y.Xyz[i], x.Xyz[i], p.Xyz) << i;
-                for (int j = 0; j < 6; ++j)
-                    EXPECT_NEAR(y.Aniso[j], x.Aniso[j], p.Thermal) << j;
-                EXPECT_NEAR(y.OccEsd, x.OccEsd, p.Occupancy);
-                EXPECT_NEAR(y.BisoEsd, x.BisoEsd, p.Thermal);
-                for (int i = 0; i < 3; ++i)
-                    EXPECT_NEAR(y.XyzEsd[i], x.XyzEsd[i], p.Xyz) << i;
-                for (int j = 0; j < 6; ++j)
-                    EXPECT_NEAR(y.AnisoEsd[j], x.AnisoEsd[j], p.Thermal) << j;
+                // Occupancy, B, x, y, z and the six anisotropic values, then their uncertainties.
+                const auto values = [](const AtomRec& a, bool esd) {
+                    std::vector<float> v{esd ? a.OccEsd : a.Occupancy, esd ? a.BisoEsd : a.Biso};
+                    v.insert(v.end(), (esd ? a.XyzEsd : a.Xyz).begin(), (esd ? a.XyzEsd : a.Xyz).end());
+                    v.insert(v.end(), (esd ? a.AnisoEsd : a.Aniso).begin(), (esd ? a.AnisoEsd : a.Aniso).end());
+                    return v;
+                };
+                for (const bool esd : {false, true}) {
+                    const std::vector<float> given = values(x, esd);
+                    const std::vector<float> back = values(y, esd);
+                    for (std::size_t k = 0; k < given.size(); ++k)
+                        EXPECT_NEAR(back[k], given[k],
+                                    k == 0            ? p.Occupancy
+                                    : k >= 2 && k < 5 ? p.Xyz
+                                                      : p.Thermal)
+                            << (esd ? "uncertainty of value " : "value ") << k;
+                }
             }
             QSet<QString> given;
             for (const AtomRec& a : s.Atoms.Items())
