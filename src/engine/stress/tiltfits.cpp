@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace kelo {
@@ -102,6 +103,18 @@ Vertex TopVertex(std::span<const int> counts, int fitPoints)
     return ParabolaPeak(counts, centre, half);
 }
 
+/// A count drawn anew with its noise, of the count's own variance, from two raw numbers of the generator: the
+/// standard fixes the generator's sequence but leaves its distributions' algorithms to each library, so the same
+/// counts give the same figure on every machine.
+int DrawnCount(int count, std::mt19937& draw)
+{
+    constexpr double Values = 4294967296.0; // of the generator, 2^32
+    const double u1 = (double(draw()) + 0.5) / Values;
+    const double u2 = (double(draw()) + 0.5) / Values;
+    const double normal = std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * u2);
+    return std::max(0, int(std::lround(count + std::sqrt(double(count)) * normal)));
+}
+
 /// The variance of the vertex under the counts' noise: the scatter of the vertices of the counts drawn anew, each
 /// with its own variance. A peak is no parabola, and its counts scatter about one by hundreds of times their noise,
 /// in the same shape in every scan, which moves no vertex; the noise moves it, through the fit and through the
@@ -129,7 +142,7 @@ double VertexVariance(std::span<const int> counts, int fitPoints)
     std::vector<double> points;
     for (int each = 0; each < Draws; ++each) {
         for (std::size_t i = from; i <= to; ++i)
-            drawn[i] = counts[i] > 0 ? std::poisson_distribution<int>(counts[i])(draw) : counts[i];
+            drawn[i] = counts[i] > 0 ? DrawnCount(counts[i], draw) : counts[i];
         if (const Vertex vertex = TopVertex(drawn, fitPoints); vertex.First > 0)
             points.push_back(vertex.Point);
     }
