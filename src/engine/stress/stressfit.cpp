@@ -196,11 +196,8 @@ double StrainOf(double twoTheta, double d0)
 
 double StrainVariance(double twoTheta, double variance, const D0Reference& d0)
 {
-    // d moves by cot(theta) of theta's move, which is half that of 2-theta, whose variances these are.
-    constexpr double HalfSquared = 0.25;
     const double strain = StrainOf(twoTheta, d0.D0);
-    return Scalar::Square(1 + strain) * (variance / TanThetaSquared(twoTheta) + d0.T0) * HalfSquared *
-           Scalar::Square(Scalar::Radian);
+    return Scalar::Square(1 + strain) * (variance / TanThetaSquared(twoTheta) + d0.T0) * Scalar::Square(Scalar::Radian);
 }
 
 QString StrainText(int scan, const D0Reference& d0)

@@ -45,7 +45,7 @@ void RepairStressSettings();
 struct D0Reference {
     int Scan = 0;  // the scan of psi 0 that gives d0; -1 for the given d0, 0 for none
     double D0 = 0; // angstrom
-    double T0 = 0; // its share of each strain's variance, before the square of half a radian
+    double T0 = 0; // its share of each strain's variance, before the square of the radian
     bool Valid() const { return Scan != 0; }
 };
 

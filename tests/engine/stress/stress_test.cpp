@@ -1,6 +1,6 @@
 #include "engine/core/quantities/angles.h"
-#include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
+#include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/scanfits.h"
 #include "engine/model/anodes.h"
@@ -148,7 +148,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         {"noisy tilt", 3, 0, {"[psi30.xy] Peak at "}},
         {"noisy d0", 1, 0, {"[psi0.xy] Peak at "}},
         {"clear of its noise", 3, 0, {}, 16}, // 15 counts above the background, 3 standard deviations are 12
-        {"beyond strength", 0, -0.2, {"Compressive Stress = 32307.69 (4.04) MPa Exceeds a Tenth"}},
+        {"beyond strength", 0, -0.2, {"Compressive Stress = 32307.69 (8.09) MPa Exceeds a Tenth"}},
         {"one tilt", 0, 0, {"Stress Line Fitted to 1 Tilt(s) Alone"}, 9, {0, 45}},
         {"two tilts, intercept",
          0,
@@ -158,7 +158,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
          {0, 30, 45},
          StressModel::WithIntercept},
         {"two tilts, origin", 0, 0, {}, 9, {0, 30, 45}},
-        {"off the line", 0, 0, {"Strains Lie 13.4 Times"}, 9, {0, 15, 30, 45}, StressModel::ThroughOrigin, 0.03F},
+        {"off the line", 0, 0, {"Strains Lie 6.7 Times"}, 9, {0, 15, 30, 45}, StressModel::ThroughOrigin, 0.03F},
         {"off by its errors", 0, 0, {}, 9, {0, 15, 30, 45}, StressModel::WithIntercept, 0.002F},
         {"no ESDs",
          0,
@@ -377,22 +377,23 @@ TEST(Stress, AProfileThatTheFitShrankToNothingIsNoPointAndIsSaid)
     StressSet.ParabolicFit = false;
 }
 
-TEST(Stress, AStrainsEsdIsItsMoveWhenAPositionMovesByItsEsd)
+TEST(Stress, AStrainsEsdIsThatOfTheDSpacingBesideIt)
 {
-    // The variances are of 2-theta, and d follows theta, half of it: the strains' ESDs, and the stress's, had been
-    // twice what the positions' errors give.
-    LoadTiltSeries({0, 45}, 1e-4F);
+    // A row of the list shows the d-spacing and the strain, each with its ESD: against a given d0 the one is the
+    // other over d0, in per cent. Positions of an ESD of 0.2 degree give both ESDs figures enough.
+    LoadTiltSeries({0, 45}, 0.04F);
+    StressSet.FixedD0 = true;
+    StressSet.D0 = float(D0);
     const D0Reference d0 = GetD0(0);
-    ASSERT_EQ(d0.Scan, 1);
-    const float zero = StressPeakOf(1)->TwoTheta;
-    const float tilted = StressPeakOf(2)->TwoTheta;
-    constexpr double Esd = 0.01; // degrees, of each position
-    const double ofScan = StrainOf(tilted + Esd, d0.D0) - StrainOf(tilted, d0.D0);
-    const double ofD0 = StrainOf(tilted, HalfLambda() / std::sin(Scalar::Theta(zero + Esd))) - StrainOf(tilted, d0.D0);
-    const double expected = std::hypot(ofScan, ofD0);
-    EXPECT_NEAR(std::sqrt(StrainVariance(tilted, Esd * Esd, d0)), expected, 0.01 * expected);
-    EXPECT_EQ(StrainText(2, d0),
-              Format2Theta(float(100 * StrainOf(tilted, d0.D0))) + "(" + Format2Theta(float(100 * expected)) + ")");
+    ASSERT_EQ(d0.Scan, -1);
+    const FitProfileRec* peak = StressPeakOf(2);
+    ASSERT_NE(peak, nullptr);
+    const QString dText = DEsdText(peak->TwoTheta, peak->Esd[EsdTwoTheta]);
+    const QString strainText = StrainText(2, d0);
+    const auto esdOf = [](const QString& text) { return text.section('(', 1).section(')', 0, 0).toDouble(); };
+    ASSERT_GT(esdOf(dText), 0) << dText.toStdString();
+    EXPECT_NEAR(esdOf(strainText), 100 * esdOf(dText) / d0.D0, 0.02 * esdOf(strainText))
+        << dText.toStdString() << " " << strainText.toStdString();
 }
 
 TEST(Stress, WithoutD0NothingIsFittedAndAGivenD0MakesEveryScanAPoint)
