@@ -92,10 +92,9 @@ QStringList Cells(const FitProfileRec& profile, std::optional<float> percentFact
         PercentText(profile, percentFactor),
         ShapeText(profile),
         SkewText(profile),
-        PeakWidthText(profile, FWHMEsdText(ListedWidth(profile), profile.Esd[EsdFwhm])),
+        PeakWidthText(profile, FWHMEsdText(ListedWidth(profile), SkewedWidthVariance(profile))),
         BreadthText(profile),
-        ListsSizes() ? PeakWidthText(profile, SizeEsdText(SizeBreadth(profile), twoTheta, profile.Esd[EsdFwhm]))
-                     : NumText(profile.BackCounts),
+        ListsSizes() ? ProfileSizeText(profile, twoTheta) : NumText(profile.BackCounts),
     };
 }
 

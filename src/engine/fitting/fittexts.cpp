@@ -110,7 +110,7 @@ float HeightVariance(const FitProfileRec& profile)
 double FittedAreaVariance(const FitProfileRec& profile)
 {
     const double byHeight = Deviation(profile.Esd[EsdHeight]) * SkewedPeakValue(SkewedValue::Width, profile);
-    const double byWidth = Deviation(profile.Esd[EsdFwhm]) * double(profile.NetHeight());
+    const double byWidth = Deviation(SkewedWidthVariance(profile)) * double(profile.NetHeight());
     return (Square(byHeight) + Square(byWidth)) / Square(CurrentScan.StepSize);
 }
 
@@ -165,6 +165,18 @@ float SizeBreadth(const FitProfileRec& profile)
 {
     return FitSetup.SizeBasis == SizeBasis::Fwhm ? SkewedPeakValue(SkewedValue::Width, profile)
                                                  : IntegralBreadth(profile);
+}
+
+float SizeBreadthVariance(const FitProfileRec& profile)
+{
+    const float width = SkewedPeakValue(SkewedValue::Width, profile);
+    const float breadth = SizeBreadth(profile);
+    return width > 0 ? float(SkewedWidthVariance(profile) * Square(double(breadth) / width)) : 0;
+}
+
+QString ProfileSizeText(const FitProfileRec& profile, float twoTheta)
+{
+    return PeakWidthText(profile, SizeEsdText(SizeBreadth(profile), twoTheta, SizeBreadthVariance(profile)));
 }
 
 QString ShapeText(const FitProfileRec& profile)

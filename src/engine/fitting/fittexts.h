@@ -48,6 +48,11 @@ float IntegralBreadth(const FitProfileRec& profile);
 QString BreadthText(const FitProfileRec& profile);
 /// The width from which its crystallite size is computed, as FitSetup.SizeBasis chooses.
 float SizeBreadth(const FitProfileRec& profile);
+/// The variance of that width. An integral breadth is the skewed width times a factor of the shape, so it has the
+/// same relative deviation.
+float SizeBreadthVariance(const FitProfileRec& profile);
+/// The crystallite size of the profile with its deviation, from the width FitSetup.SizeBasis chooses.
+QString ProfileSizeText(const FitProfileRec& profile, float twoTheta);
 
 /// "0.500v" for a pseudo-Voigt, "1.500p" for a Pearson VII.
 QString ShapeText(const FitProfileRec& profile);

@@ -23,9 +23,7 @@ Table ProfileTable()
     table.Columns[int(FitColumn::TwoTheta)] = {Str::TwoTheta};
     table.Columns[int(FitColumn::AreaPercent)] = {"I%"};
     for (auto profile = FitProfile.begin(); TableRow & row : table.Rows) {
-        const QString size =
-            PeakWidthText(*profile, SizeEsdText(SizeBreadth(*profile), profile->TwoTheta + PlotState.ZeroShift,
-                                                profile->Esd[EsdFwhm]));
+        const QString size = ProfileSizeText(*profile, profile->TwoTheta + PlotState.ZeroShift);
         row = {.Cells = row.Cells.mid(0, int(FitColumn::Size)) << size, .Checked = profile->Amorphous};
         ++profile;
     }

@@ -1,14 +1,25 @@
 #include "engine/core/commands/xml.h"
+#include "engine/core/quantities/linewidth.h"
 #include "engine/fitting/fitfixture.h"
 #include "engine/fitting/fitlist.h"
+#include "engine/fitting/fitrange.h"
+#include "engine/fitting/fittexts.h"
 #include "engine/fitting/macroresults.h"
+#include "engine/fitting/profilepeaks.h"
+#include "engine/fitting/startprofiles.h"
+#include "engine/model/instrument.h"
 #include "engine/model/macros.h"
 #include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
+#include "engine/patternio/patternfile.h"
 #include "engine/reports/characterization.h"
 #include "engine/reports/fitreport.h"
+#include "engine/reports/xml/fitcontent.h"
+#include "engine/stress/sizestrain.h"
 #include "engine/xmlfiles/document.h"
 #include "platform/files.h"
 #include "support/sandbox.h"
+#include "support/shareddata.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -156,6 +167,116 @@ TEST(FitFigures, AProfileThatSpreadAndCameToNothingHasNoCentroid)
                 EXPECT_NEAR(centroids[place].toDouble(), 68.14, 0.02) << centroids[place].toStdString();
         }
     }
+}
+
+// A line of a standard, fitted with a skew: each place gives the full width of the skewed profile, and the deviation in
+// parentheses is that width's, which takes in how the skew widens the FWHM and the deviation of the skew itself. It
+// had been the deviation of the FWHM alone. The document reads back to the same figures.
+TEST(FitFigures, TheDeviationOfASkewedWidthIsThatOfTheWidthGiven)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadPatternFile(SharedData("patterns/standards/lab6_nist660_lab.xy")).Scans.at(0).Scan);
+    Ka2Present = true;
+    Prefs.DecimalPlaces.Fwhm = 4;
+    EraseFits();
+    SetZoomFitRange(28.7F, 31.9F);
+    AddFitProfileAt(30.31F);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ASSERT_EQ(FitCount(), 1);
+    const FitProfileRec line = FitProfile[1];
+    ASSERT_GT(std::abs(line.Skewness), 0.2F);
+    ASSERT_GT(line.Esd[EsdFwhm], 0);
+    ASSERT_GT(line.Esd[EsdSkewness], 0);
+
+    // The slopes of the full width by the FWHM and by the skew, by differences.
+    const auto widthOf = [&line](double fwhm, double skew) {
+        FitProfileRec profile = line;
+        profile.Fwhm = float(fwhm);
+        profile.Skewness = float(skew);
+        return double(SkewedPeakValue(SkewedValue::Width, profile));
+    };
+    constexpr double Step = 1e-3;
+    const double byFwhm =
+        (widthOf(line.Fwhm + Step, line.Skewness) - widthOf(line.Fwhm - Step, line.Skewness)) / (2 * Step);
+    const double bySkew =
+        (widthOf(line.Fwhm, line.Skewness + Step) - widthOf(line.Fwhm, line.Skewness - Step)) / (2 * Step);
+    const double deviation = std::sqrt(byFwhm * byFwhm * line.Esd[EsdFwhm] + bySkew * bySkew * line.Esd[EsdSkewness]);
+    ASSERT_GT(deviation, std::sqrt(line.Esd[EsdFwhm]) + 2e-4) << "so that the FWHM's own deviation would show";
+    const double width = widthOf(line.Fwhm, line.Skewness);
+
+    const QString xml = Scratch("fit.xml");
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, xml));
+    const QString written = OpenXmlDocument(xml)->Descendants("Peak").at(0)->TextOf("FWHM");
+    AddProfilesToPeaks();
+    ASSERT_EQ(PeakList.Count(), 1);
+    const std::vector<std::pair<const char*, QString>> places{
+        {"profile list", FitTable(FitListScope::CurrentScan).Row(1).Cells[int(FitColumn::Fwhm)]},
+        {"printed page", FitPages().Body.Row(1).Cells[int(FitColumn::Fwhm)]},
+        {"XML", written},
+        {"peak list", FWHMEsdText(PeakList[1].FWHM, PeakList[1].FWHMESD)},
+    };
+    for (const auto& [place, text] : places) {
+        SCOPED_TRACE(place);
+        EXPECT_NEAR(text.section(' ', 0, 0).toDouble(), width, 0.6e-4) << text.toStdString();
+        EXPECT_NEAR(text.section('(', 1).chopped(1).toDouble(), deviation, 0.6e-4) << text.toStdString();
+    }
+
+    // The area is the height times that width, times a factor of the shape: its deviation takes in the width's.
+    const double areaDeviation =
+        std::hypot(std::sqrt(line.Esd[EsdHeight]) * width, deviation * line.NetHeight()) / CurrentScan.StepSize;
+    const QString area = FitTable(FitListScope::CurrentScan).Row(1).Cells[int(FitColumn::Area)];
+    EXPECT_NEAR(area.section('(', 1).chopped(1).toDouble(), areaDeviation, 1) << area.toStdString();
+
+    // So does the deviation of the breadth that a size-strain plot takes, whichever breadth it is: the slope of the
+    // plot's own figure by that breadth, by differences, times the breadth's deviation. An integral breadth, area over
+    // height, is in proportion to the width, and so has its relative deviation.
+    const auto plotted = [&line](auto change) {
+        change(FitProfile[1]);
+        const double y = SizePointOf(1).Y;
+        FitProfile[1] = line;
+        return y;
+    };
+    FwhmCurveIndex = 0;
+    ConstantFWHM = 0.03F; // an instrument narrower than the line, which leaves it a size below 1000 angstrom
+    PeakHeader.OptionBits |= PeakOption::EstimateSize;
+    for (const SizeBasis basis : {SizeBasis::Fwhm, SizeBasis::IntegralBreadth}) {
+        SCOPED_TRACE(int(basis));
+        FitSetup.SizeBasis = basis;
+        const SizePoint point = SizePointOf(1);
+        ASSERT_GT(point.Y, 0) << "the line is broader than the instrument's";
+        double byBreadth = 0;
+        double breadth = width;
+        if (basis == SizeBasis::Fwhm) {
+            byBreadth = (plotted([&](FitProfileRec& p) { p.Fwhm += float(Step); }) -
+                         plotted([&](FitProfileRec& p) { p.Fwhm -= float(Step); })) /
+                        (2 * Step * byFwhm);
+        } else {
+            constexpr int Counts = 20;
+            breadth = IntegralBreadth(line);
+            byBreadth = (plotted([](FitProfileRec& p) { p.AreaCounts += Counts; }) -
+                         plotted([](FitProfileRec& p) { p.AreaCounts -= Counts; })) /
+                        (2 * Counts * CurrentScan.StepSize / line.NetHeight());
+        }
+        const double expected = std::abs(byBreadth) * deviation * breadth / width;
+        EXPECT_NEAR(std::sqrt(point.Variance), expected, 0.01 * expected);
+
+        // The crystallite size of that breadth, with the deviation its relative deviation gives it, as the list,
+        // the page and the document give it.
+        const int size = CrystalliteSize(float(breadth), line.TwoTheta);
+        ASSERT_GT(size, 0);
+        const QString sized = QString("%1 (%2)").arg(size).arg(std::lround(size * deviation / width + 1));
+        EXPECT_EQ(FitTable(FitListScope::CurrentScan).Row(1).Cells[int(FitColumn::Size)], sized);
+        EXPECT_EQ(FitPages().Body.Row(1).Cells[int(FitColumn::Size)], sized);
+        ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, xml));
+        EXPECT_EQ(OpenXmlDocument(xml)->Descendants("Peak").at(0)->TextOf("Crystallite"), sized);
+    }
+
+    // Read back, the profile has the FWHM and the deviation that give the figures written.
+    const auto document = OpenXmlDocument(xml);
+    ASSERT_TRUE(LoadXmlProfileFits(*document->Descendants("PeakFit").at(0)));
+    EXPECT_NEAR(FitProfile[1].Fwhm, line.Fwhm, 1e-4);
+    EXPECT_EQ(FWHMEsdText(SkewedPeakValue(SkewedValue::Width, FitProfile[1]), SkewedWidthVariance(FitProfile[1])),
+              written);
 }
 
 } // namespace

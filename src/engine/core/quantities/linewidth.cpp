@@ -8,6 +8,9 @@
 #include "numlib/maths/scalar.h"
 #include "platform/convert.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelo {
 
 float WidthCurveX(float twoTheta, bool tanTheta)
@@ -63,6 +66,17 @@ float SkewedPeakValue(SkewedValue wanted, const FitProfileRec& profile)
     const float left = profile.Fwhm / (2 * std::sqrt(1 - profile.Skewness));
     const float right = profile.Fwhm / (2 * std::sqrt(1 + profile.Skewness));
     return wanted == SkewedValue::Width ? left + right : profile.TwoTheta + (right - left) / 2;
+}
+
+float SkewedWidthVariance(const FitProfileRec& profile)
+{
+    // The full width is W/2 (1/sqrt(1-s) + 1/sqrt(1+s)) for the FWHM W and the skew s.
+    const double skew = profile.Skewness;
+    const double byFwhm = profile.Fwhm > 0 ? SkewedPeakValue(SkewedValue::Width, profile) / profile.Fwhm : 1;
+    const double bySkew = profile.Fwhm / 4.0 * (std::pow(1 - skew, -1.5) - std::pow(1 + skew, -1.5));
+    const double variance = Scalar::Square(byFwhm) * std::max(profile.Esd[EsdFwhm], 0.0F) +
+                            Scalar::Square(bySkew) * std::max(profile.Esd[EsdSkewness], 0.0F);
+    return profile.Esd[EsdFwhm] > 0 ? float(variance) : 0;
 }
 
 } // namespace kelo

@@ -32,5 +32,8 @@ enum class SkewedValue { Width, Position };
 
 /// The full width of a skewed profile, or the middle of that width.
 float SkewedPeakValue(SkewedValue wanted, const FitProfileRec& profile);
+/// The variance of that full width, the width that lists and reports show: that of the fitted FWHM, widened as the skew
+/// widens the FWHM, and that of the skew, which widens it the more the further it is from 0. 0 while the FWHM has none.
+float SkewedWidthVariance(const FitProfileRec& profile);
 
 } // namespace kelo

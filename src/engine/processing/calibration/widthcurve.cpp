@@ -34,7 +34,7 @@ std::vector<PeakRec> ProfilesAsPeaks()
     for (const FitProfileRec& profile : FitProfile)
         peaks.push_back({.TwoTheta = profile.TwoTheta,
                          .FWHM = SkewedPeakValue(SkewedValue::Width, profile),
-                         .FWHMESD = profile.Esd[EsdFwhm],
+                         .FWHMESD = SkewedWidthVariance(profile),
                          .Height = profile.TopCounts,
                          .Area = profile.AreaCounts,
                          .Background = profile.BackCounts});

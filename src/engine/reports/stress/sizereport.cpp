@@ -49,7 +49,7 @@ QStringList SizeRow(const SizePoint& point, bool markInColumn = false)
                       CountEsdText(HeightOf(p), p.Esd[EsdHeight]),
                       ShapeText(p),
                       Format(p.Skewness, "0.000"),
-                      FWHMEsdText(SkewedPeakValue(SkewedValue::Width, p), p.Esd[EsdFwhm]),
+                      FWHMEsdText(SkewedPeakValue(SkewedValue::Width, p), SkewedWidthVariance(p)),
                       SizeYEsdText(point.Y, point.Variance, true),
                       Format(point.X, "#0.0000") + (point.Used || markInColumn ? "" : " x")};
     if (markInColumn)

@@ -114,7 +114,8 @@ void AddDirection(XmlNode& parent, int phi, const D0Reference& d0)
             if (!StressSet.ParabolicFit) {
                 peak.Add("ShapeMix", ShapeText(*fit));
                 peak.Add("Skewness", Format(fit->Skewness, "0.000"));
-                XmlSetAngle(peak, "FWHM", FWHMEsdText(SkewedPeakValue(SkewedValue::Width, *fit), fit->Esd[EsdFwhm]));
+                XmlSetAngle(peak, "FWHM",
+                            FWHMEsdText(SkewedPeakValue(SkewedValue::Width, *fit), SkewedWidthVariance(*fit)));
                 peak.Add("Height", CountEsdText(fit->NetHeight(), fit->Esd[EsdHeight]));
             }
         } else {
@@ -184,7 +185,7 @@ Table TiltScanTable()
                       << "";
             else
                 cells << ShapeText(*fit) << Format(fit->Skewness, "0.000")
-                      << FWHMEsdText(SkewedPeakValue(SkewedValue::Width, *fit), fit->Esd[EsdFwhm])
+                      << FWHMEsdText(SkewedPeakValue(SkewedValue::Width, *fit), SkewedWidthVariance(*fit))
                       << CountEsdText(fit->NetHeight(), fit->Esd[EsdHeight]);
         } else if (StressPeakVanished(scan)) {
             // As the profile list shows a profile that the fit lost: no place, strain, width or height.

@@ -100,8 +100,11 @@ FitProfileRec ReadProfile(const XmlNode& peak, int number, float zeroShift, doub
     profile.AreaCounts = ToInt(peak.ValueOf("Area") / areaUnit);
     (pseudoVoigt ? profile.Mixing : profile.Exponent) = ToFloat(peak.ValueOf("ShapeMix"));
     profile.Skewness = float(std::clamp(peak.ValueOf("Skewness"), -LargestSkew, LargestSkew));
-    if (peak.Find("FWHM") && profile.Fwhm > 0) // The written width is the one that the skew has widened.
-        profile.Fwhm *= profile.Fwhm / SkewedPeakValue(SkewedValue::Width, profile);
+    if (peak.Find("FWHM") && profile.Fwhm > 0) { // The written width, and its deviation, are the skewed profile's.
+        const float widening = SkewedPeakValue(SkewedValue::Width, profile) / profile.Fwhm;
+        profile.Fwhm /= widening;
+        profile.Esd[EsdFwhm] /= widening * widening;
+    }
     return profile;
 }
 
@@ -181,13 +184,15 @@ void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, P
     peak.Add("Skewness", FormatFixed(profile.Skewness, 3));
     // Once the breadths are written, the size comes from the width the fit's size basis chooses, as in the list.
     float sizeWidth = width;
+    float sizeVariance = SkewedWidthVariance(profile);
     if (Wanted(values, CharItem::Fwhm)) {
-        XmlSetAngle(peak, "FWHM", FWHMEsdText(width, profile.Esd[EsdFwhm]));
+        XmlSetAngle(peak, "FWHM", FWHMEsdText(width, sizeVariance));
         XmlSetAngle(peak, "Breadth", BreadthText(profile));
         sizeWidth = SizeBreadth(profile);
+        sizeVariance = SizeBreadthVariance(profile);
     }
     if (Wanted(values, CharItem::CrystalSize, HasPeakOption(PeakOption::EstimateSize)))
-        peak.Add("Crystallite", PeakWidthText(profile, SizeEsdText(sizeWidth, angle, profile.Esd[EsdFwhm])))
+        peak.Add("Crystallite", PeakWidthText(profile, SizeEsdText(sizeWidth, angle, sizeVariance)))
             .SetAttr("unit", XmlUnitName(Prefs.SizeUnit));
 }
 
