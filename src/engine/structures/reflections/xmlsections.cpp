@@ -44,10 +44,9 @@ QString TripleText(int h, int k, int l)
     return QString("%1 %2 %3").arg(h).arg(k).arg(l);
 }
 
-QString Label4(const QString& label)
-{
-    return label.trimmed().leftJustified(4, ' ', true).trimmed();
-}
+/// Occupancies to the last of the decimals that a coordinate keeps: 0.5 is written "0.5", 0.2325 as it is, not rounded
+/// to 0.233.
+constexpr int OccupancyDecimals = 5;
 
 } // namespace
 
@@ -129,11 +128,11 @@ void XmlSaveStructure(XmlNode& phase, const Structure& structure, const Symmetry
     asymmetric.SetAttr("N", QString::number(structure.AtomCount()));
     for (const AtomRec& atom : structure.Atoms) {
         XmlNode& a = asymmetric.Add("Atom");
-        a.SetAttr("id", Label4(atom.Label));
+        a.SetAttr("id", atom.Label.trimmed());
         a.Add("AtomicNumber", QString::number(std::abs(atom.AtomicNumber)));
         a.Add("Charge", SignedNumText(atom.Charge, 0));
         a.Add("Multiplicity", QString::number(std::abs(atom.Multiplicity)));
-        AddWithEsd(a, "Occupancy", atom.Occupancy, atom.OccEsd, 3);
+        AddWithEsd(a, "Occupancy", atom.Occupancy, atom.OccEsd, OccupancyDecimals);
         AddWithEsd(a, "x", atom.Xyz[0], atom.XyzEsd[0], 5);
         AddWithEsd(a, "y", atom.Xyz[1], atom.XyzEsd[1], 5);
         AddWithEsd(a, "z", atom.Xyz[2], atom.XyzEsd[2], 5);
@@ -155,10 +154,10 @@ void XmlSaveStructure(XmlNode& phase, const Structure& structure, const Symmetry
     for (const CellSite& site : sites) {
         const AtomRec& atom = structure.Atoms[site.Atom];
         XmlNode& a = all.Add("Atom");
-        a.SetAttr("id", Label4(atom.Label));
+        a.SetAttr("id", atom.Label.trimmed());
         a.Add("AtomicNumber", QString::number(std::abs(atom.AtomicNumber)));
         a.Add("Charge", SignedNumText(atom.Charge, 0));
-        a.Add("Occupancy", FormatNum(atom.Occupancy, 3));
+        a.Add("Occupancy", FormatNum(atom.Occupancy, OccupancyDecimals));
         a.Add("x", FormatNum(site.Xyz[0], 5));
         a.Add("y", FormatNum(site.Xyz[1], 5));
         a.Add("z", FormatNum(site.Xyz[2], 5));

@@ -827,8 +827,8 @@ TEST(StructureFiles, TheSharedCifsReadBackAtomByAtomFieldByField)
     options.PrintEsd = true;
     options.BisoDecimals = 5;
     // The exchange file keeps occupancies to three decimals, and B of 10 or more to four in its eight columns; a CIF
-    // of U values keeps them to five decimals, B to 8 pi^2 times half the last (4e-4); a document keeps occupancies to
-    // three decimals and labels to four characters.
+    // of U values keeps them to five decimals, B to 8 pi^2 times half the last (4e-4); a document keeps whole labels
+    // and occupancies to five decimals.
     struct Precision {
         double Occupancy, Xyz, Thermal;
         int LabelWidth;
@@ -844,7 +844,7 @@ TEST(StructureFiles, TheSharedCifsReadBackAtomByAtomFieldByField)
             {"cif", ReadCifText(JoinLines(CifLines(s)), options), {5.1e-6, 5.1e-6, 4e-4, -1}},
             {"xml",
              ReadXmlStructure(root, "test.xml", options, {}, false).value_or(StructureRead{}),
-             {5e-4, 5.1e-6, 5.1e-6, 4}}};
+             {5.1e-6, 5.1e-6, 5.1e-6, -1}}};
         for (const auto& [kind, read, p] : copies) {
             SCOPED_TRACE(kind);
             const Structure& c = read.Value;
