@@ -145,24 +145,35 @@ QString BisoText(const StructRec& header, const AtomRec& atom, bool asRead)
     return FormatNum(std::abs(atom.Biso), decimals).left(BisoCharacters) + u'*';
 }
 
+namespace {
+
+/// The texts of the cells of atom `row`.
+QStringList AtomCells(const Structure& structure, int row, bool asRead)
+{
+    const bool fractions = structure.Header.ShowFractions;
+    const bool anisotropic = AtomGridColumns(structure.Header) > IsotropicColumns;
+    const AtomRec& atom = structure.Atoms[row];
+    QStringList cells{QString::number(row), atom.Label.trimmed().isEmpty() ? "?" : atom.Label.trimmed(),
+                      SpeciesName(atom), MultiplicityText(atom), CoordText(atom.Occupancy, fractions)};
+    for (const float coordinate : atom.Xyz)
+        cells << CellText(int(cells.size()), CoordText(coordinate, fractions));
+    cells << CellText(BisoColumn, BisoText(structure.Header, atom, asRead));
+    if (anisotropic)
+        for (const float value : atom.Aniso)
+            cells << (atom.Aniso[0] == 0 ? QString(" ") : CellText(int(cells.size()), FormatNum(value, AnisoDecimals)));
+    return cells;
+}
+
+} // namespace
+
 Table AtomGridTable(const Structure& structure, bool asRead)
 {
     Table table;
     table.Columns = GridColumns(structure.Header);
-    const bool fractions = structure.Header.ShowFractions;
     const bool anisotropic = AtomGridColumns(structure.Header) > IsotropicColumns;
     for (int row = 1; row <= structure.AtomCount(); ++row) {
         const AtomRec& atom = structure.Atoms[row];
-        QStringList cells{QString::number(row), atom.Label.trimmed().isEmpty() ? "?" : atom.Label.trimmed(),
-                          SpeciesName(atom), MultiplicityText(atom), CoordText(atom.Occupancy, fractions)};
-        for (const float coordinate : atom.Xyz)
-            cells << CellText(int(cells.size()), CoordText(coordinate, fractions));
-        cells << CellText(BisoColumn, BisoText(structure.Header, atom, asRead));
-        if (anisotropic)
-            for (const float value : atom.Aniso)
-                cells << (atom.Aniso[0] == 0 ? QString(" ")
-                                             : CellText(int(cells.size()), FormatNum(value, AnisoDecimals)));
-        TableRow& shown = table.AddRow(cells);
+        TableRow& shown = table.AddRow(AtomCells(structure, row, asRead));
         for (int axis = 0; axis < 3; ++axis)
             if (std::abs(atom.Xyz[axis]) >= 1.5F)
                 shown.CellColors[FirstCoordinateColumn + axis] = ToQColor(WindowColors.ListLineColor);
@@ -201,6 +212,10 @@ bool TypeAtomCell(Structure& structure, const SymmetryOps& ops, int row, int col
     AtomRec& atom = structure.Atoms[row];
     if (column == LabelColumn)
         return TypeLabel(structure, row, text);
+    // The text that the cell shows stands for the value as stored, which it may show rounded or as a fraction: taken
+    // back, it would move 0.1666 shown as 1/6 to 0.16667, or make a default B the atom's own.
+    if (text.trimmed() == AtomCells(structure, row, false).value(column).trimmed())
+        return false;
     // A number is typed with a sign, digits, the point and the stroke of a fraction; a cell that holds another
     // character holds no number, and does not stand for 0. The mark of a default B may stay behind the number.
     QString typed = text.trimmed();

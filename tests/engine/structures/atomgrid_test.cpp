@@ -2,11 +2,14 @@
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/cellmass.h"
+#include "engine/structures/coordtext.h"
 #include "engine/structures/elementsymbols.h"
+#include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "numlib/cell/metric.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/shareddata.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,57 @@ TEST_F(AtomGrid, AnomalousValuesBelongToTheElement)
         EXPECT_EQ(after, c.Taken ? c.Value : before) << "every atom of the element";
     }
     EXPECT_NE(s.Atoms[2].FDoublePrime, 12.9F) << "chlorine keeps its own";
+}
+
+// A cell left as it shows, its text committed again, keeps the value that the text stands for: a coordinate of 0.1666
+// shown as 1/6 stays 0.1666, an occupancy shown to five decimals keeps its sixth, a default B stays the default.
+TEST_F(AtomGrid, ACellCommittedAsItShowsKeepsItsValue)
+{
+    const auto expectKept = [](Structure& s, int& readBackDiffers) {
+        const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+        const Table grid = AtomGridTable(s, false);
+        for (int row = 1; row <= s.AtomCount(); ++row) {
+            const AtomRec before = s.Atoms[row];
+            for (int column = OccupancyColumn; column < AtomGridColumns(s.Header); ++column) {
+                const QString shown = grid.Row(row).Cells.value(column);
+                if (column >= FirstCoordinateColumn && column < BisoColumn &&
+                    ParseFraction(shown) != before.Xyz[column - FirstCoordinateColumn])
+                    ++readBackDiffers;
+                EXPECT_FALSE(TypeAtomCell(s, ops, row, column, shown))
+                    << row << " " << column << " " << shown.toStdString();
+            }
+            const AtomRec& after = s.Atoms[row];
+            EXPECT_EQ(after.Xyz, before.Xyz) << row;
+            EXPECT_EQ(after.Occupancy, before.Occupancy) << row;
+            EXPECT_EQ(after.Biso, before.Biso) << row;
+            EXPECT_EQ(after.BisoGiven, before.BisoGiven) << row;
+            EXPECT_EQ(after.Aniso, before.Aniso) << row;
+            EXPECT_EQ(after.Multiplicity, before.Multiplicity) << row;
+        }
+    };
+
+    Structure salt = RockSalt();
+    salt.Header.ShowFractions = true;
+    salt.Atoms[1].Xyz = {0.1666F, 0.0F, 0.0F};
+    salt.Atoms[1].Occupancy = 0.987654F;
+    salt.Atoms[2].BisoGiven = false;
+    int readBackDiffers = 0;
+    expectKept(salt, readBackDiffers);
+    EXPECT_EQ(readBackDiffers, 1) << "0.1666 shows as 1/6";
+    EXPECT_TRUE(TypeAtomCell(salt, ReadSymmetryOps(salt.Cell.SpaceGroup), 1, FirstCoordinateColumn, "1/8"));
+    EXPECT_FLOAT_EQ(salt.Atoms[1].Xyz[0], 0.125F) << "a text of its own is taken";
+
+    SKIP_WITHOUT_SHARED_DATA();
+    StructRec options;
+    options.ShowFractions = true;
+    int differs = 0;
+    for (const char* name : {"albite", "microcline", "hatrurite", "biotite"}) {
+        SCOPED_TRACE(name);
+        Structure s = ReadCif(SharedData(QString("structures/%1.cif").arg(name)), options).Value;
+        ASSERT_GT(s.AtomCount(), 0);
+        expectKept(s, differs);
+    }
+    EXPECT_GT(differs, 0) << "coordinates whose text reads back as another value";
 }
 
 } // namespace
