@@ -443,6 +443,44 @@ TEST_F(StructureWindow, SteppingACoordinateShowsTheAtomsDistancesUntilACellIsEnt
     EXPECT_EQ(cell(2, BisoColumn), b);
 }
 
+TEST_F(StructureWindow, ACellLeftAsItShowsKeepsTheValueThatItRounds)
+{
+    CurrentStructure = MakeStructure("P1 (1)", {5, 6, 7, 90, 90, 90}, {{"O", {0.1666F, 0.2F, 0.3F}, 0.5F}});
+    CurrentStructure.Atoms[1].Occupancy = 0.987654F;
+    CurrentStructure.Header.ShowFractions = true;
+    ShowWindow(WindowId::xTrace);
+    ShowStructureTab(1);
+    auto& grid = Find<TableView>("AtomList");
+    const QModelIndex x = grid.model()->index(0, FirstCoordinateColumn);
+    ASSERT_EQ(x.data().toString().trimmed(), "1/6");
+    Shoot("xTrace-atoms-before-edit");
+    // The editor opened on the cell and closed with its text as it stood.
+    for (const int column : {FirstCoordinateColumn, OccupancyColumn}) {
+        grid.setCurrentIndex(grid.model()->index(0, column));
+        grid.edit(grid.currentIndex());
+        Settle();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();
+    }
+    EXPECT_EQ(CurrentStructure.Atoms[1].Xyz[0], 0.1666F);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Occupancy, 0.987654F);
+    // An edit of another cell of the row leaves the coordinate as it was.
+    grid.setCurrentIndex(grid.model()->index(0, FirstCoordinateColumn + 1));
+    grid.edit(grid.currentIndex());
+    Settle();
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(line, nullptr);
+    line->setText("0.25");
+    QTest::keyClick(line, Qt::Key_Return);
+    Settle();
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[1].Xyz[1], 0.25F);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Xyz[0], 0.1666F);
+    EXPECT_EQ(grid.model()->index(0, FirstCoordinateColumn + 1).data().toString().trimmed(), "1/4");
+    Shoot("xTrace-atoms-after-edit");
+}
+
 TEST_F(StructureWindow, AnAtomSteppedOntoAnotherSiteTakesItsMultiplicity)
 {
     // Copper on x,0,0 of Pm-3m, six in the cell, one step from the origin, where it is one.
