@@ -66,11 +66,6 @@ int ForeignShareOf(std::size_t lines)
     return int(lines) / 3;
 }
 
-int PreciseForeignShareOf(std::size_t lines)
-{
-    return (int(lines) + 2) / 3;
-}
-
 int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem system, bool foreignShare)
 {
     const int allowed = AllowedUnindexed(depth, lines, system);
@@ -187,11 +182,6 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
     // that a cell meets only loosely, half of them further off than a sixth of their windows, say that it is a cell of
     // chance or a subcell that meets the strong lines of a pattern and leaves its others, and it is judged as where
     // lines of something else are few: else cells that meet a third of a pattern's lines by chance came above its own.
-    // A laboratory's list of twenty lines may hold seven that are not the compound's, and a cell that meets the others
-    // at the list's own precision, half of them within PreciseShareOfWindow, leaves the seventh at no cost: charged
-    // for it, the cell came below cells of chance that meet every line loosely. A cell of chance of few constants
-    // meets its lines so closely seldom, and one that leaves seven lines of twenty at a looser fit keeps the allowance
-    // of a third.
     if (anyStrength && !closeness.empty()) {
         const auto middle = closeness.begin() + std::ptrdiff_t(closeness.size() / 2);
         std::ranges::nth_element(closeness, middle);
@@ -199,9 +189,6 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
             anyStrength = false;
             allowedUnindexed =
                 std::min(allowedUnindexed, AllowedUnindexed(cell.Depth, observed.size(), cell.CrystalSystem));
-        } else if (*middle <= PreciseShareOfWindow && allowedUnindexed >= ForeignShareOf(observed.size()) &&
-                   UnknownsOf(cell.CrystalSystem) <= PreciseUnknowns) {
-            allowedUnindexed = std::max(allowedUnindexed, PreciseForeignShareOf(observed.size()));
         }
     }
     std::vector<int> intensities;

@@ -214,18 +214,6 @@ double ChanceOfExplaining(int explained, int left, double covered);
 /// How many of `lines` lines may be lines of something else in a list that holds many of them: a third.
 int ForeignShareOf(std::size_t lines);
 
-/// The part of its error window within which a cell meets its own lines at the precision of a measured list, a
-/// laboratory's good lines lying within 0.01-0.03 degree of their places.
-inline constexpr double PreciseShareOfWindow = CloseShareOfWindow / 2;
-
-/// How many of `lines` lines may be lines of something else in a list that holds many of them, for a cell of at most
-/// PreciseUnknowns constants that meets the others within PreciseShareOfWindow: a third, rounded up, as seven of
-/// twenty. A cell of chance of four or six constants meets thirteen lines of twenty that closely too often: so
-/// monoclinic and triclinic cells of chance, leaving the seventh at no cost, came above the cells of laboratories'
-/// lists and of a plain triclinic list, as many as those lifted.
-inline constexpr int PreciseUnknowns = 3;
-int PreciseForeignShareOf(std::size_t lines);
-
 /// The same where the search takes the list as one of which lines of something else may make up a third, as
 /// `foreignShare` says: a third of the lines where that is more.
 int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem system, bool foreignShare);
@@ -255,8 +243,7 @@ constexpr int SearchFomCutoff = 100;
 /// reflection are counted in Unindexed but cost nothing, but for a line strong enough to be the cell's own, unless
 /// `anyStrength`: then lines of something else may be many and as strong as the cell's own, but only for a cell that
 /// meets at least half of its lines within CloseShareOfWindow of their windows; one that meets them more loosely is
-/// allowed no more than AllowedUnindexed of its Depth and CrystalSystem, and a strong line costs. One that meets half
-/// of them within PreciseShareOfWindow may leave PreciseForeignShareOf the lines. A Twin line without
+/// allowed no more than AllowedUnindexed of its Depth and CrystalSystem, and a strong line costs. A Twin line without
 /// a reflection counts in Unindexed but costs nothing and takes no place of the allowance. A reflection past `limit`
 /// (1/d), the angle limit of the lines, counts only where it explains one of them. Sets Fom, Unmatched and Unindexed;
 /// `explained`, where given, receives for each observed line whether a reflection explains it.

@@ -175,20 +175,10 @@ inline int FewMisses(const Search& s, std::size_t count)
     return s.AllowedMisses + int(count) / LinesPerUnindexed(s.System);
 }
 
-/// How many of `count` lines of the search a lattice that meets its lines loosely may leave unindexed.
-inline int LooseMisses(const Search& s, std::size_t count)
-{
-    return s.ForeignShare ? std::max(FewMisses(s, count), ForeignShareOf(count)) : FewMisses(s, count);
-}
-
-/// How many of `count` lines of the search a lattice may leave unindexed: where lines of something else may be many,
-/// a lattice of three constants or fewer that meets its own lines at the precision of a measured list may leave a
-/// third of them, rounded up.
+/// How many of `count` lines of the search a lattice may leave unindexed.
 inline int SearchMisses(const Search& s, std::size_t count)
 {
-    return s.ForeignShare && s.Unknowns <= PreciseUnknowns
-               ? std::max(LooseMisses(s, count), PreciseForeignShareOf(count))
-               : LooseMisses(s, count);
+    return s.ForeignShare ? std::max(FewMisses(s, count), ForeignShareOf(count)) : FewMisses(s, count);
 }
 
 /// A quadratic form with the zero offset that goes with it.

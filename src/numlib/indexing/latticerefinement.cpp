@@ -636,16 +636,6 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
         indexed = measured.Indexed;
         if (int(count) - indexed > allowed)
             return std::nullopt;
-        // Past the third of the lines that any lattice of the search may leave, only one that meets its own lines at
-        // the precision of a measured list, half of them within PreciseShareOfWindow of their windows.
-        if (int(count) - indexed > LooseMisses(s, count)) {
-            std::vector<double> within;
-            for (std::size_t i = 0; i < count; ++i)
-                if (measured.Indices[i])
-                    within.push_back(measured.Errors[i]);
-            if (within.empty() || Middle(within) > PreciseShareOfWindow)
-                return std::nullopt;
-        }
         const auto& e = fit.Form.Edges;
         const double lastDStar = std::sqrt(s.Q.back());
         const double volume = e[0] * e[1] * e[2];

@@ -336,54 +336,6 @@ TEST(IndexCell, ASearchForLinesOfSomethingElseOffersTheCellWhereAQuarterOfTheLis
     }
 }
 
-TEST(IndexCell, ACellThatMeetsItsLinesAtTheListsPrecisionMayLeaveAThirdOfThemRoundedUp)
-{
-    // Thirteen or fourteen lines of an orthorhombic cell and six or seven of something else in the wide gaps between
-    // its reflections, two of them below its first line: twenty lines. A cell that meets its own within a hundredth
-    // of a degree may leave seven as lines of something else; one whose lines lie 0.07 degree off, by turns above and
-    // below, only six.
-    const CellRec truth{.CrystalSystem = CrystalSystem::Orthorhombic,
-                        .Lengths = {5.31F, 6.47F, 7.93F},
-                        .Angles = {90, 90, 90},
-                        .LaueCode = LaueClass::Orthorhombic};
-    struct Case {
-        std::size_t Foreign;
-        double Off; // of the cell's own lines, degrees, by turns up and down
-        bool Offered;
-    };
-    for (const Case c : {Case{6, 0.01, true}, {7, 0.01, true}, {6, 0.07, true}, {7, 0.07, false}}) {
-        const std::vector<ObsLine> ownLines = LinesOf(truth, int(20 - c.Foreign), CuKa1);
-        ASSERT_EQ(ownLines.size(), 20 - c.Foreign);
-        std::vector<double> own;
-        for (const LineRec& line : CalcHKL(truth, {.HighDStar = 1 / 1.2, .MaxIndex = 20}))
-            own.push_back(TwoThetaOf(1 / line.D, CuKa1));
-        std::ranges::sort(own);
-        std::vector<double> foreign{ownLines.front().TwoTheta - 1.5, ownLines.front().TwoTheta - 3.1};
-        for (std::size_t i = own.size() - 1; i-- > 0 && foreign.size() < c.Foreign;)
-            if (own[i + 1] < ownLines.back().TwoTheta && own[i + 1] - own[i] >= 0.8)
-                foreign.push_back((own[i] + own[i + 1]) / 2);
-        ASSERT_EQ(foreign.size(), c.Foreign);
-        std::vector<ObsLine> lines;
-        for (std::size_t i = 0; i < ownLines.size(); ++i)
-            lines.push_back(Observed(ownLines[i].TwoTheta + (i % 2 == 0 ? c.Off : -c.Off), CuKa1, 40));
-        for (const double t : foreign)
-            lines.push_back(Observed(t, CuKa1, 20));
-        std::ranges::sort(lines, {}, &ObsLine::TwoTheta);
-        CellRec control = Control(truth.CrystalSystem, truth.LaueCode, IndexingDepth::Routine);
-        control.ErrWindow = 0.3F;
-        control.TwoThetaLo = 0;
-        control.TwoThetaHi = lines.back().DStar + 0.01F;
-        control.Fom = SearchFomCutoff;
-        const std::vector<CellRec> offered = Offered(control, lines, Trials(control, control.TwoThetaHi), true);
-        const auto cell = std::ranges::find_if(offered, [&](const CellRec& o) {
-            return SameLattice(ConstantsOf(o), ConstantsOf(truth), 0.01) && o.Unindexed == int(c.Foreign);
-        });
-        EXPECT_EQ(cell != offered.end(), c.Offered) << c.Foreign << " " << c.Off;
-    }
-    EXPECT_EQ(PreciseForeignShareOf(20), 7);
-    EXPECT_EQ(PreciseForeignShareOf(18), 6);
-}
-
 TEST(IndexCell, ASearchForLinesOfSomethingElseTakesNoLinesThatTheConditionsOfTheGroupLeaveForThem)
 {
     // Twenty lines of a primitive monoclinic cell, those of h + k + l odd faint, searched in a group centred on I:
@@ -651,8 +603,7 @@ TEST(IndexCell, ASearchWithoutTheLinesABestCellLeftBuildsTheCellWhereLinesOfSome
     // The first twenty lines of an orthorhombic cell, each up to 0.02 degree off, with six lines of something else
     // among its first lines: of the first eight lines only two are the cell's, too few for any set of base lines within
     // the search's reach. Where an earlier search's best cell left those six, the search without them builds the
-    // cell; told of none, it does not. (Told of six of the cell's own lines instead, the search on the twenty others,
-    // six of them foreign and seven allowed to its lattices while they are refined, builds it as well.)
+    // cell; told of as many of the cell's own lines, or of none, it does not.
     const CellRec cell{.CrystalSystem = CrystalSystem::Orthorhombic,
                        .Lengths = {9.982F, 8.502F, 4.548F},
                        .Angles = {90, 90, 90},
@@ -683,7 +634,7 @@ TEST(IndexCell, ASearchWithoutTheLinesABestCellLeftBuildsTheCellWhereLinesOfSome
     control.TwoThetaHi = lines.back().DStar + 0.01F;
     const std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
     for (const auto& [left, built] : {std::pair{std::span<const std::size_t>(foreign), true},
-                                      {std::span<const std::size_t>(others), true},
+                                      {std::span<const std::size_t>(others), false},
                                       {std::span<const std::size_t>(), false}}) {
         CellRec record = control;
         record.Fom = SearchFomCutoff;
@@ -1177,41 +1128,6 @@ TEST(CalcFMM, OnlyACellThatMeetsItsLinesClosePaysNothingForManyLinesOfSomethingE
         EXPECT_EQ(fom(off, true, many, true), fom(off, true, few, false)) << off;
         EXPECT_GT(fom(off, true, many, true), fom(off, false, many, true)) << off;
     }
-}
-
-TEST(CalcFMM, ACellThatMeetsItsLinesAtTheListsPrecisionPaysNothingForAThirdOfThemRoundedUp)
-{
-    // Thirteen lines of 10 percent near their reflections, three degrees apart, and seven of 10 percent without one:
-    // twenty lines. A cell of three constants that meets its own within a twelfth of their windows leaves all seven
-    // at no cost; one that meets them within a sixth but not a twelfth pays for the seventh, and so does a monoclinic
-    // cell however closely it meets them.
-    const auto d = [](double twoTheta) { return float(CuKa1 / (2 * std::sin(twoTheta * std::numbers::pi / 360))); };
-    std::vector<LineRec> reflections;
-    for (int i = 0; i < 13; ++i)
-        reflections.push_back({.D = d(20 + 3 * i), .H = i + 1});
-    const int many = AllowedUnindexed(IndexingDepth::Routine, 20, CrystalSystem::Orthorhombic, true);
-    ASSERT_EQ(many, 6);
-    const auto fom = [&](double off, bool foreign, CrystalSystem system = CrystalSystem::Orthorhombic) {
-        std::vector<ObsLine> list;
-        for (int i = 0; i < 13; ++i)
-            list.push_back(Observed(20 + 3 * i + (i % 2 == 0 ? off : -off), CuKa1, 10));
-        if (foreign)
-            for (int i = 0; i < 7; ++i)
-                list.push_back(Observed(21.5 + 3 * i, CuKa1, 10));
-        std::ranges::sort(list, {}, &ObsLine::DStar);
-        CellRec cell{.CrystalSystem = system, .Depth = IndexingDepth::Routine, .ErrWindow = 0.3F};
-        CalcFMM(cell, reflections, list, CuKa1, many, std::numeric_limits<double>::infinity(), nullptr, true);
-        EXPECT_EQ(cell.Unindexed, foreign ? 7 : 0);
-        return cell.Fom;
-    };
-    for (const double off : {0.0, 0.01, 0.02}) {
-        EXPECT_EQ(fom(off, true), fom(off, false)) << off;
-        EXPECT_NEAR(fom(off, true, CrystalSystem::Monoclinic),
-                    fom(off, false, CrystalSystem::Monoclinic) + 100 * std::sqrt(10.0) / 13, 1)
-            << off;
-    }
-    for (const double off : {0.03, 0.045}) // a tenth and three twentieths of the window
-        EXPECT_NEAR(fom(off, true), fom(off, false) + 100 * std::sqrt(10.0) / 13, 1) << off;
 }
 
 TEST(CalcFMM, AReflectionJustPastTheAngleLimitExplainsTheLastLine)
