@@ -40,7 +40,7 @@ void AddProfilesToPeaks()
         peak.TwoTheta = twoTheta;
         peak.TwoThetaESD = profile.Esd[EsdTwoTheta];
         peak.FWHM = SkewedPeakValue(SkewedValue::Width, profile);
-        peak.FWHMESD = SkewedWidthVariance(profile);
+        peak.FWHMESD = profile.Esd[EsdFwhm];
         peak.Height = profile.TopCounts;
         peak.Area = profile.AreaCounts;
         peak.Background = profile.BackCounts;

@@ -213,13 +213,16 @@ TEST(FitFigures, TheDeviationOfASkewedWidthIsThatOfTheWidthGiven)
         {"profile list", FitTable(FitListScope::CurrentScan).Row(1).Cells[int(FitColumn::Fwhm)]},
         {"printed page", FitPages().Body.Row(1).Cells[int(FitColumn::Fwhm)]},
         {"XML", written},
-        {"peak list", FWHMEsdText(PeakList[1].FWHM, PeakList[1].FWHMESD)},
     };
     for (const auto& [place, text] : places) {
         SCOPED_TRACE(place);
         EXPECT_NEAR(text.section(' ', 0, 0).toDouble(), width, 0.6e-4) << text.toStdString();
         EXPECT_NEAR(text.section('(', 1).chopped(1).toDouble(), deviation, 0.6e-4) << text.toStdString();
     }
+    // A peak taken from the profile has its full width, but keeps the variance of the FWHM, with which the instrument
+    // width curve weighs its points.
+    EXPECT_NEAR(PeakList[1].FWHM, width, 1e-5);
+    EXPECT_EQ(PeakList[1].FWHMESD, line.Esd[EsdFwhm]);
 
     // The area is the height times that width, times a factor of the shape: its deviation takes in the width's.
     const double areaDeviation =

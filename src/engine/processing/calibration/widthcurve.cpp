@@ -34,7 +34,7 @@ std::vector<PeakRec> ProfilesAsPeaks()
     for (const FitProfileRec& profile : FitProfile)
         peaks.push_back({.TwoTheta = profile.TwoTheta,
                          .FWHM = SkewedPeakValue(SkewedValue::Width, profile),
-                         .FWHMESD = SkewedWidthVariance(profile),
+                         .FWHMESD = profile.Esd[EsdFwhm],
                          .Height = profile.TopCounts,
                          .Area = profile.AreaCounts,
                          .Background = profile.BackCounts});
