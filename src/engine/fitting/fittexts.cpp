@@ -167,11 +167,15 @@ float SizeBreadth(const FitProfileRec& profile)
                                                  : IntegralBreadth(profile);
 }
 
-float SizeBreadthVariance(const FitProfileRec& profile)
+float BreadthVariance(const FitProfileRec& profile, double breadth)
 {
     const float width = SkewedPeakValue(SkewedValue::Width, profile);
-    const float breadth = SizeBreadth(profile);
-    return width > 0 ? float(SkewedWidthVariance(profile) * Square(double(breadth) / width)) : 0;
+    return width > 0 ? float(SkewedWidthVariance(profile) * Square(breadth / width)) : 0;
+}
+
+float SizeBreadthVariance(const FitProfileRec& profile)
+{
+    return BreadthVariance(profile, SizeBreadth(profile));
 }
 
 QString ProfileSizeText(const FitProfileRec& profile, float twoTheta)

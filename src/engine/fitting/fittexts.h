@@ -48,8 +48,10 @@ float IntegralBreadth(const FitProfileRec& profile);
 QString BreadthText(const FitProfileRec& profile);
 /// The width from which its crystallite size is computed, as FitSetup.SizeBasis chooses.
 float SizeBreadth(const FitProfileRec& profile);
-/// The variance of that width. An integral breadth is the skewed width times a factor of the shape, so it has the
-/// same relative deviation.
+/// The variance of a breadth of the profile, its skewed width or its integral breadth. An integral breadth is the
+/// skewed width times a factor of the shape, so it has the same relative deviation.
+float BreadthVariance(const FitProfileRec& profile, double breadth);
+/// The variance of the width from which its crystallite size is computed.
 float SizeBreadthVariance(const FitProfileRec& profile);
 /// The crystallite size of the profile with its deviation, from the width FitSetup.SizeBasis chooses.
 QString ProfileSizeText(const FitProfileRec& profile, float twoTheta);

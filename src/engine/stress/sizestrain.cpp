@@ -339,9 +339,7 @@ SizePoint SizePointOf(int profile)
         const double s = std::pow(observed, exponent) - std::pow(instrument, exponent);
         sample = std::pow(s, 1 / exponent);
         const double slope = std::pow(s, 1 / exponent - 1) * std::pow(observed, exponent - 1);
-        // The breadth is the skewed width, or the integral breadth that is in proportion to it.
-        const double width = SkewedPeakValue(SkewedValue::Width, p);
-        variance = width > 0 ? SkewedWidthVariance(p) * Scalar::Square(observed / width) * slope * slope : 0;
+        variance = BreadthVariance(p, observed) * slope * slope;
     }
     const double theta = Scalar::Theta(twoTheta);
     SizePoint point{profile, std::sin(theta), sample * std::cos(theta) * Scalar::Radian, 0, true};
