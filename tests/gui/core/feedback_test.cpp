@@ -277,7 +277,18 @@ TEST_F(RealFeedback, AMessageBelongsToTheWindowThatTheUserWorksIn)
     const auto note = std::ranges::find(OpenWindows(), WindowId::xMsgBox, &Window::Id);
     ASSERT_NE(note, OpenWindows().end());
     EXPECT_EQ((*note)->parentWidget(), &Bench);
+    // It outlives a window that closes before it has been read.
+    auto& other = *new Workbench;
+    other.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    MsgNote("Saved");
+    other.reject();
+    Settle();
+    EXPECT_EQ(std::ranges::count(OpenWindows(), WindowId::xMsgBox, &Window::Id), 1);
+    EXPECT_EQ(TextOf("Message"), "Saved");
     CloseMsgForm();
+    Bench.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Bench));
 
     const QWidget* owner = nullptr;
     InNextDialog([&owner] {

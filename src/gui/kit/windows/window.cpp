@@ -210,8 +210,16 @@ void Window::done(int result)
 void Window::Unload(int result)
 {
     for (Window* other : std::vector(Windows)) {
-        if (other->parent() == this && other->m_loaded && !other->m_closing)
+        if (other->parent() != this || !other->m_loaded || other->m_closing)
+            continue;
+        if (Window* main = FindWindow(WindowId::xMain);
+            main != this && other->m_id == WindowId::xMsgBox && other->m_kind != Kind::Modal) {
+            // A note shown over this window may not have been read yet: it stays, with the main window.
+            other->setParent(main, other->windowFlags());
+            other->show();
+        } else {
             other->Unload(Rejected);
+        }
     }
     if (m_place != NoPlace)
         SaveFormPlace(*this, m_place, m_unrolledHeight);
