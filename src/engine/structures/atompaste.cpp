@@ -2,6 +2,7 @@
 
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/files/filevalues.h"
+#include "platform/plaintext.h"
 #include "platform/textfile.h"
 
 #include <algorithm>
@@ -173,8 +174,8 @@ namespace {
 
 /// Whether the numeric fields of a line hold words, two or more, but not one number, as the heading of a table does
 /// ("Atom x y z Uiso"): read as an atom, its label would make an element of its first word, at the origin. An atom
-/// with one value that is no number ("O2 x") is an atom all the same, and so is one whose values are unknown ("O1 ? ?")
-/// or begin with a typeset minus sign, which is not read: a word holds a letter.
+/// with one value that is no number ("O2 x") is an atom all the same, and so is one whose values are unknown
+/// ("O1 ? ?"): a word holds a letter.
 bool IsHeading(const QString& line, const PasteColumns& columns, bool countItems)
 {
     int words = 0;
@@ -216,7 +217,8 @@ PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool c
         structure.Header.ThermalKind = ThermalKind::Beta;
     const bool idAssigned = ColumnOf(columns, PasteField::Id).Start > 0;
     // Every line is an atom, a blank one an empty atom; so is an empty text, as a single line without a break.
-    QStringList lines = SplitLines(text);
+    // Typeset minus signs and blanks read as plain ones: "O2 −0.25" stands at x = -0.25.
+    QStringList lines = SplitLines(PlainTypesetText(text));
     if (lines.isEmpty())
         lines << QString();
     const auto heading = [&](const QString& line) { return IsHeading(line, columns, countItems); };

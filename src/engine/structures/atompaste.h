@@ -65,8 +65,9 @@ struct PasteOutcome {
 
 /// Replaces the atoms of `structure` by those of the lines of `text`, one atom a line; a blank line gives an empty
 /// atom, and a line whose numeric fields hold words, two or more, but not one number, such as the heading of a table,
-/// none. A field that cannot be read leaves its value alone. At most MaxAtoms atoms are read. Multiplicities,
-/// scattering factors and the rest of the atom data are the caller's.
+/// none. Typeset minus signs and blanks read as plain ones (PlainTypesetText). A field that cannot be read leaves its
+/// value alone. At most MaxAtoms atoms are read. Multiplicities, scattering factors and the rest of the atom data are
+/// the caller's.
 PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, Structure& structure);
 
 } // namespace kelo

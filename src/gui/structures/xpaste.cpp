@@ -16,6 +16,7 @@
 #include "gui/kit/windows/window.h"
 #include "gui/structures/paste.h"
 #include "gui/structures/strings.h"
+#include "platform/plaintext.h"
 #include "platform/textfile.h"
 
 #include <QPlainTextEdit>
@@ -40,7 +41,7 @@ private:
     PasteColumn& Selected() { return m_columns.at(std::size_t(m_field)); }
     bool Ready() const { return m_columns[0].Start > 0; }
 
-    QString m_text = SplitLines(ClipboardText()).join(u'\n');
+    QString m_text = PlainTypesetText(SplitLines(ClipboardText()).join(u'\n'));
     int m_width = PreviewWidth(m_text);
     // Text with tabs is read in counted items only; character columns kept from fixed mode mean nothing there.
     bool m_countItems = StructSettings.CountColumns || ForcesCountedItems(m_text);

@@ -85,7 +85,7 @@ TEST(AtomPaste, TheHeadingOfATableIsNoAtom)
     fixed[static_cast<int>(PasteField::X)] = {6, 7};
     fixed[static_cast<int>(PasteField::Y)] = {13, 7};
     Structure structure;
-    // Values unknown, "?", or with a typeset minus sign hold no word; nor does an atom with one word or none.
+    // Values unknown, "?", hold no word; nor does an atom with one word or none.
     const PasteOutcome outcome =
         PasteAtoms("Atom x      y\r\nSi1  0.125  0.25\r\nO1   ?      ?\r\nO2   x\r\nO3\r\nO4   \u22120.25  \u22120.1",
                    fixed, false, structure);
@@ -94,7 +94,44 @@ TEST(AtomPaste, TheHeadingOfATableIsNoAtom)
         EXPECT_EQ(structure.Atoms[atom].Label, "O" + QString::number(atom - 1));
     EXPECT_EQ(outcome.HeadingLines, 1);
     EXPECT_EQ(outcome.FirstHeading, "Atom x      y");
-    EXPECT_EQ(outcome.UnreadValues, 5);
+    EXPECT_EQ(outcome.UnreadValues, 3) << "the question marks and the x; the typeset minus signs are read";
+    EXPECT_EQ(structure.Atoms[5].Xyz[0], -0.25F);
+}
+
+/// A table copied from a paper or a web page writes its minus signs as U+2212 or dashes and its blanks as non-breaking
+/// or thin spaces: they read as plain ones, in counted items and in character columns alike, so that no atom is left
+/// at the origin.
+TEST(AtomPaste, TypesetMinusSignsAndBlanksReadAsPlainOnes)
+{
+    ASSERT_TRUE(LoadAtomData());
+    const PasteColumns counted =
+        Counted({{PasteField::Id, 1}, {PasteField::X, 2}, {PasteField::Y, 3}, {PasteField::Z, 4}});
+    PasteColumns fixed{};
+    fixed[static_cast<int>(PasteField::Id)] = {1, 4};
+    fixed[static_cast<int>(PasteField::X)] = {5, 6};
+    fixed[static_cast<int>(PasteField::Y)] = {11, 6};
+    fixed[static_cast<int>(PasteField::Z)] = {17, 6};
+    const struct {
+        QString text;
+        bool countItems;
+    } cases[] = {
+        {"O2 \u22120.25 \u22120.1 \u22120.3", true},              // minus signs
+        {"O2 \u20120.25 \u20130.1 \u22120.3", true},              // figure dash, en dash
+        {"O2\u00a0\u22120.25\u2009\u22120.1\u202f-0.3", true},    // no-break, thin, narrow no-break spaces
+        {"O2\u00a0 \u22120.25 \u20130.1\u00a0\u00a0-0.3", false}, // fixed columns keep their places
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Structure structure;
+        const PasteOutcome outcome = PasteAtoms(c.text, c.countItems ? counted : fixed, c.countItems, structure);
+        ASSERT_EQ(structure.AtomCount(), 1);
+        const AtomRec& atom = structure.Atoms[1];
+        EXPECT_EQ(atom.Label, "O2");
+        EXPECT_EQ(atom.AtomicNumber, 8);
+        EXPECT_EQ(atom.Xyz, (std::array<float, 3>{-0.25F, -0.1F, -0.3F}));
+        EXPECT_EQ(outcome.UnreadValues, 0);
+        EXPECT_EQ(outcome.HeadingLines, 0);
+    }
 }
 
 TEST(AtomPaste, LinesBeyondTheMostAtomsAreCounted)

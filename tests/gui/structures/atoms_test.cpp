@@ -174,6 +174,37 @@ TEST_F(StructureWindow, PastesAnAtomList)
     EXPECT_EQ(CurrentStructure.Header.ScaleFactor, 1);
 }
 
+// A list copied from a typeset table, with minus signs and no-break or thin spaces, shows and pastes as plain text: the
+// ruler marks the second item as x, and the atom stands where the list puts it.
+TEST_F(StructureWindow, PastesATypesetAtomList)
+{
+    CurrentStructure = RockSalt();
+    StructSettings.CountColumns = true;
+    StructSettings.PasteColumns = ResetPasteColumns(true);
+    for (int field = 3; field <= 5; ++field)
+        StructSettings.PasteColumns[field] = {field - 1, 0};
+    QApplication::clipboard()->setText(QString::fromUtf16(u"O2\u00a0\u22120.25\u2009\u20130.1 \u22120.3") +
+                                       QString(70, u' ') +
+                                       QString::fromUtf16(u"\r\nNa1\u00a00.5\u00a00.5\u00a00.5\r\n"));
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    InNextDialog([] {
+        Shoot("xPaste-typeset");
+        Pick("cList", " x");
+        const QTextCursor marked = Find<QPlainTextEdit>("txtDat").textCursor();
+        EXPECT_EQ((std::pair{marked.selectionStart(), marked.selectionEnd()}), (std::pair{3, 8})) << "-0.25";
+        Click("ReadOK");
+        Click("QuitOK");
+    });
+    Click("Paste");
+    ASSERT_EQ(CurrentStructure.AtomCount(), 2);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Label, "O2");
+    EXPECT_EQ(CurrentStructure.Atoms[1].Xyz, (std::array<float, 3>{-0.25F, -0.1F, -0.3F}));
+    EXPECT_EQ(CurrentStructure.Atoms[2].AtomicNumber, 11);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Xyz, (std::array<float, 3>{0.5F, 0.5F, 0.5F}));
+}
+
 // Tabs force counted items: fixed columns kept from before are reset, and the ID is the first item.
 TEST_F(StructureWindow, TabsInThePastedTextCountItems)
 {

@@ -11,6 +11,7 @@
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/plaintext.h"
 #include "platform/textfile.h"
 
 #include <QRegularExpression>
@@ -29,26 +30,12 @@ bool IsDigits(const QString& text)
     return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c.isDigit(); });
 }
 
-/// Text copied from a typeset table writes its blanks as non-breaking or thin spaces and its minus signs as dashes:
-/// "0 −1 2". They read as the blanks and hyphens that a plain text has, one character for one, so that character
-/// positions stay where they were.
-QString PlainLine(QString line)
-{
-    for (QChar& c : line) {
-        if (c.category() == QChar::Separator_Space)
-            c = u' ';
-        else if (c == QChar(0x2212) || c == QChar(0x2012) || c == QChar(0x2013))
-            c = u'-';
-    }
-    return line;
-}
-
 /// Finds one line of a data set: by a keyword in it, or by its number.
 class LineKey {
 public:
     /// The key is read as the lines are: a keyword copied from the file matches whatever its blanks and dashes are.
     explicit LineKey(const QString& text)
-        : m_word(PlainLine(text).trimmed()), m_number(IsDigits(m_word) ? m_word.toInt() : 0)
+        : m_word(PlainTypesetText(text).trimmed()), m_number(IsDigits(m_word) ? m_word.toInt() : 0)
     {
     }
 
@@ -142,7 +129,7 @@ double IndexNumber(const QString& field)
 
 bool HasKeyword(const QString& line, const QString& keyword)
 {
-    const QString key = PlainLine(keyword).trimmed();
+    const QString key = PlainTypesetText(keyword).trimmed();
     return !key.isEmpty() && line.contains(key, Qt::CaseInsensitive);
 }
 
@@ -348,7 +335,7 @@ std::vector<LineRec> Normalised(const std::vector<ForeignLine>& foreign, float c
 /// Takes one data set after another from a text.
 class SetReader {
 public:
-    /// The text as the file has it, and as it is read (PlainLine).
+    /// The text as the file has it, and as it is read (PlainTypesetText).
     SetReader(const QStringList& text, const QStringList& plain, const DIListDesc& description)
         : m_original(text), m_text(plain), m_description(description)
     {
@@ -510,7 +497,7 @@ void ReadDILists(const QStringList& text, const DIListDesc& description, DILists
     QStringList plain;
     plain.reserve(text.size());
     for (const QString& line : text)
-        plain << PlainLine(line);
+        plain << PlainTypesetText(line);
 
     std::vector<OverlayRec>& sets = read.Sets;
     const std::size_t before = sets.size();
