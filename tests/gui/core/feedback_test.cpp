@@ -277,15 +277,20 @@ TEST_F(RealFeedback, AMessageBelongsToTheWindowThatTheUserWorksIn)
     const auto note = std::ranges::find(OpenWindows(), WindowId::xMsgBox, &Window::Id);
     ASSERT_NE(note, OpenWindows().end());
     EXPECT_EQ((*note)->parentWidget(), &Bench);
-    // It outlives a window that closes before it has been read.
+    // It outlives a window that closes before it has been read, and keeps its place over it.
     auto& other = *new Workbench;
+    other.move(Bench.geometry().bottomRight() + QPoint(200, 200));
     other.Open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     MsgNote("Saved");
+    const auto shown = std::ranges::find(OpenWindows(), WindowId::xMsgBox, &Window::Id);
+    ASSERT_NE(shown, OpenWindows().end());
+    const QRect place = (*shown)->geometry();
     other.reject();
     Settle();
     EXPECT_EQ(std::ranges::count(OpenWindows(), WindowId::xMsgBox, &Window::Id), 1);
     EXPECT_EQ(TextOf("Message"), "Saved");
+    EXPECT_EQ((*std::ranges::find(OpenWindows(), WindowId::xMsgBox, &Window::Id))->geometry(), place);
     CloseMsgForm();
     Bench.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Bench));

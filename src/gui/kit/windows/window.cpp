@@ -214,9 +214,11 @@ void Window::Unload(int result)
             continue;
         if (Window* main = FindWindow(WindowId::xMain);
             main != this && other->m_id == WindowId::xMsgBox && other->m_kind != Kind::Modal) {
-            // A note shown over this window may not have been read yet: it stays, with the main window.
+            // A note shown over this window may not have been read yet: it stays where it is, with the main window.
+            const QRect place = other->geometry();
             other->setParent(main, other->windowFlags());
             other->show();
+            other->setGeometry(place);
         } else {
             other->Unload(Rejected);
         }
