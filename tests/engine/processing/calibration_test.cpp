@@ -355,7 +355,10 @@ TEST(Calibration, DoubtsAStandardWhoseLinesTheMeasuredPatternLacks)
         });
         EXPECT_EQ(doubted, CalibStdName.startsWith("LaB6"))
             << CalibStdName.toStdString() << ": " << doubts.join('\n').toStdString();
-        AcceptDerived();
+        // Applied as a macro applies it, which clears the peaks: the calibrated pattern says the same.
+        SwapCali(DerivedKind::Calibration);
+        EXPECT_EQ(User().LastStatus().contains("Lines of the Standard in the Range Found a Peak"), doubted)
+            << User().LastStatus().toStdString();
     }
 }
 

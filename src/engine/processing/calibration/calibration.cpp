@@ -409,12 +409,13 @@ QString MostRejectedDoubt(const CalibSetRec& settings, const ReflList& lines, fl
 
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind)
 {
-    if (clearPeaks)
-        ClearPeakList();
-    // A stored curve has no lines on this pattern to judge it by.
+    // A stored curve has no lines on this pattern to judge it by; the lines of a fitted one are judged by the peaks
+    // that they were matched to, before those are cleared.
     const QStringList doubts = kind == DerivedKind::Calibration
                                    ? CalibrationDoubts(CalibSet, CurrentScan, Refl, PeakList)
                                    : CalibrationDoubts(CalibSet, CurrentScan);
+    if (clearPeaks)
+        ClearPeakList();
     TurnOnOops(kind, ApplyCalibrationCurve(CalibSet, CurrentScan),
                (QStringList{ResTextSub(Str::ThetaCalibrated, CurveFormulaText())} << doubts).join(' '));
 }
