@@ -104,7 +104,8 @@ bool CanFitAndCalculate(QuantMode mode)
     for (int p = 1; p <= n; ++p) {
         const OverlayRec& phase = RefOverlay[p];
         const bool lined = phase.LineCount() > 0;
-        standard = standard || (phase.IntStd && lined && phase.WtPct > LeastWeight && phase.RIR > LeastRir);
+        standard =
+            standard || (HasKnownStandardWeight(phase) && lined && phase.WtPct > LeastWeight && phase.RIR > LeastRir);
         known += lined && (mode == QuantMode::Weights ? phase.RIR >= LeastRir : phase.WtPct >= LeastWeight) ? 1 : 0;
     }
     // Weights go to the phases that can be weighed, as after a fit; RIRs need every weight.

@@ -327,7 +327,7 @@ double WeightSumVariance()
     double sharedSquares = 0;
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
         const OverlayRec& phase = RefOverlay[p];
-        if (phase.IntStd)
+        if (HasKnownStandardWeight(phase))
             continue;
         variance += phase.WtVar;
         if (phase.WtComputed && phase.WtPct > 0) {
@@ -379,7 +379,7 @@ bool WeighedWithoutFits()
 {
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
         const OverlayRec& phase = RefOverlay[p];
-        if (phase.WtComputed && phase.WtPct > 0 && !phase.IntStd && !HasFittedArea(p))
+        if (phase.WtComputed && phase.WtPct > 0 && !HasFittedArea(p))
             return true;
     }
     return false;
@@ -390,7 +390,7 @@ bool WeighedWithoutFits()
 /// nothing on screen supports. The weights were shared out among all of the phases, so all of them go.
 void ForgetWeightsWithoutFits()
 {
-    if (std::ranges::none_of(RefOverlay, [](const OverlayRec& p) { return p.WtComputed && !p.IntStd; }) ||
+    if (std::ranges::none_of(RefOverlay, [](const OverlayRec& p) { return p.WtComputed; }) ||
         (HasFits() && !WeighedWithoutFits()))
         return;
     ForgetComputedWeights();
@@ -410,7 +410,7 @@ std::vector<std::tuple<int, float, float>> ComputedWeights()
 {
     std::vector<std::tuple<int, float, float>> weights;
     for (int p = 1; p <= QuantPhaseCount(); ++p)
-        if (const OverlayRec& phase = RefOverlay[p]; phase.WtComputed && !phase.IntStd)
+        if (const OverlayRec& phase = RefOverlay[p]; phase.WtComputed)
             weights.emplace_back(p, phase.WtPct, phase.WtVar);
     return weights;
 }
@@ -434,7 +434,7 @@ void ForgetComputedWeights()
 {
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
         OverlayRec& phase = RefOverlay[p];
-        if (phase.WtComputed && !phase.IntStd) {
+        if (phase.WtComputed) {
             phase.WtPct = phase.WtVar = 0;
             phase.WtComputed = false;
         }
@@ -474,7 +474,7 @@ bool ForgetWeightsOfAnotherMatch()
 
 bool LeftUnweighed(const OverlayRec& phase)
 {
-    return phase.WtComputed && phase.WtPct <= 0 && !phase.IntStd;
+    return phase.WtComputed && phase.WtPct <= 0;
 }
 
 void AssignQuantProfile(int fit, int phase)
@@ -590,12 +590,17 @@ bool RefitCanMeasure()
     return false;
 }
 
+bool HasKnownStandardWeight(const OverlayRec& phase)
+{
+    return phase.IntStd && !phase.WtComputed;
+}
+
 int FindInternalStandard()
 {
     const int n = QuantPhaseCount();
     for (int p = 1; n >= 2 && p <= n; ++p) {
         const OverlayRec& phase = RefOverlay[p];
-        if (phase.IntStd && phase.FitLines >= 1 && phase.WtPct > LeastWeight && phase.RIR > LeastRir)
+        if (HasKnownStandardWeight(phase) && phase.FitLines >= 1 && phase.WtPct > LeastWeight && phase.RIR > LeastRir)
             return p;
     }
     return 0;
@@ -686,7 +691,10 @@ std::vector<NormalisedShare> NormalisedShares()
 {
     const int n = QuantPhaseCount();
     std::vector<NormalisedShare> shares(n);
-    const int standard = MarkedStandard();
+    // A phase marked as standard that was weighed with the others has a share as they do.
+    int standard = 0;
+    for (int p = n; p >= 1; --p)
+        standard = HasKnownStandardWeight(RefOverlay[p]) ? p : standard;
 
     // Volumes, without the standard; a phase without a density leaves them out.
     int counted = 0;

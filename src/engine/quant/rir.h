@@ -63,6 +63,10 @@ bool RefitCanMeasure(int phase);
 /// Some phase does.
 bool RefitCanMeasure();
 
+/// The phase is marked as the internal standard and its weight is one known of the sample, typed or read: one that a
+/// calculation gave it, as when it was weighed with the others for want of a weight, is a result of that pattern.
+bool HasKnownStandardWeight(const OverlayRec& phase);
+
 /// The first phase marked as internal standard that can serve as one; 0 for none, and with fewer than two phases.
 int FindInternalStandard();
 bool AllWtKnown();
@@ -92,7 +96,8 @@ constexpr double MostLineMiss = 1;
 /// gives its phases other amounts. Empty where the cards describe the specimen and the profiles the pattern.
 QStringList AssayDoubts();
 
-/// Clears the weight fractions that a calculation gave, which no longer hold; typed ones and the standard's stay.
+/// Clears the weight fractions that a calculation gave, which no longer hold: typed ones stay, the standard's among
+/// them.
 void ForgetComputedWeights();
 
 /// The phase and the line that a profile stands for: phase, line intensity, h, k, l.

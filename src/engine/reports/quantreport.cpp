@@ -213,7 +213,7 @@ Table QuantPageTable()
             continue;
         const OverlayRec& phase = RefOverlay[p];
         row.Cells[0] = PhaseLegendText(p, false); // as the chart's legend names it
-        if (phase.IntStd) {
+        if (HasKnownStandardWeight(phase)) {
             row.Cells[3] = InAngles(GetResText(Str::InternalStandard));
             row.Cells[4] = QStringLiteral(" ");
         }

@@ -623,16 +623,16 @@ private:
                                        for (OverlayRec& overlay : RefOverlay)
                                            overlay.IntStd = false;
                                        Phase()->IntStd = on;
-                                       // Weights worked out with another standard, or without one, go; the new
-                                       // standard keeps its own.
-                                       if (changed)
-                                           ForgetComputedWeights();
                                        // The standard's weight is known: a deviation that a calculation gave it
                                        // no longer holds, and the calculations take none.
                                        if (on) {
                                            Phase()->WtVar = 0;
                                            Phase()->WtComputed = false;
                                        }
+                                       // Weights worked out with another standard, or without one, go; the new
+                                       // standard keeps its own.
+                                       if (changed)
+                                           ForgetComputedWeights();
                                        StoreSampleTotals();
                                        ResetSliceLabels();
                                        Notify(Changed::Overlays);

@@ -174,6 +174,32 @@ TEST(Rir, AnInternalStandardFixesTheScale)
         << User().LastMessage().toStdString();
 }
 
+TEST(Rir, AWeightThatTheCalculationGaveTheMarkedStandardIsNoStandardsWeight)
+{
+    // The phase marked as standard has no weight, and is weighed to 100 % with the others: what that gives it is a
+    // result of this pattern, not a weight known of the sample.
+    ThreePhases();
+    RefOverlay[2].IntStd = true;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    const std::vector<double> weighed = Weights();
+    ASSERT_GT(weighed[1], 0);
+    EXPECT_EQ(FindInternalStandard(), 0);
+    // Its normalised share is its weight, as the others' are theirs, and the calculation repeated gives the same.
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_NEAR(100 * NormalisedShares()[p - 1].Weight, weighed[p - 1], Percent) << p;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_NEAR(Weights()[p - 1], weighed[p - 1], Percent) << p;
+
+    // Another pattern: its weight goes with the others', and it scales nothing there.
+    EraseFits();
+    EXPECT_EQ(Weights(), (std::vector<double>{0, 0, 0}));
+    SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400}, {2, 4000, 100, 40}, {3, 1000, 100, 50}});
+    RefOverlay[2].IntStd = true;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_NEAR(Weights()[0] + Weights()[1] + Weights()[2], 100, 1e-3);
+}
+
 TEST(Rir, OfTwoPhasesMarkedAsStandardTheOneThatCanServeScales)
 {
     // The first marked has no weight fraction (for weights) or no RIR (for RIRs): the second is the standard, and its
