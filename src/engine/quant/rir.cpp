@@ -57,6 +57,12 @@ bool Qualifies(const OverlayRec& phase, QuantMode mode)
     return phase.FitLines >= 1 && (mode == QuantMode::Rirs ? phase.WtPct >= LeastWeight : phase.RIR >= LeastRir);
 }
 
+/// Whether a calculation of that kind takes the phase in: it qualifies, and some of its profiles count.
+bool Weighable(int p, QuantMode mode, const std::vector<std::optional<MeasuredIntensity>>& measured)
+{
+    return Qualifies(RefOverlay[p], mode) && PositiveIntensity(measured[std::size_t(p)]);
+}
+
 bool AllQualify(QuantMode mode)
 {
     const int n = std::min(OverlayCount(), MaxQuantPhases);
@@ -360,6 +366,33 @@ int MarkedStandard()
     return 0;
 }
 
+/// Phases kept from another pattern, which were weighed as this one's.
+QStringList KeptPhaseDoubts()
+{
+    if (const QStringList kept = KeptPhaseCaptions(QuantPhaseCount()); !kept.isEmpty())
+        return {ResTextSub(Str::WeighedKeptPhases, kept.join(", "))};
+    return {};
+}
+
+/// What a calculation of weights could not weigh: the phases other than the standard that it left out, which under a
+/// standard keep the weights that they had and without one have none, the others weighed to 100 % without them; and a
+/// phase marked as standard that could not serve as one, weighed to 100 % with the others.
+QStringList WeighingDoubts()
+{
+    QStringList doubts;
+    const int standard = FindInternalStandard();
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
+    QStringList without;
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        if (p != standard && !Weighable(p, QuantMode::Weights, measured))
+            without << RefOverlay[p].Name.trimmed();
+    if (!without.isEmpty())
+        doubts << ResTextSub(standard > 0 ? Str::NoWeightFractionOf : Str::WeighedWithout, without.join(", "));
+    if (const int marked = MarkedStandard(); standard == 0 && marked > 0)
+        doubts << ResTextSub(Str::StandardCannotServe, RefOverlay[marked].Name.trimmed());
+    return doubts;
+}
+
 /// The phase that kept a calculation from giving results: the standard, or the first that does not qualify or has no
 /// profile that counts.
 int PhaseWithoutResult(QuantMode mode)
@@ -368,7 +401,7 @@ int PhaseWithoutResult(QuantMode mode)
         return standard;
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
-        if (!Qualifies(RefOverlay[p], mode) || !PositiveIntensity(measured[p]))
+        if (!Weighable(p, mode, measured))
             return p;
     }
     return QuantPhaseCount() > 0 ? 1 : 0;
@@ -647,19 +680,16 @@ bool CalculateQuant(QuantMode mode)
         return false;
     }
     QStringList notes;
-    if (mode == QuantMode::Weights && !without.isEmpty()) {
-        // Under a standard they keep the weights that they had; weights that sum to 1 leave them none.
-        notes << refined + ResTextSub(standard > 0 ? Str::NoWeightFractionOf : Str::WeighedWithout, without.join(", "));
+    if (mode == QuantMode::Weights) {
+        if (missing && !without.isEmpty())
+            notes << GetResText(Str::UnableToRefine);
+        notes << AssayDoubts();
+    } else {
+        // Under a standard they keep the RIRs that they had, on the standard's scale as the others.
+        if (!without.isEmpty())
+            notes << ResTextSub(Str::NoRirOf, without.join(", "));
+        notes << KeptPhaseDoubts() << CorrectionDoubts();
     }
-    // Under a standard they keep the RIRs that they had, on the standard's scale as the others.
-    if (mode == QuantMode::Rirs && !without.isEmpty())
-        notes << ResTextSub(Str::NoRirOf, without.join(", "));
-    if (const QStringList kept = KeptPhaseCaptions(QuantPhaseCount()); !kept.isEmpty())
-        notes << ResTextSub(Str::WeighedKeptPhases, kept.join(", "));
-    // A phase marked as the standard that cannot serve as one is weighed as the others are, to 100 % with them.
-    if (const int marked = MarkedStandard(); mode == QuantMode::Weights && standard == 0 && marked > 0)
-        notes << ResTextSub(Str::StandardCannotServe, RefOverlay[marked].Name.trimmed());
-    notes << (mode == QuantMode::Weights ? AssayDoubts() : CorrectionDoubts());
     PatternNote(notes);
     LastWeighed = WeighedMatch{.Weights = ComputedWeights(), .Lines = ProfileAssignments()};
     return true;
@@ -667,7 +697,8 @@ bool CalculateQuant(QuantMode mode)
 
 QStringList AssayDoubts()
 {
-    QStringList doubts = CorrectionDoubts();
+    QStringList doubts = WeighingDoubts();
+    doubts << KeptPhaseDoubts() << CorrectionDoubts();
     if (FindInternalStandard() > 0)
         doubts << WeightsBeyondWhole();
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();

@@ -13,11 +13,13 @@
 #include "platform/textfile.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 namespace kelo {
@@ -271,6 +273,38 @@ TEST(QuantReport, TheReportsGiveTheDoubtsOnTheCalculatedWeightsWithThem)
         EXPECT_TRUE(text.contains("Weight Fractions Sum to 130.0 (")) << qPrintable(text);
     }
     QuantSetup = kept;
+
+    // What the calculation could not weigh, and a phase of another pattern weighed as this one's: each report says it
+    // beside the weights, as the calculation's note did.
+    const struct {
+        const char* Case;
+        std::function<void()> Set;
+        QString Doubt;
+    } cases[] = {
+        {"a phase under a standard that keeps the weight that it had",
+         [] {
+             RefOverlay[2].IntStd = true;
+             RefOverlay[2].WtPct = 0.2F;
+             RefOverlay[3].RIR = 0.005F;
+             RefOverlay[3].WtPct = 0.33F;
+         },
+         "No new weight fraction of [Phase 3]"},
+        {"a phase left out of weights that sum to 100 %", [] { RefOverlay[3].RIR = 0.005F; },
+         "No weight fraction of [Phase 3]"},
+        {"a phase marked as standard without a weight", [] { RefOverlay[2].IntStd = true; },
+         "[Phase 2] Cannot Serve as Internal Standard"},
+        {"a phase kept from another pattern", [] { RefOverlay[1].KeptFrom = "other.xy"; }, "kept from another pattern"},
+    };
+    for (const auto& [label, set, doubt] : cases) {
+        SCOPED_TRACE(label);
+        SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
+        set();
+        User().Messages.clear();
+        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+        EXPECT_TRUE(User().LastMessage().contains(doubt)) << qPrintable(User().LastMessage());
+        for (const QString& text : written())
+            EXPECT_TRUE(text.contains(doubt)) << qPrintable(text);
+    }
 }
 
 TEST(QuantReport, TheTitleIsPrintedAsLargeAndInTheColourThatTheWindowGivesIt)
