@@ -38,6 +38,7 @@ struct Setup {
     StandardRounds Rounds;
     bool Damp = false;          // "Damp Parameter Shifts"
     bool NegativeScale = false; // "Allow Negative Scale Factor", off by default
+    bool PositiveB = false;     // "Allow Negative Isotropic B" off, which is on by default
     bool SizeStrain = false;    // "Fit Size/Strain", and each phase's crystallite size and strain on its line
     Variation Change;
     double Brindley = 0; // particle size in micrometres of the micro-absorption correction; 0 for none
@@ -152,6 +153,7 @@ Setup TakeSetup(QStringList& args)
     setup.Rounds.OverallB = args.removeAll(QStringLiteral("--b")) > 0;
     setup.Damp = args.removeAll(QStringLiteral("--damp")) > 0;
     setup.NegativeScale = args.removeAll(QStringLiteral("--negative-scale")) > 0;
+    setup.PositiveB = args.removeAll(QStringLiteral("--positive-b")) > 0;
     setup.SizeStrain = args.removeAll(QStringLiteral("--size-strain")) > 0;
     if (const qsizetype at = args.indexOf(QStringLiteral("--set")); at >= 0) {
         setup.Set = args.value(at + 1);
@@ -206,6 +208,8 @@ WPFResult RefineCurrent(const WPFData& data, const QStringList& cifs, const Setu
     WPFModel model = StandardRoundsModel(data, ReadStructures(cifs, setup), setup.Rounds);
     model.Global.OptDampShifts = setup.Damp;
     model.Global.OptNegScale = setup.NegativeScale;
+    if (setup.PositiveB)
+        model.Global.OptNegB = false;
     if (setup.SizeStrain)
         model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
     if (setup.Brindley > 0) {
@@ -408,7 +412,7 @@ int Main(const QStringList& arguments)
 
 const Verb verb{"wpf",
                 "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER[:CIF-FOLDER...] [--set SET]; [--single] "
-                "[--displacement] [--b] [--damp] [--negative-scale] [--size-strain] "
+                "[--displacement] [--b] [--positive-b] [--damp] [--negative-scale] [--size-strain] "
                 "[--brindley MICRONS] [--orientation NAME:H,K,L]... [--counts FACTOR] [--step-parts N] "
                 "[--zero DEGREES] [--fewer SHARE] [--hump HEIGHT] [--foreign HEIGHT]",
                 Main};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace kelo {
 
@@ -83,9 +84,34 @@ bool RefinesB(const WPFModel& model, const WPFPhaseRec& r)
     return false;
 }
 
-/// The doubt on a phase's temperature factors, when they lie outside what a crystal can have.
-QString TemperatureDoubt(const WPFModel& model, const WPFPhase& phase)
+/// The model with the temperature factors of phase `i` that a bound held at zero where the equations of the final
+/// pass would take them, with their ESDs; none when no bound held one of them.
+std::optional<WPFModel> WithHeldBs(const WPFModel& model, int i, std::span<const WPFHeldValue> held)
 {
+    std::optional<WPFModel> freed;
+    for (const WPFHeldValue& h : held) {
+        const ParamDescRec& d = h.Desc;
+        const bool overall = d.Owner >= 1 && d.Owner <= MaxWPFPhases && d.Owner - 1 == i && d.Code == OverallB;
+        const bool atom = d.Owner < 0 && d.Phase == i && d.Code == 3;
+        if (!overall && !atom)
+            continue;
+        if (!freed)
+            freed = model;
+        WPFParamRec& p = ParamOf(*freed, d);
+        p.Value = static_cast<float>(h.Value);
+        p.Variance = static_cast<float>(h.Esd * h.Esd);
+        if (atom)
+            freed->Atoms[freed->Phases[i].Rec.FirstAtom - d.Owner].Biso = p.Value;
+    }
+    return freed;
+}
+
+/// The doubt on the temperature factors of phase `i`, when they lie outside what a crystal can have, or when a bound
+/// held them at zero where the counts would take an atom's below it: the bound hides what weakens the phase's lines,
+/// and its weight stays as far off.
+QString TemperatureDoubt(const WPFModel& model, int i, std::span<const WPFHeldValue> held)
+{
+    const WPFPhase& phase = model.Phases[i];
     const WPFPhaseRec& r = phase.Rec;
     if (r.AtomCount <= 0 || !RefinesB(model, r))
         return {};
@@ -97,6 +123,11 @@ QString TemperatureDoubt(const WPFModel& model, const WPFPhase& phase)
         return ResTextSub(Str::DoubtNegativeB, PhaseTitle(phase), bs.LowestAtom, Number(bs.Lowest));
     if (IsBeyond(bs.Mean, meanEsd, -Unbounded, MostCrystalB))
         return ResTextSub(Str::DoubtHighB, PhaseTitle(phase), Number(bs.Mean));
+    if (const std::optional<WPFModel> freed = WithHeldBs(model, i, held)) {
+        const AtomBs free = TemperatureFactors(*freed, freed->Phases[i].Rec);
+        if (free.Atoms > 0 && IsBeyond(free.Lowest, free.LowestEsd, 0, Unbounded))
+            return ResTextSub(Str::DoubtHeldB, PhaseTitle(phase), free.LowestAtom, Number(free.Lowest));
+    }
     return {};
 }
 
@@ -232,7 +263,8 @@ QString BrindleyDoubt(const WPFModel& model, int i, const std::vector<float>& co
 
 } // namespace
 
-QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea, bool rirMode)
+QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea, bool rirMode,
+                      std::span<const WPFHeldValue> held)
 {
     QStringList doubts;
     std::vector<int> doubtful;
@@ -241,7 +273,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
         if (phase.Rec.Use == PhaseUse::Excluded)
             continue;
         const qsizetype before = doubts.size();
-        if (const QString b = TemperatureDoubt(model, phase); !b.isEmpty())
+        if (const QString b = TemperatureDoubt(model, i, held); !b.isEmpty())
             doubts << b;
         doubts << OccupancyDoubts(model, phase);
         if (const QString scale = ScaleDoubt(phase); !scale.isEmpty())

@@ -12,9 +12,12 @@
 
 #include <QStringList>
 
+#include <span>
+
 namespace kelo {
 
 struct WPFAgreement;
+struct WPFHeldValue;
 
 /// A temperature factor whose atoms' root-mean-square displacement would exceed 0.25 angstrom, which Lindemann's rule
 /// puts at the melting of crystals whose atoms lie 2 to 3 angstrom apart: 8 pi^2 (0.25 angstrom)^2.
@@ -25,7 +28,9 @@ constexpr double DoubtParticleSize = 5; // micrometres
 
 /// The doubts about a refined model and the agreement of its calculated pattern; `amorphousArea` is that of its humps,
 /// for the weight fractions under Brindley's correction; `rirMode` says that the weights were known and the RIRs
-/// computed from them. Empty for a sound fit.
-QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea, bool rirMode = false);
+/// computed from them; `held` the parameters that a bound held in the final pass, with where their equations would
+/// take them. Empty for a sound fit.
+QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea, bool rirMode = false,
+                      std::span<const WPFHeldValue> held = {});
 
 } // namespace kelo

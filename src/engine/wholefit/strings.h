@@ -82,6 +82,7 @@ constexpr ResText WidthsRaisedToStep{87653, "FWHM Below the Scan Step Raised to 
 constexpr ResText FiguresDoubtful{87610, "but Its Figures Are Doubtful"};
 constexpr ResText HaltedAtMinimum{87611, "at Its Minimum within the Noise of the Counts"};
 constexpr ResText DoubtNegativeB{87612, "[%1] Temperature Factor (B) of %2 Refined Below Zero (%3) - No Crystal Has It: Check Absorption and Model!"};
+constexpr ResText DoubtHeldB{89200, "[%1] Temperature Factor (B) Held at Zero by Its Bound, Where the Counts Would Take That of %2 to %3 - No Crystal Has It: Check Absorption and Model!"};
 constexpr ResText DoubtHighB{87613, "[%1] Mean Temperature Factor (B) Refined Too High for a Crystal (%2) - Check Model!"};
 constexpr ResText DoubtOccupancy{87614, "[%1] Occupancy of %2 Refined Outside 0-1 (%3) - Check Model!"};
 constexpr ResText DoubtCell{87615, "[%1] Lattice Constants Outside Their Bounds (%2) - Check Model!"};

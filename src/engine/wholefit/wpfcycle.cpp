@@ -187,8 +187,10 @@ void FillEsds(const std::vector<double>& c, int npt, WPFResult& result)
 
 /// The shifts that the final equations would still make within the bounds, and whether every one that no bound holds
 /// is within Eps of its ESD; the others go to the result's unconverged parameters. A slot that a bound holds has
-/// reached the minimum that the bound allows.
-bool ShiftsWithinEps(const WPFState& state, const NormalSums& sums, std::vector<double>& shifts, WPFResult& result)
+/// reached the minimum that the bound allows; the result keeps where its equations, `unbounded` their shifts without
+/// the bounds, would take it.
+bool ShiftsWithinEps(const WPFState& state, const NormalSums& sums, const std::vector<double>& unbounded,
+                     std::vector<double>& shifts, WPFResult& result)
 {
     const int n = static_cast<int>(state.Active.size());
     BoundedStep last;
@@ -201,8 +203,11 @@ bool ShiftsWithinEps(const WPFState& state, const NormalSums& sums, std::vector<
     bool converged = true;
     for (int j = 0; j < n; ++j) {
         const int k = state.Active[j];
-        if (last.Held[static_cast<std::size_t>(j)])
+        if (last.Held[static_cast<std::size_t>(j)]) {
+            result.HeldAtBound.push_back(
+                {state.Numbering.Desc[k], state.Value[k] + unbounded[static_cast<std::size_t>(j)], result.Esd[k]});
             continue;
+        }
         if (result.Esd[k] <= 0 || std::abs(shifts[j]) / result.Esd[k] > state.Options.Eps) {
             converged = false;
             result.Unconverged.push_back(state.Numbering.Desc[k]);
@@ -237,7 +242,8 @@ void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
     state.Stride = stride;
     const std::vector<double> c = ExpandCovariance(state, inverse, g);
     FillEsds(c, state.NPT(), result);
-    result.End = ShiftsWithinEps(state, sums, shifts, result) ? WPFEnd::Converged : WPFEnd::Halted;
+    const std::vector<double> unbounded = shifts;
+    result.End = ShiftsWithinEps(state, sums, unbounded, shifts, result) ? WPFEnd::Converged : WPFEnd::Halted;
     // The shifts left would lower the weighted sum of squares by less than the noise of one degree of freedom: the
     // fit stands at its minimum as far as the counts can tell, however far the shifts are from their ESDs.
     result.HaltedAtMinimum = result.End == WPFEnd::Halted && ForetoldFall(sums, shifts) < std::max(g, 1.0);
@@ -636,9 +642,9 @@ WPFResult Refinement::Close()
     result.Model = ModelAsSet(state);
     // A fit that ended with its figures says which of them to doubt, and its end line says whether they stand.
     if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) {
-        result.Doubts =
-            FitDoubts(state.Model, result.Pattern.Agreement, AmorphousArea(state), state.Options.RirFromWeights) +
-            SizeDoubts(state.Model, state.Data, m_options);
+        result.Doubts = FitDoubts(state.Model, result.Pattern.Agreement, AmorphousArea(state),
+                                  state.Options.RirFromWeights, result.HeldAtBound) +
+                        SizeDoubts(state.Model, state.Data, m_options);
         // A phase whose lines end short of the range was fitted without those beyond.
         for (const PhaseWork& work : state.Phases)
             if (work.CutAtTwoTheta > 0)

@@ -210,6 +210,14 @@ struct WPFParamState {
     std::vector<double> Values; // 1..NPT
 };
 
+/// A refined parameter that a bound held in the final pass, and the value and ESD that its equations would give it
+/// without the bound.
+struct WPFHeldValue {
+    ParamDescRec Desc;
+    double Value = 0;
+    double Esd = 0;
+};
+
 struct WPFResult {
     WPFModel Model; // refined, with variances
     WPFSynthesis Pattern;
@@ -235,6 +243,7 @@ struct WPFResult {
     /// Halted with shifts above Eps ESDs that would lower the weighted sum of squares by less than its noise.
     bool HaltedAtMinimum = false;
     std::vector<ParamDescRec> Unconverged; // shift above Eps ESDs in the final pass
+    std::vector<WPFHeldValue> HeldAtBound; // in the final pass
     QString Message;
     QStringList Warnings; // "[name] doesn't seem to match data ...": a new phase whose strongest line has no peak
     /// What the figures of a fit that ended say against themselves: refined values that no crystal can have, and an

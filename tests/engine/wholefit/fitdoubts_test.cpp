@@ -107,6 +107,16 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
              return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {.OverallB = true});
          },
          {"[Magnetite", "Below Zero", "Its Weight Moves from 4.2% to 5.8% - Apply the Brindley Correction"}},
+        // The same with temperature factors held at zero: the bound hides what the counts say of the phase, and
+        // its weight stays as low.
+        {"an absorbing phase whose B is held at zero",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.505}, {"magnetite", 0.196, 0.5, -2.5}, {"zircon", 0.299}});
+             return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {.OverallB = true},
+                          [](WPFModel& model) { model.Global.OptNegB = false; });
+         },
+         {"[Magnetite", "Held at Zero", "Apply the Brindley Correction"},
+         {"[Corundum", "[Zircon"}},
         {"a B forced below zero",
          [] {
              const WPFData data = Calculated({{"corundum", 1, 1, -1.5}});
@@ -162,11 +172,19 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
              return FitOf(data, {Cif("corundum"), Cif("zincite"), Cif("fluorite")}, {.OverallB = true});
          },
          {"Misses"}},
-        // The same mixture without the absorption: a sound fit.
+        // The same mixture without the absorption: a sound fit, whether or not the temperature factors may go below
+        // zero.
         {"the mixture as weighed",
          [] {
              const WPFData data = Calculated({{"corundum", 0.505}, {"magnetite", 0.196}, {"zircon", 0.299}});
              return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {.OverallB = true});
+         },
+         {}},
+        {"the mixture as weighed, its temperature factors held at zero",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.505}, {"magnetite", 0.196}, {"zircon", 0.299}});
+             return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {.OverallB = true},
+                          [](WPFModel& model) { model.Global.OptNegB = false; });
          },
          {}},
     };
