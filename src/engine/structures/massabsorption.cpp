@@ -5,6 +5,8 @@
 #include "engine/model/plotstate.h"
 #include "engine/structures/formula.h"
 
+#include <QStringList>
+
 namespace kelo {
 
 float FormulaMAC(const QString& formula)
@@ -14,9 +16,11 @@ float FormulaMAC(const QString& formula)
 
 float FormulaMAC(const QString& formula, int anode)
 {
-    const PerElement<float> amounts = ParseFormula(formula);
+    // A symbol that is no element leaves the absorption of the rest, which is not the compound's.
+    QStringList unknown;
+    const PerElement<float> amounts = ParseFormula(formula, &unknown);
     const float weight = FormulaElems(amounts);
-    if (anode < 0 || anode >= UserAnode || weight == 0)
+    if (anode < 0 || anode >= UserAnode || weight == 0 || !unknown.isEmpty())
         return 0;
 
     float sum = 0;

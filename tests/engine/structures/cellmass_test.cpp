@@ -95,6 +95,10 @@ TEST_F(CellContentsTest, AFormulaWithDeuteriumAbsorbsAsTheStructureOfItDoes)
     ASSERT_GT(mac, 0);
     EXPECT_NEAR(FormulaMAC("D2 O"), mac, 1e-3 * mac);
     EXPECT_EQ(FormulaMAC("U O2"), 0) << "beyond the tables";
+    // Absorbed as silicon and oxygen alone, a mistyped silicate would pass for a compound that it is not.
+    for (const char* typo : {"SiQ2O4", "Mg2SiO4!Hh2O"})
+        EXPECT_EQ(FormulaMAC(typo), 0) << typo;
+    EXPECT_GT(FormulaMAC("Mg2SiO4!H2O"), 0);
 }
 
 TEST_F(CellContentsTest, ElementsBeyondBismuthTakeItsAbsorptionOnlyWhenExtrapolated)
