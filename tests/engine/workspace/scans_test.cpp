@@ -288,6 +288,39 @@ TEST(SwapScan, AFitMatchedOrRefinedSinceItWasStoredComesBackWhole)
     EXPECT_EQ(FitProfile, matched);
 }
 
+TEST(SwapScan, WeightsWorkedOutOnThePatternThatGoesOutGoWithIt)
+{
+    // Both patterns were quantified, each with a profile of each phase; the weights are those of the one that goes out.
+    LoadSilicon();
+    RefOverlay.Clear();
+    RefOverlay.Add({.Name = "Phase 1", .RIR = 1, .WtPct = 0.6F, .WtVar = 1e-4F, .WtComputed = true});
+    RefOverlay.Add({.Name = "Phase 2", .RIR = 1, .WtPct = 0.4F, .WtVar = 1e-4F, .WtComputed = true});
+    RefOverlay.Add({.Name = "Phase 3", .RIR = 1, .WtPct = 0.25F}); // typed
+    const auto fit = [] {
+        List<FitProfileRec> profiles;
+        for (int p = 1; p <= 2; ++p) {
+            FitProfileRec& profile = profiles.emplace_back(FitProfileRec{.TwoTheta = 20 + 10.0F * float(p),
+                                                                         .TopCounts = 600,
+                                                                         .BackCounts = 100,
+                                                                         .AreaCounts = 5000,
+                                                                         .Phase = p});
+            profile.Esd[EsdHeight] = 100; // as a fit measured it
+        }
+        return profiles;
+    };
+    for (const FitProfileRec& profile : fit())
+        FitProfile.Add(profile);
+    PublishFits();
+    Overlay("other sample").ScanFits.Profiles = fit();
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_EQ(FitProfile.Count(), 2);
+    EXPECT_EQ(RefOverlay[1].WtPct, 0);
+    EXPECT_EQ(RefOverlay[2].WtPct, 0);
+    EXPECT_FALSE(RefOverlay[1].WtComputed);
+    EXPECT_FLOAT_EQ(RefOverlay[3].WtPct, 0.25F);
+}
+
 TEST(SwapScan, ShowsTheFitStoredWithTheScanThatComesIn)
 {
     // As a fit of every scan leaves it, or a work file gives it back: also in place of the one it took along.

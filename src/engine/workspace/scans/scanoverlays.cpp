@@ -24,6 +24,7 @@
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
+#include "engine/quant/rir.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/companions.h"
@@ -298,6 +299,12 @@ void SwapScan()
     AddScanOverlay(std::move(outgoing));
     PlotState.View() = view;
     RenewResultsOfCurrentPattern(own.get());
+    // The weights that the quantification worked out are those of the profiles that went out with their pattern; the
+    // one that comes in shows its own, whose weights they are not.
+    if (std::ranges::any_of(RefOverlay, &OverlayRec::WtComputed)) {
+        ForgetComputedWeights();
+        Notify(Changed::Overlays);
+    }
     UpdateScanRange(Recount::Yes);
     if (belowZero > 0)
         ShowStatus(Status::Logged, ResTextSub(Str::SwappedCountsBelowZero, QString::number(belowZero),
