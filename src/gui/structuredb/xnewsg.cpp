@@ -67,8 +67,7 @@ public:
                 Grow(TextBox("txtTag", m_tag).MaxLength(16).Tip(Str::OptionalLabel))},
             entry,
             Grow(m_list),
-            Row{Stretch{}, Button("AddOne", Str::OK, [this] { AddGroup(); }).Default(),
-                Button("QuitOK", Str::Cancel, [this] { reject(); })},
+            Row{Stretch{}, Button("AddOne", Str::OK, [this] { AddGroup(); }).Default(), CancelButton("QuitOK")},
         });
         m_list.Tip(Str::FilterListTip);
         ClearStatus();

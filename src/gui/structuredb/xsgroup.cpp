@@ -77,7 +77,7 @@ public:
             Row{Stretch{}, Button("PickOK", Str::OK, [this] { Pick(); }).Default().EnabledIf([this] {
                     return SelectedEntry() > 0;
                 }),
-                Button("QuitOK", Str::Cancel, [this] { reject(); })},
+                CancelButton("QuitOK")},
         });
         Sizable(420, 520);
         ClearStatus();

@@ -137,6 +137,29 @@ TEST_F(SpaceGroupWindows, ANewGroupIsAddedFromATemplateAndCanBeRemoved)
     EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, 0) << "the structure's group is gone";
 }
 
+TEST_F(SpaceGroupWindows, EscapeLeavesEitherWindowWithoutAChange)
+{
+    CurrentStructure = RockSalt();
+    const int group = CurrentStructure.Cell.SpaceGroup;
+    const int shipped = SpaceGroupCount();
+    InNextDialog([] {
+        Pick("cList", SystemRangeText(CrystalSystem::Hexagonal));
+        Settle();
+        ClickRow("sList", 2);
+        InNextDialog([] {
+            Type("txtNam", "P61");
+            Press("txtNum", "Escape");
+        });
+        Click("AddSG");
+        Settle();
+        Press("sList", "Escape");
+    });
+    EXPECT_EQ(Command::PickSpaceGroup(), SpaceGroupPick::None);
+    EXPECT_EQ(SpaceGroupCount(), shipped) << "no group added";
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, group);
+    EXPECT_EQ(CurrentStructure.Cell.CrystalSystem, CrystalSystem::Cubic);
+}
+
 TEST_F(SpaceGroupWindows, AStructureKeepsItsUserGroupWhenAnEarlierOneIsRemoved)
 {
     const int shipped = SpaceGroupCount();
