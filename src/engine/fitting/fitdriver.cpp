@@ -263,8 +263,11 @@ FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
         if (end == FitEnd::Settled ? outcome.Settled : FitSetup.RValue <= expectedR)
             break;
     }
-    if (total.Status == FitStatus::SolverFailed && total.Iterations == 0)
+    if (total.Status == FitStatus::SolverFailed && total.Iterations == 0) {
+        // Nothing was refined: the residual of the range fitted before is not this range's.
+        FitSetup.RValue = 0;
         return total;
+    }
     if (!options.OneIteration)
         ScaleVariances(expectedR);
     const bool spread = ClearSpreadProfiles(total.Vanished);

@@ -2,6 +2,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/fitting/fitresidual.h"
+#include "engine/fitting/fittexts.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/scanfits.h"
 #include "engine/model/macros.h"
@@ -193,6 +194,20 @@ TEST(FitProfiles, SaysWhyItCannotFit)
 
     FitSetup.LockFlags[LockFwhm] = true;
     EXPECT_EQ(CountFitVariables(66, 71).Text(), "41 Profiles and 167 Variables to Refine");
+}
+
+// A range that the solver cannot start on is not fitted: the residual shown is not that of the range fitted before it,
+// under the name of this one.
+TEST(FitProfiles, ARangeThatCannotBeFittedKeepsNoResidualOfAnother)
+{
+    FitOverlappingPair();
+    ASSERT_GT(FitSetup.RValue, 0);
+    StartAt(29, 31, {30});
+    FitProfile[FitCount()].Fwhm = 0;
+    FitProfile[FitCount()].Refine[RefineFwhm] = false;
+    ASSERT_EQ(FitProfiles(), FitStatus::SolverFailed);
+    EXPECT_LE(FitSetup.RValue, 0);
+    EXPECT_EQ(FitResidualText(1), "Residual Error of Fit = (Un-refined)");
 }
 
 TEST(FitGroups, WindowsKeepTheirBackgroundsHoweverOftenOneIsRefitted)
