@@ -641,7 +641,7 @@ WPFResult Refinement::Close()
     result.Pattern.Agreement.Rwp = m_r;
     result.Model = ModelAsSet(state);
     // A fit that ended with its figures says which of them to doubt, and its end line says whether they stand.
-    if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) {
+    if (EndedWithFinalPass(result.End)) {
         result.Doubts = FitDoubts(state.Model, result.Pattern.Agreement, AmorphousArea(state),
                                   state.Options.RirFromWeights, result.HeldAtBound) +
                         SizeDoubts(state.Model, state.Data, m_options);

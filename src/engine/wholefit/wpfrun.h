@@ -202,6 +202,14 @@ enum class WPFEnd {
     Failed,         // an error ended it; the model is that of the last accepted step
 };
 
+/// Whether a refinement that ended so ran its final pass: its figures have their ESDs and are judged, and its refined
+/// cell goes back to the window that handed it over. One that was stopped or gave up leaves the model of its last
+/// accepted step.
+constexpr bool EndedWithFinalPass(WPFEnd end)
+{
+    return end == WPFEnd::Converged || end == WPFEnd::Halted;
+}
+
 /// The parameter vector after an accepted step: what the R% plot puts back when the user picks that iteration.
 struct WPFParamState {
     int Iteration = 0;

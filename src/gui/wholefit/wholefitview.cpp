@@ -411,7 +411,7 @@ void RefineModel(WholeFitView& view, bool oneRound)
     // The R graph of the printout and the reports is the window's, with the runs that this one went on from.
     LastWPFResult.RHistory = view.RHistory;
     view.Converged.reset();
-    if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted)
+    if (EndedWithFinalPass(result.End))
         view.Converged = result.End == WPFEnd::Converged;
     // The next refinement goes on from the round that this one reached; one round per click goes on with the next.
     view.StartRound = std::clamp(result.CurrentRound, 1, NeverRound - 1);

@@ -816,7 +816,8 @@ bool AddFitPhase(const Structure& structure)
 std::optional<CellRec> RefinedIndexCell()
 {
     const WPFModel& model = LastWPFResult.Model;
-    if (LastWPFResult.Iterations == 0 || xWhole::HandedCellId.isEmpty())
+    // Only a final pass hands the cell back: a refinement that was stopped or gave up refined none.
+    if (LastWPFResult.Iterations == 0 || !EndedWithFinalPass(LastWPFResult.End) || xWhole::HandedCellId.isEmpty())
         return std::nullopt;
     for (int i = 0; i <= model.LastPhase(); ++i)
         if (model.Phases[i].Rec.AtomCount < 0 && model.Phases[i].Model.CardNumber == xWhole::HandedCellId)

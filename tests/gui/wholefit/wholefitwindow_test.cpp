@@ -287,6 +287,16 @@ TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
     ASSERT_TRUE(refined) << LastWPFResult.Message.toStdString();
     EXPECT_NEAR(refined->Lengths[0], 4.1569, 0.004);
     EXPECT_GT(refined->Esd[0], 0);
+    // A refinement that was stopped or gave up leaves the cell of its last accepted step, which it did not refine:
+    // it hands nothing back. One that halted with its final pass does.
+    const WPFResult ended = LastWPFResult;
+    for (const auto& [end, handed] :
+         {std::pair{WPFEnd::Halted, true}, std::pair{WPFEnd::Stopped, false}, std::pair{WPFEnd::Diverged, false},
+          std::pair{WPFEnd::SingularMatrix, false}, std::pair{WPFEnd::Failed, false}}) {
+        LastWPFResult.End = end;
+        EXPECT_EQ(RefinedIndexCell().has_value(), handed) << static_cast<int>(end);
+    }
+    LastWPFResult = ended;
 
     // A cell handed over again clears the dialog of the phase before it and adds the new one, which the notes say,
     // and keeps the window-wide settings.

@@ -91,7 +91,7 @@ bool WholePatternFit(const QString& preset)
         if (said += result.Doubts; !said.isEmpty())
             PatternNote(QStringList(result.Message) << said);
     }
-    return result.End == WPFEnd::Converged || result.End == WPFEnd::Halted;
+    return EndedWithFinalPass(result.End);
 }
 
 bool HasRefinement()
