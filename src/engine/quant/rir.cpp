@@ -160,10 +160,28 @@ QStringList WithoutDirection(int n)
     return names;
 }
 
-/// That a correction asked for was not applied, naming the phases that kept it from being applied.
-QStringList CorrectionDoubts()
+/// The weighed phases whose absorption lies so far from the sample's that Brindley's correction of them reaches beyond
+/// its table, with the table's argument: they are corrected by the factor at its end, less than they need.
+QStringList BeyondBrindleyTable(int n)
 {
     QStringList doubts;
+    const std::optional<double> mu = MeanAbsorption(n);
+    if (!mu)
+        return doubts;
+    const double radius = QuantSetup.ParticleSize / MicronsPerRadiusCm;
+    for (int p = 1; p <= n; ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        const float argument = BrindleyArgument(phase.MAC * phase.Density, float(*mu), float(radius));
+        if (phase.WtPct > 0 && std::abs(argument) > BrindleyTableEnd)
+            doubts << ResTextSub(Str::BrindleyBeyondTable, phase.Name.trimmed(), FormatNum(argument, 2));
+    }
+    return doubts;
+}
+
+/// That a correction asked for was not applied, or not as far as it was needed, naming the phases that kept it.
+QStringList CorrectionDoubts()
+{
+    QStringList doubts = BeyondBrindleyTable(QuantPhaseCount());
     if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
     if (const QStringList without = WithoutOrientation(QuantPhaseCount()); !without.isEmpty())

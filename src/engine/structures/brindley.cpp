@@ -35,12 +35,11 @@ bool LoadBrindleyTable()
 
 float BrindleyFactor(float muPhase, float muMean, float radius)
 {
-    constexpr float TableEnd = 0.499F;
     constexpr float NoCorrection = 0.001F;
-    const float t = (muPhase - muMean) * radius;
-    if (t < -TableEnd)
+    const float t = BrindleyArgument(muPhase, muMean, radius);
+    if (t < -BrindleyTableEnd)
         return BrindleyTable.front().Factor;
-    if (t > TableEnd)
+    if (t > BrindleyTableEnd)
         return BrindleyTable.back().Factor;
     if (std::abs(t) < NoCorrection)
         return 1;

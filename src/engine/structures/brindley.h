@@ -25,6 +25,15 @@ bool LoadBrindleyTable();
 /// `radius` (cm): by the table, 1 near 0, and its end values beyond -0.499 and 0.499. The table must be loaded.
 float BrindleyFactor(float muPhase, float muMean, float radius);
 
+/// Where the table ends: the factor of an argument beyond is the end's, less of a correction than the phase needs.
+constexpr float BrindleyTableEnd = 0.499F;
+
+/// The argument (mu_i - mu) R of the table.
+inline float BrindleyArgument(float muPhase, float muMean, float radius)
+{
+    return (muPhase - muMean) * radius;
+}
+
 /// The stored form of the table file: the tag "G5" and 16 bytes a point, of which bytes 4 and 12 are not used.
 inline void Xfer(Codec& c, BrindleyPoint& point)
 {

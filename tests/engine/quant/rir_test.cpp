@@ -672,6 +672,21 @@ TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
     EXPECT_NEAR(weights[1], 30.685, 0.005);
     EXPECT_NEAR(weights[2], 55.745, 0.005);
 
+    // Particles twice as large put the phase that absorbs least beyond the end of the table, whose factor there
+    // corrects it less than it needs: it is named with its argument, the others, within the table, not.
+    QuantSetup.ParticleSize = 20;
+    User().Messages.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    const QString beyond = User().Messages.join('\n');
+    EXPECT_TRUE(beyond.startsWith("[Phase 1] Absorbs Beyond Brindley's Table: (µi-µ)R = -0.59,")) << qPrintable(beyond);
+    EXPECT_FALSE(beyond.contains("[Phase 2]") || beyond.contains("[Phase 3]")) << qPrintable(beyond);
+    EXPECT_EQ(AssayDoubts().join('\n'), beyond);
+    QuantSetup.ParticleSize = 10;
+    ThreePhases();
+    for (const auto& [p, mac] : {std::pair{1, 20.0F}, {2, 50.0F}, {3, 200.0F}})
+        RefOverlay[p].MAC = mac;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+
     // RIRs from known weights take the factors of those weights, once.
     for (const auto& [p, weight] : {std::pair{1, 0.2F}, {2, 0.4F}, {3, 0.4F}})
         RefOverlay[p].WtPct = weight;
