@@ -273,8 +273,9 @@ void StoreSampleTotals()
         sample.MeasVar[int(QuantMeasure::Height)].at(p - 1) = float(totals.HeightVariance);
         sample.LineShare[int(QuantMeasure::Area)].at(p - 1) = float(totals.AreaLineShare);
         sample.LineShare[int(QuantMeasure::Height)].at(p - 1) = float(totals.HeightLineShare);
+        // A weight that a calculation gave the phase marked as standard is no weight known of the sample.
         if (RefOverlay[p].IntStd)
-            sample.WtFrac.at(p - 1) = RefOverlay[p].WtPct;
+            sample.WtFrac.at(p - 1) = HasKnownStandardWeight(RefOverlay[p]) ? RefOverlay[p].WtPct : 0;
     }
     sample.PatternFile = PatternFilePath();
     sample.StepSize = std::abs(CurrentScan.StepSize);

@@ -1,6 +1,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
+#include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
@@ -190,6 +191,11 @@ TEST(Rir, AWeightThatTheCalculationGaveTheMarkedStandardIsNoStandardsWeight)
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
     for (int p = 1; p <= 3; ++p)
         EXPECT_NEAR(Weights()[p - 1], weighed[p - 1], Percent) << p;
+    // Nor is it the standard's weight in the sample that a calibration reads the other phases against.
+    QuantSamples.resize(1);
+    QuantSamples.front().WtFrac.at(1) = 0.3F;
+    StoreSampleTotals();
+    EXPECT_EQ(QuantSamples.front().WtFrac.at(1), 0);
 
     // Another pattern: its weight goes with the others', and it scales nothing there.
     EraseFits();
