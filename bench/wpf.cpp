@@ -39,6 +39,7 @@ struct Setup {
     bool Damp = false;          // "Damp Parameter Shifts"
     bool NegativeScale = false; // "Allow Negative Scale Factor", off by default
     bool PositiveB = false;     // "Allow Negative Isotropic B" off, which is on by default
+    bool SqrtWeights = false;   // "LS Weighting in 1 / Sqr(I)"
     bool SizeStrain = false;    // "Fit Size/Strain", and each phase's crystallite size and strain on its line
     Variation Change;
     double Brindley = 0; // particle size in micrometres of the micro-absorption correction; 0 for none
@@ -154,6 +155,7 @@ Setup TakeSetup(QStringList& args)
     setup.Damp = args.removeAll(QStringLiteral("--damp")) > 0;
     setup.NegativeScale = args.removeAll(QStringLiteral("--negative-scale")) > 0;
     setup.PositiveB = args.removeAll(QStringLiteral("--positive-b")) > 0;
+    setup.SqrtWeights = args.removeAll(QStringLiteral("--sqrt-weights")) > 0;
     setup.SizeStrain = args.removeAll(QStringLiteral("--size-strain")) > 0;
     if (const qsizetype at = args.indexOf(QStringLiteral("--set")); at >= 0) {
         setup.Set = args.value(at + 1);
@@ -210,6 +212,7 @@ WPFResult RefineCurrent(const WPFData& data, const QStringList& cifs, const Setu
     model.Global.OptNegScale = setup.NegativeScale;
     if (setup.PositiveB)
         model.Global.OptNegB = false;
+    model.Global.OptWeightSqrt = setup.SqrtWeights;
     if (setup.SizeStrain)
         model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
     if (setup.Brindley > 0) {
@@ -412,7 +415,7 @@ int Main(const QStringList& arguments)
 
 const Verb verb{"wpf",
                 "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER[:CIF-FOLDER...] [--set SET]; [--single] "
-                "[--displacement] [--b] [--positive-b] [--damp] [--negative-scale] [--size-strain] "
+                "[--displacement] [--b] [--positive-b] [--sqrt-weights] [--damp] [--negative-scale] [--size-strain] "
                 "[--brindley MICRONS] [--orientation NAME:H,K,L]... [--counts FACTOR] [--step-parts N] "
                 "[--zero DEGREES] [--fewer SHARE] [--hump HEIGHT] [--foreign HEIGHT]",
                 Main};

@@ -297,10 +297,11 @@ WPFAgreement AgreementFactor(const WPFState& state)
         if (MissedSignal::Stands(y, b)) {
             ++count;
             sobs += y - b;
-            double v = external ? 1 / data.Weights[k] : std::max(y, floor);
+            // The counting variance, whatever the weighting makes of it.
+            const double variance = external ? 1 / data.Weights[k] : std::max(y, floor);
+            double v = variance;
             if (!external && g.OptWeightSqrt)
                 v = std::sqrt(v);
-            const double variance = v;
             if (g.OptWeightSin)
                 v /= std::sin(data.TwoTheta(k) * DegToRad / 2);
             missed.Add(y, yc, b, v, variance);
@@ -317,10 +318,9 @@ WPFAgreement AgreementFactor(const WPFState& state)
     a.R = std::sqrt(one(sres) / one(snet));
     a.ExpectedR = std::sqrt(std::max(count - CountRefinedParams(state.Model, 0), 0) / one(sy));
     a.NetCalcTotal = scalc != 0 ? scalc : -one(sobs);
-    // Counting alone leaves each point a squared residual of its variance, over the sine of theta where that weights
-    // it too: what lies beyond that is the model's.
-    if (!g.OptWeightSqrt)
-        a.Excess = missed.Share();
+    // Counting alone leaves each point a squared residual of its variance, over its weighting's variance, in 1 /
+    // sqrt(I) or over the sine of theta where they weight it: what lies beyond that is the model's.
+    a.Excess = missed.Share();
     return a;
 }
 

@@ -151,8 +151,8 @@ struct WPFAgreement {
     double ExpectedR = 0; // sqrt((N - P) / sum y), with a file's weights w sqrt((N - P) / sum w y^2)
     double NetCalcTotal = 0;
     /// The share of the net signal of those points that the calculated pattern misses beyond what counting explains:
-    /// sqrt(max(sum (y - yc)^2 / v - N, 0) / sum (y - b)^2 / v), with N the sum of each point's variance over v where
-    /// v weighs it by more; 0 for weights that are not counting variances.
+    /// sqrt(max(sum (y - yc)^2 / v - N, 0) / sum (y - b)^2 / v), with N the sum of each point's counting variance (a
+    /// file's 1 / w) over v, its weighting in 1 / sqrt(I) or in sin(theta) too.
     double Excess = 0;
 };
 

@@ -252,22 +252,28 @@ TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
     EXPECT_TRUE(plain.Message.endsWith(QString::number(plain.Iterations))) << qPrintable(plain.Message);
 }
 
-TEST_F(WholeFitDoubts, WhatTheModelMissesBeyondCountingDoesNotHangOnTheSineWeighting)
+TEST_F(WholeFitDoubts, WhatTheModelMissesBeyondCountingDoesNotHangOnTheWeighting)
 {
     // Fluorite left out of a mixture of two, counted briefly: the share that the model misses is nearly the same,
-    // weighed in sin(theta) or not, where the noise of counting is as large as the miss.
+    // weighed in sin(theta), in 1 / sqrt(I) or not, where the noise of counting is as large as the miss.
     WPFData data = Calculated({{"corundum", 0.9}, {"fluorite", 0.1}});
     for (double& y : data.Counts)
         y = std::round(y / 100);
-    const auto missed = [&data](bool sine) {
-        return FitOf(data, {Cif("corundum")}, {}, [sine](WPFModel& model) { model.Global.OptWeightSin = sine; })
-            .Pattern.Agreement.Excess;
+    const auto fit = [&data](bool sine, bool root) {
+        return FitOf(data, {Cif("corundum")}, {}, [sine, root](WPFModel& model) {
+            model.Global.OptWeightSin = sine;
+            model.Global.OptWeightSqrt = root;
+        });
     };
-    const double plain = missed(false);
+    const double plain = fit(false, false).Pattern.Agreement.Excess;
     EXPECT_GT(plain, MostExcess);
     // The weighting moves the share a little, as it weighs the missed lines by their angle: a tenth or so. Taking the
     // noise as one per point, as without it, takes a third off.
-    EXPECT_NEAR(missed(true), plain, 0.15 * plain);
+    EXPECT_NEAR(fit(true, false).Pattern.Agreement.Excess, plain, 0.15 * plain);
+    // Weighed in 1 / sqrt(I), the counts' noise is still the counts: the fit misses the fluorite as much, and says so.
+    const WPFResult root = fit(false, true);
+    EXPECT_NEAR(root.Pattern.Agreement.Excess, plain, 0.15 * plain);
+    EXPECT_TRUE(root.Doubts.join('\n').contains("Misses")) << qPrintable(root.Doubts.join('\n'));
 }
 
 TEST_F(WholeFitDoubts, NoOpenRoundRobinOrOxideMixtureIsDoubted)
