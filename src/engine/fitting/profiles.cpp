@@ -15,6 +15,7 @@
 #include "engine/model/stress.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/resampling.h"
+#include "numlib/fit/calcfit.h"
 #include "numlib/fit/fitbackground.h"
 
 #include <algorithm>
@@ -92,6 +93,11 @@ std::span<FitProfileRec> ScanProfiles(int scan)
 bool HasFits()
 {
     return !FitProfile.Empty();
+}
+
+bool HasMeasuredFits()
+{
+    return std::ranges::any_of(FitProfile, Contributes);
 }
 
 bool HasRefinedFits()

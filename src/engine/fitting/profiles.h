@@ -28,6 +28,8 @@ FitData CurrentFitData();
 std::span<FitProfileRec> ScanProfiles(int scan);
 
 bool HasFits();
+/// Whether a profile measured a peak: one that the fit reduced to nothing stays in the list, with no height.
+bool HasMeasuredFits();
 /// Whether there are profiles, and they have been refined.
 bool HasRefinedFits();
 /// Whether the profile lies in the view, ends included.

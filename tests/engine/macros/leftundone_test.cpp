@@ -17,6 +17,7 @@
 #include "support/engine/freshstart.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/syntheticscan.h"
 #include "support/engine/taskmacros.h"
 #include "support/engine/tiltseries.h"
 #include "support/sandbox.h"
@@ -42,6 +43,16 @@ struct UndoneCase {
 void LoadFlat()
 {
     InstallPattern(FlatScan("flat.dif"));
+}
+
+// A spike of two points, which the peak search takes for a peak and the fit narrows to nothing.
+void LoadSpike()
+{
+    Pattern scan = DoubletScan(20, 80, {});
+    scan.FileName = "spike.dif";
+    for (const int point : {scan.PointAt(33), scan.PointAt(33) + 1})
+        scan.Counts[point] += 600;
+    InstallPattern(scan);
 }
 
 void LoadSilicon()
@@ -108,6 +119,8 @@ const UndoneCase Cases[] = {
      "Can't Find [", "flat.rrp"},
     {"a profile fit of no peaks", LoadFlat, QStringList{"[10050] Current Settings", "[10052] flat.fit"},
      "Task [Profile-Fit All Peaks] could not be Done on [flat.dif]", "flat.fit"},
+    {"a profile fit whose only profile came to nothing", LoadSpike, QStringList{"[10050] Current Settings"},
+     "Task [Profile-Fit All Peaks] could not be Done on [spike.dif]", ""},
     {"a peak search that finds none", LoadFlat, QStringList{"[10040] Current Settings", "[10044] flat.pid"},
      "Task [Find All Peaks] could not be Done on [flat.dif]", "flat.pid"},
     {"a plain step with nothing to work on", LoadFlat, QStringList{"[10051]"},

@@ -89,7 +89,7 @@ bool FitPeaksWith(const QString& preset)
         SetupFitPeaks();
         PatternNote(ProfileFitDoubts());
     }
-    return HasFits();
+    return HasMeasuredFits();
 }
 
 /// The profiles of the current pattern's peaks in view are the ones that all scans get.
