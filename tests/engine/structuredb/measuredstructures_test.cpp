@@ -1,9 +1,12 @@
 #include "engine/core/settings/databasepaths.h"
+#include "engine/model/cardfilters.h"
+#include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
 #include "platform/error.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace kelo {
 namespace {
@@ -41,27 +45,41 @@ void ExpectSameStructure(const Structure& stored, const Structure& read)
     }
 }
 
-/// Measured structures added to a database read back as they were read, with the structure files beside them, and
-/// stay each with its own record through a compaction, a renumbering in reverse and a replacement in place.
-TEST(MeasuredStructures, KeepTheirRecordsThroughCompactionRenumberingAndReplacement)
+/// The structures of the shared set that can be read, by their file names.
+std::map<QString, Structure> ReadMeasured()
 {
-    if (!HasSharedData())
-        GTEST_SKIP() << SharedDataSkipReason().toStdString();
-    ASSERT_FALSE(LoadSGTables(true));
-    const QString path = CsdFile("measured.csd");
-    CreateGcsd(path, 1);
-    std::map<QString, Structure> read; // by phase ID
+    std::map<QString, Structure> read;
     const QString folder = SharedData("structures");
     for (const QString& name : QDir(folder).entryList({"*.cif"})) {
-        Structure s;
         try {
-            s = ReadCif(folder + "/" + name, {}).Value;
+            read[name] = ReadCif(folder + "/" + name, {}).Value;
         } catch (const Error&) {
-            continue;
         }
+    }
+    return read;
+}
+
+/// The shared set of measured structures, where it is.
+class MeasuredStructures : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HasSharedData())
+            GTEST_SKIP() << SharedDataSkipReason().toStdString();
+        ASSERT_FALSE(LoadSGTables(true));
+    }
+};
+
+/// Measured structures added to a database read back as they were read, with the structure files beside them, and
+/// stay each with its own record through a compaction, a renumbering in reverse and a replacement in place.
+TEST_F(MeasuredStructures, KeepTheirRecordsThroughCompactionRenumberingAndReplacement)
+{
+    const QString path = CsdFile("measured.csd");
+    CreateGcsd(path, 1);
+    std::map<QString, Structure> read = ReadMeasured(); // by phase ID
+    for (const auto& [name, s] : read) {
         const GcsdAddResult added = AddCSDPhase(path, s, {name, s.Formula}, std::nullopt, name);
         ASSERT_EQ(added.Outcome, GcsdAddOutcome::Added) << name.toStdString();
-        read[name] = s;
     }
     ASSERT_GT(read.size(), 10U);
 
@@ -100,6 +118,63 @@ TEST(MeasuredStructures, KeepTheirRecordsThroughCompactionRenumberingAndReplacem
               GcsdAddOutcome::Replaced);
     read[third] = other;
     expectAsRead("replaced", read.size() - 2);
+}
+
+/// Each measured structure is found again in a database of them all: by its number, by the first word of its name, by
+/// its elements alone, by its space group and as like itself, and a merge into another database keeps it whole.
+TEST_F(MeasuredStructures, AreEachFoundAgainByNumberNameElementsGroupAndLikeness)
+{
+    const QString path = CsdFile("found.csd");
+    CreateGcsd(path, 1);
+    for (const auto& [name, s] : ReadMeasured())
+        AddCSDPhase(path, s, {s.Name.isEmpty() ? name : s.Name, s.Formula}, std::nullopt, name);
+    const std::vector<CSDListEntry> all = ListGcsd(path);
+    ASSERT_GT(all.size(), 10U);
+    const auto records = [](const std::vector<CSDListEntry>& found) {
+        std::set<int> numbers;
+        for (const CSDListEntry& item : found)
+            numbers.insert(item.RecNo);
+        return numbers;
+    };
+    for (const CSDListEntry& item : all) {
+        SCOPED_TRACE(item.PhaseId.toStdString());
+        const Structure s = ReadGcsdStructure(path, item.Entry).Phase;
+        EXPECT_EQ(records(RecallInGcsd(path, QString::number(item.Entry.Number))), std::set{item.RecNo});
+        const QString word = item.PhaseId.trimmed().section(u' ', 0, 0).section(u',', 0, 0);
+        EXPECT_TRUE(records(RecallInGcsd(path, word)).contains(item.RecNo)) << word.toStdString();
+
+        ChemFilter = {};
+        for (const AtomRec& atom : s.Atoms.Items())
+            ChemFilter.State[atom.AtomicNumber] = ElemState::Required;
+        const auto chemistry = [&path](const GcsdEntry& entry) { return CSDChemistryOK(path, entry); };
+        EXPECT_TRUE(records(FindInGcsd(all, chemistry)).contains(item.RecNo)) << "by its elements";
+
+        RangeFilter = {};
+        RangeFilter.SGNumber = SpaceGroupTable[item.Entry.SpaceGroup].GroupNumber;
+        EXPECT_TRUE(records(FindInGcsd(all, CSDCellOK)).contains(item.RecNo)) << "by its group";
+        RangeFilter = {};
+
+        EXPECT_TRUE(records(FindInGcsd(all, SimilarStructureTest(s))).contains(item.RecNo)) << "like itself";
+    }
+    ChemFilter = {};
+    RangeFilter = {};
+
+    // Merged after one structure of its own, each keeps its atoms, cell and group, beside the one that was there.
+    const QString other = CsdFile("other.csd");
+    CreateGcsd(other, 1);
+    const Structure first = ReadGcsdStructure(path, all.back().Entry).Phase;
+    AddCSDPhase(other, first, {"first", first.Formula}, std::nullopt, {});
+    const QString target = CsdFile("merged.csd");
+    MergeGcsd(other, path, target);
+    const std::vector<CSDListEntry> merged = ListGcsd(target);
+    ASSERT_EQ(merged.size(), all.size() + 1);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i].PhaseId.toStdString());
+        EXPECT_EQ(merged[i + 1].PhaseId, all[i].PhaseId);
+        const GcsdRecord record = ReadGcsdStructure(target, merged[i + 1].Entry);
+        ExpectSameStructure(record.Phase, ReadGcsdStructure(path, all[i].Entry).Phase);
+        EXPECT_EQ(StructFileDisagreement(target, merged[i + 1].Entry, record), std::nullopt);
+    }
 }
 
 } // namespace
