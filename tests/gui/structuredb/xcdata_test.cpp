@@ -416,6 +416,20 @@ TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
     EXPECT_EQ(ReadGcsdCounts(CsdFile("both.csd"))->LastNumber, 14);
 }
 
+TEST_F(StructureDatabaseWindow, MergeDropsItsHeadingAloneWhereNoOtherDatabaseHasStructures)
+{
+    CreateGcsd(CsdFile("alone.csd"), 1);
+    CreateGcsd(CsdFile("empty.csd"), 1);
+    AddCSDPhase(CsdFile("alone.csd"), Salt(5.0F), {"a0", "Na Cl"});
+    RefDbPaths.GcsdFile = "alone.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    ASSERT_TRUE(IsEnabled("cMerge"));
+    Click("cMerge");
+    EXPECT_EQ(Find<QAction>("MergeL0").text(), "[" + CsdFile("alone.csd") + "] with one of followings:");
+    EXPECT_THROW(Find<QAction>("optGCSD(0)"), std::runtime_error) << "the empty database is not offered";
+}
+
 TEST_F(StructureDatabaseWindow, DeletesADatabaseAfterAskingIntoTheTrashWithItsLogAndStructureFiles)
 {
     CreateGcsd(CsdFile("doomed.csd"), 1);
