@@ -301,6 +301,12 @@ TEST(MeasuredPatterns, ACrystallinityThatCountsHumpsSkewedToTheLimitSaysSo)
     const QStringList doubts = ProfileFitDoubts().filter("The Crystallinity Counts as Amorphous the Profile(s) at ");
     ASSERT_EQ(doubts.size(), 1);
     EXPECT_TRUE(doubts[0].contains(skewed.join(", ") + "°")) << doubts[0].toStdString();
+
+    // A range fitted again on its own says it too, in the status line of its fit.
+    SetZoomFitRange(50, 60);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_TRUE(User().LastStatus().contains("; The Crystallinity Counts as Amorphous the Profile(s) at "))
+        << User().LastStatus().toStdString();
 }
 
 // A faint line in a narrow window may come out wider than half the window with a width that its counts leave open;
