@@ -727,6 +727,14 @@ QStringList AssayDoubts()
     return doubts << ProfileFitDoubts();
 }
 
+QStringList ComputedWeightDoubts()
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        if (RefOverlay[p].WtComputed)
+            return AssayDoubts();
+    return {};
+}
+
 void ResetSliceLabels()
 {
     for (int p = 0; p <= QuantPhaseCount(); ++p) {

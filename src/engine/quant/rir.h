@@ -98,6 +98,10 @@ constexpr double MostLineMiss = 1;
 /// pattern.
 QStringList AssayDoubts();
 
+/// The doubts on the weights that a calculation gave, which the reports and the window give beside them; none where no
+/// weight was calculated.
+QStringList ComputedWeightDoubts();
+
 /// Clears the weight fractions that a calculation gave, which no longer hold: typed ones stay, the standard's among
 /// them.
 void ForgetComputedWeights();

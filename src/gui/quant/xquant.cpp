@@ -165,6 +165,7 @@ public:
         CountPhaseLines();
         PrepareQuantPhases();
         StoreSampleTotals();
+        m_doubts = ComputedWeightDoubts();
         m_phase = QuantPhaseCount() > 0 ? 1 : 0;
         m_peak = FirstPeak();
         m_matchedOn = CurrentLineMatchBasis();
@@ -204,7 +205,11 @@ public:
         KeepFirstLength(
             *right, []() -> int& { return QuantSetup.QuantWindow.ListHeight; }, ListHeights.first, ListHeights.second);
 
-        auto& body = Panel("QuantBody", Column{Grow(panes), BottomBar()});
+        // What the profiles and the corrections say against the weights stays beside them after the note has gone.
+        auto& doubts = Label("Doubts", [this] { return m_doubts.join('\n'); }).Wrapped().VisibleIf([this] {
+            return !m_doubts.isEmpty();
+        });
+        auto& body = Panel("QuantBody", Column{Grow(panes), doubts, BottomBar()});
         SetLayout(Column{TopRow(body), Grow(body)});
         Sizable(1180, 660);
     }
@@ -260,6 +265,7 @@ private:
         if (!FitProfile.Has(m_peak) || FitProfile[m_peak].Phase != m_phase)
             m_peak = FirstPeak();
         StoreSampleTotals();
+        m_doubts = ComputedWeightDoubts();
     }
 
     /// The profile of the first row of the selected phase's peaks; 0 for none.
@@ -818,6 +824,7 @@ private:
     TableView* m_phases = nullptr;
     bool m_showGraph = false;
     std::optional<QuantMode> m_calculated;       // the kind of the last calculation
+    QStringList m_doubts;                        // what is said against the weights worked out
     LineMatchBasis m_matchedOn;                  // of the profiles' phases as they stand
     std::vector<ProfileAssignment> m_assignedAs; // the profiles' lines when the window last looked
     bool m_ownChange = false;                    // while the window itself fits or loads the profiles

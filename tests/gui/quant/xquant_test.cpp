@@ -90,6 +90,31 @@ TEST(xQuant, CalculatesTheWeightsOfThePhasesItLists)
     Shoot("xQuantGraph");
 }
 
+TEST(xQuant, WhatIsSaidAgainstTheWeightsStaysBesideThem)
+{
+    // Brindley's correction asked for, where the third phase has no density to correct it by.
+    ThreePhases();
+    const QuantSetupRec kept = QuantSetup;
+    QuantSetup.Brindley = true;
+    QuantSetup.ParticleSize = 10;
+    for (OverlayRec& phase : RefOverlay)
+        phase.MAC = 50;
+    RefOverlay[3].Density = 0;
+    ShowWindow(WindowId::xQuant);
+    EXPECT_FALSE(Find("Doubts").isVisible());
+    Click("CalcWTP");
+    ASSERT_GT(RefOverlay[1].WtPct, 0);
+    EXPECT_TRUE(Find("Doubts").isVisible());
+    EXPECT_TRUE(TextOf("Doubts").startsWith("Brindley's Correction Not Applied: [Phase 3]"))
+        << qPrintable(TextOf("Doubts"));
+    // The weights go with the RIR that they came from, and what was said of them with them.
+    Type("txtRIR", "2");
+    EXPECT_EQ(RefOverlay[1].WtPct, 0);
+    EXPECT_FALSE(Find("Doubts").isVisible());
+    QuantSetup = kept;
+    DiscardWindows();
+}
+
 TEST(xQuant, WeightsWorkedOutGoWhenAValueThatTheyCameFromChanges)
 {
     ThreePhases();
