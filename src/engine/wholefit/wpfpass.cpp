@@ -292,19 +292,22 @@ WPFAgreement AgreementFactor(const WPFState& state)
         if (state.Excluded[k])
             continue;
         const double yc = state.Calc[k];
-        const double b = state.Options.BackgroundInR ? 0 : state.Background[k];
+        const double background = state.Background[k];
+        const double b = state.Options.BackgroundInR ? 0 : background;
         const double y = std::max(data.Counts[k], 1.0);
+        // The counting variance, whatever the weighting makes of it.
+        const double variance = external ? 1 / data.Weights[k] : std::max(y, floor);
+        double v = variance;
+        if (!external && g.OptWeightSqrt)
+            v = std::sqrt(v);
+        if (g.OptWeightSin)
+            v /= std::sin(data.TwoTheta(k) * DegToRad / 2);
+        // What the model misses is a share of the diffracted counts, whether or not R% counts the background.
+        if (MissedSignal::Stands(y, background))
+            missed.Add(y, yc, background, v, variance);
         if (MissedSignal::Stands(y, b)) {
             ++count;
             sobs += y - b;
-            // The counting variance, whatever the weighting makes of it.
-            const double variance = external ? 1 / data.Weights[k] : std::max(y, floor);
-            double v = variance;
-            if (!external && g.OptWeightSqrt)
-                v = std::sqrt(v);
-            if (g.OptWeightSin)
-                v /= std::sin(data.TwoTheta(k) * DegToRad / 2);
-            missed.Add(y, yc, b, v, variance);
             sres += (y - yc) * (y - yc) / v;
             snet += (y - b) * (y - b) / v;
             // y^2 over its variance: the count itself where that is the variance, as the expected R takes it.

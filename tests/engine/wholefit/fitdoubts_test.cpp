@@ -274,6 +274,14 @@ TEST_F(WholeFitDoubts, WhatTheModelMissesBeyondCountingDoesNotHangOnTheWeighting
     const WPFResult root = fit(false, true);
     EXPECT_NEAR(root.Pattern.Agreement.Excess, plain, 0.15 * plain);
     EXPECT_TRUE(root.Doubts.join('\n').contains("Misses")) << qPrintable(root.Doubts.join('\n'));
+    // The background counted in R% makes R smaller, but not what the model misses of the diffracted counts.
+    WPFOptions withBackground;
+    withBackground.BackgroundInR = true;
+    const WPFResult counted =
+        RefineWholePattern(StandardRoundsModel(data, {Cif("corundum")}, {}), data, withBackground);
+    EXPECT_LT(counted.Pattern.Agreement.R, fit(false, false).Pattern.Agreement.R);
+    EXPECT_DOUBLE_EQ(counted.Pattern.Agreement.Excess, plain);
+    EXPECT_TRUE(counted.Doubts.join('\n').contains("Misses")) << qPrintable(counted.Doubts.join('\n'));
 }
 
 TEST_F(WholeFitDoubts, NoOpenRoundRobinOrOxideMixtureIsDoubted)
