@@ -310,6 +310,9 @@ bool NormalisedCalc(QuantMode mode, QStringList& without)
         }
         for (int p = 1; p <= n; ++p) {
             OverlayRec& phase = RefOverlay[p];
+            // The weight known of a standard that could not serve, for want of an RIR or of lines, is the user's.
+            if (table[p].I <= 0 && HasKnownStandardWeight(phase) && mode == QuantMode::Weights)
+                continue;
             (mode == QuantMode::Weights ? phase.WtPct : phase.RIR) = float(x[p] / sum);
             phase.WtComputed = phase.WtComputed || mode == QuantMode::Weights;
         }

@@ -197,6 +197,23 @@ TEST(Rir, AWeightThatTheCalculationGaveTheMarkedStandardIsNoStandardsWeight)
     StoreSampleTotals();
     EXPECT_EQ(QuantSamples.front().WtFrac.at(1), 0);
 
+    // One with a weight known of the sample, but no RIR to serve by, keeps the weight that the user gave it, and the
+    // others are weighed to 100 % without it.
+    ThreePhases();
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].WtPct = 0.1F;
+    RefOverlay[2].RIR = 0;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_FLOAT_EQ(RefOverlay[2].WtPct, 0.1F);
+    EXPECT_FALSE(RefOverlay[2].WtComputed);
+    EXPECT_NEAR(Weights()[0] + Weights()[2], 100, 1e-3);
+    EXPECT_NEAR(100 * NormalisedShares()[0].Weight, Weights()[0], Percent);
+    EXPECT_TRUE(AssayDoubts().join('\n').contains("[Phase 2] Cannot Serve as Internal Standard"))
+        << qPrintable(AssayDoubts().join('\n'));
+    ThreePhases();
+    RefOverlay[2].IntStd = true;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+
     // Another pattern: its weight goes with the others', and it scales nothing there.
     EraseFits();
     EXPECT_EQ(Weights(), (std::vector<double>{0, 0, 0}));
