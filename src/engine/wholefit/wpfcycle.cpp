@@ -200,12 +200,20 @@ bool ShiftsWithinEps(const WPFState& state, const NormalSums& sums, const std::v
     } else {
         last.Held.assign(static_cast<std::size_t>(n), 0);
     }
+    // The values beside a scale that has vanished are held with it, not by a bound: their equations are those of noise.
+    const auto besideVanished = [&state](int k) {
+        return std::ranges::any_of(state.Phases, [&state, k](const PhaseWork& work) {
+            const auto [first, last] = SlotsBesideScale(work);
+            return k >= first && k <= last && ScaleVanished(state, work);
+        });
+    };
     bool converged = true;
     for (int j = 0; j < n; ++j) {
         const int k = state.Active[j];
         if (last.Held[static_cast<std::size_t>(j)]) {
-            result.HeldAtBound.push_back(
-                {state.Numbering.Desc[k], state.Value[k] + unbounded[static_cast<std::size_t>(j)], result.Esd[k]});
+            if (!besideVanished(k))
+                result.HeldAtBound.push_back(
+                    {state.Numbering.Desc[k], state.Value[k] + unbounded[static_cast<std::size_t>(j)], result.Esd[k]});
             continue;
         }
         if (result.Esd[k] <= 0 || std::abs(shifts[j]) / result.Esd[k] > state.Options.Eps) {

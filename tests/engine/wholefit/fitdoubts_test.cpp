@@ -232,6 +232,25 @@ TEST_F(WholeFitDoubts, AnAtomsTemperatureFactorRefinesBelowZeroAsTheFitCalculate
     EXPECT_TRUE(result.Doubts.join('\n').contains("Below Zero")) << qPrintable(result.Doubts.join('\n'));
 }
 
+TEST_F(WholeFitDoubts, OnlyBoundsCountAsHoldingAValueAtTheEnd)
+{
+    // Magnetite, which the pattern lacks: its scale is held at its bound, and the values beside it are held with it,
+    // their equations being those of noise; where those would take them is nothing the counts say. Corundum's
+    // temperature factor, held at zero, is held by its bound.
+    const WPFData data = Calculated({{"corundum", 1, 1, -1}});
+    const WPFResult result = FitOf(data, {Cif("corundum"), Cif("magnetite")}, {.OverallB = true},
+                                   [](WPFModel& model) { model.Global.OptNegB = false; });
+    ASSERT_TRUE(EndedWithFinalPass(result.End)) << qPrintable(result.Message);
+    ASSERT_LT(result.Model.Phases[1].Rec.PhaseParam[ScaleFactor].Value, 0.01);
+    std::vector<std::pair<int, int>> held; // phase, code
+    for (const WPFHeldValue& h : result.HeldAtBound)
+        held.emplace_back(h.Desc.Phase, h.Desc.Code);
+    EXPECT_EQ(held, (std::vector<std::pair<int, int>>{{0, OverallB}, {1, ScaleFactor}}));
+    EXPECT_TRUE(result.Doubts.join('\n').contains("[Corundum - Al2 O3] Temperature Factor (B) Held at Zero"))
+        << qPrintable(result.Doubts.join('\n'));
+    EXPECT_FALSE(result.Doubts.join('\n').contains("[Magnetite")) << qPrintable(result.Doubts.join('\n'));
+}
+
 TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
 {
     const WPFData data = Calculated({{"corundum", 0.6}, {"fluorite", 0.4}});
