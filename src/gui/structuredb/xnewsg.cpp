@@ -50,7 +50,8 @@ public:
                           .MaxLength(24)
                           .OnEnter([this] { EnterOperator(); })
                           .EnabledIf([this] { return int(m_ops.size()) < MostOperators; })
-                          .Tip(Str::SymmetryOperators);
+                          .Tip(Str::SymmetryOperators)
+                          .Placeholder(Str::SymmetryOperators);
         SetLayout(Column{
             Row{Grow(Choice("cList", FillSystemList(false), system).Tip(Str::CrystalSystemTip)),
                 Choice(
@@ -64,7 +65,7 @@ public:
                          .Tip(Str::ReflectionConditions))},
             Row{TextBox("txtNam", symbol).MaxLength(8).Width(9).Tip(Str::SpaceGroupSymbol),
                 TextBox("txtNum", m_number).MaxLength(3).Width(4).Tip(Str::SpaceGroupNumber),
-                Grow(TextBox("txtTag", m_tag).MaxLength(16).Tip(Str::OptionalLabel))},
+                Grow(TextBox("txtTag", m_tag).MaxLength(16).Tip(Str::OptionalLabel).Placeholder(Str::OptionalLabel))},
             entry,
             Grow(m_list),
             Row{Stretch{}, Button("AddOne", Str::OK, [this] { AddGroup(); }).Default(), CancelButton("QuitOK")},

@@ -15,6 +15,7 @@
 #include "support/gui/driver.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -79,6 +80,9 @@ TEST_F(SpaceGroupWindows, ANewGroupIsAddedFromATemplateAndCanBeRemoved)
         InNextDialog([] {
             EXPECT_EQ(TextOf("txtNam"), "Cmcm");
             EXPECT_EQ(TextOf("txtNum"), "63");
+            // The two boxes that the template leaves empty say what they take.
+            EXPECT_EQ(Find<QLineEdit>("txtTag").placeholderText(), "Optional Label/Tag");
+            EXPECT_EQ(Find<QLineEdit>("txtSym").placeholderText(), "Symmetry Operators");
             EXPECT_EQ(TextOf("sList"), "C-centered (h+k=2n)");
             EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 4);
             EXPECT_EQ(Find<TableView>("pList").Shown().Rows[1].Cells, (QStringList{"-x", "-y", "z+1/2", "(02)"}));
