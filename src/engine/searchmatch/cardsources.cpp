@@ -2,6 +2,7 @@
 
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
+#include "engine/searchmatch/strings.h"
 #include "numlib/parallel.h"
 #include "numlib/searchmatch/reflections.h"
 
@@ -77,6 +78,17 @@ CardEntry SearchCards::EntryOf(const Sm::Hit& hit) const
     entry.Checked = entry.CheckedByUser = entry.Mark = false;
     TakeMatch(entry, hit);
     return entry;
+}
+
+QString WhyNoCardSearched(const SearchCards& cards, std::size_t offered)
+{
+    if (offered == 0)
+        return Str::NoCardToSearch;
+    for (std::size_t card = 0; card < cards.Count(); ++card) {
+        if (cards.Keys(card))
+            return {};
+    }
+    return ResTextNum(Str::FiltersAdmitNoCard, static_cast<double>(offered));
 }
 
 void TakeMatch(CardEntry& card, const Sm::Hit& hit)

@@ -31,6 +31,10 @@ private:
     CardRules m_rules;
 };
 
+/// Why a search matched no card because it had none to weigh: there were no cards to search (`offered`, before its
+/// rules barred any), or its rules barred all of them. Empty where it had cards.
+QString WhyNoCardSearched(const SearchCards& cards, std::size_t offered);
+
 /// Gives the card the figure of merit, group, offset, ratio and scale of the hit.
 void TakeMatch(CardEntry& card, const Sm::Hit& hit);
 

@@ -165,12 +165,17 @@ bool ApplySearchChemistry()
         if (!FileExists(RefDbPaths.FluorFile))
             return false;
     }
-    if (SMParams.UseChemFilter) {
-        SMParams.UseChemFilter = ReadChemFilter(CurrentChemFilterFile());
-        if (!SMParams.UseChemFilter)
-            ShowStatus(Status::Logged, ResTextSub(Str::ChemFilterNotRead, CurrentChemFilterFile()));
-    }
+    if (SMParams.UseChemFilter)
+        SMParams.UseChemFilter = ReadSearchChemFilter();
     return SMParams.UseChemFilter;
+}
+
+bool ReadSearchChemFilter()
+{
+    const bool read = ReadChemFilter(CurrentChemFilterFile());
+    if (!read)
+        ShowStatus(Status::Logged, ResTextSub(Str::ChemFilterNotRead, CurrentChemFilterFile()));
+    return read;
 }
 
 namespace {

@@ -47,6 +47,10 @@ void ApplyFluorSample(const FluorSample& sample);
 /// user's "Use Chemistry Filter" stays as it was; a filter file that cannot be read unticks it.
 bool ApplySearchChemistry();
 
+/// Sets ChemFilter from the current filter file for a search that was asked to filter by it, and returns whether it
+/// can. A file that cannot be read is named: the search goes on without it.
+bool ReadSearchChemFilter();
+
 /// Whether the search of the listed hits filtered them by chemistry, as ApplySearchChemistry decided for it: the
 /// hit listing says so and the hit analysis promotes as that search did. Until a search with fluorescence data lists
 /// hits, it is the user's "Use Chemistry Filter".

@@ -10,7 +10,7 @@
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/searchmatch/cardsources.h"
-#include "engine/searchmatch/files/chemfilterfile.h"
+#include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/searchinput.h"
 #include "engine/searchmatch/strings.h"
@@ -77,18 +77,27 @@ int AddToPhaseList(const SearchCards& cards, std::span<const Sm::Hit> hits, IfLi
     return added;
 }
 
-/// Returns how many entries are new.
-int SearchLines(const PeakInput& input, const std::vector<int>& databases, const SMParamsRec& params,
-                const Sm::Options& options, IfListed ifListed)
+struct LineSearchRun {
+    int Added = 0;   // entries new to the list
+    QString WhyNone; // where it matched no card because it had none to weigh
+};
+
+LineSearchRun SearchLines(const PeakInput& input, const std::vector<int>& databases, const SMParamsRec& params,
+                          const Sm::Options& options, IfListed ifListed)
 {
     Progress progress(Str::SearchMatching);
     const auto cards = DatabaseCards::Open(databases, CardRules(params), UpdateProgress);
     const auto result =
         cards ? Sm::LineSM(input.Peaks, input.Range, input.Wavelength, *cards, options, UpdateProgress) : std::nullopt;
     progress.End();
-    if (result && result->Hits.empty())
-        ShowStatus(Status::Logged, Str::NoMatchFound);
-    return result && !result->Hits.empty() ? AddToPhaseList(*cards, result->Hits, ifListed) : 0;
+    if (!result)
+        return {};
+    if (result->Hits.empty()) {
+        const QString why = WhyNoCardSearched(*cards, cards->Count());
+        ShowStatus(Status::Logged, QStringList{Str::NoMatchFound, why}.join(' ').trimmed());
+        return {0, why};
+    }
+    return {AddToPhaseList(*cards, result->Hits, ifListed)};
 }
 
 std::vector<int> OnlyDatabase(int db)
@@ -160,18 +169,19 @@ Sm::Options IsoOptions(Closeness closeness)
 
 } // namespace
 
-void DoLineSM()
+QString DoLineSM()
 {
     const PeakInput input = SearchablePeaks();
     if (input.Peaks.empty()) {
         ShowMsg(Str::NoPeaksInSearchRange);
-        return;
+        return {};
     }
     if (!CheckPDFIndex())
-        return;
+        return {};
+    QString whyNone;
     Guarded("sm1", [&] {
         SMParamsRec params;
-        params.UseChemFilter = SMView.UseChemistry && ReadChemFilter(CurrentChemFilterFile());
+        params.UseChemFilter = SMView.UseChemistry && ReadSearchChemFilter();
 
         Sm::Options options = SearchOptions(params);
         // The window's error window is the whole reach of a line: the full search's wider match window would
@@ -182,8 +192,10 @@ void DoLineSM()
         options.MinMatchLines = SMView.MinMatches;
         options.FomCutoff = 10 * SMView.FomCutoff;
         options.MaxHits = SMView.TopHits;
-        SearchLines(input, OnlyDatabase(RefDbOptions.SMMainDb), params, options, IfListed::TakeBetterMatch);
+        whyNone =
+            SearchLines(input, OnlyDatabase(RefDbOptions.SMMainDb), params, options, IfListed::TakeBetterMatch).WhyNone;
     });
+    return whyNone;
 }
 
 bool IsoSearch(Closeness closeness, std::span<const LineRec> lines)
@@ -193,7 +205,8 @@ bool IsoSearch(Closeness closeness, std::span<const LineRec> lines)
         SMParamsRec params;
         params.ClassWeighting = false; // likeness is asked for, not likelihood
         added = SearchLines(PeaksOfLines(lines), OnlyDatabase(RefDbOptions.CurrentRefDB), params, IsoOptions(closeness),
-                            IfListed::TakeThisScore);
+                            IfListed::TakeThisScore)
+                    .Added;
     });
     return added > 0;
 }

@@ -5,13 +5,15 @@
 
 #include "numlib/lines/linerec.h"
 
+#include <QString>
+
 #include <span>
 
 namespace kelo {
 
 /// Matches PeakList against the main database, as SMView says. A card that is listed already takes the new match
-/// only when that is better.
-void DoLineSM();
+/// only when that is better. Returns why it matched no card where it can say: it had no card to weigh.
+QString DoLineSM();
 
 enum class Closeness { Close, Closer, Closest };
 

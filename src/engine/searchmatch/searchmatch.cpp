@@ -44,18 +44,22 @@ std::vector<CardEntry> CardsOfHitListing()
     return cards;
 }
 
-/// Null when stopped.
-std::unique_ptr<SearchCards> CardsToSearch(SMMode mode, int mainDb, bool byChemistry)
+/// Null when stopped. `offered` becomes the number of cards to search before the rules bar any.
+std::unique_ptr<SearchCards> CardsToSearch(SMMode mode, int mainDb, bool byChemistry, std::size_t& offered)
 {
     SMParamsRec params = SMParams;
     params.UseChemFilter = byChemistry;
     params.ExcludeDeleted |= mode == SMMode::Databases && mainDb == MainDb::AllSubfiles;
     CardRules rules(params);
-    if (mode == SMMode::Databases)
-        return DatabaseCards::Open(SearchedDatabases(mainDb), std::move(rules), UpdateProgress);
+    if (mode == SMMode::Databases) {
+        auto cards = DatabaseCards::Open(SearchedDatabases(mainDb), std::move(rules), UpdateProgress);
+        offered = cards ? cards->Count() : 0;
+        return cards;
+    }
 
     std::vector cards =
         mode == SMMode::HitListing ? CardsOfHitListing() : std::vector(PhaseIdList.begin(), PhaseIdList.end());
+    offered = cards.size();
     std::erase_if(cards, [&](const CardEntry& card) { return !rules.Admits(card); });
     return std::make_unique<ListedCardSource>(cards, std::move(rules));
 }
@@ -75,9 +79,12 @@ std::optional<Sm::Result> SearchRemaining(std::span<const Sm::Peak> peaks, const
     return Sm::FullSM(pattern, cards, options, UpdateProgress);
 }
 
-/// Why a search that found peaks or none listed no card; empty where no card has a line on any of its peaks.
-QString WhyNothingFound(const Sm::Result& result, const SearchCards& cards)
+/// Why a search listed no card; empty where it weighed cards, found peaks and no card has a line on any of them.
+QString WhyNothingFound(const Sm::Result& result, const SearchCards& cards, std::size_t offered)
 {
+    // A search that weighed no card found nothing because it looked nowhere, whatever the pattern holds.
+    if (const QString none = WhyNoCardSearched(cards, offered); !none.isEmpty())
+        return none;
     if (result.Peaks == 0)
         return Str::NoPeakStandsOut;
     if (!result.Nearest)
@@ -98,7 +105,8 @@ struct Found {
 std::optional<Found> Search(SMMode mode, int mainDb, std::span<const int> residual, bool byChemistry)
 {
     const Progress progress(Str::SearchMatching);
-    const std::unique_ptr<SearchCards> cards = CardsToSearch(mode, mainDb, byChemistry);
+    std::size_t offered = 0;
+    const std::unique_ptr<SearchCards> cards = CardsToSearch(mode, mainDb, byChemistry, offered);
     const Sm::Pattern pattern = residual.empty() ? SearchPattern() : SearchPattern(residual);
     const Sm::Options options = SearchOptions(SMParams);
     const auto result = cards ? Sm::FullSM(pattern, *cards, options, UpdateProgress) : std::nullopt;
@@ -109,7 +117,7 @@ std::optional<Found> Search(SMMode mode, int mainDb, std::span<const int> residu
     for (const Sm::Hit& hit : result->Hits)
         candidates.push_back({cards->EntryOf(hit), hit.Believed});
     if (SMParams.AnalysisAfterSM != SMAnalysis::RemainingPeaks)
-        return Found{candidates, candidates.empty() ? WhyNothingFound(*result, *cards) : QString()};
+        return Found{candidates, candidates.empty() ? WhyNothingFound(*result, *cards, offered) : QString()};
 
     const auto remaining = SearchRemaining(result->Unexplained, pattern, *cards, options);
     if (!remaining)
@@ -118,7 +126,7 @@ std::optional<Found> Search(SMMode mode, int mainDb, std::span<const int> residu
         hit.Group = 0;
         candidates.push_back({cards->EntryOf(hit), false, true});
     }
-    return Found{candidates, candidates.empty() ? WhyNothingFound(*result, *cards) : QString()};
+    return Found{candidates, candidates.empty() ? WhyNothingFound(*result, *cards, offered) : QString()};
 }
 
 /// A residual has its own tallest peak, and has lost part of the lines that overlap others.

@@ -21,5 +21,7 @@ constexpr ResText NearestCardExplains{88771, "No Card Explains the Peaks - the N
 constexpr ResText TooFewPeaksForCard{
     88920, "The %1 Peak(s) Are Too Few or Too Faint to Bear Out a Card - the Nearest, %2, Explains %3 % of Their Area!"};
 constexpr ResText PresetSetToDefaults{88922, "Preset [%1]: Value(s) %2 Out of Range, Set to Their Defaults"};
+constexpr ResText NoCardToSearch{89350, "No Card Was Searched - the Databases or Cards Chosen Hold None!"};
+constexpr ResText FiltersAdmitNoCard{89351, "No Card Was Searched - the Filters of the Search Admit None of the %1 Cards!"};
 
 } // namespace kelo::Str

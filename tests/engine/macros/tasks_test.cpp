@@ -385,6 +385,26 @@ INSTANTIATE_TEST_SUITE_P(
                           "StrayPeaks", {{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}, "No Card Explains the Peaks"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A line search that had no card to weigh has not found the pattern to be no card's: the list of work left undone says
+// what it lacked.
+TEST(MacroLineSearch, ThatHadNoCardToWeighSaysSo)
+{
+    LoadPDFIndex();
+    Arguments = {.Silent = true, .RunMacro = true};
+    {
+        const QScopedValueRollback scan(CurrentScan, GaussianScan({{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}));
+        ExportScan(ScanExport::Dif, WorkFolder + "lines.dif");
+    }
+    ASSERT_TRUE(ReadDropFile(WorkFolder + "lines.dif"));
+    const QScopedValueRollback nowhere(RefDbOptions.SMMainDb, RefDB.Count());
+    RunMacro({"[10130]"});
+    EXPECT_TRUE(PhaseIdList.Empty());
+    const QString said = User().Messages.join('\n');
+    EXPECT_TRUE(said.contains("No Match Found in the Search of [lines.dif], its hit listings are not written: No Card "
+                              "Was Searched - the Databases or Cards Chosen Hold None!"))
+        << said;
+}
+
 } // namespace
 } // namespace kelo
 

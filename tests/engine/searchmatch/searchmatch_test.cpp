@@ -135,6 +135,59 @@ TEST_F(StarterSearch, ASearchThatFindsNothingSaysHowNearItCame)
     EXPECT_FALSE(User().Statuses.filter(nearest).size() > 0);
 }
 
+// A search that weighs no card has looked nowhere: it says so, by itself and through a macro's list of work left
+// undone, and does not say that the pattern's peaks are no card's or stand out of nothing.
+TEST_F(StarterSearch, ASearchThatHadNoCardToWeighSaysSo)
+{
+    const QString filtered = "No Card Was Searched - the Filters of the Search Admit None of the " +
+                             QString::number(OpenIndex(RefDbOptions.SMMainDb)->Count()) + " Cards!";
+    const QString none = "No Card Was Searched - the Databases or Cards Chosen Hold None!";
+    Measure(Rock);
+    ChemFilter.State[43] = ElemState::Required; // no card of the starter database holds technetium
+    ASSERT_TRUE(SaveChemFilter(CurrentChemFilterFile()));
+    SMParams.UseChemFilter = true;
+    EXPECT_EQ(Search(), QStringList());
+    EXPECT_EQ(WhyNoCandidates(), filtered);
+    EXPECT_EQ(User().LastStatus(), "No Match Found in the Search! " + filtered);
+
+    SMParams.UseChemFilter = false;
+    PhaseIdList.Clear();
+    EXPECT_EQ(Search(SMMode::RetrievedCards), QStringList());
+    EXPECT_EQ(WhyNoCandidates(), none);
+    PhaseIdList.Add(CardNamed("Quartz"));
+    EXPECT_EQ(Search(SMMode::RetrievedCards), QStringList{"Quartz"});
+    EXPECT_EQ(WhyNoCandidates(), "");
+
+    // The line search, which has a chemistry of its own.
+    PeakList.Assign(PeakSearch(PeakHeader));
+    PhaseIdList.Clear();
+    SMView.UseChemistry = true;
+    EXPECT_EQ(DoLineSM(), filtered);
+    EXPECT_EQ(User().LastStatus(), "No Match Found in the Search! " + filtered);
+    EXPECT_TRUE(PhaseIdList.Empty());
+    SMView.UseChemistry = false;
+    const int starter = RefDbOptions.SMMainDb;
+    RefDbOptions.SMMainDb = RefDB.Count(); // no database
+    EXPECT_EQ(DoLineSM(), none);
+    RefDbOptions.SMMainDb = starter;
+    EXPECT_EQ(DoLineSM(), "");
+    EXPECT_FALSE(PhaseIdList.Empty());
+}
+
+// A line search asked to use a chemistry filter that it cannot read says so, as the full search does, and goes on
+// without it.
+TEST_F(StarterSearch, ALineSearchThatCannotReadItsChemistryFilterSaysSo)
+{
+    Measure(Rock);
+    PeakList.Assign(PeakSearch(PeakHeader));
+    RefDbPaths.ChemFilterFile = "absent.cff";
+    SMView.UseChemistry = true;
+    DoLineSM();
+    SMView.UseChemistry = false;
+    EXPECT_EQ(User().Statuses.count("Chemistry Filter [absent.cff] Unreadable or Blank - Searched without It!"), 1);
+    EXPECT_TRUE(NamesOf(PhaseIdList).contains("Quartz"));
+}
+
 // A single tall peak is all that some card explains and still no card's pattern: the search says that the peaks are too
 // few to bear a card out, not that no card explains them.
 TEST_F(StarterSearch, APatternOfTooFewPeaksIsNotSaidToBeNoCardsPattern)

@@ -87,9 +87,10 @@ bool LineSearch(const QString& text)
         return false;
     }
     ClearPhaseList();
-    DoLineSM();
+    const QString why = DoLineSM();
     if (PhaseIdList.Empty())
-        AppendListResult(ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName));
+        AppendListResult(why.isEmpty() ? ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName)
+                                       : ResTextSub(Str::NoMatchInPatternBecause, CurrentScan.FileName, why));
     else
         ListLineHits(LineHitPlace::Window);
     return !PhaseIdList.Empty();
