@@ -260,10 +260,17 @@ TEST_F(Identification, TheStoredReportOfAnotherPatternLeavesThePhasesAndTheRepor
     LoadOverlayCard(CardNamed("Rutile"));
     ReportClient.Name = "This Lab";
 
+    // The dialog names the pattern whose report it shows, and proposes to save it as that pattern's, not as the
+    // current pattern's file or, for an XML pattern, its document.
+    CurrentScan.FileName = "sand.xml";
     InNextDialog([] {
         EXPECT_EQ(TextOf("rName(0)"), "Other Lab");
         EXPECT_EQ(Find<TableView>("HitList").Shown().Row(1).Cells[1], CardPDFNum(CardNamed("Calcite")));
         EXPECT_FALSE(IsEnabled("rPrint"));
+        EXPECT_EQ(FindWindow(WindowId::xReport)->windowTitle(), "Phase ID Report - [marble.xy] ");
+        Click("rSave");
+        ASSERT_FALSE(User().FileRequests.empty());
+        EXPECT_EQ(User().FileRequests.back().FileName, "marble.rpt");
         Click("rExit");
     });
     Command::ShowStoredReport(Scratch("marble.xy"));

@@ -104,7 +104,8 @@ std::optional<QString> AskFileName(const QString& mask, const QString& title, Xm
                         .Title = StripAmpersand(title)};
     if (xml == XmlChoice::Offered && !IsXmlFile(mask)) {
         args.Filters = {MakeFilter(args.Filter, args.Extension), MakeFilter(Str::XmlDocument, "*.xml")};
-        if (IsXmlPattern()) {
+        // An XML pattern's document stands in for its companion; a name proposed whole is kept.
+        if (IsXmlPattern() && HasWildcards(mask)) {
             args.FilterIndex = 1;
             args.FileName = CompanionName("xml");
         }

@@ -16,7 +16,7 @@ namespace kelo {
 enum class XmlChoice { No, Offered };
 
 /// The save dialog, proposing the current pattern's companion. `mask` is "*.ext", or a whole name to propose.
-/// Where XML is offered, an XML pattern proposes its own document.
+/// Where XML is offered, an XML pattern proposes its own document in place of its companion.
 std::optional<QString> AskFileName(const QString& mask, const QString& title, XmlChoice xml = XmlChoice::No);
 
 /// The save dialog with several kinds of file (see MakeFilter), of which entry `filterIndex` is chosen at first.

@@ -20,6 +20,8 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/searchmatch/report/strings.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 
 #include <tuple>
 
@@ -64,9 +66,9 @@ Table FillReportList()
 
 class xReport : public Dialog {
 public:
-    /// Only the report of the current pattern can be printed.
-    enum class Of { CurrentPattern, OtherPattern };
-    explicit xReport(Of subject);
+    /// The report of the current pattern, or of the pattern at `otherPattern`, which is named in its title and
+    /// proposed as its file, and cannot be printed.
+    explicit xReport(const QString& otherPattern = {});
 
 private:
     Item Party(int index, ResText title, ReportPartyRec& party);
@@ -79,14 +81,18 @@ private:
     bool Save();
     bool QueryUnload(bool accepted) override;
 
+    const QString m_otherPattern;
     TableView& m_phases;
     bool m_changed = false;
     std::function<void()> m_markChanged = [this] { m_changed = true; };
 };
 
-xReport::xReport(Of subject)
-    : Dialog(WindowId::xReport, GetResText(Str::PhaseIdReport) + " - " + PatternCaption(), ReportPlace),
-      m_phases(ListView("HitList", Phases()).StretchColumn(0).Tip(Str::FilterListTip))
+xReport::xReport(const QString& otherPattern)
+    : Dialog(WindowId::xReport,
+             GetResText(Str::PhaseIdReport) + " - " +
+                 (otherPattern.isEmpty() ? PatternCaption() : InBracketsSp(FilePart(otherPattern))),
+             ReportPlace),
+      m_otherPattern(otherPattern), m_phases(ListView("HitList", Phases()).StretchColumn(0).Tip(Str::FilterListTip))
 {
     LogsLaunch();
     auto& note = Memo("NoteBox", ReportNote).Tip(Str::NoteTip).OnChange(m_markChanged);
@@ -94,7 +100,7 @@ xReport::xReport(Of subject)
     auto& print = Button("rPrint", Str::Print, [this] { PrintReport(PrinterDialog::Skipped); })
                       .OnRightClick([this] { PrintReport(PrinterDialog::Shown); })
                       .Tip(Str::SetupPrinterTip)
-                      .EnabledIf([subject] { return subject == Of::CurrentPattern; });
+                      .EnabledIf([this] { return m_otherPattern.isEmpty(); });
     SetLayout(Column{
         Row{Party(0, Str::ClientGroup, ReportClient), Party(1, Str::AnalystGroup, ReportAnalyst)},
         Grow(note, 1),
@@ -172,7 +178,9 @@ void xReport::PrintReport(PrinterDialog dialog)
 
 bool xReport::Save()
 {
-    const auto path = AskFileName("*.rpt", Str::PhaseIdReport, XmlChoice::Offered);
+    // Another pattern's report is proposed under that pattern's name: the current one's would take it for its own.
+    const QString proposal = m_otherPattern.isEmpty() ? "*.rpt" : SetFileExt(FilePart(m_otherPattern), "rpt");
+    const auto path = AskFileName(proposal, Str::PhaseIdReport, XmlChoice::Offered);
     if (!path || !SaveReportFile(*path))
         return false;
     m_changed = false;
@@ -189,14 +197,14 @@ const Registration registration{[] {
     RegisterWindow(WindowId::xReport, [] {
         CloseWindow(WindowId::xCard);
         LoadReport();
-        return OpenWindow<xReport>(xReport::Of::CurrentPattern);
+        return OpenWindow<xReport>();
     });
     Command::ShowStoredReport.Handle([](const QString& pattern) {
         // The report of another pattern is looked at, edited and saved, but its phases are not this pattern's: they,
         // and this pattern's report, come back when it closes.
         const auto own = std::tuple(ReportClient, ReportAnalyst, ReportOptions, ReportNote, RefOverlay, OverlayIndex);
         LoadReport(pattern);
-        OpenWindow<xReport>(xReport::Of::OtherPattern);
+        OpenWindow<xReport>(pattern);
         std::tie(ReportClient, ReportAnalyst, ReportOptions, ReportNote, RefOverlay, OverlayIndex) = own;
         Notify(Changed::Overlays);
     });
