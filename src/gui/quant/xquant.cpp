@@ -287,10 +287,21 @@ private:
     }
 
     /// Repeats the last calculation, weights or RIRs, after a change of what it measures; none before the first.
+    /// Weights worked out before the window opened, by it or by a macro, are worked out again: by the measure and
+    /// correction they came from, they are not those of the ones chosen now. Where they cannot be, they go.
     void Recalculate()
     {
-        if (m_calculated && CanCalculate(*m_calculated))
-            Calculate(*m_calculated);
+        const bool weighed = std::ranges::any_of(RefOverlay, &OverlayRec::WtComputed);
+        const std::optional<QuantMode> last = m_calculated ? m_calculated
+                                              : weighed    ? std::optional(QuantMode::Weights)
+                                                           : std::nullopt;
+        if (last && CanCalculate(*last)) {
+            Calculate(*last);
+        } else if (weighed) {
+            ForgetComputedWeights();
+            m_calculated.reset();
+            Notify(Changed::Overlays);
+        }
     }
 
     Item TopRow(QWidget& body)

@@ -17,6 +17,7 @@
 #include "engine/model/quantsetup.h"
 #include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
+#include "engine/quant/rir.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
@@ -111,6 +112,29 @@ TEST(xQuant, WhatIsSaidAgainstTheWeightsStaysBesideThem)
     Type("txtRIR", "2");
     EXPECT_EQ(RefOverlay[1].WtPct, 0);
     EXPECT_FALSE(Find("Doubts").isVisible());
+    QuantSetup = kept;
+    DiscardWindows();
+}
+
+TEST(xQuant, WeightsWorkedOutByAnotherMeasureOrCorrectionAreNotShownAsThoseOfTheOneChosen)
+{
+    // Weighed by areas in the window before, where the first phase's peak is twice as high as its area says; the
+    // window opened again has not weighed them itself, and weighs them again by heights when the measure changes.
+    ThreePhases();
+    FitProfile[1].TopCounts = 100 + 2 * 3400 / 5;
+    const QuantSetupRec kept = QuantSetup;
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    const float byAreas = RefOverlay[1].WtPct;
+    ASSERT_GT(byAreas, 0);
+    DiscardWindows();
+    ShowWindow(WindowId::xQuant);
+    Click("optPeak(1)");
+    ASSERT_EQ(QuantSetup.PeakMeasure, QuantMeasure::Height);
+    const float shown = RefOverlay[1].WtPct;
+    EXPECT_GT(shown, byAreas);
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_FLOAT_EQ(RefOverlay[1].WtPct, shown);
     QuantSetup = kept;
     DiscardWindows();
 }
