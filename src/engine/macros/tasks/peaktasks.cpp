@@ -3,6 +3,7 @@
 #include "engine/core/commands/xml.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/core/registration.h"
 #include "engine/fitting/fitlist.h"
 #include "engine/fitting/fitresidual.h"
@@ -141,12 +142,17 @@ void CharacterizeByPaint(CollectResults collect)
     OutputPaintResults(collect);
 }
 
+/// Whether a peak was measured: a pattern of which nothing was is work left undone, though its empty results are kept.
 bool Characterize(const QString& text)
 {
     SetTaskCharacterize(text);
     const CollectResults collect = MacroRun.OverFileList ? CollectResults::Yes : CollectResults::No;
-    PeakCharOptions.CharProfileFit ? CharacterizeByFit(collect) : CharacterizeByPaint(collect);
-    return true;
+    if (PeakCharOptions.CharProfileFit) {
+        CharacterizeByFit(collect);
+        return HasMeasuredFits();
+    }
+    CharacterizeByPaint(collect);
+    return std::ranges::any_of(PaintList, IsMeasured);
 }
 
 /// Nothing painted or fitted leaves nothing to append.
