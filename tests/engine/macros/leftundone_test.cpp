@@ -127,6 +127,8 @@ const UndoneCase Cases[] = {
     {"a characterization by paint of a range without peaks", LoadFlat,
      QStringList{"[RANGE] 50/60", "[10006] 1, 0, 0, 0, 0"},
      "Task [Characterize Peaks/Ranges] could not be Done on [flat.dif]", ""},
+    {"painting a range without peaks", LoadFlat, QStringList{"[RANGE] 50/60", "[10008]"},
+     "Task [Paint Peaks (Auto/Full Range)] could not be Done on [flat.dif]", ""},
     {"a peak search that finds none", LoadFlat, QStringList{"[10040] Current Settings", "[10044] flat.pid"},
      "Task [Find All Peaks] could not be Done on [flat.dif]", "flat.pid"},
     {"a plain step with nothing to work on", LoadFlat, QStringList{"[10051]"},

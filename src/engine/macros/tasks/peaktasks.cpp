@@ -55,6 +55,12 @@ bool HasPaints()
     return !PaintList.Empty();
 }
 
+/// A paint whose counts hold no peak above its baseline stays in the list unmeasured.
+bool HasMeasuredPaints()
+{
+    return std::ranges::any_of(PaintList, IsMeasured);
+}
+
 bool HasComparedPeaks()
 {
     return PeaksFlagged(true);
@@ -118,7 +124,7 @@ bool PaintTaskRanges(const QString&)
         MacroPaintPeaks(MacroOptions.RangeSpec, [] { MacroStepStatus(0); });
     }
     ZoomFull();
-    return HasPaints();
+    return HasMeasuredPaints();
 }
 
 void CharacterizeByFit(CollectResults collect)
@@ -152,7 +158,7 @@ bool Characterize(const QString& text)
         return HasMeasuredFits();
     }
     CharacterizeByPaint(collect);
-    return std::ranges::any_of(PaintList, IsMeasured);
+    return HasMeasuredPaints();
 }
 
 /// Nothing painted or fitted leaves nothing to append.
