@@ -108,6 +108,7 @@ TEST(xQuant, WhatIsSaidAgainstTheWeightsStaysBesideThem)
     EXPECT_TRUE(Find("Doubts").isVisible());
     EXPECT_TRUE(TextOf("Doubts").startsWith("Brindley's Correction Not Applied: [Phase 3]"))
         << qPrintable(TextOf("Doubts"));
+    Shoot("xQuant-doubts");
     // The weights go with the RIR that they came from, and what was said of them with them.
     Type("txtRIR", "2");
     EXPECT_EQ(RefOverlay[1].WtPct, 0);
