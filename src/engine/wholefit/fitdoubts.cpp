@@ -1,5 +1,6 @@
 #include "engine/wholefit/fitdoubts.h"
 
+#include "engine/structures/brindley.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfrun.h"
@@ -261,6 +262,31 @@ QString BrindleyDoubt(const WPFModel& model, int i, const std::vector<float>& co
                       Format(weight, u"0.0%") + " to " + Format(moved, u"0.0%"));
 }
 
+/// The doubts on phases whose absorption lies so far from the specimen's that Brindley's correction, which the fit
+/// applies, reaches beyond its table: the factor at its end corrects them less than they need.
+QStringList BeyondBrindleyDoubts(const WPFModel& model)
+{
+    QStringList doubts;
+    const WPFGlobalRec& g = model.Global;
+    if (!g.Brindley || CountUsedPhases(model, false) < 2)
+        return doubts;
+    const double mu = SpecimenDensityLac(model).Lac;
+    if (mu <= 0)
+        return doubts;
+    for (const WPFPhase& phase : model.Phases) {
+        const WPFPhaseRec& r = phase.Rec;
+        const double radius = BrindleyRadius(g, r);
+        if (!IsQuantPhase(r) || r.WtFraction <= 0 || radius <= 0)
+            continue;
+        const float argument = BrindleyArgument(phase.Model.Header.MassAbsorption * phase.Model.Header.Density,
+                                                static_cast<float>(mu), static_cast<float>(radius));
+        if (std::abs(argument) > BrindleyTableEnd)
+            doubts << ResTextSub(Str::DoubtBeyondBrindley, PhaseTitle(phase), FormatNum(argument, 2),
+                                 QString::number(BrindleyParticleSize(g, r)));
+    }
+    return doubts;
+}
+
 } // namespace
 
 QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea, bool rirMode,
@@ -284,6 +310,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
             doubtful.push_back(i);
     }
     doubts << UnweighableDoubts(model, rirMode);
+    doubts << BeyondBrindleyDoubts(model);
     doubts << ScanScaleDoubts(model);
     if (const QString amorphous = AmorphousDoubt(model); !amorphous.isEmpty())
         doubts << amorphous;

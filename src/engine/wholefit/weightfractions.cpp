@@ -18,10 +18,20 @@ bool IsQuantPhase(const WPFPhaseRec& phase)
     return phase.Use != PhaseUse::Excluded && !phase.NoQuant;
 }
 
+float BrindleyParticleSize(const WPFGlobalRec& global, const WPFPhaseRec& phase)
+{
+    return global.GlobalParticleSize != 0 ? global.GlobalParticleSize : phase.ParticleSize;
+}
+
+double BrindleyRadius(const WPFGlobalRec& global, const WPFPhaseRec& phase)
+{
+    constexpr double MicrometresPerRadiusCm = 20000; // a diameter in micrometres over this is a radius in cm
+    return BrindleyParticleSize(global, phase) / MicrometresPerRadiusCm;
+}
+
 namespace {
 
-constexpr double MicrometresPerRadiusCm = 20000; // a diameter in micrometres over this is a radius in cm
-constexpr double OverlayBasis = 1000;            // full scale of an overlaid scan's intensities
+constexpr double OverlayBasis = 1000; // full scale of an overlaid scan's intensities
 
 struct Amount {
     double Value = 0;
@@ -274,9 +284,8 @@ private:
             if (!IsQuantPhase(phase.Rec))
                 continue;
             const double muPhase = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
-            const double size = g.GlobalParticleSize != 0 ? g.GlobalParticleSize : phase.Rec.ParticleSize;
             const float tau = BrindleyFactor(static_cast<float>(muPhase), static_cast<float>(mu),
-                                             static_cast<float>(size / MicrometresPerRadiusCm));
+                                             static_cast<float>(BrindleyRadius(g, phase.Rec)));
             phase.Model.Tau = tau > 0 ? tau : 1;
         }
         return true;

@@ -117,6 +117,29 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
          },
          {"[Magnetite", "Held at Zero", "Apply the Brindley Correction"},
          {"[Corundum", "[Zircon"}},
+        // Brindley's correction asked for with particles of 50 microns: the (mu_i - mu) R of magnetite, which absorbs
+        // three times as strongly as the specimen, and of corundum, a third as strongly, lie beyond the table, whose
+        // ends correct them less than they need; zircon's lies within, and with 5 microns all do.
+        {"a correction beyond Brindley's table",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.505}, {"magnetite", 0.196, 0.5}, {"zircon", 0.299}});
+             return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {}, [](WPFModel& model) {
+                 model.Global.Brindley = true;
+                 model.Global.GlobalParticleSize = 50;
+             });
+         },
+         {"[Magnetite - Fe3 O4] Absorbs Beyond Brindley's Table: (µi-µ)R = 1.76", "Particles of 50 Microns",
+          "[Corundum - Al2 O3] Absorbs Beyond Brindley's Table: (µi-µ)R = -0.8"},
+         {"[Zircon"}},
+        {"a correction within Brindley's table",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.505}, {"magnetite", 0.196}, {"zircon", 0.299}});
+             return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {}, [](WPFModel& model) {
+                 model.Global.Brindley = true;
+                 model.Global.GlobalParticleSize = 5;
+             });
+         },
+         {}},
         {"a B forced below zero",
          [] {
              const WPFData data = Calculated({{"corundum", 1, 1, -1.5}});
