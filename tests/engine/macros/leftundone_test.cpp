@@ -115,6 +115,8 @@ const UndoneCase Cases[] = {
      ""},
     {"an assay without its preset", LoadFlat, QStringList{"[10120] nowhere", "[10121] flat.rir"}, "Can't Find [",
      "flat.rir"},
+    {"an assay of a pattern without phases", LoadSilicon, QStringList{"[10120]", "[10124] si.xml"},
+     "No Phase of [si.dif] to Weigh: the Rapid-Assay Weighs the Reference Overlays", "si.xml"},
     {"a whole fit without its control file", LoadFlat, QStringList{"[10141] nowhere", "[10142] flat.rrp"},
      "Can't Find [", "flat.rrp"},
     {"a profile fit of no peaks", LoadFlat, QStringList{"[10050] Current Settings", "[10052] flat.fit"},

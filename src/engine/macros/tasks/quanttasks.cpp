@@ -2,11 +2,15 @@
 
 #include "engine/core/registration.h"
 #include "engine/macros/captions/strings.h"
+#include "engine/macros/runstate.h"
+#include "engine/macros/strings.h"
 #include "engine/macros/tasks/taskkinds.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
+#include "engine/model/scans.h"
 #include "engine/quant/assay.h"
 #include "engine/quant/calibration.h"
+#include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/quantcalibration.h"
 #include "engine/reports/quantreport.h"
@@ -14,20 +18,25 @@
 namespace kelo {
 namespace {
 
-bool RapidAssay(const QString& preset)
-{
-    QString path;
-    if (!MeansCurrentSettings(preset)) {
-        path = FindPreset(Task::RapidAssay, preset);
-        if (path.isEmpty())
-            return false;
-    }
-    return RunRapidAssay(path);
-}
-
 bool HasPhases()
 {
     return QuantPhaseCount() > 0;
+}
+
+bool RapidAssay(const QString& preset)
+{
+    if (!MeansCurrentSettings(preset)) {
+        const QString path = FindPreset(Task::RapidAssay, preset);
+        // An analysis file that cannot be read says so as it is read.
+        if (path.isEmpty() || !ReadQuantFile(path))
+            return false;
+    }
+    // The assay weighs the reference overlays, which a search/match or the analysis file brings.
+    if (!HasPhases()) {
+        LeaveUndone(ResTextSub(Str::NoPhasesToWeigh, CurrentScan.FileName));
+        return false;
+    }
+    return RunRapidAssay({});
 }
 
 /// The outputs follow the method that gave the results: the quantification, or the calibration's first phase.
