@@ -102,10 +102,20 @@ void TakeFom(CardEntry& hit, const Sm::Hit& match, bool whole)
     hit.KeptFrom.clear();
 }
 
+/// The lines of a hit kept from the pattern before end where that pattern ended: they are read again for this one.
+void StoreKeptHitsLines()
+{
+    for (CardEntry& hit : SMHits) {
+        if (hit.IsKept())
+            StoreHitLines(hit);
+    }
+}
+
 /// A new figure of merit for hit `only`, or for all with 0.
 void RecalculateFomOf(int only)
 {
     Guarded("sm4", [only] {
+        StoreKeptHitsLines();
         const auto judged = SMHits.Empty() ? std::nullopt : JudgeHits();
         if (!judged)
             return;
@@ -158,6 +168,7 @@ void HideGroup(int group)
 void AnalyzeHits()
 {
     Guarded("sm3", [] {
+        StoreKeptHitsLines();
         auto judged = SMHits.Empty() ? std::nullopt : JudgeHits();
         if (!judged)
             return;

@@ -17,6 +17,7 @@
 #include "engine/searchmatch/strings.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -139,6 +140,16 @@ void ScaleCandidatesToPattern()
         pending[i++].Card.IScale = scale;
 }
 
+/// A hit kept from the pattern before that this pattern's search finds again: that match is none of this one's, and its
+/// lines were cut at the end of that pattern.
+void TakeSearchMatch(CardEntry& kept, const CardEntry& found)
+{
+    std::tie(kept.Fom, kept.Group, kept.Shift2T, kept.DRatio, kept.IScale) =
+        std::tie(found.Fom, found.Group, found.Shift2T, found.DRatio, found.IScale);
+    StoreHitLines(kept);
+    kept.KeptFrom.clear();
+}
+
 int HighestGroup()
 {
     int highest = 0;
@@ -161,11 +172,13 @@ int ListCandidates(std::vector<Candidate> candidates, SMAnalysis analysis)
         if (analysis >= SMAnalysis::AnalyzeAndTrim && !believed && !forRemainingPeaks)
             continue;
         int number = FindHit(card);
+        SetGroup(card, card.Group > 0 ? card.Group + groupsBefore : 0);
         if (number == 0) {
-            SetGroup(card, card.Group > 0 ? card.Group + groupsBefore : 0);
             if (!AddHit(card))
                 break;
             number = SMHits.Count();
+        } else if (SMHits[number].IsKept()) {
+            TakeSearchMatch(SMHits[number], card);
         }
         if (analysis != SMAnalysis::None && !forRemainingPeaks && !SMHits[number].Checked)
             SetVerdict(SMHits[number], believed);

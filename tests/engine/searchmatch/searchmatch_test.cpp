@@ -174,6 +174,54 @@ TEST_F(StarterSearch, ASearchThatHadNoCardToWeighSaysSo)
     EXPECT_FALSE(PhaseIdList.Empty());
 }
 
+// A search of another pattern that finds a hit kept from the pattern before gives it this pattern's match and its lines
+// over this pattern's range: the kept hit had held the other pattern's scale, and lines cut at that pattern's end.
+TEST_F(StarterSearch, AHitKeptFromThePatternBeforeTakesTheMatchOfTheSearchThatFindsItAgain)
+{
+    Measure({{"Quartz", 9000}});
+    WorkCounts.resize(1500); // 6 to 36 degrees
+    CurrentScan.UpdateExtent();
+    ASSERT_EQ(Search().value(0), "Quartz");
+    const float scaleBefore = HitNamed("Quartz").IScale;
+
+    WorkCounts.clear();
+    Measure({{"Quartz", 3000}, {"Calcite", 9000}});
+    SMHits.Clear();
+    DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb);
+    RunSearchMatch();
+    const CardEntry fresh = HitNamed("Quartz");
+    ASSERT_GT(std::abs(fresh.IScale - scaleBefore), 0.1);
+
+    const auto keepFromShortPattern = [] {
+        WorkCounts.clear();
+        Measure({{"Quartz", 9000}});
+        WorkCounts.resize(1500);
+        CurrentScan.UpdateExtent();
+        Search();
+        for (CardEntry& hit : SMHits)
+            hit.KeptFrom = "before.xy";
+        WorkCounts.clear();
+        Measure({{"Quartz", 3000}, {"Calcite", 9000}});
+    };
+    keepFromShortPattern();
+    DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb); // added to the list
+    RunSearchMatch();
+    const CardEntry& quartz = HitNamed("Quartz");
+    EXPECT_FALSE(quartz.IsKept());
+    EXPECT_EQ(quartz.Fom, fresh.Fom);
+    EXPECT_FLOAT_EQ(quartz.IScale, fresh.IScale);
+    EXPECT_EQ(quartz.LineCount, fresh.LineCount);
+    EXPECT_GT(HitLines(quartz).back().TwoTheta, 60);
+
+    // Taken for one of this pattern's phases, as when it is accepted, it is matched with all its lines here.
+    keepFromShortPattern();
+    const int kept = int(NamesOf(SMHits).indexOf("Quartz")) + 1;
+    MatchKeptHit(kept);
+    EXPECT_FALSE(SMHits[kept].IsKept());
+    EXPECT_EQ(SMHits[kept].LineCount, fresh.LineCount);
+    EXPECT_NEAR(SMHits[kept].IScale, fresh.IScale, 0.05);
+}
+
 // A line search asked to use a chemistry filter that it cannot read says so, as the full search does, and goes on
 // without it.
 TEST_F(StarterSearch, ALineSearchThatCannotReadItsChemistryFilterSaysSo)
