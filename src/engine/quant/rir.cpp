@@ -13,6 +13,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/linelist.h"
@@ -178,10 +179,15 @@ QStringList BeyondBrindleyTable(int n)
     return doubts;
 }
 
-/// That a correction asked for was not applied, or not as far as it was needed, naming the phases that kept it.
+/// That a correction asked for was not applied, or not as far as it was needed, naming the phases that kept it; and
+/// that the lines' intensities are those of a variable slit, which the preference shows them as: each phase's lines
+/// are then scaled to its strongest by the sine of their angles, which the RIRs, of a fixed slit, do not share.
 QStringList CorrectionDoubts()
 {
-    QStringList doubts = BeyondBrindleyTable(QuantPhaseCount());
+    QStringList doubts;
+    if (Prefs.OverlayVariableSlit)
+        doubts << GetResText(Str::VariableSlitLines);
+    doubts << BeyondBrindleyTable(QuantPhaseCount());
     if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
     if (const QStringList without = WithoutOrientation(QuantPhaseCount()); !without.isEmpty())

@@ -1,6 +1,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/structures/brindley.h"
@@ -8,6 +9,7 @@
 #include "quantfixture.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -671,6 +673,21 @@ TEST(Rir, AnAbsorptionWorkedOutFromTheFormulaFollowsTheAnodeAndOneTypedStays)
     PrepareQuantPhases();
     EXPECT_FLOAT_EQ(RefOverlay[1].MAC, atCopper);
     EXPECT_EQ(RefOverlay[2].MAC, 77);
+}
+
+TEST(Rir, WeightsFromVariableSlitIntensitiesOfTheLinesAreDoubted)
+{
+    // The lines as the preference shows them, of a variable slit, scaled to each phase's strongest by the sines of
+    // their angles: the RIRs are of a fixed slit.
+    const QScopedValueRollback slit(Prefs.OverlayVariableSlit, true);
+    ThreePhases();
+    User().Messages.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    const QString doubt = "RIR Quant Assumes 'Fix-Slit' Data - Weighed with the Variable-Slit Intensities";
+    EXPECT_TRUE(User().LastMessage().startsWith(doubt)) << qPrintable(User().LastMessage());
+    EXPECT_TRUE(AssayDoubts().join('\n').startsWith(doubt));
+    Prefs.OverlayVariableSlit = false;
+    EXPECT_TRUE(AssayDoubts().isEmpty()) << qPrintable(AssayDoubts().join('\n'));
 }
 
 TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
