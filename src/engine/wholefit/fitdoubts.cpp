@@ -262,25 +262,30 @@ QString BrindleyDoubt(const WPFModel& model, int i, const std::vector<float>& co
                       Format(weight, u"0.0%") + " to " + Format(moved, u"0.0%"));
 }
 
-/// The doubts on phases whose absorption lies so far from the specimen's that Brindley's correction, which the fit
-/// applies, reaches beyond its table: the factor at its end corrects them less than they need.
-QStringList BeyondBrindleyDoubts(const WPFModel& model)
+/// The doubts on the phases that Brindley's correction, which the fit applies, cannot correct as they need: one without
+/// a mass absorption coefficient or density, as the user's own wavelength or a cell without atoms leaves it, which it
+/// takes as absorbing nothing; one whose absorption lies so far from the specimen's that the correction reaches beyond
+/// its table, whose end corrects it less than it needs.
+QStringList AppliedBrindleyDoubts(const WPFModel& model)
 {
     QStringList doubts;
     const WPFGlobalRec& g = model.Global;
     if (!g.Brindley || CountUsedPhases(model, false) < 2)
         return doubts;
     const double mu = SpecimenDensityLac(model).Lac;
-    if (mu <= 0)
-        return doubts;
     for (const WPFPhase& phase : model.Phases) {
         const WPFPhaseRec& r = phase.Rec;
         const double radius = BrindleyRadius(g, r);
         if (!IsQuantPhase(r) || r.WtFraction <= 0 || radius <= 0)
             continue;
-        const float argument = BrindleyArgument(phase.Model.Header.MassAbsorption * phase.Model.Header.Density,
-                                                static_cast<float>(mu), static_cast<float>(radius));
-        if (std::abs(argument) > BrindleyTableEnd)
+        const double lac = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
+        if (!(lac > 0)) {
+            doubts << ResTextSub(Str::DoubtBrindleyNoAbsorption, PhaseTitle(phase));
+            continue;
+        }
+        const float argument =
+            BrindleyArgument(static_cast<float>(lac), static_cast<float>(mu), static_cast<float>(radius));
+        if (mu > 0 && std::abs(argument) > BrindleyTableEnd)
             doubts << ResTextSub(Str::DoubtBeyondBrindley, PhaseTitle(phase), FormatNum(argument, 2),
                                  QString::number(BrindleyParticleSize(g, r)));
     }
@@ -310,7 +315,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
             doubtful.push_back(i);
     }
     doubts << UnweighableDoubts(model, rirMode);
-    doubts << BeyondBrindleyDoubts(model);
+    doubts << AppliedBrindleyDoubts(model);
     doubts << ScanScaleDoubts(model);
     if (const QString amorphous = AmorphousDoubt(model); !amorphous.isEmpty())
         doubts << amorphous;

@@ -140,6 +140,19 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
              });
          },
          {}},
+        // Magnetite without a mass absorption coefficient, as the user's own wavelength leaves it: the correction
+        // takes it as absorbing nothing.
+        {"a correction without a phase's absorption",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.505}, {"magnetite", 0.196}, {"zircon", 0.299}});
+             return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {}, [](WPFModel& model) {
+                 model.Global.Brindley = true;
+                 model.Global.GlobalParticleSize = 5;
+                 model.Phases[1].Model.Header.MassAbsorption = 0;
+             });
+         },
+         {"[Magnetite - Fe3 O4] Has No Mass Absorption Coefficient or Density"},
+         {"[Corundum", "[Zircon"}},
         {"a B forced below zero",
          [] {
              const WPFData data = Calculated({{"corundum", 1, 1, -1.5}});
