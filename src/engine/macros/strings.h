@@ -39,6 +39,7 @@ constexpr ResText MacroIncomplete{41223, "Task Macro [%1] has Left Work Undone:"
 constexpr ResText FwhmCurveMissing{88743, "Task Macro Names FWHM Curve %1, Which Is Not Stored: Its Steps Use the Constant FWHM of %2°!"};
 constexpr ResText NoBackgroundCurve{88453, "Task [%1] Finds No Background Curve in [%2]: Stripping K-alpha2 or Removing the Background Clears It - Fit Background First!"};
 constexpr ResText RangeInvalidForKa2{1713, "Data Range Invalid for K-alpha2 Stripping"};
+constexpr ResText NoPeaksFound{621, "No Peaks Found [%1]"};
 constexpr ResText NoPhasesToWeigh{89300, "No Phase of [%1] to Weigh: the Rapid-Assay Weighs the Reference Overlays - Overlay the Phases First, by a Search/Match or a Quantification File!"};
 
 // Editing.

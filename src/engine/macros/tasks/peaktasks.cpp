@@ -32,12 +32,14 @@
 #include "engine/reports/peakidreports.h"
 #include "engine/reports/peakreport.h"
 #include "engine/services/files/presets.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QScopedValueRollback>
@@ -71,7 +73,11 @@ bool FindPeaksWith(const QString& preset)
     if (!UsePreset(Task::FindPeaks, preset, ReadPeakPreset))
         return false;
     PeakFind();
-    return HasPeaks();
+    if (HasPeaks())
+        return true;
+    // As the window says it on the status line, with the parameters that found none.
+    LeaveUndone(ResTextSub(Str::NoPeaksFound, PeakSearchLine(LineLabel::Without)) + SpInBrackets(CurrentScan.FileName));
+    return false;
 }
 
 bool SavePeakReport(const QString& path)
