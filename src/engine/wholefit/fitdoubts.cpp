@@ -263,6 +263,7 @@ QString BrindleyDoubt(const WPFModel& model, int i, const std::vector<float>& co
 }
 
 /// The doubts on the phases that Brindley's correction, which the fit applies, cannot correct as they need: one without
+/// a particle size, where none is given for all, which leaves the correction of every phase as it was; one without
 /// a mass absorption coefficient or density, as the user's own wavelength or a cell without atoms leaves it, which it
 /// takes as absorbing nothing; one whose absorption lies so far from the specimen's that the correction reaches beyond
 /// its table, whose end corrects it less than it needs.
@@ -276,8 +277,12 @@ QStringList AppliedBrindleyDoubts(const WPFModel& model)
     for (const WPFPhase& phase : model.Phases) {
         const WPFPhaseRec& r = phase.Rec;
         const double radius = BrindleyRadius(g, r);
-        if (!IsQuantPhase(r) || r.WtFraction <= 0 || radius <= 0)
+        if (!IsQuantPhase(r) || r.WtFraction <= 0)
             continue;
+        if (!(radius > 0)) {
+            doubts << ResTextSub(Str::DoubtBrindleyNoSize, PhaseTitle(phase));
+            continue;
+        }
         const double lac = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
         if (!(lac > 0)) {
             doubts << ResTextSub(Str::DoubtBrindleyNoAbsorption, PhaseTitle(phase));

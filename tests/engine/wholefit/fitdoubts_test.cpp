@@ -153,6 +153,18 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
          },
          {"[Magnetite - Fe3 O4] Has No Mass Absorption Coefficient or Density"},
          {"[Corundum", "[Zircon"}},
+        // A phase without a particle size and none for all: the correction is not made.
+        {"a correction without a phase's particle size",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.505}, {"magnetite", 0.196, 0.5}, {"zircon", 0.299}});
+             return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {}, [](WPFModel& model) {
+                 model.Global.Brindley = true;
+                 model.Global.GlobalParticleSize = 0;
+                 model.Phases[1].Rec.ParticleSize = 0;
+             });
+         },
+         {"Brindley's Correction Cannot Be Applied: [Magnetite - Fe3 O4] Has No Particle Size"},
+         {"[Corundum", "[Zircon"}},
         {"a B forced below zero",
          [] {
              const WPFData data = Calculated({{"corundum", 1, 1, -1.5}});
