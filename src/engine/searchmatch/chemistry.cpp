@@ -18,6 +18,24 @@
 namespace kelo {
 namespace {
 
+QStringList chemistryNotes; // of the last search: the chemistry asked for that it could not have
+
+/// Tells in the status line, and keeps for the search's caller, a chemistry that cannot be had.
+void TellChemistry(const QString& note)
+{
+    chemistryNotes << note;
+    ShowStatus(Status::Logged, note);
+}
+
+/// Sets ChemFilter from the current filter file; a file that cannot be read is named.
+bool ReadFilterFile()
+{
+    const bool read = ReadChemFilter(CurrentChemFilterFile());
+    if (!read)
+        TellChemistry(ResTextSub(Str::ChemFilterNotRead, CurrentChemFilterFile()));
+    return read;
+}
+
 void SetStates(std::initializer_list<int> entries, ElemState state)
 {
     for (const int entry : entries)
@@ -57,7 +75,7 @@ bool ApplyPatternsSample()
     if (sample != samples.end())
         ApplyFluorSample(*sample);
     else if (!samples.empty()) // an empty file has said so
-        ShowStatus(Status::Logged, Str::NoSampleOfPattern);
+        TellChemistry(Str::NoSampleOfPattern);
     return sample != samples.end();
 }
 
@@ -141,7 +159,7 @@ std::vector<FluorSample> ReadFluorSamples()
         }
     });
     if (error || samples.empty())
-        ShowStatus(Status::Logged, ResTextSub(Str::PresetNotRead, RefDbPaths.FluorFile));
+        TellChemistry(ResTextSub(Str::PresetNotRead, RefDbPaths.FluorFile));
     return samples;
 }
 
@@ -156,26 +174,30 @@ void ApplyFluorSample(const FluorSample& sample)
 bool ApplySearchChemistry()
 {
     // A chemistry that the user asked for and that cannot be had is named: the search goes on without it.
+    chemistryNotes.clear();
     const bool readable = FileExists(RefDbPaths.FluorFile) && RefDbOptions.FluorFileType == 0;
     if (SMParams.UseFluorescence && readable)
         return ApplyPatternsSample();
     if (SMParams.UseFluorescence) {
-        ShowStatus(Status::Logged, ResTextSub(Str::PresetNotRead, RefDbPaths.FluorFile));
+        TellChemistry(ResTextSub(Str::PresetNotRead, RefDbPaths.FluorFile));
         // Without the file, nothing says which elements to take; a kind that is not read leaves the filter file's.
         if (!FileExists(RefDbPaths.FluorFile))
             return false;
     }
     if (SMParams.UseChemFilter)
-        SMParams.UseChemFilter = ReadSearchChemFilter();
+        SMParams.UseChemFilter = ReadFilterFile();
     return SMParams.UseChemFilter;
 }
 
 bool ReadSearchChemFilter()
 {
-    const bool read = ReadChemFilter(CurrentChemFilterFile());
-    if (!read)
-        ShowStatus(Status::Logged, ResTextSub(Str::ChemFilterNotRead, CurrentChemFilterFile()));
-    return read;
+    chemistryNotes.clear();
+    return ReadFilterFile();
+}
+
+QStringList SearchChemistryNotes()
+{
+    return chemistryNotes;
 }
 
 namespace {

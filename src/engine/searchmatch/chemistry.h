@@ -5,6 +5,7 @@
 #include "engine/model/cardfilters.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 #include <vector>
@@ -50,6 +51,10 @@ bool ApplySearchChemistry();
 /// Sets ChemFilter from the current filter file for a search that was asked to filter by it, and returns whether it
 /// can. A file that cannot be read is named: the search goes on without it.
 bool ReadSearchChemFilter();
+
+/// What the last of those two could not apply of the chemistry that the search was asked to use, as the status line
+/// told it; empty where it applied all.
+QStringList SearchChemistryNotes();
 
 /// Whether the search of the listed hits filtered them by chemistry, as ApplySearchChemistry decided for it: the
 /// hit listing says so and the hit analysis promotes as that search did. Until a search with fluorescence data lists

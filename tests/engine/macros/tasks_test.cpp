@@ -385,6 +385,29 @@ INSTANTIATE_TEST_SUITE_P(
                           "StrayPeaks", {{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}, "No Card Explains the Peaks"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A search that went on without the chemistry filter that it was asked to use says so with the pattern, whatever it
+// found: its hits are not filtered.
+TEST(MacroChemistry, ASearchThatCouldNotReadItsFilterSaysSoWithThePattern)
+{
+    LoadPDFIndex();
+    Arguments = {.Silent = true, .RunMacro = true};
+    ASSERT_TRUE(ReadDropFile(WriteSilicon("si.dif")));
+    const QString note =
+        "Chemistry Filter [absent.cff] Unreadable or Blank - Searched without It!\n" + CurrentScan.Path();
+    RefDbPaths.ChemFilterFile = "absent.cff";
+    for (const QString step : {"[10100]", "[10130]"}) {
+        SCOPED_TRACE(step.toStdString());
+        SMParams.UseChemFilter = SMView.UseChemistry = true;
+        User().Messages.clear();
+        RunMacro({step});
+        EXPECT_TRUE(User().Messages.contains(note)) << User().Messages.join('\n').toStdString();
+    }
+    SMView.UseChemistry = false;
+    User().Messages.clear();
+    RunMacro({"[10130]"});
+    EXPECT_FALSE(User().Messages.join('\n').contains("absent.cff"));
+}
+
 // A line search that had no card to weigh has not found the pattern to be no card's: the list of work left undone says
 // what it lacked.
 TEST(MacroLineSearch, ThatHadNoCardToWeighSaysSo)

@@ -19,6 +19,7 @@
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/cardreport.h"
 #include "engine/reports/phaseidpage.h"
+#include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/files/smpreset.h"
 #include "engine/searchmatch/hits/hittable.h"
 #include "engine/searchmatch/hits/linehits.h"
@@ -66,6 +67,9 @@ bool SearchMatch(const QString& preset)
         LeaveUndone(ResTextSub(Str::CantFind, preset + ".smp"));
         return false;
     }
+    // A chemistry that the search was asked to use and went on without is said with the pattern: its hits are not
+    // filtered by it.
+    PatternNote(SearchChemistryNotes());
     if (SMHits.Empty()) {
         // The run's list of work left undone keeps the reason, which the status line shows only for a while.
         const QString why = WhyNoCandidates();
@@ -88,6 +92,8 @@ bool LineSearch(const QString& text)
     }
     ClearPhaseList();
     const QString why = DoLineSM();
+    if (SMView.UseChemistry)
+        PatternNote(SearchChemistryNotes());
     if (PhaseIdList.Empty())
         AppendListResult(why.isEmpty() ? ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName)
                                        : ResTextSub(Str::NoMatchInPatternBecause, CurrentScan.FileName, why));
