@@ -204,6 +204,20 @@ QStringList UnweighableDoubts(const WPFModel& model, bool rirMode)
         else if (r.AtomCount > 0 && !(phase.Model.Header.Density > 0))
             doubts << ResTextSub(Str::DoubtNoDensity, PhaseTitle(phase));
     }
+    // An overlaid scan that takes part stands for a phase without a structure.
+    const bool phaseWeighed = std::ranges::any_of(
+        model.Phases, [](const WPFPhase& phase) { return IsQuantPhase(phase.Rec) && phase.Rec.WtFraction > 0; });
+    for (int k = 0; k < model.OverlayPhases.Count(); ++k) {
+        const OverlayPhaseRec& scan = model.OverlayPhases[k];
+        if (rirMode || !scan.PatternScale.Flag || scan.PatternScale.Value <= 0 || scan.RIR > 0)
+            continue;
+        bool scanWeighed = false;
+        for (int j = 0; j < model.OverlayPhases.Count(); ++j)
+            scanWeighed = scanWeighed ||
+                          (j != k && model.OverlayPhases[j].PatternScale.Flag && model.OverlayPhases[j].WtFraction > 0);
+        if (phaseWeighed || scanWeighed)
+            doubts << ResTextSub(Str::DoubtScanNoRir, QString::number(k + 1));
+    }
     return doubts;
 }
 

@@ -464,6 +464,25 @@ TEST(WholeFitDoubt, APhaseWithoutAStructureOrAnRirThatWeighsNothingIsDoubted)
     EXPECT_EQ(FitDoubts(undense, {}, 0), QStringList{ResTextSub(Str::DoubtNoDensity, "Lines")});
     undense.Phases.erase(undense.Phases.begin());
     EXPECT_TRUE(FitDoubts(undense, {}, 0).isEmpty()) << "alone it is the whole sample";
+
+    // An overlaid scan that takes part without an RIR weighs nothing as well, and the phases share out the sample.
+    for (const float rir : {0.0F, 1.0F}) {
+        WPFModel scanned = pair(1);
+        OverlayPhaseRec scan;
+        SetParam(scan.PatternScale, 0.5F);
+        scan.PatternScale.Flag = true;
+        scan.RIR = rir;
+        scanned.OverlayPhases.push_back(scan);
+        CalcWeightPercent(scanned, 0, 1);
+        const QStringList doubts = FitDoubts(scanned, {}, 0);
+        if (rir > 0) {
+            EXPECT_GT(scanned.OverlayPhases[0].WtFraction, 0);
+            EXPECT_TRUE(doubts.isEmpty()) << qPrintable(doubts.join('\n'));
+        } else {
+            EXPECT_EQ(scanned.OverlayPhases[0].WtFraction, 0);
+            EXPECT_EQ(doubts, QStringList{ResTextSub(Str::DoubtScanNoRir, "1")});
+        }
+    }
 }
 
 TEST(WholeFitDoubt, AScaleOrAnAmorphousPartBelowZeroBeyondThreeEsdsIsDoubted)
@@ -510,6 +529,7 @@ TEST(WholeFitDoubt, AScaleOrAnAmorphousPartBelowZeroBeyondThreeEsdsIsDoubted)
         SetParam(scan.PatternScale, value);
         scan.PatternScale.Flag = true;
         scan.PatternScale.Variance = 1e-4F;
+        scan.RIR = 1;
         scanned.OverlayPhases.push_back(OverlayPhaseRec{});
         scanned.OverlayPhases.push_back(scan);
         const QStringList doubts = FitDoubts(scanned, {}, 0);
