@@ -34,10 +34,6 @@ struct AreaSum {
     double RelativeVariance() const { return Variance / Scalar::Square(double(Area)); }
 };
 
-// The fit keeps a skew within this, as the list and the handles do; one this near it has stopped there.
-constexpr float MostSkew = 0.9F;
-constexpr float AtLimit = 0.001F;
-
 enum class Profiles { All, Amorphous, Crystalline };
 
 AreaSum SumOf(int scan, Profiles which)
@@ -119,16 +115,6 @@ QString CrystallinityText(int scan, PercentSigns signs)
 QString StatusSummary(int scan)
 {
     return FitResidualText(scan > 1 ? scan : 0) + ", " + ScanAreaText(scan) + ", " + CrystallinityText(scan);
-}
-
-QString SkewedAmorphousDoubt(int scan)
-{
-    QStringList angles;
-    for (const FitProfileRec& profile : ScanProfiles(scan))
-        if (profile.Amorphous && profile.AreaCounts > 0 && profile.Refine[RefineSkewness] &&
-            std::abs(profile.Skewness) >= MostSkew - AtLimit)
-            angles << FormatFixed(profile.TwoTheta, 3);
-    return angles.isEmpty() ? QString() : ResTextSub(Str::DoubtSkewedAmorphous, angles.join(", "));
 }
 
 bool AmorphousAt(const FitProfileRec& profile, float degrees)

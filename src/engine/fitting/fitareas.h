@@ -30,10 +30,6 @@ QString CrystallinityText(int scan, PercentSigns signs = PercentSigns::One);
 /// The residual, the total area and the crystallinity in one line.
 QString StatusSummary(int scan);
 
-/// Where the crystallinity of the scan counts as amorphous a profile whose refined skew stopped at its limit: the doubt
-/// that names it. Such a profile's shape, and so its share of the counts, is that of the limit. Empty otherwise.
-QString SkewedAmorphousDoubt(int scan);
-
 /// Whether a profile is amorphous at that FWHM threshold: wider than it, and not come to nothing, which lists no width.
 bool AmorphousAt(const FitProfileRec& profile, float degrees);
 /// Sets the FWHM above which a profile is amorphous, and marks all profiles by it.

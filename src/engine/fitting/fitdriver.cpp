@@ -302,8 +302,6 @@ void ReportOutcome(const FitOutcome& outcome, const FitVariables& refined)
     }
     if (const QString doubt = outcome.Iterations != 0 ? FitRangeDoubt() : QString(); !doubt.isEmpty())
         message += "; " + doubt;
-    if (const QString doubt = SkewedAmorphousDoubt(1); !doubt.isEmpty())
-        message += "; " + doubt;
     ShowStatus(Status::Plain, message);
     WriteLog(BusyText() + "..." + message);
     WriteLog(Str::RangeOfFit,

@@ -1,6 +1,5 @@
 #include "engine/fitting/fitresidual.h"
 
-#include "engine/fitting/fitareas.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/strings.h"
 #include "engine/model/scans.h"
@@ -68,19 +67,19 @@ QString FitRangeDoubt()
 
 QStringList ProfileFitDoubts()
 {
-    QStringList doubts;
-    if (const std::set<int> groups = GroupsOfFits(); groups.size() < 2) {
-        doubts << FitRangeDoubt();
-    } else {
-        NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
-        for (const int group : groups) {
-            FitSetupRec setup = FitWindowSetup(FitSetup.FitGroups.at(group));
-            CalcFit(setup, profiles.Items(), CurrentFitData());
-            doubts << MissedCountsDoubt(setup);
-        }
+    const std::set<int> groups = GroupsOfFits();
+    if (groups.size() < 2) {
+        const QString doubt = FitRangeDoubt();
+        return doubt.isEmpty() ? QStringList() : QStringList(doubt);
     }
-    doubts << SkewedAmorphousDoubt(1);
-    doubts.removeAll(QString());
+    QStringList doubts;
+    NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
+    for (const int group : groups) {
+        FitSetupRec setup = FitWindowSetup(FitSetup.FitGroups.at(group));
+        CalcFit(setup, profiles.Items(), CurrentFitData());
+        if (const QString doubt = MissedCountsDoubt(setup); !doubt.isEmpty())
+            doubts << doubt;
+    }
     return doubts;
 }
 

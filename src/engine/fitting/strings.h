@@ -10,7 +10,6 @@ constexpr ResText FittingHalted{40147, "Fitting Halted at Iteration %1"};
 constexpr ResText UnableToRefine{40148, "Unable to Refine Current Profiles."};
 constexpr ResText ProfilesVanished{41266, "Shrunk to Nothing: the Profile(s) at %1"};
 constexpr ResText DoubtMissedCounts{87681, "Profiles of %1° Miss %2 of the Net Counts Beyond Counting Noise, at an R %3 Times What Their Counts Allow - Check for Peaks Without a Profile and the Background!"};
-constexpr ResText DoubtSkewedAmorphous{89240, "The Crystallinity Counts as Amorphous the Profile(s) at %1°, Skewed as Far as a Profile Can Be: a Slope of the Background or a Band That One Profile Cannot Follow - Check the Background!"};
 constexpr ResText TooManyProfiles{40149, "Too Many Profiles in Zoom Windows!"};
 constexpr ResText ProfileListFull{40150, "List Full - Max %1 Profiles Allowed!"};
 constexpr ResText RangeNotSpecified{40115, "Range Definition Not Specified!"};

@@ -2,7 +2,6 @@
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitlist.h"
 #include "engine/fitting/fitrange.h"
-#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/macroresults.h"
@@ -46,37 +45,6 @@ TEST(Crystallinity, IsTheShareThatIsNotAmorphous)
     // Nothing crystalline is known to be nothing.
     FitProfile[1].Amorphous = true;
     EXPECT_EQ(CrystallinityText(1), "Crystallinity = 0.00(0.00)%");
-}
-
-// A hump that the fit skewed as far as a profile can be has the shape of that limit, not of the counts: a slope of the
-// background, or a band that one profile cannot follow. The crystallinity that counts it says so, in the doubts that
-// the list, the reports and macros carry; a hump skewed less, or a skewed line, leaves it undoubted.
-TEST(Crystallinity, IsDoubtedWhereItCountsAHumpSkewedToTheLimit)
-{
-    LoadFourPeaks();
-    FitProfile = {{.TwoTheta = 30, .TopCounts = 300, .AreaCounts = 3000, .Fwhm = 0.2F, .Skewness = 0.9F},
-                  {.TwoTheta = 40, .TopCounts = 4, .AreaCounts = 1000, .Fwhm = 2.5F, .Skewness = 0.9F}};
-    for (FitProfileRec& profile : FitProfile)
-        profile.Refine[RefineSkewness] = true;
-    SetAmorphousWidth(3); // the skew makes the hump 4.9 degrees wide, and 3.7 at a skew of 0.8
-    ASSERT_TRUE(FitProfile[2].Amorphous);
-    ASSERT_FALSE(FitProfile[1].Amorphous);
-    ASSERT_EQ(ProfileFitDoubts().size(), 1);
-    EXPECT_TRUE(ProfileFitDoubts()[0].startsWith(
-        "The Crystallinity Counts as Amorphous the Profile(s) at 40.000°, Skewed as Far as a Profile Can Be"))
-        << ProfileFitDoubts()[0].toStdString();
-
-    for (const float skew : {-0.9F, -0.8995F}) {
-        FitProfile[2].Skewness = skew;
-        EXPECT_EQ(ProfileFitDoubts().size(), 1) << "either way, to within its last step: " << skew;
-    }
-    FitProfile[2].Skewness = 0.8F;
-    SetAmorphousWidth(3);
-    ASSERT_TRUE(FitProfile[2].Amorphous);
-    EXPECT_THAT(ProfileFitDoubts(), testing::IsEmpty());
-    FitProfile[2].Skewness = 0.9F;
-    FitProfile[2].Refine[RefineSkewness] = false; // as the user set it
-    EXPECT_THAT(ProfileFitDoubts(), testing::IsEmpty());
 }
 
 // A weak line whose area the fit leaves open, its deviation more than half of it, shows "?" for that deviation; the

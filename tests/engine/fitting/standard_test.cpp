@@ -19,7 +19,6 @@
 #include "numlib/maths/cholesky.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
-#include "platform/numbertext.h"
 #include "platform/random.h"
 #include "platform/textfile.h"
 #include "support/shareddata.h"
@@ -279,34 +278,6 @@ TEST(MeasuredPatterns, NoAmorphousPartStandsOnABackgroundBelowZero)
         }
     }
     EXPECT_EQ(CrystallinityText(1), "Crystallinity = ?") << "of the last, which has no amorphous part";
-}
-
-// Brucite is one crystalline phase. Over the straight backgrounds of its wide ranges, the rise of the counts towards
-// low angles and a slope near 57 degrees are taken up by broad profiles skewed to the limit of skew, which come out
-// wider than the amorphous threshold: "Crystallinity = 85.33(3.13)%" stood without a word. The crystallinity is still
-// given, with the doubt that names those profiles.
-TEST(MeasuredPatterns, ACrystallinityThatCountsHumpsSkewedToTheLimitSaysSo)
-{
-    SKIP_WITHOUT_SHARED_DATA();
-    InstallPattern(ReadColumns(SharedData("patterns/rockjock/brucite.xy")));
-    Ka2Present = true;
-    SetupFitPeaks();
-
-    QStringList skewed;
-    for (const FitProfileRec& profile : FitProfile)
-        if (profile.Amorphous && std::abs(profile.Skewness) > 0.899F)
-            skewed << FormatFixed(profile.TwoTheta, 3);
-    ASSERT_FALSE(skewed.isEmpty());
-    EXPECT_NE(CrystallinityText(1), "Crystallinity = ?");
-    const QStringList doubts = ProfileFitDoubts().filter("The Crystallinity Counts as Amorphous the Profile(s) at ");
-    ASSERT_EQ(doubts.size(), 1);
-    EXPECT_TRUE(doubts[0].contains(skewed.join(", ") + "°")) << doubts[0].toStdString();
-
-    // A range fitted again on its own says it too, in the status line of its fit.
-    SetZoomFitRange(50, 60);
-    ASSERT_EQ(FitProfiles(), FitStatus::Done);
-    EXPECT_TRUE(User().LastStatus().contains("; The Crystallinity Counts as Amorphous the Profile(s) at "))
-        << User().LastStatus().toStdString();
 }
 
 // A faint line in a narrow window may come out wider than half the window with a width that its counts leave open;
