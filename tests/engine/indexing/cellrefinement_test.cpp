@@ -173,7 +173,7 @@ TEST(CellRun, NoEsdOfFitIsLeftFromAnEarlierFit)
     EXPECT_EQ(CalibSet.StdDev, 0);
     // Nor the ESDs of the constants that it refined.
     EXPECT_EQ(Cell.Esd, decltype(Cell.Esd){});
-    EXPECT_FALSE(FitStatsTexts(CellFitStats())[0].contains("0.0123"));
+    EXPECT_EQ(FitStatsTexts(CellFitStats())[0], "ESD of Fit = ?");
     EXPECT_EQ(CellData[0].FitEsd, 0);
     // Nor lines that went with their peaks, as for the next pattern.
     CalibSet.StdDev = 0.0123F;
