@@ -66,11 +66,8 @@ QString SearchLine(CardListing listing)
 /// their figures are not of the pattern whose scan line heads the listing.
 QStringList KeptHitsLine(std::span<const CardEntry> cards)
 {
-    QStringList patterns;
-    for (const CardEntry& card : cards)
-        if (card.IsKept() && !patterns.contains(FilePart(card.KeptFrom)))
-            patterns << FilePart(card.KeptFrom);
-    return patterns.isEmpty() ? QStringList() : QStringList(ResTextSub(Str::HitsKeptFrom, patterns.join(", ")));
+    const QString patterns = KeptFromNames(cards);
+    return patterns.isEmpty() ? QStringList() : QStringList(ResTextSub(Str::HitsKeptFrom, patterns));
 }
 
 } // namespace

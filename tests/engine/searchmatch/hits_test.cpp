@@ -13,6 +13,7 @@
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/refdb/phaselists.h"
 #include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
 #include "engine/searchmatch/hitanalysis.h"
@@ -37,6 +38,7 @@
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/printing.h"
+#include "support/sandbox.h"
 
 #include <random>
 
@@ -106,6 +108,33 @@ TEST_F(HitList, HitsOfThePatternBeforeSaySoInTheLists)
     PhaseIdList.Assign(SMHits);
     EXPECT_EQ(TabulateHits(HitListKind::Accepted).Row(2).Cells[0], kept);
     EXPECT_EQ(TabulateLineHits(LineHitPlace::Window).Row(2).Cells[0], kept);
+}
+
+// A hit file or listing that the user saves holds the pattern's own hits: whatever reads it takes its figures for those
+// of the pattern, so the hits of the pattern before stay out of it, and the status line says so.
+TEST_F(HitList, HitsOfThePatternBeforeAreNotSavedAsThisOnes)
+{
+    List({"Quartz", "Calcite", "Anatase"});
+    SMHits[2].KeptFrom = "/data/ilmenite.raw";
+    const QString left = "Hits Kept from ilmenite.raw Not Saved: Their FOM, I% and 2T(0) Are of That Pattern";
+    ASSERT_TRUE(SaveOwnHits(Scratch("hits.plf"), HitBlock::Hits));
+    const std::vector<CardEntry> saved = CardsOfListFile(Scratch("hits.plf"));
+    ASSERT_EQ(saved.size(), 2U);
+    EXPECT_EQ(saved[0].Name, "Quartz");
+    EXPECT_EQ(saved[1].Name, "Anatase");
+    EXPECT_EQ(User().Statuses.count(left), 1);
+    ASSERT_TRUE(SaveOwnHits(Scratch("hits.xml"), HitBlock::Hits));
+    const QByteArray listing = ReadBytes(Scratch("hits.xml"));
+    EXPECT_TRUE(listing.contains("Anatase"));
+    EXPECT_FALSE(listing.contains("Calcite"));
+    EXPECT_EQ(User().Statuses.count(left), 2);
+
+    PhaseIdList.Assign(SMHits);
+    for (CardEntry& entry : PhaseIdList)
+        entry.KeptFrom = "/data/ilmenite.raw";
+    EXPECT_FALSE(SaveLineHits(Scratch("lines.plf")));
+    EXPECT_FALSE(FileExists(Scratch("lines.plf")));
+    EXPECT_EQ(User().LastStatus(), left);
 }
 
 TEST_F(HitList, AHitOfThePatternBeforeTakenForOneOfThisPatternTakesItsMatchHere)

@@ -106,6 +106,15 @@ QString KeptHitNote(const CardEntry& card)
     return KeptNote(card.KeptFrom);
 }
 
+QString KeptFromNames(std::span<const CardEntry> cards)
+{
+    QStringList patterns;
+    for (const CardEntry& card : cards)
+        if (card.IsKept() && !patterns.contains(FilePart(card.KeptFrom)))
+            patterns << FilePart(card.KeptFrom);
+    return patterns.join(", ");
+}
+
 QString QualityMarkText(const CardEntry& card)
 {
     switch (card.Id.Flags) {

@@ -5,6 +5,7 @@
 #include "engine/model/overlays.h"
 
 #include <optional>
+#include <span>
 
 namespace kelo {
 
@@ -36,6 +37,8 @@ QString RefOverlayCaption(const OverlayRec& overlay, bool withLabel);
 QString KeptOverlayNote(const OverlayRec& overlay);
 /// The same for a hit or a listed card, whose figures are then of that pattern's match.
 QString KeptHitNote(const CardEntry& card);
+/// The patterns that cards of the list are kept from, joined by ", "; empty where none is.
+QString KeptFromNames(std::span<const CardEntry> cards);
 
 /// One of "+", "C", " ", "?", "D", "N" and "U".
 QString QualityMarkText(const CardEntry& card);

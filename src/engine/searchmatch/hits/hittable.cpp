@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/cardtexts/summarytexts.h"
+#include "engine/core/status.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/cardsort.h"
@@ -9,6 +10,7 @@
 #include "engine/searchmatch/hits/hitediting.h"
 #include "engine/searchmatch/hits/selection.h"
 #include "engine/searchmatch/hits/strings.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/services/files/textreports.h"
 #include "engine/xmlfiles/phasecontent.h"
 #include "platform/convert.h"
@@ -244,6 +246,17 @@ bool SaveHitList(const QString& path)
         return XmlSavePhaseList(path, SMHits.Items());
     SortHits(SMState.SMSortKey);
     return SaveListReport(path, TabulateHits(HitListKind::Results));
+}
+
+bool SaveOwnHits(const QString& path, HitBlock block)
+{
+    const NumberedList<CardEntry>& all = block == HitBlock::Hits ? SMHits : PhaseIdList;
+    const NumberedList<CardEntry> own = OwnEntries(all);
+    const bool saved =
+        !own.Empty() && (IsXmlFile(path) ? XmlSavePhaseList(path, own.Items()) : FileOwnHits(path, block));
+    if (own.Count() < all.Count())
+        ShowStatus(Status::Held, ResTextSub(Str::KeptHitsNotSaved, KeptFromNames(all.Items())));
+    return saved;
 }
 
 XYSource::Points CellEdgePoints(std::span<const CardEntry> cards, const std::vector<float>& x)

@@ -5,6 +5,7 @@
 #include "engine/core/commands/hitlists.h"
 #include "engine/core/table.h"
 #include "engine/model/cards.h"
+#include "engine/services/formats/hitfile.h"
 
 namespace kelo {
 
@@ -41,6 +42,10 @@ QString HitGroupText(const CardEntry& hit);
 
 /// Sorts the hits, and writes them as a text report or, to the path of an XML document, as a phase list.
 bool SaveHitList(const QString& path);
+/// Saves the entries of the hits or of the card list that are the pattern's own, as a hit file or an XML listing: one
+/// kept from another pattern is left out, for whatever reads the file takes its figures for this pattern's, and the
+/// status line says so. Nothing is written where all are kept.
+bool SaveOwnHits(const QString& path, HitBlock block);
 
 /// The hit list for the scatter plot.
 XYSource HitXYSource();

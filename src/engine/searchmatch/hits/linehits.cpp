@@ -86,7 +86,7 @@ bool SaveGSM(const QString& path)
 
 bool SaveLineHits(const QString& path)
 {
-    return IsXmlFile(path) ? XmlSavePhaseList(path, PhaseIdList.Items()) : SaveHitFile(path, HitBlock::CardList);
+    return SaveOwnHits(path, HitBlock::CardList);
 }
 
 bool FileOwnLineHits(const QString& plf, const QString& gsm)

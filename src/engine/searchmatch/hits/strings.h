@@ -18,6 +18,7 @@ constexpr ResText Density{3340, "Density"};
 constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText EraseExistingHits{40625, "Erase Existing PDF Hits"};
 constexpr ResText ExcludedCardsNotAdded{88551, "Phases on the Exclusion List Not Added: %1"};
+constexpr ResText KeptHitsNotSaved{89352, "Hits Kept from %1 Not Saved: Their FOM, I% and 2T(0) Are of That Pattern"};
 constexpr ResText SMHitListing{4109, "S/M Hit Listing"};
 constexpr ResText AlreadyOnList{3102, "PDF %1 Already on List!"};
 constexpr ResText AddingHits{4360, "Adding Hits"};

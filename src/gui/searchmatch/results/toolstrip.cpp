@@ -57,7 +57,7 @@ void PrintHits(MatchSession& session)
 void SaveHits(MatchSession& session)
 {
     if (const auto path = AskFileName("*.plf", Str::SMHitListing, XmlChoice::Offered)) {
-        IsXmlFile(*path) ? SaveHitList(*path) : SaveHitFile(*path, HitBlock::Hits);
+        SaveOwnHits(*path, HitBlock::Hits);
         session.FillListCombo();
     }
 }
