@@ -136,6 +136,12 @@ public:
 
     View Known() const { return {m_entries.get(), m_reach, m_round}; }
 
+    /// Whether the table serves the cell's Laue class and conditions already.
+    bool Serves(const CellRec& cell) const
+    {
+        return m_entries && cell.LaueCode == m_laue && cell.ReflConditions == m_conditions;
+    }
+
 private:
     static constexpr int Most = 48; // of any index kept
     static constexpr int ValueBits = 7;
@@ -164,6 +170,36 @@ private:
     unsigned m_round = 0;
     LaueClass m_laue = LaueClass::None;
     ReflConditionCodes m_conditions{};
+};
+
+// The tables of the few Laue classes and sets of conditions that a thread's lists take by turns: a candidate cell is
+// judged with the conditions of its group, with its centring alone and with none, and the next cell with its group's
+// again, so that a single table would start afresh at each of them.
+class KnownMultiplicities {
+public:
+    /// The table that serves the cell's Laue class and conditions for indices up to `reach`: the one that served them
+    /// last, or the one used longest ago.
+    Multiplicities& For(const CellRec& cell, int reach)
+    {
+        std::size_t chosen = 0;
+        for (std::size_t i = 0; i < Tables; ++i) {
+            if (m_tables[i].Serves(cell)) {
+                chosen = i;
+                break;
+            }
+            if (m_used[i] < m_used[chosen])
+                chosen = i;
+        }
+        m_used[chosen] = ++m_clock;
+        m_tables[chosen].Serve(cell, reach);
+        return m_tables[chosen];
+    }
+
+private:
+    static constexpr std::size_t Tables = 3;
+    std::array<Multiplicities, Tables> m_tables;
+    std::array<std::uint64_t, Tables> m_used{};
+    std::uint64_t m_clock = 0;
 };
 
 // Where in the sphere of reflections the lines' names lie. Each reflection of a class that turns every index's sign
@@ -326,8 +362,8 @@ std::vector<LineRec> LinesOfStandardSetting(const CellRec& cell, HklLimits limit
         return after != within.begin() && q <= std::prev(after)->second;
     };
 
-    thread_local Multiplicities known;
-    known.Serve(cell, std::max({most.H, most.K, most.L}));
+    thread_local KnownMultiplicities tables;
+    Multiplicities& known = tables.For(cell, std::max({most.H, most.K, most.L}));
     const Multiplicities::View held = known.Known();
     const double c2 = cell.RecipSq[cell.CrystalSystem == CrystalSystem::Cubic ? 0 : 2];
     const double inverse = 1 / c2;

@@ -37,6 +37,7 @@ public:
         double Reach = 0; // the widest window that a refinement asks for
         double TwoTheta = 0;
         bool Corrected = false; // whether a zero offset changes its Q
+        std::size_t At = 0;     // where the list's last answer for it began its walk
     };
 
     /// With the room of `lines`, which it keeps.
@@ -121,7 +122,7 @@ private:
             m_reflections.List(fit.Form, highest);
         }
         if (m_asked >= ListedAfter && q + window <= m_reflections.Highest()) {
-            line.Found = m_reflections.Nearest(q, window, line.Hkl, line.Off);
+            line.Found = m_reflections.Nearest(q, window, line.Hkl, line.Off, line.At);
         } else {
             const std::optional<Miller> hkl = fit.Form.Nearest(q, window, &line.Off);
             line.Found = hkl.has_value();

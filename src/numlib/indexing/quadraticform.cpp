@@ -157,6 +157,11 @@ constexpr int Unknown = -2;
     // The steps of Nearest for the h and k of m.
     if (m.H < 0 || (m.H == 0 && m.K == 0 && m.L <= 0) || ((m.H == 0 || (Terms[3] == 0 && Terms[5] == 0)) && m.K < 0))
         return -1;
+    return WeighsOneOfPair(m, q, tolerance);
+}
+
+[[gnu::always_inline]] inline int QuadraticForm::WeighsOneOfPair(Miller m, double q, double tolerance) const
+{
     const double kSpan = KSpan(m.H, q, tolerance);
     double linear = 0;
     const double lSpan = LSpan(m.H, m.K, q, linear);
@@ -212,36 +217,37 @@ bool Within(const FormTerms& listed, double listedBound, const FormTerms& terms,
 template <bool Mirrored>
 void FormReflections::Requantify(const FormTerms& terms, std::vector<Entry>& entries)
 {
-    // Four entries at a time, each by the very products and sums, in the same order, that Q of one takes, so that each
-    // is the same to the last digit as when taken alone: the forms of a refinement take most of a search's time here.
-    using Four = double __attribute__((vector_size(32)));
+    // Two entries at a time, in one register, each by the very products and sums, in the same order, that Q of one
+    // takes, so that each is the same to the last digit as when taken alone: the forms of a refinement take most of a
+    // search's time here.
+    using Two = double __attribute__((vector_size(16)));
     const auto& [a, b, c, d, e, f] = terms;
-    const Four av{a, a, a, a};
-    const Four bv{b, b, b, b};
-    const Four cv{c, c, c, c};
-    const Four dv{d, d, d, d};
-    const Four ev{e, e, e, e};
-    const Four fv{f, f, f, f};
+    const Two av{a, a};
+    const Two bv{b, b};
+    const Two cv{c, c};
+    const Two dv{d, d};
+    const Two ev{e, e};
+    const Two fv{f, f};
     Entry* entry = entries.data();
     const std::size_t count = entries.size();
     std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    for (; i + 2 <= count; i += 2) {
         Entry* x = entry + i;
-        const Four h{double(x[0].Hkl.H), double(x[1].Hkl.H), double(x[2].Hkl.H), double(x[3].Hkl.H)};
-        const Four k{double(x[0].Hkl.K), double(x[1].Hkl.K), double(x[2].Hkl.K), double(x[3].Hkl.K)};
-        const Four l{double(x[0].Hkl.L), double(x[1].Hkl.L), double(x[2].Hkl.L), double(x[3].Hkl.L)};
-        Four q = av * h * h + bv * k * k + cv * l * l;
+        const Two h{x[0].H, x[1].H};
+        const Two k{x[0].K, x[1].K};
+        const Two l{x[0].L, x[1].L};
+        Two q = av * h * h + bv * k * k + cv * l * l;
         if constexpr (Mirrored)
             q = q + ev * h * l;
         else
             q = q + dv * h * k + ev * h * l + fv * k * l;
-        for (std::size_t j = 0; j < 4; ++j)
-            x[j].Q = q[j];
+        x[0].Q = q[0];
+        x[1].Q = q[1];
     }
     for (; i < count; ++i) {
-        const double h = entry[i].Hkl.H;
-        const double k = entry[i].Hkl.K;
-        const double l = entry[i].Hkl.L;
+        const double h = entry[i].H;
+        const double k = entry[i].K;
+        const double l = entry[i].L;
         const double q = a * h * h + b * k * k + c * l * l;
         entry[i].Q = Mirrored ? q + e * h * l : q + d * h * k + e * h * l + f * k * l;
     }
@@ -305,7 +311,7 @@ void FormReflections::List(const QuadraticForm& form, double highest)
             for (int l = lLow; l <= lHigh; ++l) {
                 const Miller m{h, k, l};
                 if (const double q = qOf(m); q <= listed)
-                    m_entries.push_back({q, m});
+                    m_entries.push_back({q, double(h), double(k), double(l)});
             }
         }
     }
@@ -341,6 +347,11 @@ std::optional<Miller> FormReflections::Nearest(double q, double tolerance, doubl
 
 bool FormReflections::Nearest(double q, double tolerance, Miller& hkl, double& error) const
 {
+    return Nearest(q, tolerance, hkl, error, m_last);
+}
+
+bool FormReflections::Nearest(double q, double tolerance, Miller& hkl, double& error, std::size_t& from) const
+{
     // Of the reflections that the form's Nearest weighs and that lie within the tolerance, the nearest, and of those
     // equally near the first that it weighs: by h, k and root. They are asked nearest first, out from q to both sides,
     // as far as one may still be taken. The one found is kept as plain numbers, which stay at hand.
@@ -350,15 +361,20 @@ bool FormReflections::Nearest(double q, double tolerance, Miller& hkl, double& e
     int foundK = 0;
     int foundL = 0;
     int foundRoot = 0;
-    // The first at q or above. The lines of a pattern are mostly asked for in turn, each a few reflections above the
-    // last, or a few dozen where they lie close: from the last one found, step by step as far as a few, then by steps
-    // that double until one reaches q, and by halves within the last of them; by halves below it.
+    // The first at q or above. A line asked for again of a form refined from the last lies where it lay, or a step or
+    // two off; lines asked for in turn lie each a few reflections above the last, or a few dozen where they lie close:
+    // from the place given, step by step as far as a few, then by steps that double until one reaches q, and by
+    // halves within the last of them; below it a few steps, then by halves.
+    constexpr std::size_t FewSteps = 8;
     const std::size_t count = m_entries.size();
-    std::size_t at = std::min(m_last, count);
+    std::size_t at = std::min(from, count);
     if (at > 0 && m_entries[at - 1].Q >= q) {
-        at = FirstFrom(0, at, q);
+        const std::size_t stop = at > FewSteps ? at - FewSteps : 0;
+        while (at > stop && m_entries[at - 1].Q >= q)
+            --at;
+        if (at == stop && at > 0 && m_entries[at - 1].Q >= q)
+            at = FirstFrom(0, at, q);
     } else {
-        constexpr std::size_t FewSteps = 8;
         const std::size_t stop = std::min(count, at + FewSteps);
         while (at < stop && m_entries[at].Q < q)
             ++at;
@@ -373,7 +389,7 @@ bool FormReflections::Nearest(double q, double tolerance, Miller& hkl, double& e
             at = FirstFrom(at, beyond, q);
         }
     }
-    m_last = at;
+    from = at;
     auto above = m_entries.begin() + std::ptrdiff_t(at);
     auto below = above; // the next lies before it
     for (;;) {
@@ -383,12 +399,13 @@ bool FormReflections::Nearest(double q, double tolerance, Miller& hkl, double& e
         const double off = up ? offAbove : offBelow;
         if (found ? off > best : off >= best)
             break;
-        const Miller& m = up ? above->Hkl : (below - 1)->Hkl;
+        const Miller m = up ? above->Hkl() : (below - 1)->Hkl();
         if (up)
             ++above;
         else
             --below;
-        const int root = m_form.Weighs(m, q, tolerance);
+        // The list holds one of each Friedel pair as the walk takes them.
+        const int root = m_form.WeighsOneOfPair(m, q, tolerance);
         if (root < 0)
             continue;
         if (off < best || (found && std::array{m.H, m.K, root} < std::array{foundH, foundK, foundRoot})) {

@@ -8,6 +8,7 @@
 #include "numlib/lines/linerec.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,6 +40,9 @@ private:
     /// Whether Nearest, asked for `q` within `tolerance`, weighs `m`, and if so, where among the two roots of l that
     /// it tries for the h and k of `m`: 0 or 1; -1 where it does not weigh it.
     int Weighs(Miller m, double q, double tolerance) const;
+    /// The same for an index of one of each Friedel pair as the walk takes them: h >= 0, k >= 0 where h = 0 or the form
+    /// has no terms of hk and kl, and l > 0 where h = k = 0.
+    int WeighsOneOfPair(Miller m, double q, double tolerance) const;
     /// How far Nearest walks h and k for q within a tolerance, and whether it takes k >= 0 throughout.
     struct Walk {
         int HMost = 0;
@@ -80,11 +84,19 @@ public:
     std::optional<Miller> Nearest(double q, double tolerance, double* error = nullptr) const;
     /// The same into `hkl`, where one lies within the tolerance, and `error`; whether one does.
     bool Nearest(double q, double tolerance, Miller& hkl, double& error) const;
+    /// The same, beginning the walk at the place `from`, where the answer of an earlier form for the same line began
+    /// it, and leaving there the place where this one began it.
+    bool Nearest(double q, double tolerance, Miller& hkl, double& error, std::size_t& from) const;
 
 private:
     struct Entry {
         double Q = 0;
-        Miller Hkl;
+        // The indices as Q takes them.
+        double H = 0;
+        double K = 0;
+        double L = 0;
+
+        Miller Hkl() const { return {int(H), int(K), int(L)}; }
     };
     /// How far beyond a bound a form's reflections are listed, in parts of it.
     static constexpr double Reach = 0.05;
@@ -96,7 +108,8 @@ private:
     bool m_listedMirrored = false;
     std::vector<Entry> m_entries;
     SortRoom<Entry> m_room;
-    // Where the last answer began its walk: a list is the scratch of one search, and asked by one thread.
+    // Where the last answer without a place of its own began its walk: a list is the scratch of one search, and asked
+    // by one thread.
     mutable std::size_t m_last = 0;
 
     /// Q of each of `entries` in the form of `terms`, as qOf of List gives it: without the terms of hk and kl where

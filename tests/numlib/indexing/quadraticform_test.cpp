@@ -65,15 +65,19 @@ TEST(QuadraticForm, TheNearestWithinANarrowerWindowIsTheNearestWithinAWiderOneIf
     EXPECT_GT(found, 1000);
 }
 
-/// Compares the answer of a list of reflections with that of its form for one line and tolerance; counts the
-/// question, and the answer where a reflection gives one.
+/// Compares the answer of a list of reflections with that of its form for one line and tolerance, asked from the place
+/// `from` where one is given; counts the question, and the answer where a reflection gives one.
 void ExpectTheSameAnswer(const FormReflections& reflections, const QuadraticForm& form, double at, double tolerance,
-                         int& compared, int& found)
+                         int& compared, int& found, std::size_t* from = nullptr)
 {
     double expectedError = 0;
     double error = 0;
     const std::optional<Miller> expected = form.Nearest(at, tolerance, &expectedError);
-    const std::optional<Miller> listed = reflections.Nearest(at, tolerance, &error);
+    std::optional<Miller> listed;
+    if (Miller hkl; from && reflections.Nearest(at, tolerance, hkl, error, *from))
+        listed = hkl;
+    else if (!from)
+        listed = reflections.Nearest(at, tolerance, &error);
     ++compared;
     found += expected ? 1 : 0;
     ASSERT_EQ(listed.has_value(), expected.has_value()) << at << " " << tolerance;
@@ -133,6 +137,21 @@ std::vector<FormTerms> SomeForms(std::mt19937& random, std::size_t count)
     return terms;
 }
 
+/// The reflections up to this Q of forms of SomeForms are listed for the tests of their answers.
+constexpr double ListedUpTo = 0.12;
+
+/// Calls `ask` with each of `count` forms of SomeForms and the list of its reflections up to ListedUpTo.
+template <class Ask>
+void ForListsOfSomeForms(std::mt19937& random, std::size_t count, Ask ask)
+{
+    for (const FormTerms& t : SomeForms(random, count)) {
+        const std::optional<QuadraticForm> form = MakeForm(t, 2, 50);
+        ASSERT_TRUE(form);
+        const FormReflections reflections(*form, ListedUpTo);
+        ask(*form, reflections);
+    }
+}
+
 /// The list of a form's reflections answers as the form itself does, ties and all: for cells of equal edges whose
 /// reflections coincide, with and without cross terms, with edges up to 50 angstrom, and for lines at reflections,
 /// between them and at the ends of their windows.
@@ -173,13 +192,38 @@ TEST(FormReflections, AnswerAsTheFormDoes)
     std::mt19937 random(7);
     int compared = 0;
     int found = 0;
-    for (const FormTerms& t : SomeForms(random, 300)) {
-        const std::optional<QuadraticForm> form = MakeForm(t, 2, 50);
-        ASSERT_TRUE(form);
-        constexpr double Highest = 0.12;
-        const FormReflections reflections(*form, Highest);
-        ExpectAnswersAsTheForm(reflections, *form, Highest, random, compared, found);
-    }
+    ForListsOfSomeForms(random, 300, [&](const QuadraticForm& form, const FormReflections& reflections) {
+        ExpectAnswersAsTheForm(reflections, form, ListedUpTo, random, compared, found);
+    });
+    EXPECT_GT(compared, 20000);
+    EXPECT_GT(found, compared / 4);
+}
+
+/// A list asked from a place of its own for each line, the one that an earlier answer left, or any other, answers as
+/// the form does: the place only tells where the walk begins.
+TEST(FormReflections, AnswerAsTheFormDoesFromAnyPlace)
+{
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> share(0, 1);
+    int compared = 0;
+    int found = 0;
+    ForListsOfSomeForms(random, 60, [&](const QuadraticForm& form, const FormReflections& reflections) {
+        // Lines in turn, down again and at random, each from the place that the answer before left; and from the
+        // start, the middle of a list, a few steps in and beyond its end.
+        std::vector<double> qs;
+        for (int i = 0; i < 40; ++i)
+            qs.push_back(ListedUpTo * 0.98 * (i < 20 ? (i + share(random)) / 20 : share(random)));
+        std::size_t carried = 0;
+        for (const double tolerance : {1e-3, 1e-4})
+            for (const double q : qs)
+                for (const std::size_t start :
+                     {carried, std::size_t(0), std::size_t(3), std::size_t(150), std::size_t(1000000)}) {
+                    std::size_t from = start;
+                    ExpectTheSameAnswer(reflections, form, q, tolerance, compared, found, &from);
+                    if (start == carried)
+                        carried = from;
+                }
+    });
     EXPECT_GT(compared, 20000);
     EXPECT_GT(found, compared / 4);
 }
@@ -193,12 +237,8 @@ TEST(FormReflections, AnswerAsTheFormDoesAtTheEdgesOfTheWalk)
     std::uniform_real_distribution<double> share(0, 1);
     int compared = 0;
     int found = 0;
-    for (const FormTerms& t : SomeForms(random, 150)) {
-        const std::optional<QuadraticForm> form = MakeForm(t, 2, 50);
-        ASSERT_TRUE(form);
-        constexpr double Highest = 0.12;
-        const FormReflections reflections(*form, Highest);
-        const auto& [a, b, c, d, e, f] = t;
+    ForListsOfSomeForms(random, 150, [&](const QuadraticForm& form, const FormReflections& reflections) {
+        const auto& [a, b, c, d, e, f] = form.Terms;
         std::vector<double> qs;
         for (int i = 0; i < 12; ++i) {
             // Q at l + 1/2 of a random h and k, and just beside it.
@@ -213,16 +253,16 @@ TEST(FormReflections, AnswerAsTheFormDoesAtTheEdgesOfTheWalk)
             std::vector<double> asked = qs;
             // q + tolerance at the square of an index over the edge: where the walk's last h or k begins.
             for (int i = 1; i < 5; ++i)
-                for (const double edge : {form->Edges[0], form->Edges[1]})
+                for (const double edge : {form.Edges[0], form.Edges[1]})
                     for (const double near : {-1e-12, 0.0, 1e-12})
                         asked.push_back(i * i / (edge * edge) * (1 + near) - tolerance);
             for (const double at : asked) {
-                if (at <= 0 || at + tolerance > Highest)
+                if (at <= 0 || at + tolerance > ListedUpTo)
                     continue;
-                ExpectTheSameAnswer(reflections, *form, at, tolerance, compared, found);
+                ExpectTheSameAnswer(reflections, form, at, tolerance, compared, found);
             }
         }
-    }
+    });
     EXPECT_GT(compared, 5000);
     EXPECT_GT(found, compared / 4);
 }
