@@ -7,6 +7,9 @@
 #include "engine/model/printlayout.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/index/patterntable.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/surface/pdfprinter.h"
@@ -179,6 +182,19 @@ const UndoneCase Cases[] = {
      "Task [Fit and Save FWHM Curve] could not be Done on [flat.dif]", ""},
     {"a phase report of no phases", LoadFlat, QStringList{"[10105] *.RPT", "[10107] *.XML", "[10106]"},
      "Task [Save Phase ID Report (*.RPT)] could not be Done on [flat.dif]", "flat.rpt"},
+    {"a phase report of the phases of the pattern before",
+     [] {
+         LoadSilicon();
+         LoadPDFIndex();
+         LoadOverlayCard(OpenIndex(FindDB(StarterName).value())->Entry(0));
+         const QString before = CurrentScan.Path();
+         Pattern scan = GaussianScan({{28.5, 10000}, {47.4, 5500}}, 20, 90);
+         scan.FileName = "next.dif";
+         InstallPattern(scan);
+         MarkKeptOverlays(before, CurrentScan.Path());
+     },
+     QStringList{"[10105] *.RPT", "[10107] *.XML", "[10106]"},
+     "Task [Save Phase ID Report (*.RPT)] could not be Done on [next.dif]", "next.rpt"},
     {"indexing that finds no cell", LoadSilicon,
      QStringList{"[10080] 0, 0, 1, 1, 1, 1, 1, 1, 5, 99, 0.1, 0", "[10081] si.hkl"},
      "No New Cell Found with Located Peaks or Current Parameters!", "si.hkl"},

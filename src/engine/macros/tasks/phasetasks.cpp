@@ -146,11 +146,17 @@ bool Simulate(const QString& text)
     return DISimulate(mode);
 }
 
+/// The phases of a pattern's report are the overlays identified on it: those kept from the pattern before are none.
+bool HasOwnOverlays()
+{
+    return std::ranges::any_of(RefOverlay, [](const OverlayRec& overlay) { return !overlay.IsKept(); });
+}
+
 /// The stored report of the pattern gives the client, the analyst and the note.
 void AddPhaseIdTask(ResText task, bool (*deliver)())
 {
     AddPatternTask(task, [deliver](const QString&) {
-        if (!HasOverlays())
+        if (!HasOwnOverlays())
             return false;
         LoadReport();
         return deliver();
