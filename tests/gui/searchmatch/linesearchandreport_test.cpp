@@ -271,9 +271,14 @@ TEST_F(Identification, TheStoredReportOfAnotherPatternLeavesThePhasesAndTheRepor
         Click("rSave");
         ASSERT_FALSE(User().FileRequests.empty());
         EXPECT_EQ(User().FileRequests.back().FileName, "marble.rpt");
+        EXPECT_TRUE(User().FileRequests.back().Filters.isEmpty()) << "no XML document, whose element is this pattern's";
+        User().Files = {Scratch("other.xml")};
+        Click("rSave");
         Click("rExit");
     });
     Command::ShowStoredReport(Scratch("marble.xy"));
+    EXPECT_FALSE(FileExists(Scratch("other.xml")));
+    EXPECT_TRUE(FileExists(Scratch("other.rpt")));
     QStringList phases;
     for (const OverlayRec& overlay : RefOverlay)
         phases << overlay.Name;

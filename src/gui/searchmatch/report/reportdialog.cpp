@@ -178,10 +178,12 @@ void xReport::PrintReport(PrinterDialog dialog)
 
 bool xReport::Save()
 {
-    // Another pattern's report is proposed under that pattern's name: the current one's would take it for its own.
-    const QString proposal = m_otherPattern.isEmpty() ? "*.rpt" : SetFileExt(FilePart(m_otherPattern), "rpt");
-    const auto path = AskFileName(proposal, Str::PhaseIdReport, XmlChoice::Offered);
-    if (!path || !SaveReportFile(*path))
+    // Another pattern's report is proposed under that pattern's name: the current one's would take it for its own. It
+    // is a report file: an XML document takes a report into the current pattern's element.
+    const bool own = m_otherPattern.isEmpty();
+    const QString proposal = own ? "*.rpt" : SetFileExt(FilePart(m_otherPattern), "rpt");
+    const auto path = AskFileName(proposal, Str::PhaseIdReport, own ? XmlChoice::Offered : XmlChoice::No);
+    if (!path || !SaveReportFile(own || !IsXmlFile(*path) ? *path : SetFileExt(*path, "rpt")))
         return false;
     m_changed = false;
     return true;
