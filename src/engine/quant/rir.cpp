@@ -518,7 +518,7 @@ LineMatchBasis CurrentLineMatchBasis()
     std::vector<int> phases(static_cast<std::size_t>(QuantPhaseCount()));
     std::iota(phases.begin(), phases.end(), 1);
     for (const LineRec& line : LinesOfOverlays(phases))
-        basis.Lines.emplace_back(line.Tag, line.TwoTheta);
+        basis.Lines.emplace_back(line.Tag, line.TwoTheta, line.Intensity);
     return basis;
 }
 

@@ -113,10 +113,11 @@ using ProfileAssignment = std::tuple<int, int, int, int, int>;
 std::vector<ProfileAssignment> ProfileAssignments();
 
 /// What the profiles are matched to the phases' lines from: the angles at which the profiles are shown, those of the
-/// lines, and the window within which a line matches. A window that shows the match matches again when it changes.
+/// lines with their intensities as shown (of a fixed or a variable slit), and the window within which a line matches.
+/// A window that shows the match matches again when it changes.
 struct LineMatchBasis {
-    std::vector<float> Profiles;              // with the display's zero shift
-    std::vector<std::pair<int, float>> Lines; // phase, 2-theta
+    std::vector<float> Profiles;                    // with the display's zero shift
+    std::vector<std::tuple<int, float, int>> Lines; // phase, 2-theta, intensity
     float Window = 0;
 
     bool operator==(const LineMatchBasis&) const = default;

@@ -47,6 +47,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -137,6 +138,24 @@ TEST(xQuant, WeightsWorkedOutByAnotherMeasureOrCorrectionAreNotShownAsThoseOfThe
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
     EXPECT_FLOAT_EQ(RefOverlay[1].WtPct, shown);
     QuantSetup = kept;
+    DiscardWindows();
+}
+
+TEST(xQuant, WeightsWorkedOutGoWhenTheLinesAreShownWithAnotherSlitsIntensities)
+{
+    // Weighed by the lines' fixed-slit intensities; the preference then shows them as a variable slit gives them, at
+    // the same angles: the profiles are matched again, to the intensities shown, and the weights of the others go,
+    // where they had stayed beside a note that no longer spoke of the slit they came from.
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    ASSERT_GT(RefOverlay[2].WtPct, 0);
+    {
+        const QScopedValueRollback slit(Prefs.OverlayVariableSlit, true);
+        Notify(Changed::Overlays | Changed::Card);
+        EXPECT_EQ(RefOverlay[2].WtPct, 0);
+        EXPECT_FALSE(RefOverlay[2].WtComputed);
+    }
     DiscardWindows();
 }
 
