@@ -31,6 +31,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -432,6 +433,17 @@ TEST_F(XmlResultsTest, TheReportAndAPhaseListingComeBack)
     EXPECT_EQ(ReportClient.EMail, "lab@example.org");
     EXPECT_EQ(ReportNote, "Ground <twice>");
     EXPECT_EQ(OverlayCount(), 1);
+
+    // Read with another pattern current, as the stored report of the pattern that the document holds.
+    {
+        const QScopedValueRollback other(CurrentScan.FileName, QString("other.raw"));
+        const QScopedValueRollback title(CurrentScan.Title, QString("Another pattern"));
+        ReportClient = {};
+        RefOverlay.Clear();
+        ASSERT_TRUE(Command::ReadXmlIDReport(Path));
+        EXPECT_EQ(ReportClient.EMail, "lab@example.org");
+        EXPECT_EQ(OverlayCount(), 1);
+    }
 
     ASSERT_TRUE(XmlSavePhaseList(Scratch("list.xml"), std::span(&card, 1)));
     EXPECT_EQ(CardsOfListFile(Scratch("list.xml")).at(0).Name, card.Name);

@@ -174,11 +174,27 @@ bool XmlSaveIDReport(const QString& path)
     });
 }
 
+/// The report of the current pattern in the document; else, in the document of another pattern, the report of the one
+/// pattern that holds one.
+const XmlNode* FindIDReport(const XmlNode& root)
+{
+    if (const XmlNode* pattern = XmlFindPatternNode(root))
+        return pattern->Find(ReportElement);
+    const XmlNode* found = nullptr;
+    for (const XmlNode& pattern : root.Children) {
+        if (const XmlNode* report = pattern.Name == "Pattern" ? pattern.Find(ReportElement) : nullptr) {
+            if (found)
+                return nullptr; // whose is not known
+            found = report;
+        }
+    }
+    return found;
+}
+
 bool ReadXmlIDReport(const QString& path)
 {
     const std::optional<XmlNode> root = OpenXmlDocument(path);
-    const XmlNode* pattern = root ? XmlFindPatternNode(*root) : nullptr;
-    const XmlNode* report = pattern ? pattern->Find(ReportElement) : nullptr;
+    const XmlNode* report = root ? FindIDReport(*root) : nullptr;
     if (!report)
         return false;
     for (const Party& party : Parties()) {
