@@ -25,6 +25,7 @@
 #include "engine/xmlfiles/linecontent.h"
 #include "engine/xmlfiles/phasecontent.h"
 #include "platform/numberparse.h"
+#include "platform/paths.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -438,11 +439,17 @@ TEST_F(XmlResultsTest, TheReportAndAPhaseListingComeBack)
     {
         const QScopedValueRollback other(CurrentScan.FileName, QString("other.raw"));
         const QScopedValueRollback title(CurrentScan.Title, QString("Another pattern"));
+        const QScopedValueRollback folder(CurrentScan.Folder);
         ReportClient = {};
         RefOverlay.Clear();
         ASSERT_TRUE(Command::ReadXmlIDReport(Path));
         EXPECT_EQ(ReportClient.EMail, "lab@example.org");
         EXPECT_EQ(OverlayCount(), 1);
+
+        // The document beside another pattern of its name holds no report of that pattern.
+        CurrentScan.FileName = FilePart(SetFileExt(Path, "raw"));
+        CurrentScan.Folder = FolderPart(Path);
+        EXPECT_FALSE(Command::ReadXmlIDReport(Path));
     }
 
     ASSERT_TRUE(XmlSavePhaseList(Scratch("list.xml"), std::span(&card, 1)));

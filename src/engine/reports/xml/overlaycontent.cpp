@@ -10,6 +10,7 @@
 #include "engine/model/scans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/xml/strings.h"
+#include "engine/services/files/companions.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
 #include "engine/xmlfiles/phasecontent.h"
@@ -174,12 +175,14 @@ bool XmlSaveIDReport(const QString& path)
     });
 }
 
-/// The report of the current pattern in the document; else, in the document of another pattern, the report of the one
-/// pattern that holds one.
-const XmlNode* FindIDReport(const XmlNode& root)
+/// The report of the current pattern in its document; in the document of another pattern, the report of the one
+/// pattern there that holds one.
+const XmlNode* FindIDReport(const XmlNode& root, const QString& path)
 {
     if (const XmlNode* pattern = XmlFindPatternNode(root))
         return pattern->Find(ReportElement);
+    if (SamePath(path, CompanionFile("xml")) || SamePath(path, DefaultSaveName()))
+        return nullptr;
     const XmlNode* found = nullptr;
     for (const XmlNode& pattern : root.Children) {
         if (const XmlNode* report = pattern.Name == "Pattern" ? pattern.Find(ReportElement) : nullptr) {
@@ -194,7 +197,7 @@ const XmlNode* FindIDReport(const XmlNode& root)
 bool ReadXmlIDReport(const QString& path)
 {
     const std::optional<XmlNode> root = OpenXmlDocument(path);
-    const XmlNode* report = root ? FindIDReport(*root) : nullptr;
+    const XmlNode* report = root ? FindIDReport(*root, path) : nullptr;
     if (!report)
         return false;
     for (const Party& party : Parties()) {
