@@ -9,7 +9,8 @@
 // step, a zero error, a shorter range, K-alpha-2 stripped, other spacings. The database can be padded with cards of
 // other cells, as for the search, and can lack the cards of named phases, so that the search must take an isotype or a
 // doped card in their place, which then stands for the phase: a card of its space group whose cell volume is near. The
-// search can allow only the elements that each case names, and can take a solid-solution range.
+// search can allow only the elements that each case names, and can take a solid-solution range. The counts can be
+// those of a variable slit, and the lines those of a variable slit, as the preference shows them.
 
 #include "cases.h"
 #include "engine/core/folders.h"
@@ -21,6 +22,7 @@
 #include "engine/model/macros.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/scans.h"
@@ -50,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <set>
 
@@ -102,10 +105,27 @@ struct Options {
     bool Macro = false;
     bool Chemistry = false;    // the search allows only the case's elements
     bool Calibrations = false; // the mixtures of one set of phases calibrate each other
+    bool SlitLines = false;    // the lines with their variable-slit intensities, as the preference shows them
+    bool SlitCounts = false;   // the counts as a variable slit measures them
     std::optional<QString> OnlySet;
     QStringList LeftOut; // phases whose cards the database lacks
     Variation Change;
 };
+
+/// Makes the current pattern one measured with a slit that keeps the irradiated length: each count in proportion to
+/// the sine of its angle, as much as the fixed slit's at 60°.
+void MeasureWithVariableSlit()
+{
+    Pattern scan = CurrentScan;
+    for (int point = 0; point < scan.NumPoints(); ++point) {
+        const double angle = scan.StartAngle + point * double(scan.StepSize);
+        scan.Counts[point] = qRound(scan.Counts[point] * 2 * std::sin(angle / 2 * std::numbers::pi / 180));
+    }
+    scan.UpdateExtent();
+    const bool doublet = Ka2Present;
+    InstallPattern(std::move(scan), ScanOrigin::Derived);
+    Ka2Present = doublet;
+}
 
 /// Reads the options; those of the quantification go to its setup.
 Options ReadOptions(const QStringList& arguments)
@@ -124,6 +144,8 @@ Options ReadOptions(const QStringList& arguments)
     options.Macro = arguments.contains("--macro");
     options.Chemistry = arguments.contains("--chemistry");
     options.Calibrations = arguments.contains("--calibrations");
+    options.SlitLines = arguments.contains("--variable-slit-lines");
+    options.SlitCounts = arguments.contains("--variable-slit-counts");
     if (arguments.contains("--set"))
         options.OnlySet = arguments.value(arguments.indexOf("--set") + 1);
     if (arguments.contains("--without"))
@@ -387,6 +409,9 @@ int QuantifyCases(const QStringList& arguments)
             AllowOnly(field("elements").split(u' '));
         if (!options.Change.IsNone())
             InstallVaried(CurrentScan, options.Change);
+        if (options.SlitCounts)
+            MeasureWithVariableSlit();
+        Prefs.OverlayVariableSlit = options.SlitLines;
         const bool done = Assay(options.Macro, database);
         PrintWeights(field("file"), done);
         Compare(field, done, namesakes, options.LeftOut, sets[field("set")]);
@@ -409,7 +434,8 @@ const Verb verb{
     "quant",
     "REFERENCES.tsv CASES.tsv [--set NAME] [--preset NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
     "[--step-parts N] [--step-times N] [--zero DEGREES] [--from DEGREES] [--to DEGREES] [--fewer SHARE] [--strip-ka2] "
-    "[--cells SHARE] [--cards N] [--calibrations] [--without NAME;...] [--chemistry] [--solid-solution PCT]",
+    "[--cells SHARE] [--cards N] [--calibrations] [--without NAME;...] [--chemistry] [--solid-solution PCT] "
+    "[--variable-slit-counts] [--variable-slit-lines]",
     QuantifyCases};
 
 } // namespace
