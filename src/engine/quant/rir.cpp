@@ -39,7 +39,6 @@ constexpr float LeastRir = 0.01F;
 constexpr float LeastWeight = 0.001F;
 constexpr int BrindleyPasses = 3;
 constexpr std::pair MarchLimits{0.5F, 2.0F};
-constexpr double MicronsPerRadiusCm = 20000; // a particle size is a diameter in microns
 
 using Intensities = std::vector<MeasuredIntensity>; // phase p at p; entry 0 stays empty
 
@@ -169,12 +168,13 @@ QStringList BeyondBrindleyTable(int n)
     const std::optional<double> mu = MeanAbsorption(n);
     if (!mu)
         return doubts;
-    const double radius = QuantSetup.ParticleSize / MicronsPerRadiusCm;
     for (int p = 1; p <= n; ++p) {
         const OverlayRec& phase = RefOverlay[p];
-        const float argument = BrindleyArgument(phase.MAC * phase.Density, float(*mu), float(radius));
-        if (phase.WtPct > 0 && std::abs(argument) > BrindleyTableEnd)
-            doubts << ResTextSub(Str::BrindleyBeyondTable, phase.Name.trimmed(), FormatNum(argument, 2));
+        if (phase.WtPct > 0)
+            if (const QString doubt = BrindleyTableDoubt(phase.Name.trimmed(), phase.MAC * phase.Density, float(*mu),
+                                                         QuantSetup.ParticleSize);
+                !doubt.isEmpty())
+                doubts << doubt;
     }
     return doubts;
 }
@@ -203,7 +203,7 @@ bool BrindleyCorrect(int n, Intensities& table, QuantMode mode)
     const std::optional<double> mu = MeanAbsorption(n);
     if (!mu)
         return false;
-    const double radius = QuantSetup.ParticleSize / MicronsPerRadiusCm;
+    const double radius = BrindleyRadius(QuantSetup.ParticleSize);
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p <= n; ++p) {
         const OverlayRec& phase = RefOverlay[p];

@@ -5,6 +5,7 @@
 #include "engine/structures/strings.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 
 #include <cmath>
@@ -48,6 +49,14 @@ float BrindleyFactor(float muPhase, float muMean, float radius)
         return (above == BrindleyTable.end() ? BrindleyTable.back() : BrindleyTable.front()).Factor;
     const BrindleyPoint& below = *(above - 1);
     return below.Factor + (above->Factor - below.Factor) * (t - below.Argument) / (above->Argument - below.Argument);
+}
+
+QString BrindleyTableDoubt(const QString& name, float muPhase, float muMean, float size)
+{
+    const float argument = BrindleyArgument(muPhase, muMean, static_cast<float>(BrindleyRadius(size)));
+    if (!(std::abs(argument) > BrindleyTableEnd))
+        return {};
+    return ResTextSub(Str::DoubtBeyondBrindley, name, FormatNum(argument, 2), QString::number(size));
 }
 
 } // namespace kelo

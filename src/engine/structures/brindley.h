@@ -5,6 +5,8 @@
 
 #include "platform/codec.h"
 
+#include <QString>
+
 #include <array>
 
 namespace kelo {
@@ -33,6 +35,18 @@ inline float BrindleyArgument(float muPhase, float muMean, float radius)
 {
     return (muPhase - muMean) * radius;
 }
+
+/// The radius (cm) of the table's argument for particles of `size` micrometres, the diameter that the user gives.
+constexpr double BrindleyRadius(double size)
+{
+    constexpr double MicrometresPerRadiusCm = 20000;
+    return size / MicrometresPerRadiusCm;
+}
+
+/// The doubt on the phase `name` of linear absorption `muPhase` in a sample of `muMean` (1/cm) with particles of
+/// `size` micrometres, when its argument lies beyond the table: the factor at its end corrects the phase less than it
+/// needs. Empty within the table.
+QString BrindleyTableDoubt(const QString& name, float muPhase, float muMean, float size);
 
 /// The stored form of the table file: the tag "G5" and 16 bytes a point, of which bytes 4 and 12 are not used.
 inline void Xfer(Codec& c, BrindleyPoint& point)

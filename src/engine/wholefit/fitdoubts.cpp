@@ -287,26 +287,25 @@ QStringList AppliedBrindleyDoubts(const WPFModel& model)
     const WPFGlobalRec& g = model.Global;
     if (!g.Brindley || CountUsedPhases(model, false) < 2)
         return doubts;
+    // One phase that counts without a size leaves the factors of all as they were.
+    for (const WPFPhase& phase : model.Phases)
+        if (IsQuantPhase(phase.Rec) && !(BrindleyParticleSize(g, phase.Rec) > 0))
+            doubts << ResTextSub(Str::DoubtBrindleyNoSize, PhaseTitle(phase));
+    if (!doubts.isEmpty())
+        return doubts;
     const double mu = SpecimenDensityLac(model).Lac;
     for (const WPFPhase& phase : model.Phases) {
         const WPFPhaseRec& r = phase.Rec;
-        const double radius = BrindleyRadius(g, r);
         if (!IsQuantPhase(r) || r.WtFraction <= 0)
             continue;
-        if (!(radius > 0)) {
-            doubts << ResTextSub(Str::DoubtBrindleyNoSize, PhaseTitle(phase));
-            continue;
-        }
         const double lac = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
-        if (!(lac > 0)) {
+        if (!(lac > 0))
             doubts << ResTextSub(Str::DoubtBrindleyNoAbsorption, PhaseTitle(phase));
-            continue;
-        }
-        const float argument =
-            BrindleyArgument(static_cast<float>(lac), static_cast<float>(mu), static_cast<float>(radius));
-        if (mu > 0 && std::abs(argument) > BrindleyTableEnd)
-            doubts << ResTextSub(Str::DoubtBeyondBrindley, PhaseTitle(phase), FormatNum(argument, 2),
-                                 QString::number(BrindleyParticleSize(g, r)));
+        else if (mu > 0)
+            if (const QString beyond = BrindleyTableDoubt(PhaseTitle(phase), static_cast<float>(lac),
+                                                          static_cast<float>(mu), BrindleyParticleSize(g, r));
+                !beyond.isEmpty())
+                doubts << beyond;
     }
     return doubts;
 }

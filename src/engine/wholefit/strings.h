@@ -82,7 +82,6 @@ constexpr ResText WidthsRaisedToStep{87653, "FWHM Below the Scan Step Raised to 
 constexpr ResText FiguresDoubtful{87610, "but Its Figures Are Doubtful"};
 constexpr ResText HaltedAtMinimum{87611, "at Its Minimum within the Noise of the Counts"};
 constexpr ResText DoubtNegativeB{87612, "[%1] Temperature Factor (B) of %2 Refined Below Zero (%3) - No Crystal Has It: Check Absorption and Model!"};
-constexpr ResText DoubtBeyondBrindley{89201, "[%1] Absorbs Beyond Brindley\'s Table: (µi-µ)R = %2 with Particles of %3 Microns, Where It Ends at ±0.5 - Corrected Only As at Its End, Weight Doubtful: Check the Particle Size!"};
 constexpr ResText DoubtBrindleyNoAbsorption{89202, "[%1] Has No Mass Absorption Coefficient or Density - Brindley\'s Correction Takes It as Absorbing Nothing, Weights Doubtful: Check the Elements of Its Atoms and the Wavelength!"};
 constexpr ResText DoubtBrindleyNoSize{89203, "Brindley\'s Correction Cannot Be Applied: [%1] Has No Particle Size - Weights Not Corrected As Set: Enter Its Size or One for All Phases!"};
 constexpr ResText DoubtScanNoRir{89204, "[Scan Pattern #%1] Weighed Nothing: an Overlaid Scan Needs Its RIR (I/Ic), and the Other Weights Leave It Out - Enter Its RIR!"};

@@ -23,12 +23,6 @@ float BrindleyParticleSize(const WPFGlobalRec& global, const WPFPhaseRec& phase)
     return global.GlobalParticleSize != 0 ? global.GlobalParticleSize : phase.ParticleSize;
 }
 
-double BrindleyRadius(const WPFGlobalRec& global, const WPFPhaseRec& phase)
-{
-    constexpr double MicrometresPerRadiusCm = 20000; // a diameter in micrometres over this is a radius in cm
-    return BrindleyParticleSize(global, phase) / MicrometresPerRadiusCm;
-}
-
 namespace {
 
 constexpr double OverlayBasis = 1000; // full scale of an overlaid scan's intensities
@@ -285,7 +279,7 @@ private:
                 continue;
             const double muPhase = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
             const float tau = BrindleyFactor(static_cast<float>(muPhase), static_cast<float>(mu),
-                                             static_cast<float>(BrindleyRadius(g, phase.Rec)));
+                                             static_cast<float>(BrindleyRadius(BrindleyParticleSize(g, phase.Rec))));
             phase.Model.Tau = tau > 0 ? tau : 1;
         }
         return true;

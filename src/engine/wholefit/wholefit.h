@@ -153,8 +153,6 @@ bool IsQuantPhase(const WPFPhaseRec& phase);
 /// The size (micrometres) of a phase's particles as Brindley's correction takes it: the global size, or else the
 /// phase's own; 0 without one.
 float BrindleyParticleSize(const WPFGlobalRec& global, const WPFPhaseRec& phase);
-/// Their radius in cm.
-double BrindleyRadius(const WPFGlobalRec& global, const WPFPhaseRec& phase);
 
 /// The density (g/cm^3) and linear absorption coefficient (1/cm) of the specimen from the weight fractions of the
 /// phases that count and the densities and mass absorption coefficients of their structures.

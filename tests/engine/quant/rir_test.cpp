@@ -718,7 +718,9 @@ TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
     User().Messages.clear();
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
     const QString beyond = User().Messages.join('\n');
-    EXPECT_TRUE(beyond.startsWith("[Phase 1] Absorbs Beyond Brindley's Table: (µi-µ)R = -0.59,")) << qPrintable(beyond);
+    EXPECT_TRUE(beyond.startsWith("[Phase 1] Absorbs Beyond Brindley's Table: (µi-µ)R = -0.59 with Particles of 20 "
+                                  "Microns, Where It Ends"))
+        << qPrintable(beyond);
     EXPECT_FALSE(beyond.contains("[Phase 2]") || beyond.contains("[Phase 3]")) << qPrintable(beyond);
     EXPECT_EQ(AssayDoubts().join('\n'), beyond);
     QuantSetup.ParticleSize = 10;

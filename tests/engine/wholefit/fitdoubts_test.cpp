@@ -165,6 +165,21 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
          },
          {"Brindley's Correction Cannot Be Applied: [Magnetite - Fe3 O4] Has No Particle Size"},
          {"[Corundum", "[Zircon"}},
+        // The others' particles so large that they would lie beyond the table: the correction is not made, so that
+        // it reaches beyond nothing.
+        {"a correction left undone for a particle size beside sizes beyond the table",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.505}, {"magnetite", 0.196, 0.5}, {"zircon", 0.299}});
+             return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {}, [](WPFModel& model) {
+                 model.Global.Brindley = true;
+                 model.Global.GlobalParticleSize = 0;
+                 for (WPFPhase& phase : model.Phases)
+                     phase.Rec.ParticleSize = 50;
+                 model.Phases[1].Rec.ParticleSize = 0;
+             });
+         },
+         {"Brindley's Correction Cannot Be Applied: [Magnetite - Fe3 O4] Has No Particle Size"},
+         {"Absorbs Beyond", "[Corundum", "[Zircon"}},
         {"a B forced below zero",
          [] {
              const WPFData data = Calculated({{"corundum", 1, 1, -1.5}});
