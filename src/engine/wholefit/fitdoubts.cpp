@@ -289,7 +289,7 @@ QStringList AppliedBrindleyDoubts(const WPFModel& model)
         return doubts;
     // One phase that counts without a size leaves the factors of all as they were.
     for (const WPFPhase& phase : model.Phases)
-        if (IsQuantPhase(phase.Rec) && !(BrindleyParticleSize(g, phase.Rec) > 0))
+        if (IsQuantPhase(phase.Rec) && BrindleyParticleSize(g, phase.Rec) == 0)
             doubts << ResTextSub(Str::DoubtBrindleyNoSize, PhaseTitle(phase));
     if (!doubts.isEmpty())
         return doubts;

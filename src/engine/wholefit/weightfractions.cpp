@@ -269,7 +269,7 @@ private:
         if (CountUsedPhases(m_model, false) < 2)
             return false;
         for (const WPFPhase& phase : m_model.Phases)
-            if (IsQuantPhase(phase.Rec) && g.GlobalParticleSize == 0 && phase.Rec.ParticleSize == 0)
+            if (IsQuantPhase(phase.Rec) && BrindleyParticleSize(g, phase.Rec) == 0)
                 return false;
         const double mu = SpecimenDensityLac(m_model).Lac;
         if (mu <= 0 || !LoadBrindleyTable())

@@ -196,9 +196,7 @@ QString SpecimenDensityText(double density, double lac)
 
 QString ParticleSizeText(const WPFModel& model, int phase)
 {
-    const float size =
-        model.Global.GlobalParticleSize != 0 ? model.Global.GlobalParticleSize : model.Phases[phase].Rec.ParticleSize;
-    return FormatNum(size, 2);
+    return FormatNum(BrindleyParticleSize(model.Global, model.Phases[phase].Rec), 2);
 }
 
 QString LACText(const WPFPhase& phase)
