@@ -403,18 +403,22 @@ QStringList KeptPhaseDoubts()
 
 /// What a calculation of weights could not weigh: the phases other than the standard that it left out, which under a
 /// standard keep the weights that they had and without one have none, the others weighed to 100 % without them; and a
-/// phase marked as standard that could not serve as one, weighed to 100 % with the others.
+/// phase marked as standard that could not serve as one, weighed to 100 % with the others, or, where it could not be
+/// weighed either, keeping the weight known of it.
 QStringList WeighingDoubts()
 {
     QStringList doubts;
     const int standard = FindInternalStandard();
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     QStringList without;
+    QStringList kept; // a standard that cannot serve keeps the weight known of it
     for (int p = 1; p <= QuantPhaseCount(); ++p)
         if (p != standard && !Weighable(p, QuantMode::Weights, measured))
-            without << RefOverlay[p].Name.trimmed();
+            (HasKnownStandardWeight(RefOverlay[p]) ? kept : without) << RefOverlay[p].Name.trimmed();
     if (!without.isEmpty())
         doubts << ResTextSub(standard > 0 ? Str::NoWeightFractionOf : Str::WeighedWithout, without.join(", "));
+    if (!kept.isEmpty())
+        doubts << ResTextSub(Str::NoWeightFractionOf, kept.join(", "));
     if (const int marked = MarkedStandard(); standard == 0 && marked > 0)
         doubts << ResTextSub(Str::StandardCannotServe, RefOverlay[marked].Name.trimmed());
     return doubts;

@@ -212,6 +212,10 @@ TEST(Rir, AWeightThatTheCalculationGaveTheMarkedStandardIsNoStandardsWeight)
     EXPECT_NEAR(100 * NormalisedShares()[0].Weight, Weights()[0], Percent);
     EXPECT_TRUE(AssayDoubts().join('\n').contains("[Phase 2] Cannot Serve as Internal Standard"))
         << qPrintable(AssayDoubts().join('\n'));
+    // The note says that it has no new weight, not that it has none beside the weight that it shows.
+    EXPECT_TRUE(AssayDoubts().join('\n').contains("No new weight fraction of [Phase 2]"))
+        << qPrintable(AssayDoubts().join('\n'));
+    EXPECT_FALSE(AssayDoubts().join('\n').contains("No weight fraction of [Phase 2]"));
     ThreePhases();
     RefOverlay[2].IntStd = true;
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
