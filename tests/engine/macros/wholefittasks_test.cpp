@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kelo {
 namespace {
 
@@ -43,13 +45,14 @@ void InstallSilicon(const QString& name, double start = 20, double end = 100, do
 }
 
 /// Silicon from its structure, to be refined from a cell that is a little too large; with its overall temperature
-/// factor refined too when asked.
-void SaveSiliconControl(bool overallB = false)
+/// factor refined too when asked, and negative temperature factors allowed as the fitting window has them at first
+/// unless `negativeB` says.
+void SaveSiliconControl(bool overallB = false, std::optional<bool> negativeB = {})
 {
     ControlFile file;
     file.Model = test::SiliconSetup(5.433F, 0, 0);
     file.Model.Phases[0].Rec.PhaseParam[OverallB].Flag = overallB;
-    file.Model.Global.OptNegB = overallB; // as the fitting window has it at first
+    file.Model.Global.OptNegB = negativeB.value_or(overallB);
     SaveControlFile(DataFileName("si.wpf", "wpf"), file);
 }
 
@@ -101,21 +104,37 @@ TEST(WholeFitTasks, ARefinementThatCannotRunEndsTheMacroAndNamesThePattern)
 
 TEST(WholeFitTasks, AFitWhoseFiguresAreDoubtfulGoesOnAndSaysWhyWithThePatternAndInItsReport)
 {
-    // Silicon's atoms left a temperature factor below zero: no crystal has it.
+    // Silicon's atoms left a temperature factor below zero: no crystal has it. With negative temperature factors
+    // not allowed, its bound holds it at zero where the counts would take it below.
     ASSERT_FALSE(LoadSGTables(true));
     InstallSilicon("rough.xy", 20, 100, 0.02, -2);
-    SaveSiliconControl(true);
-    const ScopedPdfPrinter printer("wholefit-doubtful");
-    RunMacro({"[10141] si", "[10142] *.RRP", "[10144]"});
-    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]") << "the fit stands";
-    ASSERT_FALSE(LastWPFResult.Doubts.isEmpty()) << qPrintable(LastWPFResult.Message);
-    const QStringList said = User().Messages.filter("Refined Below Zero");
-    ASSERT_EQ(said.size(), 1) << User().Messages.join('\n').toStdString();
-    EXPECT_TRUE(said[0].startsWith(LastWPFResult.Message + "\n[Silicon]")) << said[0].toStdString();
-    EXPECT_TRUE(said[0].endsWith("\n" + CurrentScan.Path())) << said[0].toStdString();
-    const QStringList report = ReadLines(WorkFolder + "rough.rrp");
-    EXPECT_EQ(report.filter("Refined Below Zero").size(), 1) << report.join('\n').toStdString();
-    EXPECT_EQ(printer.Pages(), 1) << "the printed summary, whose note carries the doubt";
+    for (const auto& [negativeB, doubt] :
+         {std::pair{true, "Refined Below Zero"}, std::pair{false, "Held at Zero by Its Bound"}}) {
+        SCOPED_TRACE(doubt);
+        const ScopedPdfPrinter printer(negativeB ? "wholefit-doubtful" : "wholefit-held");
+        SaveSiliconControl(true, negativeB);
+        User().Messages.clear();
+        RunMacro({"[10141] si", "[10142] *.RRP", "[10146] *.XML", "[10144]"});
+        EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]") << "the fit stands";
+        ASSERT_FALSE(LastWPFResult.Doubts.isEmpty()) << qPrintable(LastWPFResult.Message);
+        const QStringList said = User().Messages.filter(doubt);
+        ASSERT_EQ(said.size(), 1) << User().Messages.join('\n').toStdString();
+        EXPECT_TRUE(said[0].startsWith(LastWPFResult.Message + "\n[Silicon]")) << said[0].toStdString();
+        EXPECT_TRUE(said[0].endsWith("\n" + CurrentScan.Path())) << said[0].toStdString();
+        const QStringList report = ReadLines(WorkFolder + "rough.rrp");
+        EXPECT_EQ(report.filter(doubt).size(), 1) << report.join('\n').toStdString();
+        EXPECT_TRUE(ReadText(WorkFolder + "rough.xml").contains(doubt));
+        EXPECT_EQ(printer.Pages(), 1) << "the printed summary, whose note carries the doubt";
+    }
+
+    // The same pattern refined again as the counts have it, without the silicon's own B: no doubt is left.
+    User().Messages.clear();
+    SaveSiliconControl(true, true);
+    InstallSilicon("rough.xy", 20, 100, 0.02, 0);
+    RunMacro({"[10141] si", "[10142] *.RRP", "[10146] *.XML"});
+    EXPECT_TRUE(LastWPFResult.Doubts.isEmpty()) << qPrintable(LastWPFResult.Doubts.join('\n'));
+    for (const QString& kept : {ReadText(WorkFolder + "rough.rrp"), ReadText(WorkFolder + "rough.xml")})
+        EXPECT_FALSE(kept.contains("Below Zero") || kept.contains("Held at Zero")) << kept.toStdString();
 }
 
 TEST(WholeFitTasks, AMacroRunSaysWhatTheWindowWarnsOfAfterARefinement)
