@@ -40,6 +40,9 @@ constexpr ResText FwhmCurveMissing{88743, "Task Macro Names FWHM Curve %1, Which
 constexpr ResText NoBackgroundCurve{88453, "Task [%1] Finds No Background Curve in [%2]: Stripping K-alpha2 or Removing the Background Clears It - Fit Background First!"};
 constexpr ResText RangeInvalidForKa2{1713, "Data Range Invalid for K-alpha2 Stripping"};
 constexpr ResText NoPeaksFound{621, "No Peaks Found [%1]"};
+constexpr ResText NothingToSave{40591, "Nothing to Save!"};
+constexpr ResText NoProfilesForSize{89420, "No Profile of [%1] is Fitted: No Size/Strain to Fit - Fit the Peak Profiles First!"};
+constexpr ResText NoPhasesToReport{89421, "No Phase of [%1] to Report: the Phase ID Report Lists the Reference Overlays of the Pattern - Overlay Its Phases First, by a Search/Match!"};
 constexpr ResText NoPhasesToWeigh{89300, "No Phase of [%1] to Weigh: the Rapid-Assay Weighs the Reference Overlays - Overlay the Phases First, by a Search/Match or a Quantification File!"};
 
 // Editing.

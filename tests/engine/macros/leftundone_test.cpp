@@ -83,7 +83,9 @@ const UndoneCase Cases[] = {
      QStringList{"[10110]", "[10111] tilts.ksi"},
      "The Tilt Scans of [psi0.xy] Give No Stress Line: No Stress to Report", "tilts.ksi"},
     {"size and strain without profiles", LoadFlat, QStringList{"[10060] 2, 0, 2", "[10061] flat.szs"},
-     "Task [Calculate Size/Strain Fit] could not be Done on [flat.dif]", "flat.szs"},
+     "No Profile of [flat.dif] is Fitted: No Size/Strain to Fit", "flat.szs"},
+    {"a size-strain report alone without profiles", LoadFlat, QStringList{"[10064] flat.xml"},
+     "No Profile of [flat.dif] is Fitted: No Size/Strain to Fit", "flat.xml"},
     {"size and strain of profiles no broader than the instrument",
      [] {
          LoadBroadenedProfiles();
@@ -123,7 +125,8 @@ const UndoneCase Cases[] = {
     {"a whole fit without its control file", LoadFlat, QStringList{"[10141] nowhere", "[10142] flat.rrp"},
      "Can't Find [", "flat.rrp"},
     {"a profile fit of no peaks", LoadFlat, QStringList{"[10050] Current Settings", "[10052] flat.fit"},
-     "Task [Profile-Fit All Peaks] could not be Done on [flat.dif]", "flat.fit"},
+     "No Peaks Found [13-pts/Parabolic Filter, Threshold=3.0, Cutoff=0.1%, BG=3/1.0, Peak-Top=Summit] [flat.dif]",
+     "flat.fit"},
     {"a profile fit whose only profile came to nothing", LoadSpike, QStringList{"[10050] Current Settings"},
      "Task [Profile-Fit All Peaks] could not be Done on [spike.dif]", ""},
     {"a characterization by fit of a range without peaks", LoadFlat,
@@ -181,7 +184,7 @@ const UndoneCase Cases[] = {
     {"a width curve of no profiles", LoadFlat, QStringList{"[10055]"},
      "Task [Fit and Save FWHM Curve] could not be Done on [flat.dif]", ""},
     {"a phase report of no phases", LoadFlat, QStringList{"[10105] *.RPT", "[10107] *.XML", "[10106]"},
-     "Task [Save Phase ID Report (*.RPT)] could not be Done on [flat.dif]", "flat.rpt"},
+     "No Phase of [flat.dif] to Report: the Phase ID Report Lists the Reference Overlays of the Pattern", "flat.rpt"},
     {"a phase report of the phases of the pattern before",
      [] {
          LoadSilicon();
@@ -193,8 +196,9 @@ const UndoneCase Cases[] = {
          InstallPattern(scan);
          MarkKeptOverlays(before, CurrentScan.Path());
      },
-     QStringList{"[10105] *.RPT", "[10107] *.XML", "[10106]"},
-     "Task [Save Phase ID Report (*.RPT)] could not be Done on [next.dif]", "next.rpt"},
+     QStringList{"[10105] *.RPT", "[10107] *.XML", "[10106]"}, "No Phase of [next.dif] to Report", "next.rpt"},
+    {"saving work that has not changed", LoadSilicon, QStringList{"[11000] si.sav"}, "Nothing to Save! [si.dif]",
+     "si.sav"},
     {"indexing that finds no cell", LoadSilicon,
      QStringList{"[10080] 0, 0, 1, 1, 1, 1, 1, 1, 5, 99, 0.1, 0", "[10081] si.hkl"},
      "No New Cell Found with Located Peaks or Current Parameters!", "si.hkl"},

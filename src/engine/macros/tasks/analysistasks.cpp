@@ -86,10 +86,18 @@ bool GivesSizeLine(const SizeStrainFit& fit)
     return false;
 }
 
+bool HasProfiles()
+{
+    if (FitCount() > 0)
+        return true;
+    LeaveUndone(ResTextSub(Str::NoProfilesForSize, CurrentScan.FileName));
+    return false;
+}
+
 bool RunSizeStrainFit(const QString& text)
 {
     SetTaskSizeStrain(text);
-    if (FitCount() == 0)
+    if (!HasProfiles())
         return false;
     const SizeStrainFit fit = FitSizeStrain();
     if (!GivesSizeLine(fit))
@@ -103,7 +111,7 @@ bool RunSizeStrainFit(const QString& text)
 /// The outputs stand on their own in a macro, and fit again as the window does when they draw.
 bool HasSizeLine()
 {
-    return FitCount() > 0 && GivesSizeLine(FitSizeStrain());
+    return HasProfiles() && GivesSizeLine(FitSizeStrain());
 }
 
 bool CalculateLattice(const QString& text)

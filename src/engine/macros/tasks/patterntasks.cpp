@@ -187,9 +187,14 @@ void AddSavingTasks()
     AddOutputTask({Task::SavePatternAscii}, OutputKind::Scan, Always, exporter(ScanExport::Ascii));
     AddOutputTask({Task::SavePatternXml}, OutputKind::Scan, Always,
                   [](const QString& path) { return Command::SaveXmlFile(XmlContent::PrimaryPattern, path); });
-    AddOutputTask(
-        {Task::SaveWork}, OutputKind::Scan, [] { return CanSave(WorkKind::Whole); },
-        std::bind_front(SaveWorkFile, WorkKind::Whole));
+    const auto modified = [] {
+        if (CanSave(WorkKind::Whole))
+            return true;
+        // As the main window's save button says it.
+        LeaveUndone(GetResText(Str::NothingToSave) + SpInBrackets(CurrentScan.FileName));
+        return false;
+    };
+    AddOutputTask({Task::SaveWork}, OutputKind::Scan, modified, std::bind_front(SaveWorkFile, WorkKind::Whole));
     AddOutputTask({Task::SaveStatistics, Task::SaveStatisticsXml}, OutputKind::Report, Always, SaveSTA);
     AddPatternTask(Task::SaveImage, SaveImage);
 }

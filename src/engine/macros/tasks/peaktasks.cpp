@@ -68,6 +68,12 @@ bool HasComparedPeaks()
     return PeaksFlagged(true);
 }
 
+/// As the peak search window says it on the status line, with the parameters that found none.
+void LeaveNoPeaksFound()
+{
+    LeaveUndone(ResTextSub(Str::NoPeaksFound, PeakSearchLine(LineLabel::Without)) + SpInBrackets(CurrentScan.FileName));
+}
+
 bool FindPeaksWith(const QString& preset)
 {
     if (!UsePreset(Task::FindPeaks, preset, ReadPeakPreset))
@@ -75,8 +81,7 @@ bool FindPeaksWith(const QString& preset)
     PeakFind();
     if (HasPeaks())
         return true;
-    // As the window says it on the status line, with the parameters that found none.
-    LeaveUndone(ResTextSub(Str::NoPeaksFound, PeakSearchLine(LineLabel::Without)) + SpInBrackets(CurrentScan.FileName));
+    LeaveNoPeaksFound();
     return false;
 }
 
@@ -101,6 +106,9 @@ bool FitPeaksWith(const QString& preset)
     if (SetTaskProfileFit(Task::FitPeaks, preset)) {
         SetupFitPeaks();
         PatternNote(ProfileFitDoubts());
+        // Without a peak list the fit searches the peaks itself, with the peak search's parameters.
+        if (FitCount() == 0 && PeakList.Empty())
+            LeaveNoPeaksFound();
     }
     return HasMeasuredFits();
 }

@@ -156,8 +156,11 @@ bool HasOwnOverlays()
 void AddPhaseIdTask(ResText task, bool (*deliver)())
 {
     AddPatternTask(task, [deliver](const QString&) {
-        if (!HasOwnOverlays())
+        if (!HasOwnOverlays()) {
+            // As the report's dialog lists them: none of another pattern.
+            LeaveUndone(ResTextSub(Str::NoPhasesToReport, CurrentScan.FileName));
             return false;
+        }
         LoadReport();
         return deliver();
     });
