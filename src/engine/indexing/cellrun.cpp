@@ -121,6 +121,13 @@ QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const R
             MostRejectedDoubt(settings, reflections, cell.TwoThetaLo, cell.TwoThetaHi, CurrentScan.StepSize, residual);
         !rejected.isEmpty())
         doubts << rejected;
+    // A line that alone fixes a term lies on the fit whatever its peak: that term's deviation is the other lines'.
+    if (const std::vector<int> alone = LinesFixingATermAlone(cell, reflections); !alone.empty()) {
+        QStringList angles;
+        for (const int i : alone)
+            angles << FormatNum(PeakList[reflections[i].PeakIndex].TwoTheta, 2);
+        doubts << ResTextSub(Str::TermFixedByLinesAlone, angles.join(", "));
+    }
     // A term refined has its deviation; one typed since, or held, has none.
     const auto refined = [&](bool on, std::size_t esd) { return on && cell.Esd[esd] > 0; };
     const QString limit = QString::number(LargestInstrumentZero);

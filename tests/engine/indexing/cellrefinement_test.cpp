@@ -864,5 +864,51 @@ TEST(CellRun, SaysWhenItsOutlierTestLeftOutMostOfItsLines)
     }
 }
 
+TEST(CellRun, SaysWhichLinesAloneFixATermThatNoOtherChecks)
+{
+    // A tetragonal cell of 4.594 x 2.959: five lines of l = 0 fix a, and 101 alone fixes c. Its peak, 0.1 degree off
+    // as a foreign one would be, moves c while the fit goes through it and the lines scatter by nothing; with 111 too,
+    // c is checked and the peak lies off the fit.
+    CellRec truth{.CrystalSystem = CrystalSystem::Tetragonal, .Lengths = {4.594F, 4.594F, 2.959F}};
+    CalcVolume(truth);
+    for (const bool checked : {false, true}) {
+        std::vector<LineRec> lines;
+        for (const Miller hkl : {Miller{1, 1, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {3, 1, 0}, {1, 0, 1}, {1, 1, 1}})
+            if (checked || hkl != Miller{1, 1, 1})
+                lines.push_back({.D = float(1 / CalcDsp(truth, hkl.H, hkl.K, hkl.L)),
+                                 .Intensity = 100,
+                                 .H = hkl.H,
+                                 .K = hkl.K,
+                                 .L = hkl.L});
+        std::ranges::sort(lines, std::greater{}, &LineRec::D);
+        std::vector<float> angles;
+        for (const LineRec& line : lines)
+            angles.push_back(SinToTwoTheta(HalfLambda() / line.D) + (line.Hkl() == Miller{1, 0, 1} ? 0.1F : 0));
+        UsePeaks(angles, 20, 80);
+        ReflList reflections = SetReflLines(lines);
+        CalibSet.ErrorWindow = 0.3F;
+        CellRec cell = truth;
+        ASSERT_EQ(CalibratePeakList(cell, reflections), int(lines.size()));
+        cell.TwoThetaLo = 20;
+        cell.TwoThetaHi = 80;
+        CalibSetRec settings = CalibSet;
+        settings.UseAllPeaks = true;
+        settings.ReflKind = ReflContent::CellLines;
+        ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined) << checked;
+        const QStringList doubts = CellDoubts(settings, cell, reflections);
+        if (checked) {
+            EXPECT_TRUE(doubts.filter("Alone Fix").isEmpty()) << doubts.join('\n').toStdString();
+            continue;
+        }
+        EXPECT_GT(std::abs(cell.Lengths[2] - truth.Lengths[2]), 0.005) << "c follows the foreign peak";
+        EXPECT_LT(settings.StdDev, 0.001);
+        EXPECT_GT(cell.Esd[2], 0);
+        const QString angle = FormatNum(SinToTwoTheta(HalfLambda() * float(CalcDsp(truth, 1, 0, 1))) + 0.1F, 2);
+        EXPECT_EQ(doubts, QStringList{"Lines at " + angle +
+                                      "° Alone Fix a Refined Term, Which No Other Line Checks - "
+                                      "Widen Range, Add Peaks or Refine Fewer Terms!"});
+    }
+}
+
 } // namespace
 } // namespace kelo

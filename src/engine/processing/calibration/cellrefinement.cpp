@@ -7,6 +7,7 @@
 #include "numlib/maths/scalar.h"
 #include "platform/convert.h"
 
+#include <algorithm>
 #include <ranges>
 
 namespace kelo {
@@ -48,7 +49,8 @@ double QSlope(double theta)
     return std::sin(2 * theta) / Square(HalfLambda());
 }
 
-void AddNormalEquations(NormalEquations& equations, const CellRec& cell, const ReflRec& reflection)
+/// The values of the terms of a pass at the reflection's peak.
+std::vector<double> DesignTerms(const CellRec& cell, const ReflRec& reflection)
 {
     const double theta = Theta(ObservedAngle(cell, reflection));
     std::vector<double> terms = CellTerms(cell, reflection.Hkl());
@@ -56,7 +58,14 @@ void AddNormalEquations(NormalEquations& equations, const CellRec& cell, const R
         terms.push_back(QSlope(theta));
     if (cell.RefineDisplacement)
         terms.push_back(QSlope(theta) * std::cos(theta));
-    equations.Add(terms, Square(std::sin(theta) / HalfLambda()), ReflWeight(reflection, cell.Weighting));
+    return terms;
+}
+
+void AddNormalEquations(NormalEquations& equations, const CellRec& cell, const ReflRec& reflection)
+{
+    const double theta = Theta(ObservedAngle(cell, reflection));
+    equations.Add(DesignTerms(cell, reflection), Square(std::sin(theta) / HalfLambda()),
+                  ReflWeight(reflection, cell.Weighting));
 }
 
 /// The equations of the reflections in use.
@@ -193,6 +202,32 @@ bool CellEsds(CellRec& cell, ReflList& reflections, CalibSetRec& settings)
     for (const auto& [refined, esd] : {std::pair(cell.RefineZero, ZeroEsd), {cell.RefineDisplacement, DisplacementEsd}})
         cell.Esd[esd] = refined ? float(std::sqrt(cell.Esd[esd] * unitVariance) / Theta(1)) : 0;
     return true;
+}
+
+std::vector<int> LinesFixingATermAlone(const CellRec& cell, const ReflList& reflections)
+{
+    constexpr double Unchecked = 0.99;
+    const auto terms = std::size_t(ParameterCount(cell));
+    const auto peakGone = [](const ReflRec& line) { return IsUsed(line) && !PeakList.Has(line.PeakIndex); };
+    if (CountUsed(reflections) <= int(terms) || std::ranges::any_of(reflections, peakGone))
+        return {};
+    const auto solution = UsedEquations(cell, reflections).GaussSolve();
+    if (!solution)
+        return {};
+    std::vector<int> alone;
+    for (int i = 1; i <= reflections.Count(); ++i) {
+        const ReflRec& reflection = reflections[i];
+        if (!IsUsed(reflection))
+            continue;
+        const std::vector<double> x = DesignTerms(cell, reflection);
+        double leverage = 0;
+        for (std::size_t r = 0; r < terms; ++r)
+            for (std::size_t c = 0; c < terms; ++c)
+                leverage += x[r] * solution->Covariance[r * terms + c] * x[c];
+        if (leverage * ReflWeight(reflection, cell.Weighting) >= Unchecked)
+            alone.push_back(i);
+    }
+    return alone;
 }
 
 int CellFigureOfMerit(CellRec& cell, std::span<const LineRec> lines)
