@@ -37,8 +37,8 @@ double NameWidth(CardListing listing)
 
 void AddMatchColumns(CardTabulator& table, CardListing listing)
 {
-    table.Add("FOM", [](Card card) { return FormatNum(card.Fom / 10.0, 1); });
-    table.Add("I%", [](Card card) { return WholePctText(card.IScale); });
+    table.Add("FOM", FomText);
+    table.Add("I%", MatchPctText);
     if (listing != CardListing::Hits)
         return;
     table.Add(Str::ZeroShift, [](Card card) { return FormatFixed(card.Shift2T, 3); });

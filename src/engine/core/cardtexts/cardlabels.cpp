@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/strings.h"
 #include "engine/core/quantities/overlaylines.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -104,6 +105,11 @@ QString KeptOverlayNote(const OverlayRec& overlay)
 QString KeptHitNote(const CardEntry& card)
 {
     return KeptNote(card.KeptFrom);
+}
+
+QString FomText(const CardEntry& card)
+{
+    return card.Fom == 0 ? QString() : FormatFixed(card.Fom / 10.0, 1);
 }
 
 QString KeptFromNames(std::span<const CardEntry> cards)

@@ -37,6 +37,9 @@ QString RefOverlayCaption(const OverlayRec& overlay, bool withLabel);
 QString KeptOverlayNote(const OverlayRec& overlay);
 /// The same for a hit or a listed card, whose figures are then of that pattern's match.
 QString KeptHitNote(const CardEntry& card);
+/// A card's figure of merit with one decimal; blank where no search gave it one (0), which would read as the best.
+QString FomText(const CardEntry& card);
+
 /// The patterns that cards of the list are kept from, joined by ", "; empty where none is.
 QString KeptFromNames(std::span<const CardEntry> cards);
 

@@ -41,13 +41,13 @@ std::vector<HitColumn> HitColumns()
     return {
         {"id", "?", [](Hit h) { return h.Name.trimmed() + KeptHitNote(h); }, Align::Left},
         {"cf", Str::ChemicalFormula, [](Hit h) { return h.Formula.trimmed(); }, Align::Left},
-        {"fm", Str::HitFomColumn, [](Hit h) { return FormatFixed(h.Fom / 10.0, 1); }},
+        {"fm", Str::HitFomColumn, FomText},
         {"qm", "K", QualityMarkText},
         {"ds", "D", [](Hit h) { return SumSource(h.Summary); }},
         {"c#", Str::PdfNumber, CardPDFNum, Align::Centre},
         {"ht", QString(Str::SearchTabHits).remove('&'), [](Hit h) { return NumText(h.HitFrequency); }},
         {"nl", Str::LineCount, [](Hit h) { return NumText(h.LineCount); }},
-        {"i%", "I%", [](Hit h) { return WholePctText(h.IScale); }},
+        {"i%", "I%", MatchPctText},
         {"of", Str::ZeroShift, [](Hit h) { return FormatFixed(h.Shift2T, 3); }},
         {"d0", Str::DRatio, [](Hit h) { return FormatFixed(h.DRatio < LeastDRatio ? 1 : h.DRatio, 3); }},
         {"rr", Str::Rir, [](Hit h) { return SumRIR(h.Summary); }},
@@ -145,6 +145,11 @@ QString WholePctText(float scale)
 {
     const int percent = ClampToInt(std::floor(scale * 100));
     return percent < 1 ? QStringLiteral("<1") : NumText(percent);
+}
+
+QString MatchPctText(const CardEntry& card)
+{
+    return card.Fom == 0 ? QString() : WholePctText(card.IScale);
 }
 
 Table TabulateHits(HitListKind kind)

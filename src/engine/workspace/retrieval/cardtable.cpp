@@ -31,12 +31,11 @@ std::vector<CardColumn> BuildHitColumns(CardListPlace place)
 {
     const auto name = [](Card card) { return card.Name.trimmed(); };
     const auto formula = [](Card card) { return card.Formula.trimmed(); };
-    const auto merit = [](Card card) { return FormatFixed(card.Fom / 10.0, 1); };
 
     std::vector columns{FixedColumn("id", Str::PhaseId, name, Align::Left),
                         FixedColumn("cf", Str::ChemicalFormula, formula, Align::Left)};
     if (FomColumnOn)
-        columns.push_back(FixedColumn("fm", "FOM", merit, Align::Right));
+        columns.push_back(FixedColumn("fm", "FOM", FomText, Align::Right));
     columns.push_back(FixedColumn("c#", Str::PdfNumber, CardPDFNum, Align::Centre));
     for (const CardColumn& column : ChosenCardColumns())
         if (place == CardListPlace::Window || QString(column.Code) != "cs")
