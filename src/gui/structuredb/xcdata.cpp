@@ -201,7 +201,8 @@ Item xCData::EditRow()
         for (const DatabaseFile& file : m_files)
             if (file.Name != FilePart(CurrentGcsd()) && file.Count > 0 && file.Count < MostUserRecords)
                 mergeable.push_back(&file);
-        // The heading stands also where no database can be merged in, which the empty menu then shows.
+        if (mergeable.empty())
+            return;
         menu.Add("MergeL0", ResTextSub(Str::MergeWithOneOf, CurrentGcsd()), {}).EnabledIf([] { return false; });
         menu.AddSeparator();
         for (std::size_t i = 0; i < mergeable.size(); ++i)

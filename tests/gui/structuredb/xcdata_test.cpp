@@ -416,7 +416,7 @@ TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
     EXPECT_EQ(ReadGcsdCounts(CsdFile("both.csd"))->LastNumber, 14);
 }
 
-TEST_F(StructureDatabaseWindow, MergeDropsItsHeadingAloneWhereNoOtherDatabaseHasStructures)
+TEST_F(StructureDatabaseWindow, MergeDropsNoMenuWhereNoOtherDatabaseHasStructures)
 {
     CreateGcsd(CsdFile("alone.csd"), 1);
     CreateGcsd(CsdFile("empty.csd"), 1);
@@ -426,8 +426,9 @@ TEST_F(StructureDatabaseWindow, MergeDropsItsHeadingAloneWhereNoOtherDatabaseHas
     Settle();
     ASSERT_TRUE(IsEnabled("cMerge"));
     Click("cMerge");
-    EXPECT_EQ(Find<QAction>("MergeL0").text(), "[" + CsdFile("alone.csd") + "] with one of followings:");
-    EXPECT_THROW(Find<QAction>("optGCSD(0)"), std::runtime_error) << "the empty database is not offered";
+    Settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu, not even an empty one, drops down";
+    EXPECT_THROW(Find<QAction>("MergeL0"), std::runtime_error);
 }
 
 TEST_F(StructureDatabaseWindow, DeletesADatabaseAfterAskingIntoTheTrashWithItsLogAndStructureFiles)

@@ -114,6 +114,11 @@ void PopUpMenu(QWidget* owner, const Menu::Filler& fill, QPoint screenPlace)
     QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] { DeleteWhenIdle(menu); });
     menu->setToolTipsVisible(true);
     fill(*menu);
+    // A filler that finds nothing to offer drops no menu, rather than an empty frame.
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return;
+    }
     menu->popup(screenPlace);
 }
 
