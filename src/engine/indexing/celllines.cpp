@@ -226,7 +226,7 @@ void StoreCellDataPoint(const CellRec& cell, const FitStats& stats)
         name = name.left(dot);
     // Lines calculated from a cell that no fit of this pattern's peaks gave, as the cell of another pattern or one
     // typed, are listed under the pattern's name but left out of the graph, its fits and the saved set.
-    CellData[0] = {.Shown = CellRefined,
+    CellData[0] = {.Shown = IsRefinedCell(cell),
                    .CellSystem = int(cell.CrystalSystem),
                    .Abc = cell.Lengths,
                    .AbcEsd = {cell.Esd[0], cell.Esd[1], cell.Esd[2]},

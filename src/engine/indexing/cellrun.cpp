@@ -98,7 +98,7 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
         cell.Esd = {};
     PeakHeader.IndexedPeaks = std::abs(settings.MatchCount);
     settings.MatchCount = -std::abs(settings.MatchCount);
-    CellRefined = result.Refined;
+    SetCellRefined(cell, result.Refined);
     // The refined volume gives the density anew, for the reports of a run that no window shows.
     if (result.Refined && cell.Volume >= 5) {
         DensityFields fields{CellFormula, FormatNum(CellUnits, 2), {}};

@@ -548,7 +548,7 @@ bool HandOverCell(const LatticeMeans& means)
     Cell.Lengths = cell.Lengths;
     Cell.Angles = cell.Angles;
     Cell.CrystalSystem = cell.CrystalSystem;
-    CellRefined = true;
+    SetCellRefined(Cell, true);
     Notify(Changed::Cell);
     return true;
 }

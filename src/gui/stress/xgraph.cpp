@@ -118,7 +118,7 @@ public:
         m_pane->setMinimumSize(ToPixels(LeastGraph).toSize());
         m_list = new TableView("rList", PointList());
         // The current pattern's cell is the one that a refinement of it left, or that the open refinement has in hand.
-        if (!FormOpen(WindowId::xCell) && !CellRefined)
+        if (!FormOpen(WindowId::xCell) && !IsRefinedCell(Cell))
             CellData[0].Shown = false;
         ChooseCellDataSet(CellDataFile);
         // The current pattern's cell, refined anew while the graph is open, is a point that the axes must take in;

@@ -202,6 +202,16 @@ TEST(CellRun, TheGraphTakesThePatternsPointOnlyFromARefinementOfItsPeaks)
     Cell = cell;
     ASSERT_GT(CalcLines(Reassign::All), 2);
     EXPECT_TRUE(CellData[0].Shown);
+    // A cell typed since, or taken from a card, is no result of this pattern, though the run before refined another;
+    // the refined one taken back is.
+    Cell.Lengths = {5.435F, 5.435F, 5.435F};
+    ASSERT_GT(CalcLines(Reassign::All), 2);
+    EXPECT_FALSE(CellData[0].Shown);
+    EXPECT_FALSE(IsRefinedCell(Cell));
+    Cell = cell;
+    ASSERT_GT(CalcLines(Reassign::All), 2);
+    EXPECT_TRUE(CellData[0].Shown);
+    EXPECT_TRUE(IsRefinedCell(Cell));
     // A refinement that cannot run leaves no point of it.
     for (int i = 3; i <= reflections.Count(); ++i)
         reflections[i].State = ReflState::Unmatched;

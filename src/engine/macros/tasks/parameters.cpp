@@ -189,7 +189,7 @@ QString CellRefineParameters(bool locked)
             values << NumText(angle);
     }
     // The state of the refinement, and the line source: only all possible reflections are offered.
-    values << NumText(CellRefined ? 1 : 0) << NumText(0);
+    values << NumText(IsRefinedCell(Cell) ? 1 : 0) << NumText(0);
     const QString formula = CellFormula.trimmed().isEmpty() ? QStringLiteral("?") : CellFormula.trimmed();
     return values.join(", ") + ", " + TextOf(OfCellRefinement()) + ", 0, 0 (" + NumText(CellUnits) + "=" + formula +
            ")";

@@ -94,16 +94,23 @@ const WorkChunk searchParameters{
             KeepFiltersWithCriteria(p);
     }};
 
-const WorkChunk cell{
-    "CELL", [](WorkCodec& c) {
-        CellRec& u = c.Use(Cell);
-        c.I16(u.CrystalSystem, u.SpaceGroup, u.Centring, u.AxisSetting, u.LaueCode, u.ReflConditions);
-        c.F32(u.Lengths, u.Angles, u.RecipSq, u.RecipCross, u.Volume, u.TwoThetaLo, u.TwoThetaHi);
-        c.Bits16(u.CellValid, u.MergeLines, u.AutoGraft, u.RefineZero, u.RefineDisplacement, c.Use(CellRefined));
-        c.I32(u.MaxLines, u.LineCount, u.Weighting, u.Unmatched, u.Unindexed, u.Fom, u.FN);
-        c.F32(u.ZeroOffset, u.Displacement, u.EsdFactor, u.Esd);
-        Require(c, UpTo(u.CrystalSystem, CrystalSystem::Unknown) && UpTo(u.LaueCode, LaueClass::MonoclinicA));
-    }};
+const WorkChunk cell{"CELL", [](WorkCodec& c) {
+                         CellRec& u = c.Use(Cell);
+                         bool& refined = c.Use(CellRefined);
+                         // The file says whether the cell that it holds was refined; a cell typed since a refinement
+                         // was not.
+                         if (c.Reading())
+                             c.Use(CellAsRefined).reset();
+                         else
+                             refined = IsRefinedCell(Cell);
+                         c.I16(u.CrystalSystem, u.SpaceGroup, u.Centring, u.AxisSetting, u.LaueCode, u.ReflConditions);
+                         c.F32(u.Lengths, u.Angles, u.RecipSq, u.RecipCross, u.Volume, u.TwoThetaLo, u.TwoThetaHi);
+                         c.Bits16(u.CellValid, u.MergeLines, u.AutoGraft, u.RefineZero, u.RefineDisplacement, refined);
+                         c.I32(u.MaxLines, u.LineCount, u.Weighting, u.Unmatched, u.Unindexed, u.Fom, u.FN);
+                         c.F32(u.ZeroOffset, u.Displacement, u.EsdFactor, u.Esd);
+                         Require(c, UpTo(u.CrystalSystem, CrystalSystem::Unknown) &&
+                                        UpTo(u.LaueCode, LaueClass::MonoclinicA));
+                     }};
 
 const WorkChunk reflections{
     "REFL", [](WorkCodec& c) {

@@ -23,7 +23,7 @@ namespace {
 void PrepareEntryCell(CardSummary& summary)
 {
     CellRec cell = Cell;
-    if (CellRefined || (RefOverlay.Has(OverlayIndex) && OverlayToCell(OverlayIndex, cell)))
+    if (IsRefinedCell(cell) || (RefOverlay.Has(OverlayIndex) && OverlayToCell(OverlayIndex, cell)))
         CellToSummary(cell, summary);
 }
 
