@@ -115,6 +115,7 @@ StructureRead CifStructureReader::Run(const std::vector<CifDataBlock>& blocks, s
     StructureReadState& state = m_read.State;
     const bool numberAlone = state.SGSymbolIn.trimmed().isEmpty() && state.HallSymbol.trimmed().isEmpty() &&
                              state.SymOperators.empty() && state.BadOperators == 0 && state.SGNumberIn > 0;
+    TakeCoordinateCode();
     if (!m_symmetryGiven) {
         // The dictionary's default: a file that names no symmetry describes its cell in P1.
         state.SGSymbolIn = QStringLiteral("P 1");
@@ -215,6 +216,20 @@ void CifStructureReader::SpaceGroupItems(const CifDataBlock& block)
         if (const std::optional<CifItemValue> value = block.Item(name); value && state.SGNumberIn == 0)
             state.SGNumberIn = ClampToIntText(value->Text);
     }
+    if (const std::optional<CifItemValue> value = block.Item(QStringLiteral("_space_group_it_coordinate_system_code"));
+        value && !value->IsMissing() && m_coordinateCode.isEmpty())
+        m_coordinateCode = value->Text.trimmed().toLower();
+}
+
+void CifStructureReader::TakeCoordinateCode()
+{
+    StructureReadState& state = m_read.State;
+    static const QStringList codes{"1", "2", "h", "r"};
+    if (!codes.contains(m_coordinateCode) || !state.SymOperators.empty() || state.BadOperators > 0 ||
+        !state.HallSymbol.trimmed().isEmpty() || state.SGSymbolIn.contains(u':') ||
+        (state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0))
+        return;
+    state.SGSymbolIn = state.SGSymbolIn.trimmed() + QStringLiteral(" :") + m_coordinateCode;
 }
 
 int CifStructureReader::ClampToIntText(const QString& text)

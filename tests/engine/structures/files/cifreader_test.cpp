@@ -527,6 +527,49 @@ TEST(CifReader, AGroupOfTwoOriginsNamedBySymbolAloneTakesTheOriginOfTheFilesDens
     }
 }
 
+TEST(CifReader, TheOriginNamedInAnItemOfItsOwnSetsTheGroup)
+{
+    // Anatase in the first origin, the group named by its symbol or number alone and the origin by the coordinate
+    // system's code.
+    struct Case {
+        const char* Name;
+        QString Symmetry;
+        const char* Origin;
+    };
+    const Case cases[] = {
+        {"symbol, code 1", "_symmetry_space_group_name_H-M 'I 41/a m d'\n_space_group.IT_coordinate_system_code 1",
+         "origin 1"},
+        {"number, code 1", "_space_group_IT_number 141\n_space_group_IT_coordinate_system_code '1'", "origin 1"},
+        {"symbol, code 2", "_symmetry_space_group_name_H-M 'I 41/a m d'\n_space_group.IT_coordinate_system_code 2",
+         "origin 2"},
+        {"symbol's own origin holds",
+         "_symmetry_space_group_name_H-M 'I 41/a m d :1'\n_space_group.IT_coordinate_system_code 2", "origin 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool second = QString(c.Origin) == "origin 2";
+        const StructureRead read =
+            ReadCifText("data_x\n_cell_length_a 3.7845\n_cell_length_b 3.7845\n_cell_length_c 9.5143\n" + c.Symmetry +
+                            "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n" +
+                            (second ? "Ti1 0 0.75 0.125\nO1 0 0.75 0.3331\n" : "Ti1 0 0 0\nO1 0 0 0.2081\n"),
+                        {});
+        ASSERT_GT(read.Value.Cell.SpaceGroup, 0);
+        const SpaceGroupRec& group = SpaceGroupTable[read.Value.Cell.SpaceGroup];
+        EXPECT_EQ(group.GroupNumber, 141);
+        EXPECT_TRUE(group.SettingText.startsWith(c.Origin)) << group.SettingText.toStdString();
+        EXPECT_NEAR(read.Value.Header.Density, 3.894, 0.002);
+        EXPECT_FALSE(read.State.Warnings.join('|').contains("Origin")) << read.State.Warnings.join('|').toStdString();
+    }
+    // Operators decide over the code.
+    const StructureRead byOperators = ReadCifText(
+        "data_x\n_cell_length_a 3.7845\n_cell_length_b 3.7845\n_cell_length_c 9.5143\n"
+        "_space_group.IT_coordinate_system_code 1\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n"
+        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nTi1 0.1 0.2 0.3\n",
+        {});
+    ASSERT_GT(byOperators.Value.Cell.SpaceGroup, 0);
+    EXPECT_EQ(SpaceGroupTable[byOperators.Value.Cell.SpaceGroup].GroupNumber, 2);
+}
+
 TEST(CifReader, SaysWhenTheAtomsGiveAnotherDensityThanTheFile)
 {
     // Anglesite in the setting Pbnm, named by its number alone: the standard setting puts its atoms on other sites.
