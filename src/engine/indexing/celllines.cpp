@@ -171,6 +171,16 @@ int CalcLines(Reassign reassign)
     return matched;
 }
 
+int PlaceLinesOfCellRefinedElsewhere()
+{
+    SetCellAngles(Cell, Refl);
+    const int matched = CalibratePeakList(Cell, Refl);
+    PeakHeader.IndexedPeaks = matched;
+    CalibSet.MatchCount = -matched;
+    CalibSet.StdDev = 0;
+    return matched;
+}
+
 void TakeLinesAsCellLines()
 {
     if (CalibSet.ReflKind >= ReflContent::Structure && !Refl.Empty())

@@ -23,6 +23,11 @@ int CalcLines(Reassign reassign);
 /// structure or for the search/match are matched to no peak and stay theirs.
 void TakeLinesAsCellLines();
 
+/// The lines of the working cell as a refinement elsewhere, as whole pattern fitting, left the cell: put where it puts
+/// them, matched to the peaks anew and counted as the cell's. No fit of theirs has been made, and it has no ESD yet.
+/// Returns the number matched.
+int PlaceLinesOfCellRefinedElsewhere();
+
 /// Whether Refl holds the lines of the working cell. A structure calculated, a calibration or a search since puts
 /// its own lines there: the listing, its figures and the edits of the assignment then have none of the cell's.
 bool ReflHoldsCellLines();

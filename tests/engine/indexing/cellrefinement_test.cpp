@@ -411,6 +411,28 @@ void RefinedSilicon()
     ASSERT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
 }
 
+TEST(CellRun, ACellRefinedElsewhereHasItsLinesWhereItPutsThem)
+{
+    // Whole pattern fitting hands back silicon at 5.4340 with a zero offset of 0.03: the lines lie where that cell
+    // puts them, not where the cell refined before did, and their fit is not yet made.
+    RefinedSilicon();
+    ASSERT_GT(CalibSet.StdDev, 0);
+    Cell.Lengths = {5.434F, 5.434F, 5.434F};
+    Cell.ZeroOffset = 0.03F;
+    CalcVolume(Cell);
+    const int matched = PlaceLinesOfCellRefinedElsewhere();
+    EXPECT_GE(matched, 10);
+    EXPECT_EQ(PeakHeader.IndexedPeaks, matched);
+    EXPECT_EQ(CalibSet.MatchCount, -matched);
+    EXPECT_EQ(FitStatsTexts(CellFitStats())[0], "ESD of Fit = ?");
+    for (const ReflRec& line : Refl) {
+        EXPECT_FLOAT_EQ(line.TwoThetaCalc, SinToTwoTheta(float(CalcDsp(Cell, line.H, line.K, line.L)) * HalfLambda()));
+        if (IsUsed(line)) {
+            EXPECT_NEAR(line.DeltaTwoTheta, line.TwoThetaCalc + 0.03F - PeakList[line.PeakIndex].TwoTheta, 1e-4);
+        }
+    }
+}
+
 TEST(CellRun, ATermHeldAtItsValueKeepsNoDeviationOfAnEarlierRun)
 {
     RefinedSilicon();

@@ -124,6 +124,12 @@ ReflList SetReflLines(std::span<const LineRec> lines)
     return reflections;
 }
 
+void SetCellAngles(const CellRec& cell, ReflList& reflections)
+{
+    for (ReflRec& r : reflections)
+        r.TwoThetaCalc = SinToTwoTheta(CalcDsp(cell, r.H, r.K, r.L) * HalfLambda());
+}
+
 int CalibratePeakList(const CellRec& cell, ReflList& reflections)
 {
     MatchLines(reflections, PeakList, ErrorsOf(cell), CalibSet.ErrorWindow);
@@ -173,8 +179,7 @@ bool RefineCell(CellRec& cell, ReflList& reflections)
     cell = *refined;
     StoreZeroDisplacement(cell, *solution);
     CalcVolume(cell);
-    for (ReflRec& r : reflections)
-        r.TwoThetaCalc = SinToTwoTheta(CalcDsp(cell, r.H, r.K, r.L) * HalfLambda());
+    SetCellAngles(cell, reflections);
     return true;
 }
 

@@ -14,6 +14,9 @@ namespace kelo {
 /// The lines at the wavelength in use, unmatched.
 ReflList SetReflLines(std::span<const LineRec> lines);
 
+/// Puts every reflection where the cell puts it, without the zero offset and displacement.
+void SetCellAngles(const CellRec& cell, ReflList& reflections);
+
 /// Matches the reflections to the peaks under the cell's zero offset and displacement, and gives the current pattern's
 /// matched peaks their Miller indices. Returns the number of matches.
 int CalibratePeakList(const CellRec& cell, ReflList& reflections);

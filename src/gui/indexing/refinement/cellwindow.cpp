@@ -193,7 +193,7 @@ private:
             return;
         TakeRefinedConstants(Cell, *refined);
         if (ReflHoldsCellLines())
-            PeakHeader.IndexedPeaks = CalibratePeakList(Cell, Refl);
+            PlaceLinesOfCellRefinedElsewhere();
         ShowDensity();
         Notify(Changed::Cell | Changed::Peaks);
     }
