@@ -50,9 +50,24 @@ QString NormalizeSymbol(QStringView text)
     return QString(first) + second;
 }
 
+bool IsVacancySymbol(QStringView text)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'\u25a1'))
+        return true;
+    if (!text.startsWith(u"va", Qt::CaseInsensitive))
+        return false;
+    qsizetype end = 2;
+    if (text.size() > end && text[end].toLower() == u'c')
+        ++end;
+    // "Va1", "Vac", "Va0+": a letter after them makes another name.
+    return text.size() == end || !text[end].isLetter();
+}
+
 int ElementFromLabel(QStringView text)
 {
-    if (text.trimmed().isEmpty())
+    // A vacancy is no element, though its first letter is that of vanadium.
+    if (text.trimmed().isEmpty() || IsVacancySymbol(text))
         return 0;
     const QString symbol = NormalizeSymbol(text.trimmed()).trimmed();
     int element = ElementNumber(symbol);

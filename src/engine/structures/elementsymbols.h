@@ -12,8 +12,11 @@ namespace kelo {
 /// Water and hydroxide groups ("Wat", "OH", "H2O") count as oxygen. Throws Error for an empty text.
 QString NormalizeSymbol(QStringView text);
 
+/// Whether the label or type symbol names a vacancy, "Va", "Vac" or "\u25a1", with or without a number after it.
+bool IsVacancySymbol(QStringView text);
+
 /// The atomic number (1 to 103, or Deuterium) of the element that the text begins with, by its first two letters or,
-/// when they name none, its first; 0 when no element has that symbol.
+/// when they name none, its first; 0 when no element has that symbol or the text names a vacancy.
 int ElementFromLabel(QStringView text);
 
 /// The charge of a scattering-factor species such as "Fe+3" or "O -2".

@@ -84,6 +84,7 @@ constexpr ResText CifLoopUnfilled{41932, "Loop of Line %1 Ends within a Row"};
 constexpr ResText FileTooLarge{41933, "File Too Large to Be a Structure [%1]"};
 constexpr ResText AtomsLeftOut{86138, "Atoms with Invalid Values Left Out [%1]"};
 constexpr ResText DummySitesLeftOut{86179, "Dummy Sites Left Out [%1]"};
+constexpr ResText VacantSitesLeftOut{89460, "Vacant Sites Left Out - They Scatter Nothing [%1]"};
 constexpr ResText AnisoOfNoAtom{86180, "Anisotropic Values of No Atom Left Out [%1]"};
 constexpr ResText AtomsBeyondLimit{86139, "Only the First %1 of %2 Atoms Read"};
 constexpr ResText AtomsMissing{86159, "The File Ends Early: Only %1 of Its %2 Atoms Read"};

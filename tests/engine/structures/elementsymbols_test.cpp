@@ -30,6 +30,11 @@ TEST(ElementSymbols, ComeFromTheStartOfLabelsAndTypes)
     EXPECT_EQ(ElementFromLabel(u"H2"), 1);
     EXPECT_EQ(ElementFromLabel(u"Xx1"), 0) << "an unknown element is not hydrogen";
     EXPECT_EQ(ElementFromLabel(u""), 0);
+    // A vacancy is not vanadium, whose first letter it bears; vanadium's own labels stay its.
+    for (const char16_t* vacancy : {u"Va", u"Va1", u"VAC", u"vac2", u"Va0+", u"\u25a1"})
+        EXPECT_EQ(ElementFromLabel(vacancy), 0) << QString::fromUtf16(vacancy).toStdString();
+    for (const char16_t* vanadium : {u"V", u"V1", u"V5+", u"V2a"})
+        EXPECT_EQ(ElementFromLabel(vanadium), 23) << QString::fromUtf16(vanadium).toStdString();
 }
 
 TEST(ScatteringFactors, TakeTheEntryOfTheNearestCharge)

@@ -311,6 +311,8 @@ void CifStructureReader::WarnOfLeftOutAtoms()
         Warn(ResTextSub(Str::AtomsLeftOut, m_leftOut.join(QStringLiteral(", "))));
     if (!m_dummies.isEmpty())
         Warn(ResTextSub(Str::DummySitesLeftOut, m_dummies.join(QStringLiteral(", "))));
+    if (!m_vacancies.isEmpty())
+        Warn(ResTextSub(Str::VacantSitesLeftOut, m_vacancies.join(QStringLiteral(", "))));
     if (!m_anisoUnmatched.isEmpty())
         Warn(ResTextSub(Str::AnisoOfNoAtom, m_anisoUnmatched.join(QStringLiteral(", "))));
     if (!m_anisoNotNumber.isEmpty())

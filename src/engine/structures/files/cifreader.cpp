@@ -373,6 +373,11 @@ void CifStructureReader::AtomLoop(const CifLoopTable& loop)
             m_dummies << labelText;
             continue;
         }
+        // A vacancy, by its type symbol or by the label of a site without one, holds no atom either.
+        if (IsVacancySymbol(typeText.isEmpty() ? labelText : typeText)) {
+            m_vacancies << labelText;
+            continue;
+        }
         const auto bad = [&](int column) {
             return column >= 0 && !row[column].IsMissing() && !ReadEsdNumber(row[column].Text);
         };
@@ -470,7 +475,7 @@ void CifStructureReader::AnisoLoop(const CifLoopTable& loop)
             // Sites that were left out, and told so, leave their values unused.
             const QString& text = row[label].Text;
             if (!row[label].IsMissing() && !m_anisoUnmatched.contains(text) && !m_leftOut.contains(text) &&
-                !m_dummies.contains(text) && m_read.State.AtomsBeyondLimit == 0)
+                !m_dummies.contains(text) && !m_vacancies.contains(text) && m_read.State.AtomsBeyondLimit == 0)
                 m_anisoUnmatched << text;
             continue;
         }

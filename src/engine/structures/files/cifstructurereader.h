@@ -90,6 +90,7 @@ private:
     std::array<bool, 6> m_cellKnown{false, false, false, true, true, true};
     QStringList m_leftOut;         // the labels of the atoms with a value that is no number
     QStringList m_dummies;         // the labels of dummy sites
+    QStringList m_vacancies;       // the labels of sites that a vacancy holds
     QStringList m_anisoUnmatched;  // the labels of anisotropic values that name no atom
     QStringList m_bNotNumber;      // the labels of atoms whose B or U is no number
     QStringList m_anisoNotNumber;  // the labels of anisotropic rows with a value that is no number

@@ -1185,6 +1185,27 @@ TEST(CifReader, LeavesOutDummySitesAndSaysWhichAnisotropicValuesNameNoAtom)
     EXPECT_TRUE(ReadCifText(text, {}).State.Warnings.isEmpty());
 }
 
+TEST(CifReader, LeavesOutVacantSitesWhichScatterNothing)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    // A vacancy by its type symbol and one by its label alone: neither is vanadium, and neither is an atom.
+    QString text = SiliconCif("_symmetry_space_group_name_H-M 'F d -3 m :1'");
+    text += "Va1 Va 0.5 0.5 0.5 0.01\nVac2 . 0.25 0.75 0.5 0.01\n";
+    text += "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+            "Va1 0.01 0.01 0.01\n";
+    const StructureRead read = ReadCifText(text, {});
+    ASSERT_EQ(read.Value.AtomCount(), 1);
+    EXPECT_EQ(read.Value.Atoms[1].AtomicNumber, 14);
+    EXPECT_EQ(read.State.Warnings, QStringList{"Vacant Sites Left Out - They Scatter Nothing [Va1, Vac2]"});
+    // A vanadium site, by its type or its label, is an atom as before.
+    text.replace("Va1 Va ", "V1 V ").replace("Vac2 . ", "V2 . ").replace("\nVa1 0.01", "\nV1 0.01");
+    const StructureRead vanadium = ReadCifText(text, {});
+    ASSERT_EQ(vanadium.Value.AtomCount(), 3);
+    EXPECT_EQ(vanadium.Value.Atoms[2].AtomicNumber, 23);
+    EXPECT_EQ(vanadium.Value.Atoms[3].AtomicNumber, 23);
+}
+
 TEST(CifReader, ReadsASingleAtomWrittenAsItems)
 {
     ScriptedFeedback& user = User();
