@@ -33,7 +33,12 @@ bool IsBlank(QChar c)
 
 class Tokenizer {
 public:
-    explicit Tokenizer(const QString& text) : m_text(text) {}
+    /// A file of the second version of the format says so in its first line; its texts may span lines between three
+    /// quotes, and its values may be lists and tables in brackets.
+    explicit Tokenizer(const QString& text)
+        : m_text(text), m_version2(QStringView(text).trimmed().startsWith(u"#\\#CIF_2.0"))
+    {
+    }
 
     std::optional<Token> Next()
     {
@@ -45,6 +50,10 @@ public:
         const QChar c = m_text[m_at];
         if (c == u';' && AtLineStart())
             token.Value = {TextField(), true};
+        else if (m_version2 && (c == u'\'' || c == u'"') && QStringView(m_text).mid(m_at, 3) == QString(3, c))
+            token.Value = {TripleQuoted(c), true};
+        else if (m_version2 && (c == u'[' || c == u'{'))
+            token.Value = {Bracketed(), true};
         else if (c == u'\'' || c == u'"')
             token.Value = {Quoted(c), true};
         else
@@ -123,6 +132,53 @@ private:
         ThrowAtLine(Str::CifUnendedQuote, start);
     }
 
+    /// From three quotes to the same three, over lines.
+    QString TripleQuoted(QChar quote)
+    {
+        const int start = m_line;
+        const QString end(3, quote);
+        m_at += 3;
+        const qsizetype first = m_at;
+        while (m_at < m_text.size()) {
+            if (QStringView(m_text).mid(m_at, 3) == end) {
+                const QString value = m_text.mid(first, m_at - first);
+                m_at += 3;
+                return value;
+            }
+            Advance();
+        }
+        ThrowAtLine(Str::CifUnendedTextField, start);
+    }
+
+    /// A list or a table, with the lists, tables and quoted texts within it, as the one text that it is written as.
+    QString Bracketed()
+    {
+        const int start = m_line;
+        const qsizetype first = m_at;
+        int depth = 0;
+        while (m_at < m_text.size()) {
+            const QChar c = m_text[m_at];
+            if (c == u'\'' || c == u'"') {
+                const QString end = QStringView(m_text).mid(m_at, 3) == QString(3, c) ? QString(3, c) : QString(c);
+                m_at += end.size();
+                while (m_at < m_text.size() && QStringView(m_text).mid(m_at, end.size()) != end)
+                    Advance();
+                if (m_at >= m_text.size())
+                    break;
+                m_at += end.size();
+                continue;
+            }
+            if (c == u'[' || c == u'{')
+                ++depth;
+            else if ((c == u']' || c == u'}') && --depth == 0) {
+                ++m_at;
+                return m_text.mid(first, m_at - first);
+            }
+            Advance();
+        }
+        ThrowAtLine(Str::CifUnendedList, start);
+    }
+
     Token Bare()
     {
         Token token;
@@ -147,6 +203,7 @@ private:
     }
 
     const QString& m_text;
+    bool m_version2 = false;
     qsizetype m_at = 0;
     int m_line = 1;
 };

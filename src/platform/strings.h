@@ -24,5 +24,6 @@ constexpr ResText CifNoDataBlock{41928, "No Data Block in the CIF File"};
 constexpr ResText CifItemOutsideBlock{41929, "Data Item before the First Data Block in Line %1"};
 constexpr ResText CifItemWithoutValue{41930, "Data Item without Value in Line %1"};
 constexpr ResText CifEmptyLoop{41931, "Loop without Data Names in Line %1"};
+constexpr ResText CifUnendedList{89480, "List or Table without End from Line %1"};
 
 } // namespace kelo::Str

@@ -78,6 +78,8 @@ TEST(Cif, MalformedFilesAreRefusedWithTheirLine)
         {"just text\n", "No Data Block"},
         {"data_x\n_a\n", "without Value in Line 2"},
         {"data_x\nloop_\n1 2\n", "Loop without Data Names in Line 2"},
+        {"#\\#CIF_2.0\ndata_x\n_a '''no\nend\n", "Text Field without End from Line 3"},
+        {"#\\#CIF_2.0\ndata_x\n\n_a [1 [2 3]\n_b 4\n", "List or Table without End from Line 4"},
     };
     for (const auto& [text, message] : cases) {
         try {
@@ -90,6 +92,29 @@ TEST(Cif, MalformedFilesAreRefusedWithTheirLine)
     const std::vector<CifDataBlock> unfilled = ParseCifFile("data_x\nloop_\n_a _b\n1 2 3\n");
     EXPECT_EQ(unfilled[0].Loops[0].Rows.size(), 1U);
     EXPECT_EQ(unfilled[0].Loops[0].UnfilledLine, 2);
+}
+
+TEST(Cif, FilesOfTheSecondVersionHoldTextsInTripleQuotesListsAndTables)
+{
+    const QString items = "data_x\n"
+                          "_publ_section_title '''A title\nover 'two' lines'''\n"
+                          "_audit_list [1 'a b' [2 3]]\n"
+                          "_audit_table {'a':1 'b':\"x ] y\"}\n"
+                          "_cell_length_a 4.5937\n"
+                          "loop_\n_a _b\n\"\"\"one\"\"\" [1 2]\n2 {'c':3}\n";
+    const std::vector<CifDataBlock> blocks = ParseCifFile("#\\#CIF_2.0\n" + items);
+    ASSERT_EQ(blocks.size(), 1U);
+    const CifDataBlock& block = blocks[0];
+    EXPECT_EQ(block.Item("_publ_section_title")->Text, "A title\nover 'two' lines");
+    EXPECT_EQ(block.Item("_audit_list")->Text, "[1 'a b' [2 3]]");
+    EXPECT_EQ(block.Item("_audit_table")->Text, "{'a':1 'b':\"x ] y\"}");
+    EXPECT_EQ(block.Item("_cell_length_a")->Text, "4.5937");
+    ASSERT_EQ(block.Loops.size(), 1U);
+    ASSERT_EQ(block.Loops[0].Rows.size(), 2U);
+    EXPECT_EQ(block.Loops[0].Rows[0][0].Text, "one");
+    EXPECT_EQ(block.Loops[0].Rows[1][1].Text, "{'c':3}");
+    // A file of the first version reads its quotes as it always did.
+    EXPECT_EQ(ParseCifFile("data_x\n_a '''b'\n")[0].Item("_a")->Text, "''b");
 }
 
 TEST(Cif, LinesMayEndInLfCrLfOrCr)
