@@ -104,6 +104,16 @@ QStringList StatusPanels()
     return panels;
 }
 
+/// What the report says against its cell: that no run fitted it to these lines, as a cell typed, taken from a card or
+/// handed back by whole pattern fitting, and what the lines of a refined one say against it.
+QStringList ReportDoubts()
+{
+    QStringList doubts;
+    if (!IsRefinedCell(Cell))
+        doubts << GetResText(Str::CellNotRefined);
+    return doubts << CellDoubts(CalibSet, Cell, Refl);
+}
+
 void AddCellXml(XmlNode& root)
 {
     XmlNode& element = XmlAddPattern(root, XmlSafeName("Cell Refinement"), Refl.Count());
@@ -129,7 +139,7 @@ void AddCellXml(XmlNode& root)
     }
     element.Add("SmithSnyder-FOM", panels[3]);
     element.Add("Note", CorFormulaText());
-    for (const QString& doubt : CellDoubts(CalibSet, Cell, Refl))
+    for (const QString& doubt : ReportDoubts())
         element.Add("Note", doubt);
 
     XmlNode& cell = element.Add("UnitCell").SetAttr("System", SystemText());
@@ -234,7 +244,7 @@ QStringList CellReportLines()
         WeightingText(),
         CorFormulaText() + " (cal=Calculated, obs=Observed, cor=Corrected)",
     };
-    return lines << CellDoubts(CalibSet, Cell, Refl);
+    return lines << ReportDoubts();
 }
 
 bool SaveCellReport(const QString& path)

@@ -59,6 +59,7 @@ constexpr ResText ReflectionListing{843, "Reflection Listing"};
 
 // Cell refinement report
 constexpr ResText CellTypeLabel{59633, "Cell Type ="};
+constexpr ResText CellNotRefined{89381, "Cell Not Refined from These Lines - Refine to Fit Its Constants to Their Peaks!"};
 constexpr ResText InitialCellLabel{59199, "Initial Cell = "};
 constexpr ResText FormulaLabel{59200, "Chemical Formula ="};
 constexpr ResText Unknown{3167, "(Unknown)"};

@@ -516,6 +516,20 @@ TEST(CellReport, EightLinesTextAndXml)
     EXPECT_EQ(outliers, 1);
     EXPECT_EQ(reflections[0]->Attr("hkl"), "1 1 1");
     EXPECT_TRUE(reflections[0]->Find("Obsv-2T"));
+
+    // A cell typed after the refinement, its lines matched to the peaks, is none that these lines refined.
+    const QString notRefined = "Cell Not Refined from These Lines - Refine to Fit Its Constants to Their Peaks!";
+    EXPECT_FALSE(CellReportLines().contains(notRefined));
+    Cell.Lengths = {5.432F, 5.432F, 5.432F};
+    ASSERT_GE(CalcLines(Reassign::All), 10);
+    EXPECT_TRUE(CellReportLines().contains(notRefined));
+    ASSERT_TRUE(SaveCellReport(Scratch("typed.xrdml")));
+    const std::optional<XmlNode> typed = OpenXmlDocument(Scratch("typed.xrdml"));
+    ASSERT_TRUE(typed);
+    QStringList notes;
+    for (const XmlNode* note : XmlFindPatternNode(*typed)->Find("CellRefinement")->All("Note"))
+        notes << note->Text;
+    EXPECT_TRUE(notes.contains(notRefined)) << notes.join('\n').toStdString();
 }
 
 TEST(CellReport, TheDisplacementAndItsDeviationAreGivenInTheUnitOfTheBox)
