@@ -179,14 +179,17 @@ QStringList BeyondBrindleyTable(int n)
     return doubts;
 }
 
-/// That a correction asked for was not applied, or not as far as it was needed, naming the phases that kept it; and
-/// that the lines' intensities are those of a variable slit, which the preference shows them as: each phase's lines
-/// are then scaled to its strongest by the sine of their angles, which the RIRs, of a fixed slit, do not share.
+/// That a correction asked for was not applied, for want of a particle size or naming the phases that kept it, or not
+/// as far as it was needed; and that the lines' intensities are those of a variable slit, which the preference shows
+/// them as: each phase's lines are then scaled to its strongest by the sine of their angles, which the RIRs, of a
+/// fixed slit, do not share.
 QStringList CorrectionDoubts()
 {
     QStringList doubts;
     if (Prefs.OverlayVariableSlit)
         doubts << GetResText(Str::VariableSlitLines);
+    if (QuantSetup.Brindley && QuantSetup.ParticleSize == 0)
+        doubts << GetResText(Str::BrindleyWithoutSize);
     doubts << BeyondBrindleyTable(QuantPhaseCount());
     if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::BrindleyNotApplied, without.join(", "));

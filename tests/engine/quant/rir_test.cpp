@@ -741,16 +741,22 @@ TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
     EXPECT_NEAR(RefOverlay[2].RIR, 1 / 3.4 * 1.28565 / 1.13794, 2e-4);
     EXPECT_NEAR(RefOverlay[3].RIR, 0.5 / 3.4 * 1.28565 / 0.62927, 2e-4);
 
-    // A particle size of 0, or a phase without a density or an absorption, gives the uncorrected values; the phase
-    // that keeps the correction, asked for, from being applied is named.
+    // A particle size of 0, or a phase without a density or an absorption, gives the uncorrected values, and the note
+    // says that the correction, asked for, was not applied: for want of the size, or naming the phase that kept it.
     struct Change {
         std::function<void()> Make;
         QString Note; // its start; empty for none
     };
     for (const Change& change : std::vector<Change>{
-             {[] { QuantSetup.ParticleSize = 0; }, {}},
+             {[] { QuantSetup.ParticleSize = 0; }, "Brindley's Correction Not Applied: No Particle Size Given"},
              {[] { RefOverlay[2].Density = 0; }, "Brindley's Correction Not Applied: [" + RefOverlay[2].Name.trimmed()},
-             {[] { RefOverlay[3].MAC = 0; }, "Brindley's Correction Not Applied: [" + RefOverlay[3].Name.trimmed()}}) {
+             {[] { RefOverlay[3].MAC = 0; }, "Brindley's Correction Not Applied: [" + RefOverlay[3].Name.trimmed()},
+             // Not asked for: nothing to say.
+             {[] {
+                  QuantSetup.Brindley = false;
+                  QuantSetup.ParticleSize = 0;
+              },
+              {}}}) {
         ThreePhases();
         for (const auto& [p, mac] : {std::pair{1, 20.0F}, {2, 50.0F}, {3, 200.0F}})
             RefOverlay[p].MAC = mac;
@@ -761,6 +767,7 @@ TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
         EXPECT_NEAR(Weights()[0], 20.0, Percent);
         const QString said = User().Messages.join('\n');
         EXPECT_TRUE(change.Note.isEmpty() ? said.isEmpty() : said.startsWith(change.Note)) << said.toStdString();
+        EXPECT_EQ(AssayDoubts().join('\n'), said);
     }
 }
 
