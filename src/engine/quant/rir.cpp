@@ -485,6 +485,44 @@ std::vector<std::tuple<int, float, float>> ComputedWeights()
 /// Of the last calculation; nothing before the first.
 std::optional<WeighedMatch> LastWeighed;
 
+/// The RIRs that a calculation gave, by phase, the lines of the profiles that they came from, and the phases that it
+/// could give none.
+struct RirCalculation {
+    std::vector<float> Rirs;
+    std::vector<ProfileAssignment> Lines;
+    QStringList Without;
+};
+
+std::vector<float> CurrentRirs()
+{
+    std::vector<float> rirs;
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        rirs.push_back(RefOverlay[p].RIR);
+    return rirs;
+}
+
+/// Of the last calculation of RIRs; nothing before the first, nor after a calculation of weights.
+std::optional<RirCalculation> LastRirs;
+
+/// Whether the RIRs are still those of the last calculation of them, worked out from the lines that the profiles stand
+/// for now.
+bool RirsStand()
+{
+    return LastRirs && LastRirs->Rirs == CurrentRirs() && LastRirs->Lines == ProfileAssignments();
+}
+
+/// The doubts of the calculation that gave the RIRs: the phases that it gave none, kept from another pattern, and the
+/// corrections that it could not make. None once the RIRs or the lines are others.
+QStringList ComputedRirDoubts()
+{
+    if (!RirsStand())
+        return {};
+    QStringList doubts;
+    if (!LastRirs->Without.isEmpty())
+        doubts << ResTextSub(Str::NoRirOf, LastRirs->Without.join(", "));
+    return doubts << KeptPhaseDoubts() << CorrectionDoubts();
+}
+
 /// Whether the coefficient is the one that the phase's formula gives at another anode than the one in use: one that
 /// was worked out before the anode changed, and would absorb as other radiation does. One typed is none of them.
 bool AbsorptionOfAnotherAnode(const OverlayRec& phase)
@@ -715,14 +753,14 @@ bool CalculateQuant(QuantMode mode)
     }
     QStringList notes;
     if (mode == QuantMode::Weights) {
+        LastRirs.reset();
         if (missing && !without.isEmpty())
             notes << GetResText(Str::UnableToRefine);
         notes << AssayDoubts();
     } else {
         // Under a standard they keep the RIRs that they had, on the standard's scale as the others.
-        if (!without.isEmpty())
-            notes << ResTextSub(Str::NoRirOf, without.join(", "));
-        notes << KeptPhaseDoubts() << CorrectionDoubts();
+        LastRirs = RirCalculation{.Rirs = CurrentRirs(), .Lines = ProfileAssignments(), .Without = without};
+        notes << ComputedRirDoubts();
     }
     PatternNote(notes);
     LastWeighed = WeighedMatch{.Weights = ComputedWeights(), .Lines = ProfileAssignments()};
@@ -743,8 +781,11 @@ QStringList AssayDoubts()
     return doubts << ProfileFitDoubts();
 }
 
-QStringList ComputedWeightDoubts()
+QStringList ComputedResultDoubts()
 {
+    // The RIRs, when they stand, are of a calculation after any that gave weights.
+    if (RirsStand())
+        return ComputedRirDoubts();
     for (int p = 1; p <= QuantPhaseCount(); ++p)
         if (RefOverlay[p].WtComputed)
             return AssayDoubts();

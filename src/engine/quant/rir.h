@@ -98,9 +98,10 @@ constexpr double MostLineMiss = 1;
 /// pattern.
 QStringList AssayDoubts();
 
-/// The doubts on the weights that a calculation gave, which the reports and the window give beside them; none where no
-/// weight was calculated.
-QStringList ComputedWeightDoubts();
+/// The doubts on the weights that a calculation gave, or else on the RIRs that one gave, as its note gave them, which
+/// the reports and the window give beside them; none where neither was calculated, or the RIRs that one gave, or the
+/// lines of the profiles that they came from, have changed since.
+QStringList ComputedResultDoubts();
 
 /// Clears the weight fractions that a calculation gave, which no longer hold: typed ones stay, the standard's among
 /// them.

@@ -257,7 +257,7 @@ void DrawQuantReport(ReportPage& page)
         const QRectF note = page.Band(y, line).adjusted(150, 0, 0, 0);
         // What the profiles say against the weights follows the note, each from a line of its own.
         QStringList notes = page.WrapNote(GetResText(Str::NoteLabel) + QuantNote(), note.width());
-        for (const QString& doubt : ComputedWeightDoubts())
+        for (const QString& doubt : ComputedResultDoubts())
             notes << page.WrapNote(doubt, note.width());
         y = page.PrintTextLines(notes, note) + 60;
         if (QuantSetup.PrintLines)
@@ -360,7 +360,7 @@ bool XmlSaveQuantReport(const QString& path)
         assay.Add("Note",
                   GetResText(Str::CalculationUsing) + u' ' +
                       GetResText(QuantSetup.PeakMeasure == QuantMeasure::Area ? Str::PeakArea : Str::PeakHeight));
-        for (const QString& doubt : ComputedWeightDoubts())
+        for (const QString& doubt : ComputedResultDoubts())
             assay.Add("Note", doubt);
         if (QuantSetup.Brindley)
             assay.Add("BrindleyCorrection", FormatNum(QuantSetup.ParticleSize, 1)).SetAttr("unit", Str::ParticleSize);
@@ -378,7 +378,7 @@ bool SaveQuantReport(const QString& path)
     const QString file = QuantProcedure();
     QStringList body{GetResText(Str::ProcLabel) + file, QString()};
     body << TableLines(QuantResultTable());
-    if (const QStringList doubts = ComputedWeightDoubts(); !doubts.isEmpty())
+    if (const QStringList doubts = ComputedResultDoubts(); !doubts.isEmpty())
         body << QString() << doubts;
     for (int p = 1; p <= QuantPhaseCount(); ++p)
         body << QString() << TableLines(QuantPeakTable(p));

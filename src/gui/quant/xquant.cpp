@@ -165,7 +165,7 @@ public:
         CountPhaseLines();
         PrepareQuantPhases();
         StoreSampleTotals();
-        m_doubts = ComputedWeightDoubts();
+        m_doubts = ComputedResultDoubts();
         m_phase = QuantPhaseCount() > 0 ? 1 : 0;
         m_peak = FirstPeak();
         m_matchedOn = CurrentLineMatchBasis();
@@ -265,7 +265,7 @@ private:
         if (!FitProfile.Has(m_peak) || FitProfile[m_peak].Phase != m_phase)
             m_peak = FirstPeak();
         StoreSampleTotals();
-        m_doubts = ComputedWeightDoubts();
+        m_doubts = ComputedResultDoubts();
     }
 
     /// The profile of the first row of the selected phase's peaks; 0 for none.

@@ -692,6 +692,28 @@ TEST(Rir, WeightsFromVariableSlitIntensitiesOfTheLinesAreDoubted)
     EXPECT_TRUE(AssayDoubts().join('\n').startsWith(doubt));
     Prefs.OverlayVariableSlit = false;
     EXPECT_TRUE(AssayDoubts().isEmpty()) << qPrintable(AssayDoubts().join('\n'));
+
+    // RIRs worked out from known weights are as doubtful, and the doubts of their calculation stay with them for the
+    // reports and the window, as long as the RIRs and the lines that they came from do.
+    Prefs.OverlayVariableSlit = true;
+    ThreePhases();
+    for (const auto& [p, weight] : {std::pair{1, 0.2F}, {2, 0.4F}, {3, 0.4F}})
+        RefOverlay[p].WtPct = weight;
+    EXPECT_TRUE(ComputedResultDoubts().isEmpty());
+    User().Messages.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    EXPECT_TRUE(User().LastMessage().startsWith(doubt)) << qPrintable(User().LastMessage());
+    EXPECT_EQ(ComputedResultDoubts().join('\n'), User().LastMessage());
+    RefOverlay[2].RIR = 2; // typed
+    EXPECT_TRUE(ComputedResultDoubts().isEmpty()) << qPrintable(ComputedResultDoubts().join('\n'));
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    ASSERT_FALSE(ComputedResultDoubts().isEmpty());
+    FitProfile[1].Phase = 0; // its line no longer among those that they came from
+    EXPECT_TRUE(ComputedResultDoubts().isEmpty()) << qPrintable(ComputedResultDoubts().join('\n'));
+    // A calculation of weights that follows gives its own.
+    ThreePhases();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_EQ(ComputedResultDoubts(), AssayDoubts());
 }
 
 TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)

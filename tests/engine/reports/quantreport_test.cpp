@@ -305,6 +305,26 @@ TEST(QuantReport, TheReportsGiveTheDoubtsOnTheCalculatedWeightsWithThem)
         for (const QString& text : written())
             EXPECT_TRUE(text.contains(doubt)) << qPrintable(text);
     }
+
+    // RIRs worked out from known weights, with Brindley's correction asked for and no particle size to make it: the
+    // reports say so beside them, as the calculation's note did, and no longer once the RIRs are typed.
+    SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
+    for (const auto& [p, weight] : {std::pair{1, 0.2F}, {2, 0.4F}, {3, 0.4F}}) {
+        RefOverlay[p].WtPct = weight;
+        RefOverlay[p].MAC = 50;
+    }
+    QuantSetup.Brindley = true;
+    QuantSetup.ParticleSize = 0;
+    User().Messages.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    const QString unsized = "Brindley's Correction Not Applied: No Particle Size Given";
+    EXPECT_TRUE(User().LastMessage().startsWith(unsized)) << qPrintable(User().LastMessage());
+    for (const QString& text : written())
+        EXPECT_TRUE(text.contains(unsized)) << qPrintable(text);
+    RefOverlay[3].RIR = 0.5F;
+    for (const QString& text : written())
+        EXPECT_FALSE(text.contains(unsized)) << qPrintable(text);
+    QuantSetup = kept;
 }
 
 TEST(QuantReport, TheTitleIsPrintedAsLargeAndInTheColourThatTheWindowGivesIt)

@@ -114,6 +114,15 @@ TEST(xQuant, WhatIsSaidAgainstTheWeightsStaysBesideThem)
     Type("txtRIR", "2");
     EXPECT_EQ(RefOverlay[1].WtPct, 0);
     EXPECT_FALSE(Find("Doubts").isVisible());
+    // RIRs worked out from known weights are as doubtful, and the line says so beside them.
+    for (const auto& [p, weight] : {std::pair{1, 0.2F}, {2, 0.4F}, {3, 0.4F}})
+        RefOverlay[p].WtPct = weight;
+    Notify(Changed::Overlays);
+    Click("CalcRIR");
+    EXPECT_NE(RefOverlay[1].RIR, 2);
+    EXPECT_TRUE(TextOf("Doubts").startsWith("Brindley's Correction Not Applied: [Phase 3]"))
+        << qPrintable(TextOf("Doubts"));
+    EXPECT_TRUE(Find("Doubts").isVisible());
     QuantSetup = kept;
     DiscardWindows();
 }
