@@ -38,7 +38,7 @@ double NameWidth(CardListing listing)
 void AddMatchColumns(CardTabulator& table, CardListing listing)
 {
     table.Add("FOM", FomText);
-    table.Add("I%", MatchPctText);
+    table.Add("I%", [](Card card) { return WholePctText(card.IScale); });
     if (listing != CardListing::Hits)
         return;
     table.Add(Str::ZeroShift, [](Card card) { return FormatFixed(card.Shift2T, 3); });

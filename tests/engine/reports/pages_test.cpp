@@ -234,11 +234,12 @@ TEST(ReportPages, ACardListingKeepsItsNameColumnAndLeavesOutTheColumnsThatDoNotF
     EXPECT_FALSE(texts.contains("CSD#")) << "the last columns are left out";
     EXPECT_EQ(texts.contains("Density"), texts.contains("12.345")) << "the head and the row end alike";
 
-    // A card that no search matched has no figure of merit or scale to print: 0.0 would read as the best match.
-    PhaseIdList.Add(CardEntry{.Id = {46, 1046}, .Name = "Unmatched"});
+    // A card that no search matched has no figure of merit to print, 0.0 reading as the best match, but the scale
+    // that its lines are drawn at.
+    PhaseIdList.Add(CardEntry{.Id = {46, 1046}, .Name = "Unmatched", .IScale = 0.5F});
     const TableReport listing = CardListPages(CardListing::LineHits);
     EXPECT_EQ(listing.Body.Row(1).Cells.mid(2, 2), QStringList({"12.3", "100"}));
-    EXPECT_EQ(listing.Body.Row(2).Cells.mid(2, 2), QStringList({"", ""}));
+    EXPECT_EQ(listing.Body.Row(2).Cells.mid(2, 2), QStringList({"", "50"}));
     RefDbOptions.CardPaneWidths = {1800, 1800, 1800};
 }
 

@@ -96,19 +96,20 @@ TEST_F(HitList, TheTableShowsTheMatchAndHighlightsUpToTheLimit)
     EXPECT_EQ(TabulateHits(HitListKind::SideList).Columns[10].Caption, " ");
 }
 
-// A card that no search matched, as one that a retrieval put on the accepted list, has no figure of merit or scale to
-// show: 0.0 would read as the best match there is, and 100 % as one measured.
-TEST_F(HitList, ACardThatNoSearchMatchedShowsNoFigureOfMeritOrScale)
+// A card that no search matched, as one that a retrieval put on the accepted list, has no figure of merit to show: 0.0
+// would read as the best match there is. Its I% is the scale that its lines are drawn at, which the stick tool sets.
+TEST_F(HitList, ACardThatNoSearchMatchedShowsNoFigureOfMeritButItsScale)
 {
     List({"Quartz"});
     PhaseIdList.Assign(SMHits);
     PhaseIdList.Add(CardNamed("Calcite"));
     ASSERT_EQ(PhaseIdList[2].Fom, 0);
+    PhaseIdList[2].IScale = 0.42F;
     const Table accepted = TabulateHits(HitListKind::Accepted);
     EXPECT_EQ(accepted.Row(1).Cells[2] + " " + accepted.Row(1).Cells[8], "10.0 " + WholePctText(SMHits[1].IScale));
-    EXPECT_EQ(accepted.Row(2).Cells[2] + accepted.Row(2).Cells[8], "");
+    EXPECT_EQ(accepted.Row(2).Cells[2] + "|" + accepted.Row(2).Cells[8], "|42");
     const Table lines = TabulateLineHits(LineHitPlace::Window);
-    EXPECT_EQ(lines.Row(2).Cells[2] + lines.Row(2).Cells[3], "");
+    EXPECT_EQ(lines.Row(2).Cells[2] + "|" + lines.Row(2).Cells[3], "|42");
 }
 
 TEST_F(HitList, HitsOfThePatternBeforeSaySoInTheLists)

@@ -47,7 +47,7 @@ std::vector<HitColumn> HitColumns()
         {"c#", Str::PdfNumber, CardPDFNum, Align::Centre},
         {"ht", QString(Str::SearchTabHits).remove('&'), [](Hit h) { return NumText(h.HitFrequency); }},
         {"nl", Str::LineCount, [](Hit h) { return NumText(h.LineCount); }},
-        {"i%", "I%", MatchPctText},
+        {"i%", "I%", [](Hit h) { return WholePctText(h.IScale); }},
         {"of", Str::ZeroShift, [](Hit h) { return FormatFixed(h.Shift2T, 3); }},
         {"d0", Str::DRatio, [](Hit h) { return FormatFixed(h.DRatio < LeastDRatio ? 1 : h.DRatio, 3); }},
         {"rr", Str::Rir, [](Hit h) { return SumRIR(h.Summary); }},
@@ -145,11 +145,6 @@ QString WholePctText(float scale)
 {
     const int percent = ClampToInt(std::floor(scale * 100));
     return percent < 1 ? QStringLiteral("<1") : NumText(percent);
-}
-
-QString MatchPctText(const CardEntry& card)
-{
-    return card.Fom == 0 ? QString() : WholePctText(card.IScale);
 }
 
 Table TabulateHits(HitListKind kind)

@@ -23,8 +23,6 @@ constexpr float LeastDRatio = 0.5F;
 
 /// A hit's intensity in whole percent, or "<1".
 QString WholePctText(float scale);
-/// That of a card that a search matched; blank for one that none did, whose scale of 1 was never measured.
-QString MatchPctText(const CardEntry& card);
 
 /// In the order that the list has.
 Table TabulateHits(HitListKind kind);
