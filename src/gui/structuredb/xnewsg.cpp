@@ -71,6 +71,8 @@ public:
             Row{Stretch{}, Button("AddOne", Str::OK, [this] { AddGroup(); }).Default(), CancelButton("QuitOK")},
         });
         m_list.Tip(Str::FilterListTip);
+        // The operators of a group run to 48: the list is as tall as the picker's, and the window can grow.
+        Sizable(420, 520);
         ClearStatus();
     }
 
