@@ -286,6 +286,22 @@ TEST(CellRefinement, DeviationsAreThoseThatTheCovarianceOfTheTermsGives)
     }
 }
 
+TEST(CellRefinement, AConstantOfACoefficientTooUncertainToMoveByItsDeviationKeepsItsDeviation)
+{
+    // A tetragonal c of 3 angstrom from a coefficient of 1/9 with a deviation of 0.3: a cell a deviation either way is
+    // none (below 1e-6 and above 0.25), and c is as uncertain as its slope there says, dc/dC = -c^3/2, 4 angstrom.
+    for (const double deviation : {0.01, 0.3}) {
+        const NormalEquations::Solution solution{
+            {1.0 / 25, 1.0 / 9}, {1e-10, deviation * deviation}, {1e-10, 0, 0, deviation * deviation}};
+        const std::optional<CellRec> cell = CellFromTerms({Tetragonal, {5, 5, 3}}, solution);
+        ASSERT_TRUE(cell);
+        CellRec refined = *cell;
+        ScaleCellEsds(refined, solution, 1);
+        EXPECT_NEAR(refined.Esd[2], 13.5 * deviation, 13.5 * deviation * 0.02) << deviation;
+        EXPECT_NEAR(refined.Esd[0], 62.5 * 1e-5, 1e-6) << deviation;
+    }
+}
+
 TEST(CellRefinement, EachTriclinicAngleGetsItsOwnDeviation)
 {
     // Gamma is fixed by high hk0 reflections, alpha by low 0kl ones alone.

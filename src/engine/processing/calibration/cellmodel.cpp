@@ -163,17 +163,22 @@ void ScaleCellEsds(CellRec& cell, const Solution& solution, double unitVariance)
                                      cell.Angles[0],  cell.Angles[1],  cell.Angles[2]};
     std::vector<std::array<double, 6>> slopes(terms);
     for (std::size_t term = 0; term < terms; ++term) {
-        const double step =
-            std::max(1e-3 * std::abs(solution.Value[term]), std::sqrt(solution.Variance[term] * unitVariance));
-        if (step == 0)
-            continue;
-        const auto above = constants(term, step);
-        const auto below = constants(term, -step);
-        for (std::size_t k = 0; k < here.size(); ++k)
-            slopes[term][k] = above && below ? ((*above)[k] - (*below)[k]) / (2 * step)
-                              : above        ? ((*above)[k] - here[k]) / step
-                              : below        ? (here[k] - (*below)[k]) / step
-                                             : 0;
+        // A coefficient so uncertain that a deviation either way makes no cell has its slope taken nearer: taken as
+        // none, the constant's deviation would leave out the largest part of it.
+        const double near = 1e-3 * std::abs(solution.Value[term]);
+        for (const double step : {std::max(near, std::sqrt(solution.Variance[term] * unitVariance)), near}) {
+            if (step == 0)
+                continue;
+            const auto above = constants(term, step);
+            const auto below = constants(term, -step);
+            for (std::size_t k = 0; k < here.size(); ++k)
+                slopes[term][k] = above && below ? ((*above)[k] - (*below)[k]) / (2 * step)
+                                  : above        ? ((*above)[k] - here[k]) / step
+                                  : below        ? (here[k] - (*below)[k]) / step
+                                                 : 0;
+            if (above || below)
+                break;
+        }
     }
 
     // Only the constants that a crystal system refines apart have deviations of their own.
