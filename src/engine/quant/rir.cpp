@@ -149,6 +149,23 @@ QStringList WithoutOrientation(int n)
     return names;
 }
 
+/// The phases whose preferred orientation, asked for, with a cell to find their reflections' angles to the direction
+/// in, is not corrected all the same: none of their lines, nor of the profiles given to them, has the indices of its
+/// reflection.
+QStringList WithoutIndices(int n)
+{
+    QStringList names;
+    for (int p = 1; p <= n; ++p) {
+        if (!PhaseMarch(p).Active)
+            continue;
+        const auto indexed = [](const auto& line) { return line.H != 0 || line.K != 0 || line.L != 0; };
+        if (std::ranges::none_of(LinesOfOverlays(std::array{p}), indexed) &&
+            std::ranges::none_of(FitProfile, [p](const FitProfileRec& f) { return f.Phase == p && HasIndices(f); }))
+            names << RefOverlay[p].Name.trimmed();
+    }
+    return names;
+}
+
 /// The phases given a March coefficient other than 1 without a direction to correct along.
 QStringList WithoutDirection(int n)
 {
@@ -195,6 +212,8 @@ QStringList CorrectionDoubts()
         doubts << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
     if (const QStringList without = WithoutOrientation(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::OrientationNotCorrected, without.join(", "));
+    if (const QStringList without = WithoutIndices(QuantPhaseCount()); !without.isEmpty())
+        doubts << ResTextSub(Str::OrientationWithoutIndices, without.join(", "));
     if (const QStringList without = WithoutDirection(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::OrientationWithoutDirection, without.join(", "));
     return doubts;

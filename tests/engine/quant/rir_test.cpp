@@ -1,9 +1,13 @@
 #include "engine/fitting/profiles.h"
 #include "engine/model/anodes.h"
+#include "engine/model/cards.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/indexscans.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
 #include "quantfixture.h"
@@ -639,6 +643,36 @@ TEST(Rir, AnOrientationAskedForOfAPhaseWithoutACellIsSaidToBeUncorrected)
         EXPECT_EQ(User().LastMessage().startsWith("Preferred Orientation Not Corrected: [Phase 1]"), said)
             << coefficient << ' ' << User().LastMessage().toStdString();
         EXPECT_EQ(User().LastMessage().contains("No Direction"), said && direction[2] == 0);
+    }
+}
+
+TEST(Rir, AnOrientationAskedForOfAPhaseWhoseLinesHaveNoIndicesIsSaidToBeUncorrected)
+{
+    // The first phase is zincite, whose card gives it a cell, oriented along c; its lines and profile carry no
+    // indices, and then a reflection's angle to the direction cannot be found.
+    LoadPDFIndex();
+    PhaseIdList.Clear();
+    ASSERT_TRUE(FindMineralName("zincite"));
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "without indices");
+        ThreePhases();
+        RefOverlay[1].Id = PhaseIdList[1].Id;
+        RefOverlay[1].Db = PhaseIdList[1].Db;
+        RefOverlay[1].IsCard = true;
+        RefOverlay[1].MarchHKL = {0, 0, 1};
+        RefOverlay[1].MarchCoef = 0.8F;
+        ASSERT_TRUE(PhaseMarch(1).Active);
+        if (indexed) {
+            FitProfile[1].H = 1;
+            FitProfile[1].L = 1;
+        }
+        User().Messages.clear();
+        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+        const QString doubt = "Preferred Orientation Not Corrected: [Phase 1] Has No Indices (HKL)";
+        EXPECT_EQ(User().LastMessage().startsWith(doubt), !indexed) << qPrintable(User().LastMessage());
+        EXPECT_EQ(AssayDoubts().join('\n').contains(doubt), !indexed);
+        // Uncorrected, the phase weighs as without an orientation.
+        EXPECT_EQ(std::abs(Weights()[0] - 20.0) < Percent, !indexed) << Weights()[0];
     }
 }
 
