@@ -1321,6 +1321,59 @@ TEST(CifReader, ReadsTheSharedStructures)
     }
 }
 
+TEST(CifReader, TheSharedStructuresReadAlikeInOtherLayouts)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // As other programs and databases write the same file: Windows line ends after a byte-order mark, tabs between
+    // values, a block of publication items before it, and the operators without the group's symbol and number.
+    static const QRegularExpression symmetryItem("^\\s*_(symmetry_space_group_name_h-m|space_group_name_h-m_alt|"
+                                                 "symmetry_int_tables_number|space_group_it_number|"
+                                                 "space_group_name_hall|symmetry_space_group_name_hall)\\s.*$",
+                                                 QRegularExpression::CaseInsensitiveOption |
+                                                     QRegularExpression::MultilineOption);
+    static const QRegularExpression operators("_(symmetry_equiv_pos_as_xyz|space_group_symop_operation_xyz)\\b",
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto same = [](const Structure& a, const Structure& b) {
+        // The table holds some groups under two symbols of the same operators (Ia3 and Ia-3).
+        ASSERT_GT(a.Cell.SpaceGroup, 0);
+        const SpaceGroupRec& groupA = SpaceGroupTable[a.Cell.SpaceGroup];
+        const SpaceGroupRec& groupB = SpaceGroupTable[b.Cell.SpaceGroup];
+        EXPECT_EQ(groupA.GroupNumber, groupB.GroupNumber);
+        EXPECT_EQ(groupA.SettingText, groupB.SettingText);
+        EXPECT_EQ(groupA.AxisSetting, groupB.AxisSetting);
+        EXPECT_EQ(a.Cell.Lengths, b.Cell.Lengths);
+        EXPECT_EQ(a.Cell.Angles, b.Cell.Angles);
+        ASSERT_EQ(a.AtomCount(), b.AtomCount());
+        for (int i = 1; i <= a.AtomCount(); ++i) {
+            EXPECT_EQ(a.Atoms[i].AtomicNumber, b.Atoms[i].AtomicNumber);
+            EXPECT_EQ(a.Atoms[i].Xyz, b.Atoms[i].Xyz);
+            EXPECT_EQ(a.Atoms[i].Occupancy, b.Atoms[i].Occupancy);
+            EXPECT_EQ(a.Atoms[i].Biso, b.Atoms[i].Biso);
+        }
+        EXPECT_NEAR(a.Header.Density, b.Header.Density, 1e-4);
+    };
+    const QStringList files = QDir(SharedData("structures")).entryList({"*.cif"}, QDir::Files, QDir::Name);
+    ASSERT_GT(files.size(), 10);
+    int withOperators = 0;
+    for (const QString& name : files) {
+        const QString text = DecodeText(ReadBytes(SharedData("structures/" + name)));
+        const Structure read = ReadCifText(text, {}).Value;
+        QString tabs = text;
+        tabs.replace(QRegularExpression("(?<=\\S) +(?=\\S)"), "\t");
+        QStringList layouts{DecodeText("\xEF\xBB\xBF" + QString(text).replace('\n', "\r\n").toUtf8()), tabs,
+                            "data_about\n_publ_section_title\n;\nA note on the structure\n;\n\n" + text};
+        if (text.contains(operators)) {
+            layouts << QString(text).remove(symmetryItem);
+            ++withOperators;
+        }
+        for (qsizetype i = 0; i < layouts.size(); ++i) {
+            SCOPED_TRACE(name.toStdString() + " layout " + std::to_string(i));
+            same(ReadCifText(layouts[i], {}).Value, read);
+        }
+    }
+    EXPECT_GT(withOperators, 10);
+}
+
 TEST(CifReader, ReadsThePublicCollections)
 {
     const QString folder = "/usr/share/avogadro2/crystals";
