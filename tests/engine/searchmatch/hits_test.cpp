@@ -3,6 +3,7 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
+#include "engine/model/macros.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/processing/calibration/linelist.h"
@@ -39,6 +40,8 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/printing.h"
 #include "support/sandbox.h"
+
+#include <QScopedValueRollback>
 
 #include <random>
 
@@ -144,6 +147,12 @@ TEST_F(HitList, HitsOfThePatternBeforeAreNotSavedAsThisOnes)
     EXPECT_TRUE(listing.contains("Anatase"));
     EXPECT_FALSE(listing.contains("Calcite"));
     EXPECT_EQ(User().Statuses.count(left), 2);
+    // An XML listing exported with the text report's command is one too; the text report marks the kept hit.
+    ASSERT_TRUE(SaveHitList(Scratch("export.xml")));
+    EXPECT_FALSE(ReadBytes(Scratch("export.xml")).contains("Calcite"));
+    EXPECT_EQ(User().Statuses.count(left), 3);
+    ASSERT_TRUE(SaveHitList(Scratch("export.gsm")));
+    EXPECT_TRUE(ReadBytes(Scratch("export.gsm")).contains("Calcite"));
 
     PhaseIdList.Assign(SMHits);
     for (CardEntry& entry : PhaseIdList)
@@ -151,6 +160,12 @@ TEST_F(HitList, HitsOfThePatternBeforeAreNotSavedAsThisOnes)
     EXPECT_FALSE(SaveLineHits(Scratch("lines.plf")));
     EXPECT_FALSE(FileExists(Scratch("lines.plf")));
     EXPECT_EQ(User().LastStatus(), left);
+    EXPECT_FALSE(SaveGSM(Scratch("lines.xml")));
+    EXPECT_FALSE(FileExists(Scratch("lines.xml")));
+    // A macro's notes say it with the pattern, as no one watches the status line.
+    const QScopedValueRollback running(MacroRunning, 1);
+    EXPECT_FALSE(SaveLineHits(Scratch("lines.plf")));
+    EXPECT_EQ(User().Messages.count(left + "\n" + CurrentScan.Path()), 1) << User().Messages.join('|').toStdString();
 }
 
 TEST_F(HitList, AHitOfThePatternBeforeTakenForOneOfThisPatternTakesItsMatchHere)

@@ -28,7 +28,6 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/files/idreportfile.h"
 #include "engine/services/files/presets.h"
-#include "engine/services/files/resultfiles.h"
 #include "engine/simulation/simulation.h"
 #include "engine/workspace/commands/hitviews.h"
 #include "engine/workspace/commands/presetsearch.h"
@@ -171,7 +170,7 @@ void AddSearchTasks()
     AddPatternTask(Task::SearchMatch, SearchMatch);
     AddOutputTask({Task::FileHits, Task::FileHitsXml}, OutputKind::Report, Always, SaveHitList);
     AddOutputTask({Task::SaveHits}, OutputKind::Result, Always,
-                  [](const QString& path) { return SaveHitFile(path, HitBlock::Hits); });
+                  [](const QString& path) { return SaveOwnHits(path, HitBlock::Hits); });
     AddPrintTask(Task::PrintHits, Always, [] { return PrintCardReport(CardListing::Hits); });
     AddPlainTask(Task::OverlayHits, Always, OverlayTaggedHits);
 

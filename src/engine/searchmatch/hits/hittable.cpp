@@ -2,7 +2,9 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/cardtexts/summarytexts.h"
+#include "engine/core/messages.h"
 #include "engine/core/status.h"
+#include "engine/model/macros.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/cardsort.h"
@@ -243,7 +245,7 @@ QString HitGroupText(const CardEntry& hit)
 bool SaveHitList(const QString& path)
 {
     if (IsXmlFile(path))
-        return XmlSavePhaseList(path, SMHits.Items());
+        return SaveOwnHits(path, HitBlock::Hits);
     SortHits(SMState.SMSortKey);
     return SaveListReport(path, TabulateHits(HitListKind::Results));
 }
@@ -254,8 +256,12 @@ bool SaveOwnHits(const QString& path, HitBlock block)
     const NumberedList<CardEntry> own = OwnEntries(all);
     const bool saved =
         !own.Empty() && (IsXmlFile(path) ? XmlSavePhaseList(path, own.Items()) : FileOwnHits(path, block));
-    if (own.Count() < all.Count())
-        ShowStatus(Status::Held, ResTextSub(Str::KeptHitsNotSaved, KeptFromNames(all.Items())));
+    if (own.Count() < all.Count()) {
+        const QString note = ResTextSub(Str::KeptHitsNotSaved, KeptFromNames(all.Items()));
+        ShowStatus(Status::Held, note);
+        if (MacroRunning)
+            PatternNote({note});
+    }
     return saved;
 }
 

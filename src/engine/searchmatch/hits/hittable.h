@@ -40,11 +40,12 @@ int QualityRank(const QString& mark);
 /// How many members of the hit's similarity group are hidden or, when none is, the group's letter.
 QString HitGroupText(const CardEntry& hit);
 
-/// Sorts the hits, and writes them as a text report or, to the path of an XML document, as a phase list.
+/// Sorts the hits, and writes them as a text report or, to the path of an XML document, as a phase list of the
+/// pattern's own hits (SaveOwnHits).
 bool SaveHitList(const QString& path);
 /// Saves the entries of the hits or of the card list that are the pattern's own, as a hit file or an XML listing: one
 /// kept from another pattern is left out, for whatever reads the file takes its figures for this pattern's, and the
-/// status line says so. Nothing is written where all are kept.
+/// status line says so, as a macro's notes do with the pattern. Nothing is written where all are kept.
 bool SaveOwnHits(const QString& path, HitBlock block);
 
 /// The hit list for the scatter plot.

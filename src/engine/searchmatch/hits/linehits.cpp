@@ -13,7 +13,6 @@
 #include "engine/searchmatch/hits/strings.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/textreports.h"
-#include "engine/xmlfiles/phasecontent.h"
 #include "platform/paths.h"
 
 namespace kelo {
@@ -80,7 +79,7 @@ void ClearLineHits()
 
 bool SaveGSM(const QString& path)
 {
-    return IsXmlFile(path) ? XmlSavePhaseList(path, PhaseIdList.Items())
+    return IsXmlFile(path) ? SaveOwnHits(path, HitBlock::CardList)
                            : SaveListReport(path, TabulateLineHits(LineHitPlace::Window));
 }
 
