@@ -274,12 +274,19 @@ bool ReassignPeak(int line, int direction)
     if (!PeakList.Has(p) || p == 0)
         return false;
     ReflRec& to = Refl[target];
-    to.State = ReflState::Used;
+    // A target left out of the fit gives up its own peak, which then carries no line: its indices, kept, would give it
+    // the line again at the next assignment by indices.
+    if (const int own = to.PeakIndex; PeakList.Has(own) && own != p) {
+        std::tie(PeakList[own].H, PeakList[own].K, PeakList[own].L) = std::tuple(0, 0, 0);
+        PeakHeader.IndexedPeaks = std::max(0, PeakHeader.IndexedPeaks - 1);
+        if (CalibSet.MatchCount != 0)
+            CalibSet.MatchCount += CalibSet.MatchCount < 0 ? 1 : -1;
+    }
     Refl[line].State = ReflState::Unmatched;
     Refl[line].PeakIndex = 0;
-    to.DeltaTwoTheta = Expected(to) - PeakList[p].TwoTheta;
+    // The line is weighed by the peak that it now has.
+    MatchLine(to, PeakList, p, PeakList[p].TwoTheta - Expected(to));
     std::tie(PeakList[p].H, PeakList[p].K, PeakList[p].L) = std::tie(to.H, to.K, to.L);
-    to.PeakIndex = p;
     Notify(Changed::Cell | Changed::Peaks);
     return true;
 }

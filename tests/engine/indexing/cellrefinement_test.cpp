@@ -433,6 +433,34 @@ TEST(CellRun, ACellRefinedElsewhereHasItsLinesWhereItPutsThem)
     }
 }
 
+TEST(CellLines, APeakMovedToALineLeftOutTakesThePlaceOfThatLinesPeak)
+{
+    // Silicon's sixth peak, 0.15 degree off, is left out of the fit, its line keeping it; the fifth line's peak moved
+    // to that line leaves the sixth peak without a line and without its indices, and weighs the line by its own
+    // variance.
+    RefinedSilicon();
+    int left = 0;
+    for (int i = 1; i <= Refl.Count(); ++i)
+        if (Refl[i].State == ReflState::Excluded && Refl[i].PeakIndex > 0)
+            left = i;
+    ASSERT_GT(left, 1);
+    ASSERT_EQ(Refl[left - 1].State, ReflState::Used);
+    const int own = Refl[left].PeakIndex;
+    const int moved = Refl[left - 1].PeakIndex;
+    PeakList[moved].TwoThetaESD = 0.002F;
+    const int indexed = PeakHeader.IndexedPeaks;
+    const int matches = CalibSet.MatchCount;
+    ASSERT_TRUE(ReassignPeak(left - 1, +1));
+    EXPECT_EQ(Refl[left].PeakIndex, moved);
+    EXPECT_EQ(Refl[left].State, ReflState::Used);
+    EXPECT_FLOAT_EQ(Refl[left].Weight, 0.00001F / 0.002F);
+    const auto indices = [](const PeakRec& peak) { return Miller{peak.H, peak.K, peak.L}; };
+    EXPECT_EQ(indices(PeakList[moved]), Refl[left].Hkl());
+    EXPECT_EQ(indices(PeakList[own]), (Miller{0, 0, 0}));
+    EXPECT_EQ(PeakHeader.IndexedPeaks, indexed - 1);
+    EXPECT_EQ(CalibSet.MatchCount, matches + 1);
+}
+
 TEST(CellRun, ATermHeldAtItsValueKeepsNoDeviationOfAnEarlierRun)
 {
     RefinedSilicon();
