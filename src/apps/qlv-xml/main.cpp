@@ -9,7 +9,6 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("QLV-XML");
-    QApplication::setApplicationDisplayName("QLV-XML");
     kelo::StandaloneHost host;
     kelo::XmlBrowserWindow window(host);
     window.show();
