@@ -141,7 +141,7 @@ TEST_F(StructurePatternTest, WhatCannotBeCalculatedSaysSoAndKeepsTheLastResultBu
     ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
     ASSERT_GT(Refl.Count(), 0);
     for (AtomRec& atom : CurrentStructure.Atoms)
-        atom.ScatIndex = -1;
+        atom.Occupancy = 0;
     EXPECT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::NoIntensity);
     EXPECT_FALSE(StructurePattern.HasIntensity());
     EXPECT_GT(StructurePattern.Lines.Count(), 0);

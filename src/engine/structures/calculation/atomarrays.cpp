@@ -1,5 +1,6 @@
 #include "engine/structures/calculation/atomarrays.h"
 
+#include "engine/structures/elementsymbols.h"
 #include "engine/structures/scattering.h"
 #include "numlib/crystal/phasesums.h"
 
@@ -11,6 +12,18 @@ namespace kelo {
 namespace {
 
 constexpr double TwoPi = 2 * std::numbers::pi;
+
+/// The entry that the atom scatters with: its own, or where that is none of the table, as a structure kept with
+/// another table or a user curve since deleted can hold, the one of its element and charge that a read would choose;
+/// -1 for an atom of neither element nor label, or of an element that the table lacks.
+int ScatEntryOf(const AtomRec& atom)
+{
+    if (ScatFactorTable.Has(atom.ScatIndex))
+        return atom.ScatIndex;
+    AtomRec named = atom;
+    const ScatFactorFit fit = AssignScatFactors(named);
+    return fit != ScatFactorFit::OtherElement && ScatFactorTable.Has(named.ScatIndex) ? named.ScatIndex : -1;
+}
 
 /// The six factors that turn anisotropic values of a kind into the terms of h'^2 ... k'l'.
 std::array<double, 6> AnisoScales(const CellRec& cell, const StructRec& header)
@@ -93,14 +106,15 @@ AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, Calc
     double divisor = 2;
     for (int i = 1; i <= structure.AtomCount(); ++i) {
         const AtomRec& atom = structure.Atoms[i];
-        if (atom.Multiplicity <= 0 || atom.Excluded || !ScatFactorTable.Has(atom.ScatIndex))
+        const int entry = atom.Multiplicity <= 0 || atom.Excluded ? -1 : ScatEntryOf(atom);
+        if (entry < 0)
             continue;
         a.Number.push_back(i);
         a.X.push_back(atom.Xyz[0]);
         a.Y.push_back(atom.Xyz[1]);
         a.Z.push_back(atom.Xyz[2]);
         a.Weight.push_back(atom.Multiplicity * double(atom.Occupancy) / g);
-        a.Factor.push_back(&ScatFactorTable[atom.ScatIndex]);
+        a.Factor.push_back(&ScatFactorTable[entry]);
         a.FPrime.push_back(atom.FPrime);
         a.FDoublePrime.push_back(atom.FDoublePrime);
         // A B that was not given holds the default; one below zero was given so, as a refinement allowed negative B's

@@ -75,6 +75,29 @@ TEST_F(Powder, SiliconAndRockSaltHaveTheirKnownStructureFactors)
     EXPECT_EQ(nacl.Lines[nacl.Reflections[0].Multiplicity > 0 ? 2 : 1].Hkl(), (Miller{2, 0, 0}));
 }
 
+TEST_F(Powder, AnAtomWhoseEntryTheTableNoLongerHoldsScattersAsItsElement)
+{
+    // A structure kept with a longer table, or with a user curve since deleted, names an entry past the table's end:
+    // its atoms scatter as a read would assign them, not as nothing.
+    const Structure salt = RockSalt();
+    Structure kept = salt;
+    for (AtomRec& atom : kept.Atoms.Items())
+        atom.ScatIndex = CountOf(ScatFactorTable) + 3;
+    const CalcResult as = Calculate(salt);
+    const CalcResult got = Calculate(kept);
+    ASSERT_EQ(got.Reflections.Count(), as.Reflections.Count());
+    for (int i = 1; i <= as.Reflections.Count(); ++i) {
+        EXPECT_EQ(got.Reflections[i].Hkl(), as.Reflections[i].Hkl());
+        EXPECT_FLOAT_EQ(got.Reflections[i].F, as.Reflections[i].F);
+    }
+    // An atom of neither element nor label has nothing to scatter with.
+    kept.Atoms[1].AtomicNumber = 0;
+    kept.Atoms[1].Label.clear();
+    const CalcReflRec* r111 = Find(Calculate(kept), {1, 1, 1});
+    ASSERT_TRUE(r111);
+    EXPECT_NEAR(r111->F, 4 * F0("Cl", r111->D), 1e-3);
+}
+
 TEST_F(Powder, EveryReflectionThatTheConditionsForbidHasNoStructureFactor)
 {
     const FracXyz general{0.1234F, 0.2345F, 0.3716F};

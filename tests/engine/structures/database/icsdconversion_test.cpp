@@ -155,7 +155,7 @@ TEST(IcsdConversion, WhatTheCalculationOfAnEntryFindsIsLogged)
     outOfRange.Header.TwoThetaTo = 20;
     EXPECT_TRUE(CalcEntryPattern(outOfRange, {}, 104, state).NoReflections);
     Structure empty = s;
-    empty.Atoms[1].ScatIndex = -1;
+    empty.Atoms[1].Occupancy = 0;
     EXPECT_FALSE(CalcEntryPattern(empty, {}, 105, state).HasIntensity());
 
     const QStringList log = ReadLines(IcsdLogPath());
