@@ -141,11 +141,13 @@ void ScaleCandidatesToPattern()
 }
 
 /// A hit kept from the pattern before that this pattern's search finds again: that match is none of this one's, and its
-/// lines were cut at the end of that pattern.
+/// lines were cut at the end of that pattern. A check that it had was made on that pattern: here it is checked as the
+/// search's own hits are, by the analysis or by the user, or it would be taken for a phase of this pattern unseen.
 void TakeSearchMatch(CardEntry& kept, const CardEntry& found)
 {
     std::tie(kept.Fom, kept.Group, kept.Shift2T, kept.DRatio, kept.IScale) =
         std::tie(found.Fom, found.Group, found.Shift2T, found.DRatio, found.IScale);
+    kept.Checked = kept.CheckedByUser = false;
     StoreHitLines(kept);
     kept.KeptFrom.clear();
 }

@@ -198,8 +198,10 @@ TEST_F(StarterSearch, AHitKeptFromThePatternBeforeTakesTheMatchOfTheSearchThatFi
         WorkCounts.resize(1500);
         CurrentScan.UpdateExtent();
         Search();
-        for (CardEntry& hit : SMHits)
+        for (CardEntry& hit : SMHits) {
             hit.KeptFrom = "before.xy";
+            hit.Checked = hit.CheckedByUser = true;
+        }
         WorkCounts.clear();
         Measure({{"Quartz", 3000}, {"Calcite", 9000}});
     };
@@ -212,6 +214,9 @@ TEST_F(StarterSearch, AHitKeptFromThePatternBeforeTakesTheMatchOfTheSearchThatFi
     EXPECT_FLOAT_EQ(quartz.IScale, fresh.IScale);
     EXPECT_EQ(quartz.LineCount, fresh.LineCount);
     EXPECT_GT(HitLines(quartz).back().TwoTheta, 60);
+    // Checked on the pattern before, it is not one of this pattern's phases until it is checked here.
+    EXPECT_FALSE(quartz.Checked);
+    EXPECT_TRUE(std::ranges::all_of(SMHits, [](const CardEntry& hit) { return hit.IsKept() == hit.Checked; }));
 
     // Taken for one of this pattern's phases, as when it is accepted, it is matched with all its lines here.
     keepFromShortPattern();
