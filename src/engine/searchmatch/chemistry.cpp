@@ -200,6 +200,11 @@ QStringList SearchChemistryNotes()
     return chemistryNotes;
 }
 
+void ClearSearchChemistryNotes()
+{
+    chemistryNotes.clear();
+}
+
 namespace {
 // Set only by a search whose fluorescence data decided its chemistry; any other search follows the user's choice.
 std::optional<bool> hitsChemistry;

@@ -55,6 +55,8 @@ bool ReadSearchChemFilter();
 /// What the last of those two could not apply of the chemistry that the search was asked to use, as the status line
 /// told it; empty where it applied all.
 QStringList SearchChemistryNotes();
+/// Empties them where a search begins: one that ends before it takes its chemistry has nothing to say of it.
+void ClearSearchChemistryNotes();
 
 /// Whether the search of the listed hits filtered them by chemistry, as ApplySearchChemistry decided for it: the
 /// hit listing says so and the hit analysis promotes as that search did. Until a search with fluorescence data lists

@@ -171,6 +171,7 @@ Sm::Options IsoOptions(Closeness closeness)
 
 QString DoLineSM()
 {
+    ClearSearchChemistryNotes();
     const PeakInput input = SearchablePeaks();
     if (input.Peaks.empty()) {
         ShowMsg(Str::NoPeaksInSearchRange);

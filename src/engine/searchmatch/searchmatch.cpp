@@ -199,6 +199,7 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
         return;
     }
     ResetCandidates();
+    ClearSearchChemistryNotes();
     if (!CheckPDFIndex())
         return;
     Guarded("sm0", [&] {

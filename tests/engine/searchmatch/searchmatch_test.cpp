@@ -239,6 +239,14 @@ TEST_F(StarterSearch, ALineSearchThatCannotReadItsChemistryFilterSaysSo)
     SMView.UseChemistry = false;
     EXPECT_EQ(User().Statuses.count("Chemistry Filter [absent.cff] Unreadable or Blank - Searched without It!"), 1);
     EXPECT_TRUE(NamesOf(PhaseIdList).contains("Quartz"));
+    EXPECT_EQ(SearchChemistryNotes().size(), 1);
+
+    // A search that ends before it takes its chemistry, for want of peaks, has none of that to say.
+    PeakList.Clear();
+    SMView.UseChemistry = true;
+    DoLineSM();
+    SMView.UseChemistry = false;
+    EXPECT_EQ(SearchChemistryNotes(), QStringList());
 }
 
 // A single tall peak is all that some card explains and still no card's pattern: the search says that the peaks are too
