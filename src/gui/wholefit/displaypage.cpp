@@ -612,6 +612,9 @@ Item DisplayPage(WholeFitView& view)
                                  if (k == int(CurrentWPFModel.Global.SizeMode))
                                      return;
                                  CurrentWPFModel.Global.SizeMode = SizeStrainMode(k);
+                                 // The analysis of the refined widths is chosen after the fit as well: the
+                                 // refinement's pages and reports take the choice that the graph shows.
+                                 LastWPFResult.Model.Global.SizeMode = SizeStrainMode(k);
                                  graph.Invalidate();
                              }});
     // Beside the weight graphs: the Brindley correction and the particle size of all phases for it. The correction

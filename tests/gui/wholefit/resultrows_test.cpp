@@ -5,6 +5,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
 #include "engine/model/plotstate.h"
+#include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/structures/files/cifreader.h"
@@ -57,6 +58,7 @@ TEST(xWhole, TheSizeAnalysisOfTheGraphBoxIsPartOfTheSetUp)
     // the line's correlation.
     Pick("cSize", "Fit Size/Strain");
     EXPECT_EQ(CurrentWPFModel.Global.SizeMode, SizeStrainMode::SizeAndStrain);
+    const WPFData data = CurrentWPFData();
     for (int p = 0; p < 3; ++p) {
         const SizeStrainResult fit = SizeStrainFit(CurrentWPFModel, CurrentWPFData(), p);
         EXPECT_EQ(fit.Size, 0) << p;
@@ -66,6 +68,16 @@ TEST(xWhole, TheSizeAnalysisOfTheGraphBoxIsPartOfTheSetUp)
         EXPECT_TRUE(text.startsWith("XS(Å)=>1000, ST(%)=") && text.contains(", LC=")) << text.toStdString();
     }
     Shoot("xWhole-sizes");
+
+    // The printed summary and the report take the analysis chosen after the fit, as the graph shows it: a strain
+    // column of figures, not the dashes of the size alone that the fit ran with.
+    const Table printed = WholeFitSummaryTable(LastWPFResult, WholeFitSummary::SizeStrain, {&data});
+    ASSERT_EQ(printed.RowCount(), 3);
+    for (int row = 1; row <= 3; ++row) {
+        const QString text = PhaseTexts()[row - 1];
+        EXPECT_EQ(printed.Row(row).Cells[4], text.mid(text.indexOf("ST(%)=") + 6).section(',', 0, 0)) << row;
+        EXPECT_NE(printed.Row(row).Cells[4], "------") << row;
+    }
 
     // It is saved with the set-up and comes back with it; a cleared dialog keeps it, and a re-initialised set-up has
     // the size alone.
