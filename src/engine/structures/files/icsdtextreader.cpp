@@ -345,13 +345,17 @@ private:
             S().Atoms[atom].Aniso[j] = float(Val(value.mid(6 + 8 * j, 8)));
     }
 
-    /// The value of a column: the line's text under the column's name, back to the blank before it.
+    /// The value of a column: the line's text under the column's name, back to the blank before it, and on to the end
+    /// of a number that begins under the name and runs past it.
     static std::optional<float> ColumnValue(const QString& line, const QString& header, const QString& name)
     {
         const qsizetype at = header.indexOf(name);
         if (at < 0 || at >= line.size())
             return std::nullopt;
-        const qsizetype end = at + name.size();
+        qsizetype end = at + name.size();
+        const auto continuesNumber = [](QChar c) { return c.isDigit() || c == u'.' || c == u'(' || c == u')'; };
+        while (end > at && end < line.size() && continuesNumber(line[end - 1]) && continuesNumber(line[end]))
+            ++end;
         const qsizetype start = line.lastIndexOf(u' ', at) + 1;
         const QString text = line.mid(start, end - start);
         if (text.trimmed().isEmpty())
@@ -359,28 +363,62 @@ private:
         return ParseFraction(text.trimmed());
     }
 
+    /// The value of a cell of a table whose cells end at tabs, under the first name of the header that begins with
+    /// `name`.
+    static std::optional<float> CellValue(const QStringList& cells, const QStringList& names, QStringView name)
+    {
+        const auto column = std::ranges::find_if(names, [&](const QString& n) { return n.startsWith(name); });
+        if (column == names.end())
+            return std::nullopt;
+        const QString text = cells.value(column - names.begin()).trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        return ParseFraction(text);
+    }
+
     void ListAtom(const QString& line, const QString& header)
     {
+        // A table copied from a page holds a tab after each cell: its columns are those of the header's cells.
+        const bool cells = header.contains(u'\t');
+        QStringList row, names;
+        if (cells) {
+            row = line.split(u'\t');
+            for (const QString& n : header.split(u'\t'))
+                names << n.trimmed();
+        }
+        const auto value = [&](QStringView name) {
+            return cells ? CellValue(row, names, name) : ColumnValue(line, header, name.toString());
+        };
         AtomRec& atom = S().Atoms.Last();
-        atom.Label = line.left(line.indexOf(u' ') < 0 ? line.size() : line.indexOf(u' ')).trimmed();
-        static const std::array<const char*, 3> axes{"x", "y", "z"};
+        const QString trimmed = line.trimmed();
+        atom.Label = cells ? row.value(0).trimmed()
+                           : trimmed.left(trimmed.indexOf(u' ') < 0 ? trimmed.size() : trimmed.indexOf(u' '));
+        static const std::array<const char16_t*, 3> axes{u"x", u"y", u"z"};
         for (int j = 0; j < 3; ++j)
-            if (const auto v = ColumnValue(line, header, QLatin1StringView(axes[j])))
+            if (const auto v = value(axes[j]))
                 atom.Xyz[j] = *v;
-        if (const auto v = ColumnValue(line, header, QStringLiteral("occ")))
+        if (const auto v = value(u"occ"))
             atom.Occupancy = *v;
-        for (const auto& [name, factor] : {std::pair("biso", 1.0F), std::pair("uiso", UToB)}) {
-            if (const auto v = ColumnValue(line, header, QLatin1StringView(name)); v && *v > 0) {
+        for (const auto& [name, factor] : {std::pair(u"biso", 1.0F), std::pair(u"uiso", UToB)}) {
+            if (const auto v = value(name); v && *v > 0) {
                 atom.Biso = *v * factor;
                 atom.BisoGiven = true;
             }
         }
         for (const auto& [name, kind] :
-             {std::pair("b(1,1)", ThermalKind::BAniso), std::pair("u(1,1)", ThermalKind::UAniso)}) {
-            const qsizetype at = header.indexOf(QLatin1StringView(name));
-            if (at < 0)
-                continue;
-            QString rest = line.mid(at).trimmed();
+             {std::pair(u"b(1,1)", ThermalKind::BAniso), std::pair(u"u(1,1)", ThermalKind::UAniso)}) {
+            QString rest;
+            if (cells) {
+                const auto column = std::ranges::find_if(names, [&](const QString& n) { return n.startsWith(name); });
+                if (column == names.end())
+                    continue;
+                rest = row.mid(column - names.begin()).join(u'\t').trimmed();
+            } else {
+                const qsizetype at = header.indexOf(name);
+                if (at < 0)
+                    continue;
+                rest = line.mid(at).trimmed();
+            }
             if (!rest.isEmpty()) {
                 for (float& v : atom.Aniso)
                     v = float(NextListVal(rest));
@@ -472,7 +510,8 @@ std::optional<StructureRead> ReadIcsdTextLines(const QString& text, const QStrin
         return state.ListLayout ? IcsdTextParser(state, options).List(start)
                                 : IcsdTextParser(state, options).Web(start);
     }
-    state = {.Lines = SplitLines(text)};
+    // Text copied from a page sets non-breaking spaces between words and minus signs before numbers.
+    state = {.Lines = SplitLines(QString(text).replace(QChar(0xa0), u' ').replace(QChar(0x2212), u'-'))};
     int first = 0;
     while (first < int(state.Lines.size()) && state.Lines[first].trimmed().isEmpty())
         ++first;

@@ -211,5 +211,61 @@ TEST(IcsdText, ListsAndPlainTextsAreReadByTheirColumns)
               QStringList{"Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Mg1, O1]"});
 }
 
+/// A table copied from a page in a browser: cells ended by tabs, its columns in any order, uncertainties in brackets,
+/// cells left blank, non-breaking spaces and minus signs; or set out in blanks with values that begin under their
+/// column's name.
+TEST(IcsdText, ListsCopiedFromAPageAreReadByTheirColumns)
+{
+    ReadSGTable();
+    const QString nbsp(QChar(0xa0));
+    const QString minus(QChar(0x2212));
+    const QString head = "Quartz\nA journal\n4.9134(2)\t4.9134(2)\t5.4052(3)\t90\t90\t120\tP 32 2 1\n";
+    const QStringList layouts{
+        head + "Label\tOcc.\tz\tUiso\ty\tx\n"
+               "Si1\t1\t0\t0.0066(2)\t0\t0.4697(1)\n"
+               "O1\t\t0.1191(1)\t0.0105(3)\t0.2669(2)\t0.4135(3)\n",
+        head +
+            "Label\tx\ty\tz\tOcc\tBiso\n"
+            "Si1\t0.4697(1)\t0\t0\t1\t0.521\n"
+            "O1" +
+            nbsp + "\t0.4135(3)" + nbsp + "\t0.2669(2)\t0.1191(1)\t\t0.829\n",
+        "Quartz\nA journal\n4.9134 4.9134 5.4052 90 90 120 P 32 2 1\n"
+        "label  x          y          z          occ  biso\n"
+        "Si1    0.4697(1)  0          0          1    0.521\n"
+        "O1" +
+            nbsp + "    0.4135(3)  0.2669(2)  0.1191(1)       0.829\n",
+    };
+    for (const QString& text : layouts) {
+        SCOPED_TRACE(text.toStdString());
+        IcsdTextState state;
+        const std::optional<StructureRead> read =
+            ReadIcsdTextLines(text, "copied.txt", {}, IcsdTextMode::Choose, state);
+        ASSERT_TRUE(read.has_value());
+        const Structure& s = read->Value;
+        EXPECT_FLOAT_EQ(s.Cell.Lengths[2], 5.4052F);
+        EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 154);
+        ASSERT_EQ(s.AtomCount(), 2);
+        EXPECT_EQ(s.Atoms[1].Label, "Si1");
+        EXPECT_EQ(s.Atoms[2].Label, "O1");
+        EXPECT_EQ(s.Atoms[2].AtomicNumber, 8);
+        EXPECT_EQ(s.Atoms[2].Multiplicity, 6);
+        EXPECT_EQ(s.Atoms[1].Xyz, (std::array{0.4697F, 0.0F, 0.0F}));
+        EXPECT_EQ(s.Atoms[2].Xyz, (std::array{0.4135F, 0.2669F, 0.1191F}));
+        EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, 1) << "a blank cell keeps the full site";
+        EXPECT_NEAR(s.Atoms[1].Biso, 0.521, 1e-3);
+        EXPECT_NEAR(s.Atoms[2].Biso, 0.829, 1e-3);
+    }
+    // A minus sign as a page sets it.
+    IcsdTextState state;
+    const QString negative = head +
+                             "label\tx\ty\tz\n"
+                             "O1\t" +
+                             minus + "0.4135\t" + minus + "0.2669\t0.1191\n";
+    const std::optional<StructureRead> read = ReadIcsdTextLines(negative, "m.txt", {}, IcsdTextMode::Choose, state);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_FLOAT_EQ(read->Value.Atoms[1].Xyz[0], -0.4135F);
+    EXPECT_FLOAT_EQ(read->Value.Atoms[1].Xyz[1], -0.2669F);
+}
+
 } // namespace
 } // namespace kelo
