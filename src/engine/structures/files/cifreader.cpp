@@ -128,6 +128,12 @@ StructureRead CifStructureReader::Run(const std::vector<CifDataBlock>& blocks, s
     }
     const StructureRead uninterpreted = m_read;
     InterpretSpaceGroup(m_read.Value, state, true, true);
+    // An origin that only the coordinate system's code gave is no symbol of the file's: the group stays read as its
+    // number.
+    if (numberAlone) {
+        state.OriginalSGText.clear();
+        state.GroupAsRead = QStringLiteral("SG#") + QString::number(state.SGNumberIn);
+    }
     const bool densityTold = CheckDensity(uninterpreted);
     const qsizetype toldBefore = state.Warnings.size();
     NoteOccupanciesAboveOne(S(), state);

@@ -559,6 +559,10 @@ TEST(CifReader, TheOriginNamedInAnItemOfItsOwnSetsTheGroup)
         EXPECT_TRUE(group.SettingText.startsWith(c.Origin)) << group.SettingText.toStdString();
         EXPECT_NEAR(read.Value.Header.Density, 3.894, 0.002);
         EXPECT_FALSE(read.State.Warnings.join('|').contains("Origin")) << read.State.Warnings.join('|').toStdString();
+        // The group as read is what the file wrote: a number alone stays a number, not a symbol of an origin.
+        const bool byNumber = QString(c.Symmetry).startsWith("_space_group_IT_number");
+        EXPECT_EQ(read.State.GroupAsRead, byNumber ? "SG#141" : "I 41/a m d" + QString(second ? " :2" : " :1"));
+        EXPECT_EQ(read.State.OriginalSGText.isEmpty(), byNumber);
     }
     // Operators decide over the code.
     const StructureRead byOperators = ReadCifText(
