@@ -523,6 +523,15 @@ std::vector<float> CurrentRirs()
 /// Of the last calculation of RIRs; nothing before the first, nor after a calculation of weights.
 std::optional<RirCalculation> LastRirs;
 
+/// The calculation is of the profiles that it weighed: once they are erased, as when another pattern is loaded, the
+/// RIRs that the phases keep are of none that profiles fitted anew, even to the same lines, can stand for.
+const Registration rirsOfTheseFits{[] {
+    static const Subscription erased(Changed::Fits | Changed::Scans, [] {
+        if (!HasFits())
+            LastRirs.reset();
+    });
+}};
+
 /// Whether the RIRs are still those of the last calculation of them, worked out from the lines that the profiles stand
 /// for now.
 bool RirsStand()

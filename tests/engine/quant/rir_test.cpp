@@ -742,6 +742,14 @@ TEST(Rir, WeightsFromVariableSlitIntensitiesOfTheLinesAreDoubted)
     EXPECT_TRUE(ComputedResultDoubts().isEmpty()) << qPrintable(ComputedResultDoubts().join('\n'));
     ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
     ASSERT_FALSE(ComputedResultDoubts().isEmpty());
+    // Another pattern: its profiles, fitted anew to the same lines, did not give the RIRs, which the phases keep.
+    const auto fitted = FitProfile;
+    EraseFits();
+    FitProfile = fitted;
+    PublishFits();
+    EXPECT_TRUE(ComputedResultDoubts().isEmpty()) << qPrintable(ComputedResultDoubts().join('\n'));
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    ASSERT_FALSE(ComputedResultDoubts().isEmpty());
     FitProfile[1].Phase = 0; // its line no longer among those that they came from
     EXPECT_TRUE(ComputedResultDoubts().isEmpty()) << qPrintable(ComputedResultDoubts().join('\n'));
     // A calculation of weights that follows gives its own.
