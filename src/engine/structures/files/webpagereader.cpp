@@ -95,7 +95,10 @@ private:
                 throw Error(ErrorNumber::BadFileFormat, Str::LatticeConstantsMissing);
     }
     bool AtEnd() const { return m_next >= m_lines.size(); }
-    QString Line() { return m_lines[m_next++].trimmed(); }
+    /// The next line, its cells parted by blanks.
+    QString Line() { return CellLine().replace(u'\t', u' '); }
+    /// The next line with a tab after each of its cells but the last, so that a blank cell stays one.
+    QString CellLine() { return m_lines[m_next++].trimmed(); }
 
     /// The non-empty lines up to the next empty one, joined by blanks.
     QString TextBlock()
@@ -204,10 +207,10 @@ private:
             if (!AtEnd())
                 ++m_next;
             while (!AtEnd()) {
-                const QString row = Line();
+                const QString row = CellLine();
                 if (row == u"CPDS Card") {
                     ReferenceList();
-                } else if (row.contains(u' ') && AddReadAtom(s, m_read.State)) {
+                } else if ((row.contains(u' ') || row.contains(u'\t')) && AddReadAtom(s, m_read.State)) {
                     SiteRow(row);
                 }
             }
@@ -280,8 +283,19 @@ private:
 
 } // namespace
 
-QStringList WebPageLines(const QString& page)
+QStringList WebPageLines(const QString& html)
 {
+    // A page sets non-breaking spaces between words and cells, and minus signs before numbers.
+    QString page = html;
+    for (const QString& blank : {QStringLiteral("&nbsp;"), QStringLiteral("&#160;"), QString(QChar(0xa0))})
+        page.replace(blank, QStringLiteral(" "));
+    for (const QString& minus : {QStringLiteral("&minus;"), QString(QChar(0x2212))})
+        page.replace(minus, QStringLiteral("-"));
+    const auto isTag = [](QStringView tag, QStringView name) {
+        // The name in any case, alone or with attributes after it.
+        return tag.startsWith(name, Qt::CaseInsensitive) &&
+               (tag.size() == name.size() || tag[name.size()] == u'>' || tag[name.size()].isSpace());
+    };
     QString text;
     qsizetype p = 0;
     while (p < page.size()) {
@@ -290,10 +304,10 @@ QStringList WebPageLines(const QString& page)
             break;
         text += page.mid(p, open - p);
         const QStringView tag = QStringView(page).mid(open);
-        if (tag.startsWith(u"<p>") || tag.startsWith(u"<tr") || tag.startsWith(u"</table>"))
+        if (isTag(tag, u"<p") || tag.startsWith(u"<tr", Qt::CaseInsensitive) || isTag(tag, u"</table"))
             text += u'\n';
-        else if (tag.startsWith(u"<td>") || tag.startsWith(u"<th>"))
-            text += u' ';
+        else if (isTag(tag, u"<td") || isTag(tag, u"<th"))
+            text += u'\t'; // each cell of a row, even an empty one, after a tab
         const qsizetype close = page.indexOf(u'>', open);
         if (close < 0)
             break; // a tag that never ends: the page ends there

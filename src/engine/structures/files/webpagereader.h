@@ -12,8 +12,8 @@ StructureRead ReadWebPage(const QString& path, const StructRec& options);
 /// The same from the page's bytes.
 StructureRead ReadWebPageBytes(const QByteArray& page, const StructRec& options);
 
-/// The page as lines of text: "<p>", "<tr" and "</table>" break lines, "<td>" and "<th>" leave a blank, and the other
-/// tags go.
+/// The page as lines of text: "<p>", "<tr" and "</table>" break lines, "<td>" and "<th>" leave a tab, each in any case
+/// and with attributes, and the other tags go; non-breaking spaces become blanks and minus signs hyphens.
 QStringList WebPageLines(const QString& page);
 
 } // namespace kelo

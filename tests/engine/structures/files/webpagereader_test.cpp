@@ -10,8 +10,10 @@ namespace {
 
 TEST(WebPages, BecomeLinesOfText)
 {
-    EXPECT_EQ(WebPageLines("a<p>b<td>c<TD>d<td x>e<tr class=1>f</table>g<p x>h"),
-              (QStringList{"a", "b cde", "f", "g"}));
+    // Cells in any case and with attributes, and empty ones, each after a tab.
+    EXPECT_EQ(WebPageLines("a<p>b<td>c<TD>d<td x>e<td></td><tr class=1>f</table>g<p x>h<P>i<tdx>j<pre>k<br>"),
+              (QStringList{"a", "b\tc\td\te\t", "f", "g", "h", "ijk"}));
+    EXPECT_EQ(WebPageLines("<p>1&nbsp;2&#160;3\u00a04 &minus;5 \u22126<p>"), (QStringList{"", "1 2 3 4 -5 -6"}));
     EXPECT_EQ(WebPageLines("a<p>b <unended"), (QStringList{"a", "b "}));
 }
 
@@ -124,6 +126,33 @@ TEST(WebPages, AMineralPageNeedsTheConstantsThatItsGroupLeavesFree)
             }
         }
     }
+}
+
+/// A mineral page as browsers save it: tags in capitals and with attributes, a cell left blank, uncertainties in
+/// brackets, non-breaking spaces and minus signs.
+TEST(WebPages, SavedByABrowserReadCellByCell)
+{
+    const QByteArray page = "<HTML><P>MINCRYST entry<P class=n>Name:&nbsp;Periclase<P>Space Group: F m -3 m<P>"
+                            "Unit Cell a = 4.2112(2)<TABLE><TR><TH>N</TH><TH>x</TH></TR>"
+                            "<P>Atomic Positions<P>header<TABLE>"
+                            "<TR class=r><TD align=right>1</TD><TD>0</TD><TD>0</TD><TD>0</TD><TD></TD><TD>Mg</TD>"
+                            "<TR><TD>2</TD><TD>0.5</TD><TD>&minus;0.5</TD><TD>0.5000(1)</TD><TD>0.35(2)</TD>"
+                            "<TD>(O=1)</TD></TABLE><P>";
+    const StructureRead read = ReadWebPageBytes(page, {});
+    const Structure& s = read.Value;
+    EXPECT_EQ(s.Name, "Periclase");
+    EXPECT_FLOAT_EQ(s.Cell.Lengths[0], 4.2112F);
+    EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 225);
+    ASSERT_EQ(s.AtomCount(), 2);
+    EXPECT_EQ(s.Atoms[1].Label, "Mg");
+    EXPECT_EQ(s.Atoms[1].AtomicNumber, 12);
+    EXPECT_FALSE(s.Atoms[1].BisoGiven) << "a blank cell of B";
+    EXPECT_EQ(s.Atoms[2].Label, "O");
+    EXPECT_EQ(s.Atoms[2].AtomicNumber, 8);
+    EXPECT_EQ(s.Atoms[2].Xyz, (std::array{0.5F, -0.5F, 0.5F}));
+    EXPECT_FLOAT_EQ(s.Atoms[2].Biso, 0.35F);
+    EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, 1);
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 4);
 }
 
 } // namespace
