@@ -433,10 +433,10 @@ QStringList WeighingDoubts()
     const int standard = FindInternalStandard();
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     QStringList without;
-    QStringList kept; // a standard that cannot serve keeps the weight known of it
+    QStringList kept; // without a standard that serves, one marked that cannot keeps the weight known of it
     for (int p = 1; p <= QuantPhaseCount(); ++p)
         if (p != standard && !Weighable(p, QuantMode::Weights, measured))
-            (HasKnownStandardWeight(RefOverlay[p]) ? kept : without) << RefOverlay[p].Name.trimmed();
+            (standard == 0 && HasKnownStandardWeight(RefOverlay[p]) ? kept : without) << RefOverlay[p].Name.trimmed();
     if (!without.isEmpty())
         doubts << ResTextSub(standard > 0 ? Str::NoWeightFractionOf : Str::WeighedWithout, without.join(", "));
     if (!kept.isEmpty())

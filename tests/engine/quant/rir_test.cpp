@@ -220,6 +220,18 @@ TEST(Rir, AWeightThatTheCalculationGaveTheMarkedStandardIsNoStandardsWeight)
     EXPECT_TRUE(AssayDoubts().join('\n').contains("No new weight fraction of [Phase 2]"))
         << qPrintable(AssayDoubts().join('\n'));
     EXPECT_FALSE(AssayDoubts().join('\n').contains("No weight fraction of [Phase 2]"));
+    // Beside a standard that serves, it is one of the phases that keep the weights they had, named with them.
+    SetQuantPhases({{0, 2}, {1, 4}, {0, 3}, {1, 5}},
+                   {{1, 1000, 100, 30}, {2, 1000, 100, 40}, {3, 1000, 100, 50}, {4, 1000, 100, 60}});
+    RefOverlay[1].IntStd = true;
+    RefOverlay[1].WtPct = 0.1F;
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].WtPct = 0.2F;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    ASSERT_EQ(FindInternalStandard(), 2);
+    const QStringList unweighed = AssayDoubts().filter("weight fraction of");
+    ASSERT_EQ(unweighed.size(), 1) << qPrintable(unweighed.join('\n'));
+    EXPECT_TRUE(unweighed[0].startsWith("No new weight fraction of [Phase 1, Phase 3]:")) << qPrintable(unweighed[0]);
     ThreePhases();
     RefOverlay[2].IntStd = true;
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
