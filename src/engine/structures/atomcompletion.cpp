@@ -18,10 +18,35 @@ bool FormsAnions(int element, bool strict)
            (strict && std::ranges::find(strictAnions, element) != strictAnions.end());
 }
 
+/// Leaves out the sites that a vacancy holds, which a file that gives each site its element names by the symbol in
+/// place of one, and says which; the atoms counted in the cell keep their numbers.
+void LeaveOutVacancies(Structure& structure, StructureReadState& state)
+{
+    QStringList vacancies;
+    for (int row = structure.AtomCount(); row >= 1; --row) {
+        const AtomRec& atom = structure.Atoms[row];
+        if (atom.AtomicNumber != 0 || !IsVacancySymbol(atom.Label))
+            continue;
+        vacancies.prepend(atom.Label.trimmed());
+        structure.Atoms.Remove(row);
+        std::erase(state.CountedAtoms, row);
+        for (int& counted : state.CountedAtoms)
+            if (counted > row)
+                --counted;
+    }
+    if (vacancies.isEmpty())
+        return;
+    const QString text = ResTextSub(Str::VacantSitesLeftOut, vacancies.join(QStringLiteral(", ")));
+    if (!structure.Notes.contains(text))
+        AppendNote(structure, text);
+    state.Warnings << text;
+}
+
 } // namespace
 
 void CompleteAtoms(Structure& structure, StructureReadState& state)
 {
+    LeaveOutVacancies(structure, state);
     for (AtomRec& atom : structure.Atoms.Items()) {
         if (atom.AtomicNumber == 0)
             atom.AtomicNumber = ElementFromLabel(atom.Label);

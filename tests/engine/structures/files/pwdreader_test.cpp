@@ -90,6 +90,28 @@ TEST(PwdFiles, AreReadByTheirColumns)
                  Error);
 }
 
+TEST(PwdFiles, LeaveOutTheSitesThatAVacancyHolds)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    // A vacancy is named by its symbol where an element would be: the site holds no atom, and the read says so; a
+    // vanadium site is read as one.
+    const QStringList atoms{
+        "Va1        2     3      0.4697    0.0       2/3       0.5",
+        "Si1        1     3      0.4697    0.0       2/3       0.5",
+        "Va2        2     6      0.4135    0.2669    0.1191    0.5",
+        "V1         2     6      0.4135    0.2669    0.1191    0.5",
+    };
+    const StructureRead read = ReadPwdText(Pwd("154", "0", atoms, 4), {});
+    ASSERT_EQ(read.Value.AtomCount(), 2);
+    EXPECT_EQ(read.Value.Atoms[1].Label, "Si1");
+    EXPECT_EQ(read.Value.Atoms[1].AtomicNumber, 14);
+    EXPECT_EQ(read.Value.Atoms[2].AtomicNumber, 23);
+    const QString told = "Vacant Sites Left Out - They Scatter Nothing [Va1, Va2]";
+    EXPECT_EQ(read.State.Warnings, QStringList{told});
+    EXPECT_TRUE(read.Value.Notes.endsWith(told)) << read.Value.Notes.toStdString();
+}
+
 TEST(PwdFiles, TakeTheChargeOfTheTypeEntryThatNamesTheElement)
 {
     ReadSFTable();
