@@ -123,6 +123,13 @@ TEST(xQuant, WhatIsSaidAgainstTheWeightsStaysBesideThem)
     EXPECT_TRUE(TextOf("Doubts").startsWith("Brindley's Correction Not Applied: [Phase 3]"))
         << qPrintable(TextOf("Doubts"));
     EXPECT_TRUE(Find("Doubts").isVisible());
+    // A particle size of 0 typed repeats the calculation, which says why the correction was left undone; an RIR typed
+    // is none that the calculation gave, and the line goes.
+    Type("Particle", "0");
+    EXPECT_TRUE(TextOf("Doubts").startsWith("Brindley's Correction Not Applied: No Particle Size Given"))
+        << qPrintable(TextOf("Doubts"));
+    Type("txtRIR", "2");
+    EXPECT_FALSE(Find("Doubts").isVisible()) << qPrintable(TextOf("Doubts"));
     QuantSetup = kept;
     DiscardWindows();
 }
