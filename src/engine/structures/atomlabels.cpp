@@ -5,6 +5,9 @@
 #include "engine/structures/strings.h"
 #include "platform/text.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <functional>
 
 namespace kelo {
@@ -88,6 +91,57 @@ QString StructureErrorText(ResText error, const StructureReadState& state)
     if (error.Id == Str::UnknownSpaceGroup.Id)
         symbol = state.OriginalSGText.isEmpty() ? QStringLiteral("?") : state.OriginalSGText;
     return QString(error) + SpInBrackets(symbol);
+}
+
+QHash<QString, QString> FourCharacterLabels(const Structure& structure)
+{
+    QHash<QString, QString> written;
+    QSet<QString> taken;
+    QStringList pending;
+    for (const AtomRec& atom : structure.Atoms.Items()) {
+        const QString label = atom.Label.trimmed();
+        if (label.size() <= StoredLabelLength) {
+            written.insert(label, label);
+            taken.insert(label);
+        } else if (!pending.contains(label)) {
+            pending << label;
+        }
+    }
+    const std::function<QString(const QString&)> forms[] = {
+        [](const QString& l) { return l.left(4); },
+        [](const QString& l) { return l.left(1) + l.right(3); },
+        [](const QString& l) { return l.left(2) + l.right(2); },
+        [](const QString& l) { return l.left(3) + l.right(1); },
+        [](const QString& l) { return l.right(4); },
+    };
+    for (const auto& form : forms) {
+        QHash<QString, int> uses;
+        for (const QString& label : pending)
+            ++uses[form(label)];
+        QStringList left;
+        for (const QString& label : pending) {
+            const QString candidate = form(label);
+            if (uses.value(candidate) == 1 && !taken.contains(candidate)) {
+                written.insert(label, candidate);
+                taken.insert(candidate);
+            } else {
+                left << label;
+            }
+        }
+        pending = left;
+    }
+    for (const QString& label : pending) {
+        for (int n = 1;; ++n) {
+            const QString number = QString::number(n);
+            const QString candidate = label.left(StoredLabelLength - number.size()) + number;
+            if (!taken.contains(candidate)) {
+                written.insert(label, candidate);
+                taken.insert(candidate);
+                break;
+            }
+        }
+    }
+    return written;
 }
 
 } // namespace kelo

@@ -5,6 +5,8 @@
 #include "engine/structures/readstate.h"
 #include "platform/restext.h"
 
+#include <QHash>
+
 namespace kelo {
 
 /// The element's symbol, padded to 2, and the number: "O  1", "Fe12", "O123", "Cl100". A number below 10 gets a blank
@@ -22,6 +24,11 @@ enum class LabelSearch {
 /// The atom with this label: one whose whole label is the same when there is one, else one whose label agrees in its
 /// first four characters. 0 for none.
 int FindAtomByLabel(const Structure& structure, const QString& label, LabelSearch mode = LabelSearch::First);
+
+/// The labels that four characters hold, by the whole label, each distinct: a label of four or fewer as it is; a longer
+/// one its first four characters, or where those are another atom's, its first and its last ones (OG171 to OG178 become
+/// O171 to O178), and so on.
+QHash<QString, QString> FourCharacterLabels(const Structure& structure);
 
 /// The text that names what the structure first lacks (a space group, atoms, lattice constants); Id 0 when it is
 /// complete.

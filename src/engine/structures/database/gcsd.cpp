@@ -2,6 +2,7 @@
 
 #include "engine/core/settings/databasepaths.h"
 #include "engine/model/refdatabases.h"
+#include "engine/structures/atomlabels.h"
 #include "engine/structures/readstate.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
@@ -570,8 +571,12 @@ int GcsdWriter::Put(GcsdEntry e, const Structure& structure, const GcsdTexts& te
     block.Write<std::int32_t>(e.Number).Write<std::int16_t>(std::int16_t(structure.Header.ThermalKind));
     block.Write<std::int16_t>(std::int16_t(structure.AtomCount()));
     QByteArray atomBytes = block.Bytes();
-    for (const AtomRec& atom : structure.Atoms)
+    // Labels alike in the four characters that a record keeps are kept apart, as the exchange file keeps them.
+    const QHash<QString, QString> labels = FourCharacterLabels(structure);
+    for (AtomRec atom : structure.Atoms) {
+        atom.Label = labels.value(atom.Label.trimmed(), atom.Label);
         atomBytes += AtomBytes(atom);
+    }
     Change(atoms, atoms.size(), atomBytes);
     Change(textPart, textAt, TextBlock(e.Number, record, texts));
 

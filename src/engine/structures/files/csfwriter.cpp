@@ -4,6 +4,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/reportlines.h"
+#include "engine/structures/atomlabels.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/coordtext.h"
@@ -76,59 +77,6 @@ QString Field(float value, int width, bool fractions)
 QString EsdOrBlank(float esd, int width, bool fractions)
 {
     return esd > 0 ? Field(esd, width, fractions) : QString(std::abs(width), u' ');
-}
-
-/// The labels in the file's four columns, by the whole label. One that is longer keeps its first four characters,
-/// or where those are another atom's, its first and its last ones: OG171 to OG178 are written O171 to O178.
-QHash<QString, QString> FileLabels(const Structure& structure)
-{
-    QHash<QString, QString> written;
-    QSet<QString> taken;
-    QStringList pending;
-    for (const AtomRec& atom : structure.Atoms.Items()) {
-        const QString label = atom.Label.trimmed();
-        if (label.size() <= LabelWidth) {
-            written.insert(label, label);
-            taken.insert(label);
-        } else if (!pending.contains(label)) {
-            pending << label;
-        }
-    }
-    const std::function<QString(const QString&)> forms[] = {
-        [](const QString& l) { return l.left(4); },
-        [](const QString& l) { return l.left(1) + l.right(3); },
-        [](const QString& l) { return l.left(2) + l.right(2); },
-        [](const QString& l) { return l.left(3) + l.right(1); },
-        [](const QString& l) { return l.right(4); },
-    };
-    for (const auto& form : forms) {
-        QHash<QString, int> uses;
-        for (const QString& label : pending)
-            ++uses[form(label)];
-        QStringList left;
-        for (const QString& label : pending) {
-            const QString candidate = form(label);
-            if (uses.value(candidate) == 1 && !taken.contains(candidate)) {
-                written.insert(label, candidate);
-                taken.insert(candidate);
-            } else {
-                left << label;
-            }
-        }
-        pending = left;
-    }
-    for (const QString& label : pending) {
-        for (int n = 1;; ++n) {
-            const QString number = QString::number(n);
-            const QString candidate = label.left(LabelWidth - number.size()) + number;
-            if (!taken.contains(candidate)) {
-                written.insert(label, candidate);
-                taken.insert(candidate);
-                break;
-            }
-        }
-    }
-    return written;
 }
 
 bool HasCellEsd(const Structure& s)
@@ -275,7 +223,7 @@ QStringList CsfLines(const Structure& structure)
         lines << QStringLiteral("C_SD: ") + Joined(structure.Cell.Esd.data(), 5) +
                      SpInAngles(Joined(structure.Cell.Esd.data() + 3, 3));
     lines << QString();
-    const QHash<QString, QString> labels = FileLabels(structure);
+    const QHash<QString, QString> labels = FourCharacterLabels(structure);
     const auto label = [&](const AtomRec& atom) { return labels.value(atom.Label.trimmed()); };
     for (const AtomRec& atom : structure.Atoms.Items())
         lines << AtomLine(false, h.ThermalKind, atom, h.ShowFractions, label(atom));

@@ -1,4 +1,5 @@
 #include "engine/core/settings/databasepaths.h"
+#include "engine/structures/atomlabels.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/support/teststructures.h"
@@ -157,13 +158,14 @@ TEST_F(Gcsd, AStructureReadBackAndStoredAgainGivesTheSameBytes)
             EXPECT_EQ(read.Header.FormulaUnits, stored.Header.FormulaUnits);
             EXPECT_EQ(read.Header.Density, stored.Header.Density);
             ASSERT_EQ(read.AtomCount(), stored.AtomCount());
+            const QHash<QString, QString> labels = FourCharacterLabels(stored);
             for (int a = 1; a <= read.AtomCount(); ++a) {
-                // Every field but the flags that travel in signs, and the label in its 4 characters.
+                // Every field but the flags that travel in signs, and the label in its 4 characters, kept apart.
                 AtomRec expected = stored.Atoms[a];
                 expected.Highlighted = false;
                 expected.Excluded = false;
                 expected.BisoGiven = true;
-                expected.Label = expected.Label.left(4).trimmed();
+                expected.Label = labels.value(expected.Label.trimmed());
                 AtomRec got = read.Atoms[a];
                 got.Label = got.Label.trimmed();
                 EXPECT_EQ(got, expected) << a;
@@ -174,6 +176,32 @@ TEST_F(Gcsd, AStructureReadBackAndStoredAgainGivesTheSameBytes)
     for (int part = 1; part <= 4; ++part)
         EXPECT_EQ(ReadBytes(CSDPartPath(second, part)), ReadBytes(CSDPartPath(first, part)))
             << CSDPartExt(part).toStdString();
+}
+
+/// Labels longer than the four characters that a record keeps, alike in their first four, are stored as distinct
+/// labels, as the exchange file writes them; a label of four or fewer stands as it is.
+TEST_F(Gcsd, AtomsOfLongLabelsAlikeInTheirFirstFourKeepDistinctLabels)
+{
+    Structure s = MakeStructure("P1 (1)", {5, 6, 7, 90, 90, 90},
+                                {{"O", {0.1F, 0.1F, 0.1F}, 1},
+                                 {"O", {0.2F, 0.2F, 0.2F}, 1},
+                                 {"O", {0.3F, 0.3F, 0.3F}, 1},
+                                 {"Si", {0.4F, 0.4F, 0.4F}, 1}});
+    s.Atoms[1].Label = "O(B)o";
+    s.Atoms[2].Label = "O(B)m";
+    s.Atoms[3].Label = "O(B)";
+    s.Atoms[4].Label = "Si1";
+    const QString path = CsdFile("labels.csd");
+    {
+        GcsdWriter writer(path, GcsdSource::User);
+        ASSERT_EQ(writer.Append(s, {"Labels", "O3 Si", "", ""}), 1);
+    }
+    const Structure back = ReadGcsdStructure(path, ReadGcsdDirectory(path).at(0)).Phase;
+    ASSERT_EQ(back.AtomCount(), 4);
+    QStringList labels;
+    for (const AtomRec& a : back.Atoms.Items())
+        labels << a.Label.trimmed();
+    EXPECT_EQ(labels, (QStringList{"OB)o", "OB)m", "O(B)", "Si1"}));
 }
 
 TEST_F(Gcsd, AStoredStructureTakesTheCalculationOptionsOfTheWindow)
