@@ -199,6 +199,22 @@ std::vector<Point> CentringTranslations(QChar letter)
     }
 }
 
+/// Each operator once more with each of the lattice translations, modulo 1.
+void AddTranslations(std::vector<SymOperator>& operators, const std::vector<Point>& translations)
+{
+    const std::size_t count = operators.size();
+    for (const Point& t : translations) {
+        for (std::size_t i = 0; i < count; ++i) {
+            SymOperator op = operators[i];
+            for (int r = 0; r < 3; ++r) {
+                op.Shift[r] += t[r];
+                op.Shift[r] -= std::floor(op.Shift[r]);
+            }
+            operators.push_back(op);
+        }
+    }
+}
+
 /// The operators that a symbol such as C-1, A1 or F4/mmm names when the table holds only its primitive group: those
 /// of the primitive group, each also with the centring's translations. None for another symbol.
 std::optional<std::vector<SymOperator>> CentredOperators(const QString& key)
@@ -213,18 +229,100 @@ std::optional<std::vector<SymOperator>> CentredOperators(const QString& key)
         SpaceGroupTable[primitive].CrystalSystem == CrystalSystem::Monoclinic)
         return std::nullopt;
     std::vector<SymOperator> operators = GroupOperators(primitive);
-    const std::size_t count = operators.size();
-    for (const Point& t : translations) {
-        for (std::size_t i = 0; i < count; ++i) {
-            SymOperator op = operators[i];
-            for (int r = 0; r < 3; ++r) {
-                op.Shift[r] += t[r];
-                op.Shift[r] -= std::floor(op.Shift[r]);
-            }
-            operators.push_back(op);
-        }
-    }
+    AddTranslations(operators, translations);
     return operators;
+}
+
+/// A mark in parentheses after a symbol, such as the "(a)" of "P 21212(a)": a setting at another origin, which the
+/// table does not hold.
+bool NamesOtherOrigin(const QString& symbol)
+{
+    static const QRegularExpression Mark(QStringLiteral("\\(\\s*[A-Za-z]\\s*\\)"));
+    return symbol.contains(Mark);
+}
+
+/// The operators of a full monoclinic symbol such as "C 1 1 2", "P 1 21/c 1" or "A2/m11", whose 1s tell the unique
+/// axis, with those of its centring; none for another symbol.
+std::optional<std::vector<SymOperator>> MonoclinicOperators(const QString& text)
+{
+    const QString symbol = text.section(u':', 0, 0).trimmed();
+    const QStringList parts = symbol.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QChar letter;
+    QStringList fields;
+    if (parts.size() == 4) {
+        if (parts[0].size() != 1)
+            return std::nullopt;
+        letter = parts[0].front().toUpper();
+        fields = parts.mid(1);
+    } else if (parts.size() == 1 && symbol.size() > 3) {
+        letter = symbol.front().toUpper();
+        const QString rest = symbol.mid(1);
+        if (rest.startsWith(u"11"))
+            fields = {QStringLiteral("1"), QStringLiteral("1"), rest.mid(2)};
+        else if (rest.endsWith(u"11"))
+            fields = {rest.chopped(2), QStringLiteral("1"), QStringLiteral("1")};
+        else if (rest.startsWith(u'1') && rest.endsWith(u'1'))
+            fields = {QStringLiteral("1"), rest.mid(1).chopped(1), QStringLiteral("1")};
+        else
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!QStringLiteral("PABCIF").contains(letter) || fields.count(QStringLiteral("1")) != 2)
+        return std::nullopt;
+    const int axis = fields[0] != u"1" ? 0 : fields[1] != u"1" ? 1 : 2;
+    static const QRegularExpression Field(QStringLiteral("^(?:(21|2)(?:/([mabcn]))?|([mabcn]))$"));
+    const QRegularExpressionMatch match = Field.match(fields[axis].toLower());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString rotation = match.captured(1);
+    const QString plane = match.captured(2).isEmpty() ? match.captured(3) : match.captured(2);
+    std::array<double, 3> shift{};
+    if (rotation == u"21")
+        shift[axis] = 0.5;
+    if (plane == u"n") {
+        for (int i = 0; i < 3; ++i)
+            if (i != axis)
+                shift[i] += 0.5;
+    } else if (!plane.isEmpty() && plane != u"m") {
+        const int along = int(plane.front().unicode() - u'a');
+        if (along == axis)
+            return std::nullopt; // a glide along the axis normal to its plane is none
+        shift[along] += 0.5;
+    }
+    // The twofold axis along the unique axis, and the plane normal to it; with both, the centre at the origin.
+    SymOperator identity;
+    SymOperator twofold;
+    for (int i = 0; i < 3; ++i) {
+        identity.Rows[i][i] = 1;
+        twofold.Rows[i][i] = i == axis ? 1 : -1;
+    }
+    twofold.Shift = shift;
+    SymOperator mirror = twofold;
+    for (int i = 0; i < 3; ++i)
+        mirror.Rows[i][i] = -twofold.Rows[i][i];
+    std::vector<SymOperator> operators{identity};
+    if (!rotation.isEmpty())
+        operators.push_back(twofold);
+    if (!plane.isEmpty())
+        operators.push_back(mirror);
+    if (!rotation.isEmpty() && !plane.isEmpty()) {
+        SymOperator centre;
+        for (int i = 0; i < 3; ++i)
+            centre.Rows[i][i] = -1;
+        operators.push_back(centre);
+    }
+    AddTranslations(operators, CentringTranslations(letter));
+    return operators;
+}
+
+/// Whether two lists of operators take a general point to the same positions.
+bool SamePositions(const std::vector<SymOperator>& one, const std::vector<SymOperator>& other)
+{
+    constexpr Point Probe{0.1234F, 0.2345F, 0.3456F};
+    const std::vector<Point> a = EquivalentPositions(one, 0, Probe);
+    const std::vector<Point> b = EquivalentPositions(other, 0, Probe);
+    return a.size() == b.size() && std::ranges::all_of(a, [&](const Point& p) { return HoldsPosition(b, p); });
 }
 
 /// The entry of a symbol with its setting and number, where no operators decide: the entry, 0, or LacksCentring
@@ -273,6 +371,8 @@ int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOr
             return LacksCentring;
         }
     }
+    if (NamesOtherOrigin(symbol))
+        index = 0;
     CompleteCellConstants(structure.Cell, index > 0 ? SpaceGroupTable[index].CrystalSystem : CrystalSystem::Cubic);
     if (index == 0)
         return 0;
@@ -529,6 +629,22 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
     state.CentringAdded = false;
     state.NumberOfOtherGroup = 0;
 
+    // A full monoclinic symbol names its unique axis by its 1s, and its centring and screw with it: where the table
+    // holds no such setting under the symbol's key (C 1 1 2, C 1 21 1), its operators decide, as a file's would. A
+    // file's own operators decide as before, and as the symbol's where they are the same.
+    bool operatorsOfSymbol = false;
+    if (state.HallSymbol.trimmed().isEmpty() && state.SGNumberIn >= 0) {
+        if (const std::optional<std::vector<SymOperator>> named = MonoclinicOperators(state.SGSymbolIn)) {
+            if (!state.SymOperators.empty()) {
+                operatorsOfSymbol = SamePositions(state.SymOperators, *named);
+            } else if (const int entry = EntryOfOperators(*named, SymbolKey(state.SGSymbolIn));
+                       entry == 0 || entry != EntryOfGroupSymbol(structure, state.SGSymbolIn)) {
+                state.SymOperators = *named;
+                operatorsOfSymbol = true;
+            }
+        }
+    }
+
     int index = 0;
     if (!state.SymOperators.empty() && !FormGroup(state.SymOperators)) {
         // Operators with a fault: the group that is nearest to them, with its own positions.
@@ -559,7 +675,8 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
         CompleteCellConstants(structure.Cell, SpaceGroupTable[index].CrystalSystem);
     // A group that the table lacks, named by its operators alone: the entry of its rotations where the group is that
     // entry with a centring of its own, else no group.
-    if (index == 0 && state.OperatorsUnmatched && state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0 &&
+    if (index == 0 && state.OperatorsUnmatched &&
+        (operatorsOfSymbol || (state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0)) &&
         EntryCompletedByCentring(state.SymOperators) > 0)
         index = NearestEntry(state);
     if (index > 0 && state.OperatorsUnmatched)

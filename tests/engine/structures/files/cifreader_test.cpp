@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace kelo {
@@ -924,6 +925,100 @@ TEST(CifReader, OperatorsOfNoGroupNeverPassAsTheirNamedGroup)
     EXPECT_TRUE(broken.State.SGUnrecognised);
 }
 
+TEST(CifReader, AFullMonoclinicSymbolIsReadOnTheUniqueAxisAndWithTheScrewThatItNames)
+{
+    ScriptedFeedback& user = User();
+    // One silicon at a general position, in a cell whose one free angle is that of the symbol's unique axis.
+    const auto cif = [](const QString& angles, const QString& symmetry, const std::vector<Point>& sites) {
+        QString text = "data_x\n_cell_length_a 5.1\n_cell_length_b 6.2\n_cell_length_c 7.3\n" + angles + '\n' +
+                       symmetry +
+                       "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                       "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n";
+        for (std::size_t i = 0; i < sites.size(); ++i)
+            text += QString("Si%1 Si %2 %3 %4 1.0\n")
+                        .arg(i + 1)
+                        .arg(double(sites[i][0]), 0, 'f', 6)
+                        .arg(double(sites[i][1]), 0, 'f', 6)
+                        .arg(double(sites[i][2]), 0, 'f', 6);
+        return text;
+    };
+    // Intensity by spacing, lines of one spacing together; the lines that a centring extinguishes are none.
+    StructRec options;
+    options.TwoThetaTo = 70;
+    options.MinIntensity = 0;
+    const auto lines = [](const Structure& s) {
+        const CalcResult result =
+            CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), {1.5406, 0}, {.Purpose = CalcPurpose::Quiet});
+        std::map<long, int> byD;
+        for (const LineRec& line : result.Lines.Items())
+            if (line.Intensity > 0)
+                byD[std::lround(line.D * 1000)] += line.Intensity;
+        return byD;
+    };
+    const QString gamma = "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 97";
+    const QString beta = "_cell_angle_alpha 90\n_cell_angle_beta 103\n_cell_angle_gamma 90";
+    const QString alpha = "_cell_angle_alpha 101\n_cell_angle_beta 90\n_cell_angle_gamma 90";
+    struct Case {
+        const char* Symbol;
+        QString Angles;
+        QStringList Generators;
+        bool Told; // the table holds the setting only as another group with the centred atoms added
+    };
+    const std::vector<Case> cases{
+        {"C 1 1 2", gamma, {"-x,-y,z", "x+1/2,y+1/2,z"}, true},
+        {"C 1 1 21", gamma, {"-x,-y,z+1/2", "x+1/2,y+1/2,z"}, true},
+        {"A2/m11", alpha, {"x,-y,-z", "-x,-y,-z", "x,y+1/2,z+1/2"}, true},
+        {"B 1 m 1", beta, {"x,-y,z", "x+1/2,y,z+1/2"}, true},
+        {"C 1 21 1", beta, {"-x,y+1/2,-z", "x+1/2,y+1/2,z"}, false},
+        {"P 1 1 21/b", gamma, {"-x,-y+1/2,z+1/2", "-x,-y,-z"}, false},
+        {"A 1 1 2", gamma, {"-x,-y,z", "x,y+1/2,z+1/2"}, false},
+    };
+    const Point site{0.1234F, 0.2345F, 0.3456F};
+    for (const Case& c : cases) {
+        const QStringList operators = Closure(c.Generators);
+        std::vector<SymOperator> own;
+        for (QString op : operators)
+            own.push_back(*ParseSymOperator(op.remove('\'')));
+        const Structure whole =
+            ReadCifText(cif(c.Angles, "_symmetry_space_group_name_H-M 'P 1'", EquivalentPositions(own, 0, site)),
+                        options)
+                .Value;
+        ASSERT_EQ(whole.AtomCount(), int(own.size()));
+        const std::map<long, int> expected = lines(whole);
+        ASSERT_GT(expected.size(), 20U);
+        const QString named = QString("_symmetry_space_group_name_H-M '%1'").arg(c.Symbol);
+        for (const QString& symmetry :
+             {named, named + "\nloop_\n_symmetry_equiv_pos_as_xyz\n" + operators.join('\n')}) {
+            SCOPED_TRACE(symmetry.toStdString());
+            user.Messages.clear();
+            const StructureRead read = ReadCifText(cif(c.Angles, symmetry, {site}), options);
+            ASSERT_GT(read.Value.Cell.SpaceGroup, 0);
+            EXPECT_FALSE(read.State.LatticeInvalid);
+            EXPECT_EQ(lines(read.Value), expected);
+            EXPECT_NEAR(read.Value.Header.Density, whole.Header.Density, 1e-4);
+            EXPECT_EQ(read.State.CentringAdded, c.Told);
+            if (c.Told) {
+                EXPECT_TRUE(
+                    read.State.Warnings.join('\n').contains(QString("Space Group [%1] Read as [").arg(c.Symbol)))
+                    << read.State.Warnings.join('\n').toStdString();
+            }
+        }
+    }
+    // A mark of another origin that the table lacks: refused by the symbol alone, read by the operators or Hall
+    // symbol that say where the origin is.
+    const QString p21212a = "_symmetry_space_group_name_H-M 'P 21212(a)'";
+    const QString orthorhombic = "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90";
+    EXPECT_EQ(ReadCifText(cif(orthorhombic, p21212a, {site}), {}).Value.Cell.SpaceGroup, 0);
+    for (const QString& more :
+         {QString("_space_group_name_Hall 'P 2ab 2a'"),
+          "loop_\n_symmetry_equiv_pos_as_xyz\n" + Closure({"-x+1/2,-y+1/2,z", "x+1/2,-y,-z"}).join('\n')}) {
+        const Structure s = ReadCifText(cif(orthorhombic, p21212a + '\n' + more, {site}), {}).Value;
+        ASSERT_GT(s.Cell.SpaceGroup, 0);
+        EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 18);
+        EXPECT_TRUE(s.Notes.contains("Coordinates Translated")) << s.Notes.toStdString();
+    }
+}
+
 TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
 {
     ScriptedFeedback& user = User();
@@ -957,9 +1052,12 @@ TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
         EXPECT_TRUE(read.State.Warnings.value(0).endsWith(
             "Read as [P-1 (2)] with Each Atom Repeated at Its Centring Translations"));
     }
-    // A monoclinic symbol of a centring that the table lacks does not name its unique axis in the table's key: no
-    // group is guessed.
-    EXPECT_EQ(ReadCifText(cif("_symmetry_space_group_name_H-M 'F 1 2/m 1'", atoms), {}).Value.Cell.SpaceGroup, 0);
+    // A full monoclinic symbol of a centring that the table lacks names its unique axis by its 1s: the primitive
+    // group on that axis, with the centred atoms added.
+    EXPECT_EQ(
+        SpaceGroupName(true,
+                       ReadCifText(cif("_symmetry_space_group_name_H-M 'F 1 2/m 1'", atoms), {}).Value.Cell.SpaceGroup),
+        "P2/m (10) <b-unique>");
     // Operators with a screw axis besides the centring that the table lacks (C 1 1 21/m), or a symbol of one (C 42/n,
     // whose n-glide the centring makes a mirror): the entry that the centring completes, not the first of the same
     // rotations (P2/m, P4/m), which would miss the screws. Every position of the file's group is held, and no other.
