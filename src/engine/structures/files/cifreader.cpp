@@ -230,8 +230,9 @@ void CifStructureReader::SpaceGroupItems(const CifDataBlock& block)
 void CifStructureReader::TakeCoordinateCode()
 {
     StructureReadState& state = m_read.State;
-    static const QStringList codes{"1", "2", "h", "r"};
-    if (!codes.contains(m_coordinateCode) || !state.SymOperators.empty() || state.BadOperators > 0 ||
+    // The axes of a rhombohedral group follow from the cell's angles, which a code of other axes would contradict.
+    static const QStringList origins{"1", "2"};
+    if (!origins.contains(m_coordinateCode) || !state.SymOperators.empty() || state.BadOperators > 0 ||
         !state.HallSymbol.trimmed().isEmpty() || state.SGSymbolIn.contains(u':') ||
         (state.SGSymbolIn.trimmed().isEmpty() && state.SGNumberIn == 0))
         return;

@@ -64,8 +64,8 @@ private:
     void WarnOfSwappedCell();
     void ReadBlock(const CifDataBlock& block);
     void SpaceGroupItems(const CifDataBlock& block);
-    /// The origin or axes that the file names in an item of their own, as the suffix of its symbol or number, where
-    /// neither operators nor a Hall symbol give the setting and the symbol names none.
+    /// The origin that the file names in an item of its own, as the suffix of its symbol or number, where neither
+    /// operators nor a Hall symbol give the setting and the symbol names none.
     void TakeCoordinateCode();
     static int ClampToIntText(const QString& text);
     static QString ValueText(const CifItemValue& value);
@@ -102,7 +102,7 @@ private:
     bool m_unitsNotNumber = false; // the file's Z is no number
     QStringList m_typeOfNoElement; // type symbols that name no element
     QString m_formulaSum;
-    QString m_coordinateCode; // the origin ("1", "2") or axes ("h", "r") that the file names apart from its symbol
+    QString m_coordinateCode; // the coordinate system's code, as the origin ("1", "2"), that the file names apart
 };
 
 } // namespace kelo

@@ -573,6 +573,26 @@ TEST(CifReader, TheOriginNamedInAnItemOfItsOwnSetsTheGroup)
         {});
     ASSERT_GT(byOperators.Value.Cell.SpaceGroup, 0);
     EXPECT_EQ(SpaceGroupTable[byOperators.Value.Cell.SpaceGroup].GroupNumber, 2);
+    // Corundum's axes follow from its cell, hexagonal or rhombohedral, whatever axes the code names.
+    for (const char* cell : {"4.7589 4.7589 12.991 90 90 120", "5.128 5.128 5.128 55.28 55.28 55.28"}) {
+        const QStringList edges = QString(cell).split(' ');
+        QString text = "data_x\n";
+        for (int i = 0; i < 6; ++i)
+            text += QString(i < 3 ? "_cell_length_%1 %2\n" : "_cell_angle_%1 %2\n")
+                        .arg(QStringList{"a", "b", "c", "alpha", "beta", "gamma"}[i], edges[i]);
+        text += "_symmetry_space_group_name_H-M 'R -3 c'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                "_atom_site_fract_y\n_atom_site_fract_z\nAl1 0 0 0.3522\nO1 0.3062 0 0.25\n";
+        const StructureRead plain = ReadCifText(text, {});
+        ASSERT_GT(plain.Value.Cell.SpaceGroup, 0);
+        for (const char* code : {"h", "r"}) {
+            SCOPED_TRACE(std::string(cell) + " code " + code);
+            const StructureRead read = ReadCifText(
+                QString(text).replace("loop_", QString("_space_group_IT_coordinate_system_code %1\nloop_").arg(code)),
+                {});
+            EXPECT_EQ(read.Value.Cell.SpaceGroup, plain.Value.Cell.SpaceGroup);
+            EXPECT_FLOAT_EQ(read.Value.Header.Density, plain.Value.Header.Density);
+        }
+    }
 }
 
 TEST(CifReader, SaysWhenTheAtomsGiveAnotherDensityThanTheFile)
