@@ -345,11 +345,21 @@ private:
             S().Atoms[atom].Aniso[j] = float(Val(value.mid(6 + 8 * j, 8)));
     }
 
+    /// Where the header names the column: the first place where a word of it begins with the name, else the first
+    /// place that holds the name ("x" within "ox" only when no word begins with it).
+    static qsizetype ColumnAt(const QString& header, QStringView name)
+    {
+        for (qsizetype at = header.indexOf(name); at >= 0; at = header.indexOf(name, at + 1))
+            if (at == 0 || header[at - 1].isSpace())
+                return at;
+        return header.indexOf(name);
+    }
+
     /// The value of a column: the line's text under the column's name, back to the blank before it, and on to the end
     /// of a number that begins under the name and runs past it.
     static std::optional<float> ColumnValue(const QString& line, const QString& header, const QString& name)
     {
-        const qsizetype at = header.indexOf(name);
+        const qsizetype at = ColumnAt(header, name);
         if (at < 0 || at >= line.size())
             return std::nullopt;
         qsizetype end = at + name.size();
@@ -414,7 +424,7 @@ private:
                     continue;
                 rest = row.mid(column - names.begin()).join(u'\t').trimmed();
             } else {
-                const qsizetype at = header.indexOf(name);
+                const qsizetype at = ColumnAt(header, name);
                 if (at < 0)
                     continue;
                 rest = line.mid(at).trimmed();

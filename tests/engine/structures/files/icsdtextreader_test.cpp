@@ -255,8 +255,17 @@ TEST(IcsdText, ListsCopiedFromAPageAreReadByTheirColumns)
         EXPECT_NEAR(s.Atoms[1].Biso, 0.521, 1e-3);
         EXPECT_NEAR(s.Atoms[2].Biso, 0.829, 1e-3);
     }
-    // A minus sign as a page sets it.
     IcsdTextState state;
+    // A column's name within another's, the oxidation state's before x, and the site's before y.
+    const QString named = "Periclase\nJournal\n4.2 4.2 4.2 90 90 90 F m -3 m\n"
+                          "label  ox  wyck      x      y      z    occ   biso\n"
+                          "Mg1     2    4a      0      0      0      1    0.3\n"
+                          "O1     -2    4b    0.5    0.5    0.5      1    0.4\n";
+    const std::optional<StructureRead> periclase = ReadIcsdTextLines(named, "n.txt", {}, IcsdTextMode::Choose, state);
+    ASSERT_TRUE(periclase.has_value());
+    EXPECT_EQ(periclase->Value.Atoms[1].Xyz, (std::array{0.0F, 0.0F, 0.0F}));
+    EXPECT_EQ(periclase->Value.Atoms[2].Xyz, (std::array{0.5F, 0.5F, 0.5F}));
+    // A minus sign as a page sets it.
     const QString negative = head +
                              "label\tx\ty\tz\n"
                              "O1\t" +
