@@ -3,6 +3,7 @@
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/axissettings.h"
 #include "engine/structures/calculation/powder.h"
+#include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/cellcontentslisting.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/cifwriter.h"
@@ -1165,7 +1166,7 @@ TEST(StructureFiles, TheSharedCifsReadBackFromTheLayoutsThatAreOnlyRead)
 }
 
 /// Every structure of the public collections that reads keeps each of its values through its own CIF, uncertainties
-/// and labels too.
+/// and labels too, and through the structure database each value as stored, under labels as distinct as they were.
 TEST(StructureFiles, ThePublicCollectionsReadBackFromTheirOwnCifsValueByValue)
 {
     const QString folder = "/usr/share/avogadro2/crystals";
@@ -1175,7 +1176,7 @@ TEST(StructureFiles, ThePublicCollectionsReadBackFromTheirOwnCifsValueByValue)
     ASSERT_TRUE(LoadAtomData());
     StructRec options;
     options.PrintEsd = true;
-    int read = 0;
+    std::vector<Structure> stored;
     for (QDirIterator it(folder, {"*.cif"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         const QString path = it.next();
         SCOPED_TRACE(path.toStdString());
@@ -1185,7 +1186,7 @@ TEST(StructureFiles, ThePublicCollectionsReadBackFromTheirOwnCifsValueByValue)
         } catch (const Error&) {
             continue; // the files that the reader refuses, which its own test names
         }
-        ++read;
+        stored.push_back(s);
         const Structure back = ReadCifText(JoinLines(CifLines(s)), options).Value;
         ExpectSame(s, back, 5e-5F); // U is written with five decimals: B within 4e-4
         ASSERT_EQ(back.AtomCount(), s.AtomCount());
@@ -1196,7 +1197,32 @@ TEST(StructureFiles, ThePublicCollectionsReadBackFromTheirOwnCifsValueByValue)
                 EXPECT_NEAR(back.Atoms[i].AnisoEsd[j], s.Atoms[i].AnisoEsd[j], 2e-6F) << s.Atoms[i].Label.toStdString();
         }
     }
-    EXPECT_GT(read, 500);
+    EXPECT_GT(stored.size(), 500u);
+
+    const QString database = Scratch("public.csd");
+    {
+        GcsdWriter writer(database, GcsdSource::User);
+        for (const Structure& s : stored)
+            ASSERT_GT(writer.Append(s, {s.Name, s.Formula, {}, s.Notes}), 0);
+    }
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(database);
+    ASSERT_EQ(entries.size(), stored.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const Structure& s = stored[k];
+        SCOPED_TRACE(s.Name.toStdString());
+        const Structure back = ReadGcsdStructure(database, entries[k]).Phase;
+        ExpectSame(s, back, 0);
+        ASSERT_EQ(back.AtomCount(), s.AtomCount());
+        QSet<QString> given, kept;
+        for (int i = 1; i <= s.AtomCount(); ++i) {
+            given.insert(s.Atoms[i].Label.trimmed());
+            kept.insert(back.Atoms[i].Label.trimmed());
+            if (s.Atoms[i].Label.trimmed().size() <= 4) {
+                EXPECT_EQ(back.Atoms[i].Label.trimmed(), s.Atoms[i].Label.trimmed());
+            }
+        }
+        EXPECT_EQ(kept.size(), given.size()) << "atoms of different labels keep different labels";
+    }
 }
 
 } // namespace
