@@ -155,7 +155,7 @@ private:
                 atom.AtomicNumber = ElementFromLabel(row.left(2));
                 row = row.contains(u' ') ? row.mid(row.indexOf(u' ') + 1).trimmed() : QString();
                 for (float& v : atom.Xyz)
-                    v = float(NextListVal(row));
+                    v = ParseFraction(NextListItem(row));
                 if (!row.isEmpty()) {
                     const float b = float(NextListVal(row));
                     if (b > 0) {
@@ -222,8 +222,9 @@ private:
         Structure& s = S();
         AtomRec& atom = s.Atoms.Last();
         NextListVal(row);
+        // A coordinate of a special position may stand as a fraction.
         for (float& v : atom.Xyz)
-            v = float(NextListVal(row));
+            v = ParseFraction(NextListItem(row));
         if (const float b = float(NextListVal(row)); b > 0) {
             atom.Biso = b;
             atom.BisoGiven = true;

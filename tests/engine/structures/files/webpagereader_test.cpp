@@ -25,7 +25,7 @@ TEST(WebPages, OfTheZeoliteCollectionAreRead)
         "<html><title>Database of Zeolites</title><p>Sodalite framework<p>Composition:<p>"
         "Si12 O24<p><p>Reference:<p>&quot;A paper&quot;<p><p>Crystal Data:<p>cubic<p><p>"
         "I m -3 m (No. 229)<p><p>a = 8.9650 b = 8.9650 c = 8.9650 &Aring;<p><p>"
-        "alpha = 90 beta = 90 gamma = 90<p><p>Atom<p>Si1 Si 0.25 0 0.5<p>O1 O 0.1474 0.1474 0.4537 1.5 1"
+        "alpha = 90 beta = 90 gamma = 90<p><p>Atom<p>Si1 Si 1/4 0 1/2<p>O1 O 0.1474 0.1474 0.4537 1.5 1"
         "<p><p>";
     const StructureRead read = ReadWebPageBytes(page, {});
     const Structure& s = read.Value;
@@ -129,14 +129,14 @@ TEST(WebPages, AMineralPageNeedsTheConstantsThatItsGroupLeavesFree)
 }
 
 /// A mineral page as browsers save it: tags in capitals and with attributes, a cell left blank, uncertainties in
-/// brackets, non-breaking spaces and minus signs.
+/// brackets, a coordinate as a fraction, non-breaking spaces and minus signs.
 TEST(WebPages, SavedByABrowserReadCellByCell)
 {
     const QByteArray page = "<HTML><P>MINCRYST entry<P class=n>Name:&nbsp;Periclase<P>Space Group: F m -3 m<P>"
                             "Unit Cell a = 4.2112(2)<TABLE><TR><TH>N</TH><TH>x</TH></TR>"
                             "<P>Atomic Positions<P>header<TABLE>"
                             "<TR class=r><TD align=right>1</TD><TD>0</TD><TD>0</TD><TD>0</TD><TD></TD><TD>Mg</TD>"
-                            "<TR><TD>2</TD><TD>0.5</TD><TD>&minus;0.5</TD><TD>0.5000(1)</TD><TD>0.35(2)</TD>"
+                            "<TR><TD>2</TD><TD>1/2</TD><TD>&minus;0.5</TD><TD>0.5000(1)</TD><TD>0.35(2)</TD>"
                             "<TD>(O=1)</TD></TABLE><P>";
     const StructureRead read = ReadWebPageBytes(page, {});
     const Structure& s = read.Value;
