@@ -119,6 +119,31 @@ TEST(BatchMode, ASearchThatFindsNothingFailsAndNamesThePattern)
     EXPECT_FALSE(FileExists(WorkFolder + "flat.gsm"));
 }
 
+// A hit list is written of the search that the step follows; without that search a run writes nothing, and fails.
+TEST(BatchMode, HitListOutputsApartFromTheirSearchFailAndNameTheStepSkipped)
+{
+    const struct {
+        QStringList Steps;
+        QString Skipped;
+        QString Output;
+    } cases[] = {
+        {{"[10102] *.PLF", "[10102] hits.plf"}, "Save S/M Hit Listing (*.PLF)", "si.plf"},
+        {{"[10040] Current Settings", "[10105] *.RPT", "[10101] *.GSM"}, "File S/M Hit Listing (*.GSM)", "si.gsm"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Steps.join(' ').toStdString());
+        WriteMacro(each.Steps);
+
+        const Ending ending = RunKelo({WriteSilicon("si.dif"), "/s", "/m=1", "/yes"});
+
+        EXPECT_EQ(ending.Status, 1);
+        EXPECT_TRUE(ending.Errors.contains("Task Macro [Test] has Left Work Undone:")) << ending.Errors;
+        EXPECT_TRUE(ending.Errors.contains("Task [" + each.Skipped + "] was Skipped on [si.dif]")) << ending.Errors;
+        EXPECT_FALSE(FileExists(WorkFolder + each.Output));
+        EXPECT_FALSE(FileExists(WorkFolder + "hits.plf"));
+    }
+}
+
 TEST(BatchMode, LatticeStepsOnTooFewPeaksFailWithTheirReasonAndWriteNoCellData)
 {
     QByteArray text;

@@ -37,13 +37,25 @@ bool RunTaskStep(const MacroTaskRec& step)
     return done;
 }
 
-/// Runs a step with the outputs that directly follow it, and returns the number of the last of them.
+/// An output that stands apart from its task has nothing to write: its task hands it what it writes.
+void LeaveStrayOutputUndone(int task)
+{
+    LeaveUndone(
+        ResTextSub(Str::OutputApartFromTask, TaskCaption(task), CurrentScan.FileName, TaskCaption(ParentTask(task))));
+    MacroStepStatus(task);
+}
+
+/// Runs a step with the outputs that directly follow it, and returns the number of the last of them. When the step
+/// could not do its work, its reason stands for its outputs too, which are passed over.
 int RunWithOutputs(int number)
 {
     const int task = MacroTask[number].TaskID;
-    if (!RunTaskStep(MacroTask[number]))
-        return number;
     const auto isOwnOutput = [=](int other) { return IsBoundOutput(other) && ParentTask(other) == task; };
+    if (!RunTaskStep(MacroTask[number])) {
+        while (MacroTask.Has(number + 1) && isOwnOutput(MacroTask[number + 1].TaskID))
+            ++number;
+        return number;
+    }
     while (MacroRunning && MacroTask.Has(number + 1) && isOwnOutput(MacroTask[number + 1].TaskID))
         RunTaskStep(MacroTask[++number]);
     // Only now: applying a calibration erases the peaks that its reports are made of.
@@ -60,7 +72,9 @@ void RunTaskSteps()
     Command::FocusZoomPane();
     for (int number = 1; MacroRunning && MacroTask.Has(number); ++number) {
         const int task = MacroTask[number].TaskID;
-        if (IsTask(task) && !IsBoundOutput(task))
+        if (IsBoundOutput(task))
+            LeaveStrayOutputUndone(task);
+        else if (IsTask(task))
             number = RunWithOutputs(number);
     }
     ClearBusy();

@@ -35,6 +35,8 @@ constexpr ResText StepLeftUndone{86191, "Task [%1] could not be Done on [%2]"};
 constexpr ResText NoStressLine{86192, "The Tilt Scans of [%1] Give No Stress Line: No Stress to Report"};
 constexpr ResText NoSizeLine{88454, "The Profiles of [%1] Give No Size/Strain Line: No Significant Profile of the Phase Is Broader Than the Instrument\'s FWHM with an Error of Its Width - No Size or Strain to Report"};
 constexpr ResText NoIndexedPeaks{88448, "No Peak of [%1] Has Miller Indices, Own or from the Selected Overlay\'s Lines - No Lattice Constants to Calculate!"};
+constexpr ResText OutputApartFromTask{
+    89610, "Task [%1] was Skipped on [%2]: It Writes an Output of Task [%3] and Must Directly Follow That Task or Its Other Outputs"};
 constexpr ResText MacroIncomplete{41223, "Task Macro [%1] has Left Work Undone:"};
 constexpr ResText FwhmCurveMissing{88743, "Task Macro Names FWHM Curve %1, Which Is Not Stored: Its Steps Use the Constant FWHM of %2°!"};
 constexpr ResText NoBackgroundCurve{88453, "Task [%1] Finds No Background Curve in [%2]: Stripping K-alpha2 or Removing the Background Clears It - Fit Background First!"};

@@ -272,6 +272,40 @@ TEST(StepsLeftUndone, EndTheRunWithTheirReasonsAndNoOutput)
     }
 }
 
+// An output step writes what its task hands it; standing apart from that task it writes nothing, which the run says.
+TEST(StepsLeftUndone, AnOutputApartFromItsTaskIsSkippedWithItsReason)
+{
+    for (int task = Task::PrintPlot.Id; task <= Task::TrimToZoom.Id; ++task) {
+        if (!IsBoundOutput(task))
+            continue;
+        SCOPED_TRACE(TaskCaption(task).toStdString());
+        for (const QStringList& before : {QStringList{}, QStringList{"[11011]"}}) {
+            FreshStart();
+            LoadSilicon();
+            RunMacroInBatch(before + QStringList{"[" + NumText(task) + "] " + TaskMask(task)});
+            const QString messages = User().Messages.join(" / ");
+            EXPECT_FALSE(User().Asked.empty()) << messages.toStdString();
+            EXPECT_TRUE(messages.contains("Task Macro [Test] has Left Work Undone:\nTask [" + TaskCaption(task) +
+                                          "] was Skipped on [si.dif]: It Writes an Output of Task [" +
+                                          TaskCaption(ParentTask(task)) + "]"))
+                << messages.toStdString();
+            User().Messages.clear();
+            User().Asked.clear();
+        }
+    }
+}
+
+TEST(StepsLeftUndone, TheOutputsOfATaskLeftUndoneHaveItsReasonAlone)
+{
+    FreshStart();
+    LoadFlat();
+    RunMacroInBatch({"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", "[10081] flat.hkl", "[10086] flat.xml"});
+    EXPECT_EQ(User().Messages.value(User().Messages.size() - 1),
+              "Task Macro [Test] has Left Work Undone:\nInsufficient Number of Peaks to Index!");
+    User().Messages.clear();
+    User().Asked.clear();
+}
+
 TEST(StepsLeftUndone, StrippingClearsTheBackgroundThatRemovingItThenLacks)
 {
     FreshStart();
@@ -301,7 +335,7 @@ TEST(StepsLeftUndone, AReportThatIsNotPrintedEndsTheRunAsWorkLeftUndone)
             UsePrinter(std::make_unique<PdfPrinter>(Scratch("peaks.pdf")));
         else
             UsePrinter(std::make_unique<RefusingPrinter>(Scratch("peaks.pdf")));
-        RunMacroInBatch({"[10040] Current Settings", "[10047]", "[10013]"});
+        RunMacroInBatch({"[10040] Current Settings", "[10047]"});
         UsePrinter(nullptr);
         const QString messages = User().Messages.join(" / ");
         EXPECT_EQ(User().Asked.empty(), delivered) << messages;
