@@ -316,6 +316,16 @@ std::optional<std::vector<SymOperator>> MonoclinicOperators(const QString& text)
     return operators;
 }
 
+/// The unique axis of MonoclinicOperators: the one whose sign its twofold axis or plane keeps apart.
+int UniqueAxisOf(const std::vector<SymOperator>& operators)
+{
+    const auto& rows = operators.at(1).Rows;
+    for (int k = 0; k < 3; ++k)
+        if (rows[(k + 1) % 3][(k + 1) % 3] == rows[(k + 2) % 3][(k + 2) % 3])
+            return k;
+    return 1;
+}
+
 /// Whether two lists of operators take a general point to the same positions.
 bool SamePositions(const std::vector<SymOperator>& one, const std::vector<SymOperator>& other)
 {
@@ -630,15 +640,22 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
     state.NumberOfOtherGroup = 0;
 
     // A full monoclinic symbol names its unique axis by its 1s, and its centring and screw with it: where the table
-    // holds no such setting under the symbol's key (C 1 1 2, C 1 21 1), its operators decide, as a file's would. A
-    // file's own operators decide as before, and as the symbol's where they are the same.
+    // holds no such setting under the symbol's key (C 1 1 2, C 1 21 1), or the symbol's key and a cell that fits the
+    // axis would give another, its operators decide, as a file's would. A cell whose free angle is another axis's
+    // keeps choosing among the settings that the table holds. A file's own operators decide as before, and as the
+    // symbol's where they are the same.
     bool operatorsOfSymbol = false;
     if (state.HallSymbol.trimmed().isEmpty() && state.SGNumberIn >= 0) {
         if (const std::optional<std::vector<SymOperator>> named = MonoclinicOperators(state.SGSymbolIn)) {
+            const int entry = EntryOfOperators(*named, SymbolKey(state.SGSymbolIn));
+            const int axis = UniqueAxisOf(*named);
+            const auto& angles = structure.Cell.Angles;
+            const bool cellFits = std::ranges::all_of(std::array{0, 1, 2}, [&](int i) {
+                return i == axis || angles[i] == 90 || angles[i] < MissingAngleBelow;
+            });
             if (!state.SymOperators.empty()) {
                 operatorsOfSymbol = SamePositions(state.SymOperators, *named);
-            } else if (const int entry = EntryOfOperators(*named, SymbolKey(state.SGSymbolIn));
-                       entry == 0 || entry != EntryOfGroupSymbol(structure, state.SGSymbolIn)) {
+            } else if (entry == 0 || (cellFits && entry != EntryOfGroupSymbol(structure, state.SGSymbolIn))) {
                 state.SymOperators = *named;
                 operatorsOfSymbol = true;
             }
