@@ -938,6 +938,40 @@ TEST(CellRun, SaysWhenItsOutlierTestLeftOutMostOfItsLines)
     }
 }
 
+/// A refinement of every peak at the lines of `hkls` in the cell `truth`, the peak of `off` moved by `by` degrees.
+struct OnePeakOff {
+    CellRec Cell;
+    ReflList Lines;
+    CalibSetRec Settings;
+    bool Refined = false;
+};
+
+OnePeakOff RefineWithOnePeakOff(const CellRec& truth, std::span<const Miller> hkls, Miller off, float by, float top)
+{
+    std::vector<LineRec> lines;
+    for (const Miller hkl : hkls)
+        lines.push_back({.D = float(1 / CalcDsp(truth, hkl.H, hkl.K, hkl.L)),
+                         .Intensity = 100,
+                         .H = hkl.H,
+                         .K = hkl.K,
+                         .L = hkl.L});
+    std::ranges::sort(lines, std::greater{}, &LineRec::D);
+    std::vector<float> angles;
+    for (const LineRec& line : lines)
+        angles.push_back(SinToTwoTheta(HalfLambda() / line.D) + (line.Hkl() == off ? by : 0));
+    UsePeaks(angles, 20, top);
+    OnePeakOff fit{.Cell = truth, .Lines = SetReflLines(lines)};
+    CalibSet.ErrorWindow = 0.3F;
+    EXPECT_EQ(CalibratePeakList(fit.Cell, fit.Lines), int(lines.size()));
+    fit.Cell.TwoThetaLo = 20;
+    fit.Cell.TwoThetaHi = top;
+    fit.Settings = CalibSet;
+    fit.Settings.UseAllPeaks = true;
+    fit.Settings.ReflKind = ReflContent::CellLines;
+    fit.Refined = RunCellRefinement(fit.Cell, fit.Lines, fit.Settings).Refined;
+    return fit;
+}
+
 TEST(CellRun, SaysWhichLinesAloneFixATermThatNoOtherChecks)
 {
     // A tetragonal cell of 4.594 x 2.959: five lines of l = 0 fix a, and 101 alone fixes c. Its peak, 0.1 degree off
@@ -946,42 +980,38 @@ TEST(CellRun, SaysWhichLinesAloneFixATermThatNoOtherChecks)
     CellRec truth{.CrystalSystem = CrystalSystem::Tetragonal, .Lengths = {4.594F, 4.594F, 2.959F}};
     CalcVolume(truth);
     for (const bool checked : {false, true}) {
-        std::vector<LineRec> lines;
-        for (const Miller hkl : {Miller{1, 1, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {3, 1, 0}, {1, 0, 1}, {1, 1, 1}})
-            if (checked || hkl != Miller{1, 1, 1})
-                lines.push_back({.D = float(1 / CalcDsp(truth, hkl.H, hkl.K, hkl.L)),
-                                 .Intensity = 100,
-                                 .H = hkl.H,
-                                 .K = hkl.K,
-                                 .L = hkl.L});
-        std::ranges::sort(lines, std::greater{}, &LineRec::D);
-        std::vector<float> angles;
-        for (const LineRec& line : lines)
-            angles.push_back(SinToTwoTheta(HalfLambda() / line.D) + (line.Hkl() == Miller{1, 0, 1} ? 0.1F : 0));
-        UsePeaks(angles, 20, 80);
-        ReflList reflections = SetReflLines(lines);
-        CalibSet.ErrorWindow = 0.3F;
-        CellRec cell = truth;
-        ASSERT_EQ(CalibratePeakList(cell, reflections), int(lines.size()));
-        cell.TwoThetaLo = 20;
-        cell.TwoThetaHi = 80;
-        CalibSetRec settings = CalibSet;
-        settings.UseAllPeaks = true;
-        settings.ReflKind = ReflContent::CellLines;
-        ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined) << checked;
-        const QStringList doubts = CellDoubts(settings, cell, reflections);
+        std::vector<Miller> hkls{{1, 1, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {3, 1, 0}, {1, 0, 1}};
+        if (checked)
+            hkls.push_back({1, 1, 1});
+        OnePeakOff fit = RefineWithOnePeakOff(truth, hkls, {1, 0, 1}, 0.1F, 80);
+        ASSERT_TRUE(fit.Refined) << checked;
+        const QStringList doubts = CellDoubts(fit.Settings, fit.Cell, fit.Lines);
         if (checked) {
             EXPECT_TRUE(doubts.filter("Alone Fix").isEmpty()) << doubts.join('\n').toStdString();
             continue;
         }
-        EXPECT_GT(std::abs(cell.Lengths[2] - truth.Lengths[2]), 0.005) << "c follows the foreign peak";
-        EXPECT_LT(settings.StdDev, 0.001);
-        EXPECT_GT(cell.Esd[2], 0);
+        EXPECT_GT(std::abs(fit.Cell.Lengths[2] - truth.Lengths[2]), 0.005) << "c follows the foreign peak";
+        EXPECT_LT(fit.Settings.StdDev, 0.001);
+        EXPECT_GT(fit.Cell.Esd[2], 0);
         const QString angle = FormatNum(SinToTwoTheta(HalfLambda() * float(CalcDsp(truth, 1, 0, 1))) + 0.1F, 2);
         EXPECT_EQ(doubts, QStringList{"Lines at " + angle +
                                       "° Alone Fix a Refined Term, Which No Other Line Checks - "
                                       "Widen Range, Add Peaks or Refine Fewer Terms!"});
     }
+}
+
+TEST(CellRun, DoesNotDoubtALineWhoseErrorTheOtherLinesShow)
+{
+    // Silicon of two lines, 111 and 440: 440 weighs 99 % of a in Q, yet a peak of 440 off by 0.05 degree leaves a
+    // fifth of it on the residual of 111, in 2-theta as the scatter takes it. The fit does not hide it.
+    CellRec truth{.CrystalSystem = CrystalSystem::Cubic, .Lengths = {5.4309F, 5.4309F, 5.4309F}};
+    CalcVolume(truth);
+    const std::array<Miller, 2> hkls{Miller{1, 1, 1}, {4, 4, 0}};
+    OnePeakOff fit = RefineWithOnePeakOff(truth, hkls, {4, 4, 0}, 0.05F, 120);
+    ASSERT_TRUE(fit.Refined);
+    EXPECT_GT(std::abs(fit.Lines[1].DeltaTwoTheta), 0.008) << "111 shows the error of 440";
+    EXPECT_TRUE(LinesFixingATermAlone(fit.Cell, fit.Lines).empty());
+    EXPECT_TRUE(CellDoubts(fit.Settings, fit.Cell, fit.Lines).filter("Alone Fix").isEmpty());
 }
 
 } // namespace

@@ -211,7 +211,9 @@ bool CellEsds(CellRec& cell, ReflList& reflections, CalibSetRec& settings)
 
 std::vector<int> LinesFixingATermAlone(const CellRec& cell, const ReflList& reflections)
 {
-    constexpr double Unchecked = 0.99;
+    // The share of a peak's error that the residuals of the lines keep, in 2-theta as the scatter and the outlier test
+    // take them, below which the fit hides that peak's error.
+    constexpr double Unchecked = 0.1;
     const auto terms = std::size_t(ParameterCount(cell));
     const auto peakGone = [](const ReflRec& line) { return IsUsed(line) && !PeakList.Has(line.PeakIndex); };
     if (CountUsed(reflections) <= int(terms) || std::ranges::any_of(reflections, peakGone))
@@ -219,18 +221,34 @@ std::vector<int> LinesFixingATermAlone(const CellRec& cell, const ReflList& refl
     const auto solution = UsedEquations(cell, reflections).GaussSolve();
     if (!solution)
         return {};
-    std::vector<int> alone;
-    for (int i = 1; i <= reflections.Count(); ++i) {
-        const ReflRec& reflection = reflections[i];
-        if (!IsUsed(reflection))
-            continue;
-        const std::vector<double> x = DesignTerms(cell, reflection);
-        double leverage = 0;
+    struct Line {
+        int Index;
+        std::vector<double> Terms;
+        double Slope; // of Q by theta, at the peak
+        double Weight;
+    };
+    std::vector<Line> used;
+    for (int i = 1; i <= reflections.Count(); ++i)
+        if (const ReflRec& reflection = reflections[i]; IsUsed(reflection))
+            used.push_back({i, DesignTerms(cell, reflection), QSlope(Theta(ObservedAngle(cell, reflection))),
+                            ReflWeight(reflection, cell.Weighting)});
+    const auto leverage = [&](const Line& from, const Line& to) {
+        double sum = 0;
         for (std::size_t r = 0; r < terms; ++r)
             for (std::size_t c = 0; c < terms; ++c)
-                leverage += x[r] * solution->Covariance[r * terms + c] * x[c];
-        if (leverage * ReflWeight(reflection, cell.Weighting) >= Unchecked)
-            alone.push_back(i);
+                sum += to.Terms[r] * solution->Covariance[r * terms + c] * from.Terms[c];
+        return sum * from.Weight;
+    };
+    std::vector<int> alone;
+    for (const Line& line : used) {
+        // A peak off by one degree moves the fit; each line's residual keeps what the fit does not follow.
+        double kept = 0;
+        for (const Line& other : used) {
+            const double residual = ((&other == &line ? 1 : 0) - leverage(line, other)) * line.Slope / other.Slope;
+            kept += Square(residual);
+        }
+        if (std::sqrt(kept) <= Unchecked)
+            alone.push_back(line.Index);
     }
     return alone;
 }

@@ -36,9 +36,9 @@ bool RefineCell(CellRec& cell, ReflList& reflections);
 bool CellEsds(CellRec& cell, ReflList& reflections, CalibSetRec& settings);
 
 /// The indices of the used lines that a fit of the cell over them passes through whatever their peaks: alone, or with
-/// as many others as the terms they fix, they fix a term that no other line checks, and their residuals say nothing of
-/// it. Such a line has a leverage of one, w x^T (X^T W X)^-1 x; from 0.99 on its residual keeps a tenth or less of its
-/// peak's error. Empty where the lines are no more than the terms, and where they fix no cell.
+/// as many others as the terms they fix, they fix a term that no other line checks. Of an error of such a line's peak,
+/// the residuals of all the lines in 2-theta keep a tenth or less; the fit takes the rest into its terms. Empty where
+/// the lines are no more than the terms, and where they fix no cell.
 std::vector<int> LinesFixingATermAlone(const CellRec& cell, const ReflList& reflections);
 
 /// Sets the cell's FN, the figure of merit of G. S. Smith and R. L. Snyder, J. Appl. Cryst. 12 (1979) 60, from its
