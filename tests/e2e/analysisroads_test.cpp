@@ -197,7 +197,7 @@ TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
     DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb);
     RunSearchMatch(SMRun::Macro);
     OverlayTaggedHits();
-    ASSERT_TRUE(RunRapidAssay({}));
+    ASSERT_TRUE(RunRapidAssay());
     for (const OverlayRec& phase : shown) {
         const auto same = std::ranges::find(RefOverlay, phase.Name, &OverlayRec::Name);
         ASSERT_NE(same, RefOverlay.end()) << phase.Name.toStdString();

@@ -112,12 +112,8 @@ bool CanFitAndCalculate(QuantMode mode)
     return standard || (mode == QuantMode::Weights ? known >= 2 : known == n);
 }
 
-bool RunRapidAssay(const QString& path)
+bool RunRapidAssay()
 {
-    if (!path.isEmpty() && !ReadQuantFile(path))
-        return false;
-    if (QuantPhaseCount() == 0)
-        return false;
     FitAssayProfiles();
     if (QuantSetup.ResultSource == QuantSource::Rir)
         return CalculateQuant(QuantMode::Weights);

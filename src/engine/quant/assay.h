@@ -1,10 +1,8 @@
-// The quantification as a macro runs it, with no window: the phases and profiles that are there, or those of a
-// parameter file, and then the weight fractions by the method that gave the results last.
+// The quantification as a macro runs it, with no window: the phases and profiles that are there, and then the weight
+// fractions by the method that gave the results last.
 #pragma once
 
 #include "engine/quant/rir.h"
-
-#include <QString>
 
 namespace kelo {
 
@@ -24,8 +22,9 @@ void FitAssayProfiles();
 /// and a weight).
 bool CanFitAndCalculate(QuantMode mode);
 
-/// Reads the parameter file when one is named (`path` empty: the current state), fits what has no profiles, and
-/// quantifies: by RIR, or by the calibration that gave the last results. Returns whether it gave results.
-bool RunRapidAssay(const QString& path);
+/// Fits what has no profiles and quantifies the reference overlays as they stand: by RIR, or by the calibration that
+/// gave the last results. Returns whether it gave results. There is at least one phase: the caller, which can say why
+/// there is none, sees to that.
+bool RunRapidAssay();
 
 } // namespace kelo

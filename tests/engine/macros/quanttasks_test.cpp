@@ -155,7 +155,7 @@ TEST(QuantTasks, AMacroThatSearchesOverlaysAndAssaysGetsTheWeightsOfItsTraces)
             DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb);
             RunSearchMatch(SMRun::Macro);
             OverlayTaggedHits();
-            RunRapidAssay({});
+            RunRapidAssay();
         });
         ASSERT_EQ(direct.size(), 3);
         WriteMacro({"[10100]", "[10104]", "[10120]"});

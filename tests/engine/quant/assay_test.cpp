@@ -73,7 +73,7 @@ void InstallMixture(Pattern scan, const std::vector<Line>& first = First, const 
 double FirstWeight(Pattern scan)
 {
     InstallMixture(std::move(scan));
-    EXPECT_TRUE(RunRapidAssay({}));
+    EXPECT_TRUE(RunRapidAssay());
     return 100 * RefOverlay[1].WtPct;
 }
 
@@ -101,7 +101,7 @@ TEST(RapidAssay, CountsThePhasesLinesAsTheirProfilesAreListed)
     std::vector<Line> first = First;
     first.push_back({58, 5});
     InstallMixture(Mixture(), first);
-    ASSERT_TRUE(RunRapidAssay({}));
+    ASSERT_TRUE(RunRapidAssay());
     for (int p = 1; p <= 2; ++p)
         EXPECT_EQ(RefOverlay[p].FitLines, int(PhaseProfiles(p).size())) << p;
     EXPECT_EQ(RefOverlay[1].FitLines, 3);
@@ -121,7 +121,7 @@ TEST(RapidAssay, AWindowFullOfLinesEndsBeforeTheFlankOfTheNextPeak)
         for (const Line& line : *phase)
             peaks.push_back({line.TwoTheta, height * line.Percent / 100});
     InstallMixture(DoubletScan(18, 45, peaks, 7), many, strong);
-    ASSERT_TRUE(RunRapidAssay({}));
+    ASSERT_TRUE(RunRapidAssay());
     // Equal widths: the weights go as the heights, thirty lines of 1000 counts against 8000 and 4000.
     const double measured = 100 * RefOverlay[1].WtPct;
     EXPECT_NEAR(measured, 100.0 / 9, 1);
@@ -132,7 +132,7 @@ TEST(RapidAssay, AWindowFullOfLinesEndsBeforeTheFlankOfTheNextPeak)
         Pattern finer = DoubletScan(18, 45, peaks, 7);
         InterpolateScan(finer, finer.StepSize / float(parts));
         InstallMixture(std::move(finer), many, strong);
-        ASSERT_TRUE(RunRapidAssay({}));
+        ASSERT_TRUE(RunRapidAssay());
         EXPECT_NEAR(100 * RefOverlay[1].WtPct, measured, 0.5) << parts;
     }
 }
@@ -293,7 +293,7 @@ TEST(RapidAssay, WeighsProfilesThatWereFittedAtThePeaksRatherThanAtThePhasesLine
     ASSERT_GE(FitCount(), 5);
     ASSERT_TRUE(std::ranges::none_of(FitProfile, [](const FitProfileRec& p) { return p.Phase != 0; }));
     User().Messages.clear();
-    ASSERT_TRUE(RunRapidAssay({}));
+    ASSERT_TRUE(RunRapidAssay());
     EXPECT_NEAR(100 * RefOverlay[1].WtPct, 60, 2);
     EXPECT_TRUE(std::ranges::all_of(FitProfile, [](const FitProfileRec& p) { return p.Phase != 0; }));
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
@@ -315,7 +315,7 @@ TEST(RapidAssay, ProfilesStartedAgainGiveNoWeightsUntilTheyAreFittedAgain)
         // weight from those areas, and the note says so.
         User().Messages.clear();
         User().EscapeAfterPolls = 0;
-        RunRapidAssay({});
+        RunRapidAssay();
         int unfitted = 0;
         for (int p = 1; p <= 2; ++p) {
             if (std::ranges::any_of(FitProfile,
@@ -330,7 +330,7 @@ TEST(RapidAssay, ProfilesStartedAgainGiveNoWeightsUntilTheyAreFittedAgain)
             << User().Messages.join('\n').toStdString();
         User().Messages.clear();
         User().EscapeAfterPolls.reset();
-        ASSERT_TRUE(RunRapidAssay({}));
+        ASSERT_TRUE(RunRapidAssay());
         EXPECT_TRUE(std::ranges::any_of(FitProfile, [](const FitProfileRec& p) { return p.Esd[EsdHeight] > 0; }));
         EXPECT_NEAR(100 * RefOverlay[1].WtPct, 60, 2);
         EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
@@ -345,7 +345,7 @@ TEST(RapidAssay, ACalibrationReadOnAnotherPatternReadsThatPatternsOwnFits)
     Pattern scan = Mixture();
     scan.FileName = "/data/sample.xy";
     InstallMixture(scan);
-    ASSERT_TRUE(RunRapidAssay({}));
+    ASSERT_TRUE(RunRapidAssay());
     QuantSamples.resize(1);
     for (const float share : {0.5F, 1.5F}) {
         QuantSampleRec mixture = QuantSamples.front();
@@ -371,7 +371,8 @@ TEST(RapidAssay, ACalibrationReadOnAnotherPatternReadsThatPatternsOwnFits)
     RefOverlay.Clear();
     QuantSamples.resize(1);
     QuantSamples.front() = {};
-    ASSERT_TRUE(RunRapidAssay(path));
+    ASSERT_TRUE(ReadQuantFile(path));
+    ASSERT_TRUE(RunRapidAssay());
     EXPECT_GT(QuantSamples.front().Meas[0][0], 0);
     EXPECT_EQ(FilePart(QuantSamples.front().PatternFile), "again.xy");
     EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.6, 0.02);
@@ -395,7 +396,7 @@ TEST(RapidAssay, APatternStrippedOfKAlpha2StaysTheCurrentOneWhereOneWithoutItsBa
         }
         const CountArray processed = WorkCounts;
         ASSERT_NE(processed, measured);
-        ASSERT_TRUE(RunRapidAssay({}));
+        ASSERT_TRUE(RunRapidAssay());
         EXPECT_NEAR(100 * RefOverlay[1].WtPct, 60, 2);
         // The processed counts stay in place where they keep their background; otherwise the undo copy holds them.
         EXPECT_EQ(WorkCounts == processed, !backgroundRemoved);
@@ -460,7 +461,7 @@ TEST(RapidAssay, AWeightMovesLittleByLittleAsTwoLinesDrawApart)
         const std::vector<Line> second{{30 + apart, 100}, {40, 100}};
         const std::vector<KnownPeak> peaks{{30, 4000}, {45, 4000}, {30 + apart, 8000}, {40, 4000}};
         InstallMixture(DoubletScan(25, 50, peaks, 7), first, second);
-        ASSERT_TRUE(RunRapidAssay({})) << apart;
+        ASSERT_TRUE(RunRapidAssay()) << apart;
         weights.push_back(100 * RefOverlay[1].WtPct);
     }
     // Apart, the first phase's strongest line is its own and the second's excess no longer lies on it; in between, the
@@ -487,7 +488,7 @@ TEST(RapidAssay, AWeightIsAsUncertainAsTheCardsMissTheSpecimenHoweverLongItWasCo
             count *= times;
         scan.UpdateExtent();
         InstallMixture(std::move(scan));
-        EXPECT_TRUE(RunRapidAssay({}));
+        EXPECT_TRUE(RunRapidAssay());
         return 100 * std::sqrt(RefOverlay[1].WtVar);
     };
     const double described = deviation(1, 1);
@@ -507,7 +508,7 @@ TEST(RapidAssay, AWindowWhoseProfilesLeaveAPeakOutSaysSoBesideTheWeights)
             peaks.push_back({foreign, 3000});
         InstallMixture(DoubletScan(25, 60, peaks, 7));
         User() = {};
-        EXPECT_TRUE(RunRapidAssay({}));
+        EXPECT_TRUE(RunRapidAssay());
         return User().Messages.join('\n');
     };
     EXPECT_FALSE(note(0).contains("Beyond Counting Noise")) << qPrintable(note(0));

@@ -64,7 +64,7 @@ std::map<QString, float> WeighedByTheAssay(const QString& path)
     DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb);
     RunSearchMatch(SMRun::Macro);
     OverlayTaggedHits();
-    EXPECT_TRUE(RunRapidAssay({}));
+    EXPECT_TRUE(RunRapidAssay());
     return Weights();
 }
 

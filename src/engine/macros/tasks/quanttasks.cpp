@@ -36,7 +36,7 @@ bool RapidAssay(const QString& preset)
         LeaveUndone(ResTextSub(Str::NoPhasesToWeigh, CurrentScan.FileName));
         return false;
     }
-    return RunRapidAssay({});
+    return RunRapidAssay();
 }
 
 /// The outputs follow the method that gave the results: the quantification, or the calibration's first phase.
