@@ -96,13 +96,12 @@ const WorkChunk searchParameters{
 
 const WorkChunk cell{"CELL", [](WorkCodec& c) {
                          CellRec& u = c.Use(Cell);
-                         bool& refined = c.Use(CellRefined);
                          // The file says whether the cell that it holds was refined; a cell typed since a refinement
-                         // was not.
+                         // was not. Saving leaves the work as it was.
+                         bool saved = IsRefinedCell(Cell);
+                         bool& refined = c.Reading() ? c.Use(CellRefined) : saved;
                          if (c.Reading())
                              c.Use(CellAsRefined).reset();
-                         else
-                             refined = IsRefinedCell(Cell);
                          c.I16(u.CrystalSystem, u.SpaceGroup, u.Centring, u.AxisSetting, u.LaueCode, u.ReflConditions);
                          c.F32(u.Lengths, u.Angles, u.RecipSq, u.RecipCross, u.Volume, u.TwoThetaLo, u.TwoThetaHi);
                          c.Bits16(u.CellValid, u.MergeLines, u.AutoGraft, u.RefineZero, u.RefineDisplacement, refined);

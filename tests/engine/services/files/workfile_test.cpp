@@ -11,6 +11,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
+#include "engine/model/reflections.h"
 #include "engine/model/searchmatch.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/textreports.h"
@@ -206,6 +207,33 @@ TEST(WorkFile, SwitchesOnOnlyTheCardFiltersWhoseCriteriaThisRunHolds)
     ASSERT_TRUE(ReadWorkFile(Scratch("w.sav")));
     EXPECT_FALSE(SMParams.UseCellFilter) << "no cell was asked for this run";
     EXPECT_TRUE(SMParams.UseColorFilter && SMParams.UseChemFilter);
+}
+
+TEST(WorkFile, SaysWhetherItsCellWasRefinedAgainstThePattern)
+{
+    // The cell refined against the pattern is read back as refined; one typed since, saved, is not, and saving it
+    // does not unmake the refinement of the cell in hand.
+    ShowSampleScan();
+    Cell.CrystalSystem = CrystalSystem::Cubic;
+    Cell.Lengths = {5.4309F, 5.4309F, 5.4309F};
+    SetCellRefined(Cell, true);
+    const CellRec refined = Cell;
+    for (const bool typed : {false, true}) {
+        if (typed)
+            Cell.Lengths = {5.435F, 5.435F, 5.435F};
+        ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("cell.sav")));
+        if (typed) {
+            Cell = refined;
+            EXPECT_TRUE(IsRefinedCell(Cell)) << "the save changed the work";
+        }
+        FreshStart();
+        ASSERT_FALSE(IsRefinedCell(Cell));
+        ASSERT_TRUE(ReadWorkFile(Scratch("cell.sav")));
+        EXPECT_EQ(Cell.Lengths[0], typed ? 5.435F : 5.4309F);
+        EXPECT_EQ(IsRefinedCell(Cell), !typed) << typed;
+        Cell = refined;
+        SetCellRefined(Cell, true);
+    }
 }
 
 TEST(WorkFile, ADamagedOneIsNamedAndLeavesTheWorkUntouched)
