@@ -257,9 +257,7 @@ void SetCellDataDensity(float density)
 
 std::array<QString, 4> FitStatsTexts(const FitStats& stats)
 {
-    // Lines assigned anew have not been fitted yet: their ESD is unknown, not nought.
-    const QString esd = CalibSet.StdDev > 0 ? FitEsdLine() : GetResText(Str::EsdOfFit) + u'?';
-    return {esd, "|Delta 2-Theta| = " + FormatNum(stats.MeanDelta2T, 4),
+    return {FitEsdLine(), "|Delta 2-Theta| = " + FormatNum(stats.MeanDelta2T, 4),
             "|Delta d| = " + FormatNum(stats.MeanDeltaD, 5) + " " + DUnitLabel(false),
             QString("F(%1) = %2(%3)").arg(stats.Counted).arg(FormatNum(stats.FN, 1)).arg(stats.Possible)};
 }

@@ -75,6 +75,5 @@ constexpr ResText AngularWeighting{49230, "Angular Weighting = Sqrt(sin(theta))"
 constexpr ResText OutlierRejection{1858, "Outlier Rejection at %1 sigmas"};
 constexpr ResText CorCalculated{5121, "2T(cor) = 2T(cal) + Zero Offset + Displacement"};
 constexpr ResText CorObserved{5122, "2T(cor) = 2T(obs) - Zero Offset - Displacement"};
-constexpr ResText EsdOfFit{1814, "ESD of Fit = "};
 
 } // namespace kelo::Str

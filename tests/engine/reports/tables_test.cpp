@@ -362,6 +362,29 @@ TEST(CalibrationTable, FollowsErasedPeaksAndLines)
     EXPECT_TRUE(BytesOf(Scratch("a.2th")).contains("Reference Lines = Silicon"));
 }
 
+// A zero offset taken from one line leaves no scatter to tell the fit's ESD by: it is unknown, not nought.
+TEST(CalibrationTable, AFitOfOneLineHasNoEsdOfFit)
+{
+    LoadSilicon(0.1);
+    AutoCalibrate();
+    ASSERT_EQ(CalibSet.MatchCount, 3);
+    EXPECT_NE(FitEsdLine(), "ESD of Fit = ?");
+    EXPECT_TRUE(FitEsdLine().endsWith("(deg)")) << FitEsdLine().toStdString();
+
+    TrimUnmatchedLines();
+    EraseCalibrationLine(2);
+    EraseCalibrationLine(1);
+    ASSERT_EQ(CalibSet.MatchCount, 1);
+    EXPECT_EQ(FitEsdLine(), "ESD of Fit = ?");
+    ASSERT_TRUE(SaveRSRM(Scratch("one.2th")));
+    const QByteArray report = BytesOf(Scratch("one.2th"));
+    EXPECT_TRUE(report.contains("ESD of Fit = ?,")) << report.constData();
+    EXPECT_FALSE(report.contains("ESD of Fit = 0")) << report.constData();
+    ASSERT_TRUE(SaveRSRM(Scratch("one.xml")));
+    EXPECT_TRUE(BytesOf(Scratch("one.xml")).contains("<Fit-ESD unit=\"Two-Theta\">?</Fit-ESD>"))
+        << BytesOf(Scratch("one.xml")).constData();
+}
+
 TEST(CalibrationTable, AStandardMeasuredInAnOverlaidScanCalibratesThePattern)
 {
     LoadSilicon(0.1);

@@ -440,9 +440,15 @@ QString CurveFormulaText()
     return text + GetResText(Str::InDegrees);
 }
 
+QString FitEsdText()
+{
+    // Lines not fitted yet, or a single one, tell no scatter about the fit: the ESD is unknown, not nought.
+    return CalibSet.StdDev > 0 ? FormatNum(CalibSet.StdDev, 4) : QString(u'?');
+}
+
 QString FitEsdLine()
 {
-    return GetResText(Str::EsdOfFit) + ValueUnitText(CalibSet.StdDev, 4);
+    return GetResText(Str::EsdOfFit) + (CalibSet.StdDev > 0 ? ValueUnitText(CalibSet.StdDev, 4) : FitEsdText());
 }
 
 } // namespace kelo

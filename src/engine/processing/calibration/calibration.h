@@ -90,7 +90,10 @@ void SwapCali(DerivedKind kind);
 /// "Linear Fit = -0.1 +1.250E-04x2T(deg)".
 QString CurveFormulaText();
 
-/// "ESD of Fit = 0.0012(deg)".
+/// "0.0012", the ESD of the fit in degrees; "?" when no fit tells it.
+QString FitEsdText();
+
+/// "ESD of Fit = 0.0012(deg)"; "ESD of Fit = ?" when no fit tells it.
 QString FitEsdLine();
 
 } // namespace kelo

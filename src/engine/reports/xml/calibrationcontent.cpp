@@ -23,7 +23,7 @@ void AddSettings(XmlNode& calibration)
     XmlSetAngle(calibration, "ErrorWindow", FormatNum(CalibSet.ErrorWindow, 3));
     calibration.Add("OutlierRejection", FormatNum(CalibSet.OutlierFactor, 3)).SetAttr("unit", "Sigmas");
     calibration.Add("PeakLocation", PeaksFromFits() ? "Fitted Peaks" : "Marked Peaks");
-    XmlSetAngle(calibration, "Fit-ESD", FormatNum(CalibSet.StdDev, 4));
+    XmlSetAngle(calibration, "Fit-ESD", FitEsdText());
     calibration.Add("AverageDelta-2T", ValueUnitText(CalibSet.MeanDeviation, 4));
     for (const QString& doubt : CurrentCalibrationDoubts())
         calibration.Add("Note", doubt);
