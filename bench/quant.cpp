@@ -166,7 +166,7 @@ bool Assay(bool macro, int database)
     // The hits that the specimen holds are checked, as the analysis of the hit list does it for the user.
     RunSearchMatch(SMRun::Macro);
     OverlayTaggedHits();
-    return RunRapidAssay({});
+    return RunRapidAssay();
 }
 
 /// The case's file, then each phase's reference and weight percent.

@@ -114,6 +114,8 @@ bool CanFitAndCalculate(QuantMode mode)
 
 bool RunRapidAssay()
 {
+    if (QuantPhaseCount() == 0)
+        return false;
     FitAssayProfiles();
     if (QuantSetup.ResultSource == QuantSource::Rir)
         return CalculateQuant(QuantMode::Weights);

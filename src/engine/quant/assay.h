@@ -23,8 +23,8 @@ void FitAssayProfiles();
 bool CanFitAndCalculate(QuantMode mode);
 
 /// Fits what has no profiles and quantifies the reference overlays as they stand: by RIR, or by the calibration that
-/// gave the last results. Returns whether it gave results. There is at least one phase: the caller, which can say why
-/// there is none, sees to that.
+/// gave the last results. Returns whether it gave results; with no phase it does nothing and gives none (the task
+/// macro, which can say why, looks first).
 bool RunRapidAssay();
 
 } // namespace kelo
