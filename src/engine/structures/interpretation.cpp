@@ -17,6 +17,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -241,6 +242,13 @@ bool NamesOtherOrigin(const QString& symbol)
     return symbol.contains(Mark);
 }
 
+/// A field of a full monoclinic symbol other than its 1s: a twofold or screw axis, a plane, or both ("21/c").
+const QRegularExpression& MonoclinicField()
+{
+    static const QRegularExpression Field(QStringLiteral("^(?:(21|2)(?:/([mabcn]))?|([mabcn]))$"));
+    return Field;
+}
+
 /// The operators of a full monoclinic symbol such as "C 1 1 2", "P 1 21/c 1" or "A2/m11", whose 1s tell the unique
 /// axis, with those of its centring; none for another symbol.
 std::optional<std::vector<SymOperator>> MonoclinicOperators(const QString& text)
@@ -256,23 +264,32 @@ std::optional<std::vector<SymOperator>> MonoclinicOperators(const QString& text)
         fields = parts.mid(1);
     } else if (parts.size() == 1 && symbol.size() > 3) {
         letter = symbol.front().toUpper();
+        // Run together, the 1s may be read more ways than one ("C1211" ends with 11 too): the field between or
+        // beside them that is a monoclinic one decides.
         const QString rest = symbol.mid(1);
+        const QString one = QStringLiteral("1");
+        std::vector<QStringList> readings;
         if (rest.startsWith(u"11"))
-            fields = {QStringLiteral("1"), QStringLiteral("1"), rest.mid(2)};
-        else if (rest.endsWith(u"11"))
-            fields = {rest.chopped(2), QStringLiteral("1"), QStringLiteral("1")};
-        else if (rest.startsWith(u'1') && rest.endsWith(u'1'))
-            fields = {QStringLiteral("1"), rest.mid(1).chopped(1), QStringLiteral("1")};
-        else
+            readings.push_back({one, one, rest.mid(2)});
+        if (rest.endsWith(u"11"))
+            readings.push_back({rest.chopped(2), one, one});
+        if (rest.size() > 2 && rest.startsWith(u'1') && rest.endsWith(u'1'))
+            readings.push_back({one, rest.mid(1).chopped(1), one});
+        const auto reading = std::ranges::find_if(readings, [](const QStringList& candidate) {
+            return std::ranges::any_of(candidate, [](const QString& field) {
+                return field != u"1" && MonoclinicField().match(field.toLower()).hasMatch();
+            });
+        });
+        if (reading == readings.end())
             return std::nullopt;
+        fields = *reading;
     } else {
         return std::nullopt;
     }
     if (!QStringLiteral("PABCIF").contains(letter) || fields.count(QStringLiteral("1")) != 2)
         return std::nullopt;
     const int axis = fields[0] != u"1" ? 0 : fields[1] != u"1" ? 1 : 2;
-    static const QRegularExpression Field(QStringLiteral("^(?:(21|2)(?:/([mabcn]))?|([mabcn]))$"));
-    const QRegularExpressionMatch match = Field.match(fields[axis].toLower());
+    const QRegularExpressionMatch match = MonoclinicField().match(fields[axis].toLower());
     if (!match.hasMatch())
         return std::nullopt;
     const QString rotation = match.captured(1);
@@ -640,10 +657,11 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
     state.NumberOfOtherGroup = 0;
 
     // A full monoclinic symbol names its unique axis by its 1s, and its centring and screw with it: where the table
-    // holds no such setting under the symbol's key (C 1 1 2, C 1 21 1), or the symbol's key and a cell that fits the
-    // axis would give another, its operators decide, as a file's would. A cell whose free angle is another axis's
-    // keeps choosing among the settings that the table holds. A file's own operators decide as before, and as the
-    // symbol's where they are the same.
+    // holds no such setting under the symbol's key (C 1 1 2, C 1 21 1), or the symbol's key would give another, its
+    // operators decide, as a file's would, in a cell that fits the axis. A cell whose free angle is another axis's
+    // keeps the setting that the table holds for that angle, whether or not it holds the symbol's, which would not
+    // fit that cell; the symbol's operators decide there only where the table has none. A file's own operators
+    // decide as before, and as the symbol's where they are the same.
     bool operatorsOfSymbol = false;
     if (state.HallSymbol.trimmed().isEmpty() && state.SGNumberIn >= 0) {
         if (const std::optional<std::vector<SymOperator>> named = MonoclinicOperators(state.SGSymbolIn)) {
@@ -655,7 +673,8 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
             });
             if (!state.SymOperators.empty()) {
                 operatorsOfSymbol = SamePositions(state.SymOperators, *named);
-            } else if (entry == 0 || (cellFits && entry != EntryOfGroupSymbol(structure, state.SGSymbolIn))) {
+            } else if (const int ofKey = EntryOfGroupSymbol(structure, state.SGSymbolIn);
+                       cellFits ? entry == 0 || entry != ofKey : ofKey == 0) {
                 state.SymOperators = *named;
                 operatorsOfSymbol = true;
             }

@@ -990,6 +990,7 @@ TEST(CifReader, AFullMonoclinicSymbolIsReadOnTheUniqueAxisAndWithTheScrewThatItN
         {"A2/m11", alpha, {"x,-y,-z", "-x,-y,-z", "x,y+1/2,z+1/2"}, true},
         {"B 1 m 1", beta, {"x,-y,z", "x+1/2,y,z+1/2"}, true},
         {"C 1 21 1", beta, {"-x,y+1/2,-z", "x+1/2,y+1/2,z"}, false},
+        {"I1211", beta, {"-x,y+1/2,-z", "x+1/2,y+1/2,z+1/2"}, false},
         {"P 1 1 21/b", gamma, {"-x,-y+1/2,z+1/2", "-x,-y,-z"}, false},
         {"A 1 1 2", gamma, {"-x,-y,z", "x,y+1/2,z+1/2"}, false},
     };
@@ -1023,6 +1024,21 @@ TEST(CifReader, AFullMonoclinicSymbolIsReadOnTheUniqueAxisAndWithTheScrewThatItN
                     << read.State.Warnings.join('\n').toStdString();
             }
         }
+    }
+    // A cell whose free angle is another axis's keeps the table's setting for that angle, as the same symbol on that
+    // axis is read: the symbol's own operators would not fit the cell.
+    for (const auto& [symbol, onItsAxis] :
+         {std::pair{"C 1 1 2", "C 1 2 1"}, std::pair{"C 1 21 1", "C 2 1 1"}, std::pair{"A 2/m 1 1", "A 1 2/m 1"}}) {
+        SCOPED_TRACE(symbol);
+        const QString angles = QString(symbol) == "C 1 21 1" ? alpha : beta;
+        const StructureRead read =
+            ReadCifText(cif(angles, QString("_symmetry_space_group_name_H-M '%1'").arg(symbol), {site}), options);
+        const StructureRead other =
+            ReadCifText(cif(angles, QString("_symmetry_space_group_name_H-M '%1'").arg(onItsAxis), {site}), options);
+        ASSERT_GT(other.Value.Cell.SpaceGroup, 0);
+        EXPECT_EQ(read.Value.Cell.SpaceGroup, other.Value.Cell.SpaceGroup);
+        EXPECT_EQ(lines(read.Value), lines(other.Value));
+        EXPECT_FALSE(read.State.CentringAdded);
     }
     // A mark of another origin that the table lacks: refused by the symbol alone, read by the operators or Hall
     // symbol that say where the origin is.
