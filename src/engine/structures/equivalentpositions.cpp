@@ -201,7 +201,8 @@ int SiteMultiplicity(const std::vector<SymOperator>& group, int axisSetting, Poi
 
 namespace {
 
-/// A component whose translation is written as a decimal ("x+0.5", "0.3333-y") or holds whole cells ("x+1", "z-3/2"),
+/// A component whose translation is written as a decimal ("x+0.5", "0.3333-y"), holds whole cells ("x+1", "z-3/2") or
+/// is none ("z+0"),
 /// with that translation as the proper fraction that the component reader takes; the text as it was when a number in
 /// it is no fraction of twelve or eight, or when it holds no translation of that kind.
 QString TranslationAsFraction(const QString& component)
@@ -221,7 +222,7 @@ QString TranslationAsFraction(const QString& component)
         if (denominator <= 0)
             return component;
         const double value = m.captured(2).toDouble() / denominator;
-        rewrite = rewrite || m.captured(2).contains(u'.') || value >= 1;
+        rewrite = rewrite || m.captured(2).contains(u'.') || value >= 1 || value == 0;
         shift += m.captured(1) == u"-" ? -value : value;
         ++translations;
         rest += component.mid(from, m.capturedStart() - from);

@@ -247,6 +247,13 @@ TEST(SpaceGroupInterpretation, TakesTheGroupOfTheOperators)
     EXPECT_EQ(SpaceGroupTable[cubic].Symbol, "Pm-3") << "not Pm3";
     for (const char16_t* refused : {u"x,y", u"x,y,w", u"x+0.1,y,z", u"x/,y,z", u"2x,y,z", u"x+x,y,z", u"x+1/2+1/4,y,z"})
         EXPECT_FALSE(ParseSymOperator(refused).has_value()) << QString::fromUtf16(refused).toStdString();
+    // Forms that other programs write: a translation of none, a sign before a first term.
+    for (const char16_t* same : {u"x+0,-y-0,z+0/2", u"+x,-y,+z", u"0+x,0-y,z+0.0"}) {
+        const std::optional<SymOperator> op = ParseSymOperator(same);
+        ASSERT_TRUE(op.has_value()) << QString::fromUtf16(same).toStdString();
+        EXPECT_EQ(op->Rows, (std::array<std::array<int, 3>, 3>{{{1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}));
+        EXPECT_EQ(op->Shift, (std::array<double, 3>{}));
+    }
     const std::optional<SymOperator> quoted = ParseSymOperator(u"'1/2+X, -Y, z-5/12'");
     ASSERT_TRUE(quoted.has_value());
     EXPECT_EQ(quoted->Rows, (std::array<std::array<int, 3>, 3>{{{1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}));
