@@ -144,8 +144,7 @@ void PrintAndFile(PrinterDialog dialog)
 {
     if (!PrinterSetup(dialog, Prefs.ReportOrientation) || !PrintQuantReport())
         return;
-    if (const auto path = CompanionMissing("rir"))
-        SaveQuantReport(*path);
+    SaveMissingCompanion("rir", SaveQuantReport);
 }
 
 class xQuant : public ToolWindow {

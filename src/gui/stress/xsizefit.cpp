@@ -156,8 +156,7 @@ private:
         const auto print = [this](bool setUpFirst) {
             const bool ctrl = CtrlDown();
             if (SetUpReportPrinter(setUpFirst) && PrintSizeReport(m_title, ctrl, ctrl))
-                if (const auto path = CompanionMissing("szs"))
-                    SaveSizeReport(*path, m_title);
+                SaveMissingCompanion("szs", [this](const QString& path) { return SaveSizeReport(path, m_title); });
         };
         const auto hasPoints = [] { return FitSizeStrain().HasPoints(); };
         return Tight(Row{

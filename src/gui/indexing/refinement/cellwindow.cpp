@@ -450,8 +450,7 @@ private:
         if (!SetUpReportPrinter(showDialog) || !PrintCellReport())
             return;
         // A printed report is saved beside the pattern as well, but an existing file is left as it is.
-        if (const std::optional<QString> path = CompanionMissing("abc"))
-            SaveCellReport(*path);
+        SaveMissingCompanion("abc", SaveCellReport);
     }
 
     bool m_fromIndexing;

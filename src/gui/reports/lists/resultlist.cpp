@@ -65,8 +65,7 @@ PushButton& ResultListWindow::PrintReportButton(const ReportOutput& report)
     return PrintButton([report](bool setUpFirst) {
         if (!SetUpReportPrinter(setUpFirst) || !report.Print())
             return;
-        if (const auto path = CompanionMissing(report.Extension))
-            report.Save(*path);
+        SaveMissingCompanion(report.Extension, report.Save);
     });
 }
 
