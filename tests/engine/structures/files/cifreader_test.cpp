@@ -962,19 +962,9 @@ TEST(CifReader, AFullMonoclinicSymbolIsReadOnTheUniqueAxisAndWithTheScrewThatItN
                         .arg(double(sites[i][2]), 0, 'f', 6);
         return text;
     };
-    // Intensity by spacing, lines of one spacing together; the lines that a centring extinguishes are none.
     StructRec options;
     options.TwoThetaTo = 70;
     options.MinIntensity = 0;
-    const auto lines = [](const Structure& s) {
-        const CalcResult result =
-            CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), {1.5406, 0}, {.Purpose = CalcPurpose::Quiet});
-        std::map<long, int> byD;
-        for (const LineRec& line : result.Lines.Items())
-            if (line.Intensity > 0)
-                byD[std::lround(line.D * 1000)] += line.Intensity;
-        return byD;
-    };
     const QString gamma = "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 97";
     const QString beta = "_cell_angle_alpha 90\n_cell_angle_beta 103\n_cell_angle_gamma 90";
     const QString alpha = "_cell_angle_alpha 101\n_cell_angle_beta 90\n_cell_angle_gamma 90";
@@ -1005,7 +995,7 @@ TEST(CifReader, AFullMonoclinicSymbolIsReadOnTheUniqueAxisAndWithTheScrewThatItN
                         options)
                 .Value;
         ASSERT_EQ(whole.AtomCount(), int(own.size()));
-        const std::map<long, int> expected = lines(whole);
+        const std::map<long, int> expected = LinesBySpacing(whole);
         ASSERT_GT(expected.size(), 20U);
         const QString named = QString("_symmetry_space_group_name_H-M '%1'").arg(c.Symbol);
         for (const QString& symmetry :
@@ -1015,7 +1005,7 @@ TEST(CifReader, AFullMonoclinicSymbolIsReadOnTheUniqueAxisAndWithTheScrewThatItN
             const StructureRead read = ReadCifText(cif(c.Angles, symmetry, {site}), options);
             ASSERT_GT(read.Value.Cell.SpaceGroup, 0);
             EXPECT_FALSE(read.State.LatticeInvalid);
-            EXPECT_EQ(lines(read.Value), expected);
+            EXPECT_EQ(LinesBySpacing(read.Value), expected);
             EXPECT_NEAR(read.Value.Header.Density, whole.Header.Density, 1e-4);
             EXPECT_EQ(read.State.CentringAdded, c.Told);
             if (c.Told) {
@@ -1037,7 +1027,7 @@ TEST(CifReader, AFullMonoclinicSymbolIsReadOnTheUniqueAxisAndWithTheScrewThatItN
             ReadCifText(cif(angles, QString("_symmetry_space_group_name_H-M '%1'").arg(onItsAxis), {site}), options);
         ASSERT_GT(other.Value.Cell.SpaceGroup, 0);
         EXPECT_EQ(read.Value.Cell.SpaceGroup, other.Value.Cell.SpaceGroup);
-        EXPECT_EQ(lines(read.Value), lines(other.Value));
+        EXPECT_EQ(LinesBySpacing(read.Value), LinesBySpacing(other.Value));
         EXPECT_FALSE(read.State.CentringAdded);
     }
     // A mark of another origin that the table lacks: refused by the symbol alone, read by the operators or Hall

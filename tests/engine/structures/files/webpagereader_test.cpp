@@ -1,9 +1,12 @@
 #include "engine/structures/files/webpagereader.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
 #include "support/engine/scriptedfeedback.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace kelo {
 namespace {
@@ -126,6 +129,32 @@ TEST(WebPages, AMineralPageNeedsTheConstantsThatItsGroupLeavesFree)
             }
         }
     }
+}
+
+/// A full monoclinic symbol on a page is read on the unique axis that its 1s name, as in any structure file: C 1 1 2
+/// in a cell of a free gamma gives the lines of its four positions written out in P 1.
+TEST(WebPages, AFullMonoclinicSymbolIsReadOnItsUniqueAxis)
+{
+    const auto page = [](const char* group, const QByteArray& sites) {
+        return QByteArray("<p>MINCRYST<p>Name: Test<p>Space Group: ") + group +
+               "<p>Unit Cell a = 5.1 b = 6.2 c = 7.3 alpha = 90 beta = 90 gamma = 97<p>Atomic Positions<p>header<p>" +
+               sites;
+    };
+    StructRec options;
+    options.TwoThetaTo = 70;
+    options.MinIntensity = 0;
+    const StructureRead named = ReadWebPageBytes(page("C 1 1 2", "1 0.1234 0.2345 0.3456 0.5 Si<p>"), options);
+    const StructureRead written = ReadWebPageBytes(page("P 1", "1 0.1234 0.2345 0.3456 0.5 Si<p>2 0.8766 0.7655 0.3456 "
+                                                               "0.5 Si<p>3 0.6234 0.7345 0.3456 0.5 Si<p>4 0.3766 "
+                                                               "0.2655 0.3456 0.5 Si<p>"),
+                                                   options);
+    ASSERT_GT(named.Value.Cell.SpaceGroup, 0);
+    EXPECT_FALSE(named.State.LatticeInvalid);
+    EXPECT_TRUE(named.State.CentringAdded);
+    const std::map<long, int> expected = LinesBySpacing(written.Value);
+    ASSERT_GT(expected.size(), 20U);
+    EXPECT_EQ(LinesBySpacing(named.Value), expected);
+    EXPECT_NEAR(named.Value.Header.Density, written.Value.Header.Density, 1e-4);
 }
 
 /// A mineral page as browsers save it: tags in capitals and with attributes, a cell left blank, uncertainties in

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/model/structure.h"
+#include "engine/structures/calculation/powder.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/symmetry/operators.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace kelo {
 
@@ -115,6 +118,19 @@ inline Structure Corundum()
 {
     return MakeStructure("R-3c (167) <hex. obverse>", {4.7589F, 4.7589F, 12.991F, 90, 90, 120},
                          {{"Al", {0, 0, 0.35216F}, 0.3F}, {"O", {0.30624F, 0, 0.25F}, 0.3F}});
+}
+
+/// A structure's powder lines as intensity by spacing in thousandths of an angstrom, those of one spacing together;
+/// the lines that a centring extinguishes are none. Two structures of the same atoms give the same map.
+inline std::map<long, int> LinesBySpacing(const Structure& s)
+{
+    const CalcResult result =
+        CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), {1.5406, 0}, {.Purpose = CalcPurpose::Quiet});
+    std::map<long, int> byD;
+    for (const LineRec& line : result.Lines.Items())
+        if (line.Intensity > 0)
+            byD[std::lround(line.D * 1000)] += line.Intensity;
+    return byD;
 }
 
 } // namespace kelo
