@@ -235,10 +235,10 @@ std::optional<std::vector<SymOperator>> CentredOperators(const QString& key)
 }
 
 /// A mark in parentheses after a symbol, such as the "(a)" of "P 21212(a)": a setting at another origin, which the
-/// table does not hold.
+/// table does not hold. The letters of the origins and axes that the table holds, as "(Z)" or "(H)", are none.
 bool NamesOtherOrigin(const QString& symbol)
 {
-    static const QRegularExpression Mark(QStringLiteral("\\(\\s*[A-Za-z]\\s*\\)"));
+    static const QRegularExpression Mark(QStringLiteral("\\(\\s*[A-GI-QT-Ya-gi-qt-y]\\s*\\)"));
     return symbol.contains(Mark);
 }
 

@@ -584,6 +584,11 @@ TEST(CifReader, TheOriginNamedInAnItemOfItsOwnSetsTheGroup)
                 "_atom_site_fract_y\n_atom_site_fract_z\nAl1 0 0 0.3522\nO1 0.3062 0 0.25\n";
         const StructureRead plain = ReadCifText(text, {});
         ASSERT_GT(plain.Value.Cell.SpaceGroup, 0);
+        // A mark of the axes in parentheses names no other origin.
+        for (const char* marked : {"R -3 c (H)", "R -3 c (R)"}) {
+            const StructureRead read = ReadCifText(QString(text).replace("R -3 c", marked), {});
+            EXPECT_EQ(read.Value.Cell.SpaceGroup, plain.Value.Cell.SpaceGroup) << marked;
+        }
         for (const char* code : {"h", "r"}) {
             SCOPED_TRACE(std::string(cell) + " code " + code);
             const StructureRead read = ReadCifText(
