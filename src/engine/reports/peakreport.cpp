@@ -111,10 +111,8 @@ bool PrintPeakList()
 
 void SaveMissingPeakFiles()
 {
-    if (const auto path = CompanionMissing("pks"))
-        SaveWorkFile(WorkKind::Peaks, *path);
-    if (const auto path = CompanionMissing("pid"))
-        SavePID(*path);
+    SaveMissingCompanion("pks", [](const QString& path) { return SaveWorkFile(WorkKind::Peaks, path); });
+    SaveMissingCompanion("pid", SavePID);
 }
 
 } // namespace kelo

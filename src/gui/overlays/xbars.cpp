@@ -78,8 +78,7 @@ void PrintOverlays(bool setUpFirst)
 {
     if (!SetUpReportPrinter(setUpFirst) || !PrintOverlayList())
         return;
-    if (const auto path = CompanionMissing("pdf"))
-        SaveDIL(*path);
+    SaveMissingCompanion("pdf", SaveDIL);
 }
 
 Item LabelSizes()

@@ -50,8 +50,10 @@ void PrintHits(MatchSession& session)
 {
     if (!PrintCardReport(CardListing::Hits))
         return;
-    if (const auto path = CompanionMissing("plf"); path && FileOwnHits(*path, HitBlock::Hits))
+    if (const auto path = CompanionMissing("plf"); path && FileOwnHits(*path, HitBlock::Hits)) {
+        SayWhereSaved(*path);
         session.FillListCombo();
+    }
 }
 
 void SaveHits(MatchSession& session)
