@@ -1018,6 +1018,10 @@ TEST(CifReader, AFullMonoclinicSymbolIsReadOnTheUniqueAxisAndWithTheScrewThatItN
                     read.State.Warnings.join('\n').contains(QString("Space Group [%1] Read as [").arg(c.Symbol)))
                     << read.State.Warnings.join('\n').toStdString();
             }
+            // Saved and read back, it is the same structure.
+            const QString saved = Scratch("monoclinic.cif");
+            WriteCif(saved, read.Value);
+            EXPECT_EQ(LinesBySpacing(ReadCif(saved, options).Value), expected);
         }
     }
     // A cell whose free angle is another axis's keeps the table's setting for that angle, as the same symbol on that
