@@ -13,6 +13,7 @@
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/strings.h"
+#include "engine/structures/atomlabels.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/csfwriter.h"
@@ -461,11 +462,12 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     if (!negative.isEmpty())
         AnnounceGcsdEvent(gcsdPath, ResTextSub(Str::NegativeBStored, negative.join(QStringLiteral(", "))));
     // The texts and the atom labels are kept in single bytes, and what these lack reads back as "?", where the
-    // structure file keeps it: a recall of the name as it was typed would not find the record.
-    constexpr int StoredLabelLength = 4; // the characters of a label that an atom record keeps
+    // structure file keeps it: a recall of the name as it was typed would not find the record. The labels are those
+    // that the atom records keep, which may end as the whole label ends.
+    const QHash<QString, QString> stored = FourCharacterLabels(structure);
     QString labels;
     for (const AtomRec& atom : structure.Atoms.Items())
-        labels += atom.Label.left(StoredLabelLength);
+        labels += stored.value(atom.Label.trimmed());
     if (const QString unheld = CharactersNotHeld({texts.PhaseId, texts.Formula, texts.Source, texts.Note, labels});
         !unheld.isEmpty())
         AnnounceGcsdEvent(gcsdPath, ResTextSub(replace ? Str::ReplacedWithMarks : Str::AddedWithMarks,

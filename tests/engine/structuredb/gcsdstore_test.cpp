@@ -241,6 +241,18 @@ TEST_F(GcsdStore, SaysWhichCharactersAreStoredAsMarksAndRecallsTheStructureByIts
     ASSERT_EQ(AddCSDPhase(path, again, {QStringLiteral(u"\u03b3-NaCl"), "Na Cl"}, 1).Outcome, GcsdAddOutcome::Replaced);
     EXPECT_EQ(User().LastStatus().toStdString(), "GCS1 Replaced in [marks.csd] with '?' for the Characters \u03b3, "
                                                  "Which a Structure Database Cannot Hold");
+
+    // Labels alike in their first four characters are kept by their last ones, and a character there that a record
+    // cannot hold is told too.
+    Structure labelled = Salt(6.1F);
+    labelled.Atoms[1].Label = "Na1ab";
+    labelled.Atoms[2].Label = QStringLiteral(u"Na1a\u03a9");
+    ASSERT_EQ(AddCSDPhase(path, labelled, {"Salt labelled", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    EXPECT_EQ(User().LastStatus().toStdString(), "GCS4 Added to [marks.csd] with '?' for the Characters \u03a9, "
+                                                 "Which a Structure Database Cannot Hold");
+    const Structure back = ReadGcsdStructure(path, ReadGcsdDirectory(path).back()).Phase;
+    EXPECT_EQ(back.Atoms[1].Label.trimmed(), "N1ab");
+    EXPECT_EQ(back.Atoms[2].Label.trimmed(), "N1a?");
 }
 
 TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsLogAndFolderAlongButNeverOverwritesAndADeletedOneLeavesNothing)
