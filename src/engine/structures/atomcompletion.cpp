@@ -46,7 +46,11 @@ void LeaveOutVacancies(Structure& structure, StructureReadState& state)
 
 void CompleteAtoms(Structure& structure, StructureReadState& state)
 {
+    const bool hadAtoms = structure.AtomCount() > 0;
     LeaveOutVacancies(structure, state);
+    // Sites that vacancies alone hold leave no structure, as a file without atoms.
+    if (hadAtoms && structure.AtomCount() == 0)
+        throw Error(ErrorNumber::BadFileFormat, Str::AtomListMissing);
     for (AtomRec& atom : structure.Atoms.Items()) {
         if (atom.AtomicNumber == 0)
             atom.AtomicNumber = ElementFromLabel(atom.Label);

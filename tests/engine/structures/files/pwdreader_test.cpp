@@ -110,6 +110,8 @@ TEST(PwdFiles, LeaveOutTheSitesThatAVacancyHolds)
     const QString told = "Vacant Sites Left Out - They Scatter Nothing [Va1, Va2]";
     EXPECT_EQ(read.State.Warnings, QStringList{told});
     EXPECT_TRUE(read.Value.Notes.endsWith(told)) << read.Value.Notes.toStdString();
+    // Sites that vacancies alone hold leave no atom to read.
+    EXPECT_THROW(ReadPwdText(Pwd("154", "0", {atoms[0], atoms[2]}, 2), {}), Error);
 }
 
 TEST(PwdFiles, TakeTheChargeOfTheTypeEntryThatNamesTheElement)
