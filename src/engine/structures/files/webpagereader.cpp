@@ -303,11 +303,15 @@ QStringList WebPageLines(const QString& html)
         const qsizetype open = page.indexOf(u'<', p);
         if (open < 0)
             break;
-        text += page.mid(p, open - p);
         const QStringView tag = QStringView(page).mid(open);
+        const bool cell = isTag(tag, u"<td") || isTag(tag, u"<th");
+        // Blanks and tabs that set out the page's source between two cells of a row make no cell of their own.
+        const QStringView between = QStringView(page).mid(p, open - p);
+        if (!cell || !between.trimmed().isEmpty() || between.contains(u'\n'))
+            text += between;
         if (isTag(tag, u"<p") || tag.startsWith(u"<tr", Qt::CaseInsensitive) || isTag(tag, u"</table"))
             text += u'\n';
-        else if (isTag(tag, u"<td") || isTag(tag, u"<th"))
+        else if (cell)
             text += u'\t'; // each cell of a row, even an empty one, after a tab
         const qsizetype close = page.indexOf(u'>', open);
         if (close < 0)

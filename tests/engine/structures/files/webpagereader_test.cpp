@@ -17,6 +17,9 @@ TEST(WebPages, BecomeLinesOfText)
     EXPECT_EQ(WebPageLines("a<p>b<td>c<TD>d<td x>e<td></td><tr class=1>f</table>g<p x>h<P>i<tdx>j<pre>k<br>"),
               (QStringList{"a", "b\tc\td\te\t", "f", "g", "h", "ijk"}));
     EXPECT_EQ(WebPageLines("<p>1&nbsp;2&#160;3\u00a04 &minus;5 \u22126<p>"), (QStringList{"", "1 2 3 4 -5 -6"}));
+    // The blanks and tabs that set out the source between a row's cells are none of its cells.
+    EXPECT_EQ(WebPageLines("<tr>\t<td>1</td>\t<td></td> <td> 0</td>\n\t<td>2</td>"),
+              (QStringList{"", "\t1\t\t 0", "\t\t2"}));
     EXPECT_EQ(WebPageLines("a<p>b <unended"), (QStringList{"a", "b "}));
 }
 
