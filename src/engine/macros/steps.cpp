@@ -42,7 +42,7 @@ void LeaveStrayOutputUndone(int task)
 {
     LeaveUndone(
         ResTextSub(Str::OutputApartFromTask, TaskCaption(task), CurrentScan.FileName, TaskCaption(ParentTask(task))));
-    MacroStepStatus(task);
+    MacroStepStatus(0); // it did nothing, so no status names it
 }
 
 /// Runs a step with the outputs that directly follow it, and returns the number of the last of them. When the step

@@ -295,6 +295,20 @@ TEST(StepsLeftUndone, AnOutputApartFromItsTaskIsSkippedWithItsReason)
     }
 }
 
+// With a pause between steps, the status names the steps that are run, and no step that is skipped.
+TEST(StepsLeftUndone, AnOutputApartFromItsTaskIsNotShownAsRun)
+{
+    FreshStart();
+    LoadSilicon();
+    RunMacro({"[DELAY] 1, 1, 0, 0", "[11011]", "[10102] si.plf"});
+    EXPECT_TRUE(User().Statuses.contains("Task Macro [Set Display to Full Range]"));
+    EXPECT_FALSE(User().Statuses.contains("Task Macro [Save S/M Hit Listing (*.PLF)]"));
+    EXPECT_TRUE(User().Messages.join('\n').contains("Task [Save S/M Hit Listing (*.PLF)] was Skipped on [si.dif]"))
+        << User().Messages.join(" / ").toStdString();
+    User().Messages.clear();
+    User().Asked.clear();
+}
+
 TEST(StepsLeftUndone, TheOutputsOfATaskLeftUndoneHaveItsReasonAlone)
 {
     FreshStart();
