@@ -26,6 +26,7 @@
 #include "engine/structures/massabsorption.h"
 #include "numlib/maths/doubt.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 #include <array>
@@ -109,7 +110,7 @@ bool BringsLineOf(const FitProfileRec& profile, int phase)
 /// not apply.
 std::optional<double> MeanAbsorption(int n)
 {
-    if (!QuantSetup.Brindley || QuantSetup.ParticleSize == 0)
+    if (!BrindleyApplies())
         return {};
     double absorbed = 0;
     double volume = 0;
@@ -120,7 +121,7 @@ std::optional<double> MeanAbsorption(int n)
         absorbed += phase.WtPct * phase.MAC;
         volume += phase.WtPct / phase.Density;
     }
-    if (volume <= 0 || !LoadBrindleyTable())
+    if (volume <= 0)
         return {};
     return absorbed / volume;
 }
@@ -130,7 +131,7 @@ std::optional<double> MeanAbsorption(int n)
 QStringList WithoutAbsorption(int n)
 {
     QStringList names;
-    if (!QuantSetup.Brindley || QuantSetup.ParticleSize == 0)
+    if (!BrindleyApplies())
         return names;
     for (int p = 1; p <= n; ++p)
         if (RefOverlay[p].MAC == 0 || RefOverlay[p].Density == 0)
@@ -196,7 +197,7 @@ QStringList BeyondBrindleyTable(int n)
     return doubts;
 }
 
-/// That a correction asked for was not applied, for want of a particle size or naming the phases that kept it, or not
+/// That a correction asked for was not applied, for want of a particle size or of its table, or naming the phases that kept it, or not
 /// as far as it was needed; and that the lines' intensities are those of a variable slit, which the preference shows
 /// them as: each phase's lines are then scaled to its strongest by the sine of their angles, which the RIRs, of a
 /// fixed slit, do not share.
@@ -207,6 +208,8 @@ QStringList CorrectionDoubts()
         doubts << GetResText(Str::VariableSlitLines);
     if (QuantSetup.Brindley && QuantSetup.ParticleSize == 0)
         doubts << GetResText(Str::BrindleyWithoutSize);
+    else if (QuantSetup.Brindley && !BrindleyTableReadable())
+        doubts << ResTextSub(Str::BrindleyWithoutTable, FilePart(BrindleyTableFile()));
     doubts << BeyondBrindleyTable(QuantPhaseCount());
     if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
@@ -621,6 +624,11 @@ void AssignQuantProfile(int fit, int phase)
     profile.RefIntensity = 0;
     profile.H = profile.K = profile.L = 0;
     AssignFitLine(fit, phase);
+}
+
+bool BrindleyApplies()
+{
+    return QuantSetup.Brindley && QuantSetup.ParticleSize != 0 && BrindleyTableReadable();
 }
 
 int QuantPhaseCount()

@@ -19,6 +19,10 @@ namespace kelo {
 /// The overlays that are phases: the first ones, at most MaxQuantPhases.
 int QuantPhaseCount();
 
+/// Brindley's correction is asked for, with a particle size, and its table can be read: the calculation makes it,
+/// except for want of a phase's absorption, which its note says.
+bool BrindleyApplies();
+
 /// Gives the phases what the calculation needs and a reference does not carry: the mass absorption coefficient of
 /// the formula where it has none, or where it has the formula's at another anode than the one in use, and a random
 /// orientation where the March coefficient lies outside 0.5 to 2. Returns whether it changed a phase.

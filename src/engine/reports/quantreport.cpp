@@ -171,7 +171,7 @@ QString QuantNote()
     QString note = GetResText(Str::CalculationUsing) + u' ' +
                    GetResText(QuantSetup.PeakMeasure == QuantMeasure::Area ? Str::PeakArea : Str::PeakHeight) +
                    ", POC: " + GetResText(Str::OrientationCorrection);
-    if (QuantSetup.Brindley)
+    if (BrindleyApplies())
         note += ", " + GetResText(Str::BrindleyCorrection) + " = " + FormatNum(QuantSetup.ParticleSize, 1) + u' ' +
                 GetResText(Str::Microns);
     return note;
@@ -362,7 +362,7 @@ bool XmlSaveQuantReport(const QString& path)
                       GetResText(QuantSetup.PeakMeasure == QuantMeasure::Area ? Str::PeakArea : Str::PeakHeight));
         for (const QString& doubt : ComputedResultDoubts())
             assay.Add("Note", doubt);
-        if (QuantSetup.Brindley)
+        if (BrindleyApplies())
             assay.Add("BrindleyCorrection", FormatNum(QuantSetup.ParticleSize, 1)).SetAttr("unit", Str::ParticleSize);
         GraphToXml(assay, QuantGraph());
         const Table phases = QuantPhaseTable();

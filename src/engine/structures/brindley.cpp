@@ -12,11 +12,17 @@
 
 namespace kelo {
 
-bool LoadBrindleyTable()
+QString BrindleyTableFile()
+{
+    const QString shipped = ProgDirFile("bct");
+    return BrindleyTableFolder.isEmpty() ? shipped : BrindleyTableFolder + FilePart(shipped);
+}
+
+bool BrindleyTableReadable()
 {
     if (BrindleyTable[0].Factor != 0)
         return true;
-    const QString path = ProgDirFile("bct");
+    const QString path = BrindleyTableFile();
     try {
         if (!FileExists(path))
             ThrowBadData();
@@ -29,9 +35,15 @@ bool LoadBrindleyTable()
     } catch (const Error&) {
         BrindleyTable = {};
     }
-    if (BrindleyTable[0].Factor == 0)
-        ShowMsg(ResTextSub(Str::InvalidBrindleyTable, FilePart(path)));
     return BrindleyTable[0].Factor != 0;
+}
+
+bool LoadBrindleyTable()
+{
+    if (BrindleyTableReadable())
+        return true;
+    ShowMsg(ResTextSub(Str::InvalidBrindleyTable, FilePart(BrindleyTableFile())));
+    return false;
 }
 
 float BrindleyFactor(float muPhase, float muMean, float radius)

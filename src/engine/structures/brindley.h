@@ -23,6 +23,15 @@ inline std::array<BrindleyPoint, 29> BrindleyTable{};
 /// the file, and returns false, so that a correction that the user asked for is not left out silently.
 bool LoadBrindleyTable();
 
+/// The same without a word: a caller that says in its own result that the correction was not made.
+bool BrindleyTableReadable();
+
+/// The folder that the table's file is read from, ending in "/"; the shipped files' folder when empty.
+inline QString BrindleyTableFolder;
+
+/// The path of the table's file.
+QString BrindleyTableFile();
+
 /// The factor tau for a phase of linear absorption `muPhase` in a sample of mean `muMean` (1/cm), with particles of
 /// `radius` (cm): by the table, 1 near 0, and its end values beyond -0.499 and 0.499. The table must be loaded.
 float BrindleyFactor(float muPhase, float muMean, float radius);

@@ -6,6 +6,7 @@
 #include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
+#include "platform/paths.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/structures/brindley.h"
@@ -13,7 +14,9 @@
 #include "quantfixture.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QFile>
 #include <QScopedValueRollback>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -845,6 +848,44 @@ TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
         EXPECT_TRUE(change.Note.isEmpty() ? said.isEmpty() : said.startsWith(change.Note)) << said.toStdString();
         EXPECT_EQ(AssayDoubts().join('\n'), said);
     }
+}
+
+TEST(Rir, BrindleyWithoutItsTableSaysSoOnceAndIsNotReportedAsApplied)
+{
+    // A folder of the test's own: without the table in it, then with a file that is not one.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QScopedValueRollback<QString> where(BrindleyTableFolder, folder.path() + '/');
+    BrindleyTable = {};
+    for (const bool present : {false, true}) {
+        if (present) {
+            QFile bad(BrindleyTableFile());
+            ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+            bad.write("G5 not a table");
+        }
+        ThreePhases();
+        for (const auto& [p, mac] : {std::pair{1, 20.0F}, {2, 50.0F}, {3, 200.0F}})
+            RefOverlay[p].MAC = mac;
+        QuantSetup.Brindley = true;
+        QuantSetup.ParticleSize = 10;
+        User().Messages.clear();
+        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+        // The uncorrected weights, under a note that says so, once; the doubts say the same at every query, and
+        // nothing more is shown.
+        EXPECT_NEAR(Weights()[0], 20.0, Percent);
+        const QString said = User().Messages.join('\n');
+        EXPECT_TRUE(said.startsWith("Brindley's Correction Not Applied: Its Table [" + FilePart(BrindleyTableFile()) +
+                                    "] Is Missing or Invalid"))
+            << qPrintable(said);
+        EXPECT_EQ(User().Messages.size(), 1) << qPrintable(said);
+        User().Messages.clear();
+        EXPECT_EQ(ComputedResultDoubts().join('\n'), said);
+        EXPECT_EQ(AssayDoubts().join('\n'), said);
+        EXPECT_TRUE(User().Messages.isEmpty()) << qPrintable(User().Messages.join('\n'));
+        EXPECT_FALSE(BrindleyApplies());
+    }
+    BrindleyTable = {};
+    QuantSetup.Brindley = false;
 }
 
 } // namespace
