@@ -197,10 +197,10 @@ QStringList BeyondBrindleyTable(int n)
     return doubts;
 }
 
-/// That a correction asked for was not applied, for want of a particle size or of its table, or naming the phases that kept it, or not
-/// as far as it was needed; and that the lines' intensities are those of a variable slit, which the preference shows
-/// them as: each phase's lines are then scaled to its strongest by the sine of their angles, which the RIRs, of a
-/// fixed slit, do not share.
+/// That a correction asked for was not applied, for want of a particle size or of its table, or naming the phases that
+/// kept it, or not as far as it was needed; and that the lines' intensities are those of a variable slit, which the
+/// preference shows them as: each phase's lines are then scaled to its strongest by the sine of their angles, which the
+/// RIRs, of a fixed slit, do not share.
 QStringList CorrectionDoubts()
 {
     QStringList doubts;
@@ -489,10 +489,12 @@ void ForgetWeightsWithoutFits()
 const Registration registration{
     [] { static const Subscription erased(Changed::Fits | Changed::Scans, ForgetWeightsWithoutFits); }};
 
-/// The weights that a calculation gave, by phase, and the lines of the profiles that they came from.
+/// The weights that a calculation gave, by phase, the lines of the profiles that they came from, and what its note
+/// said of the corrections, by the settings and weights that it used.
 struct WeighedMatch {
     std::vector<std::tuple<int, float, float>> Weights; // phase, weight fraction, its variance
     std::vector<ProfileAssignment> Lines;
+    QStringList Corrections;
 };
 
 std::vector<std::tuple<int, float, float>> ComputedWeights()
@@ -507,12 +509,13 @@ std::vector<std::tuple<int, float, float>> ComputedWeights()
 /// Of the last calculation; nothing before the first.
 std::optional<WeighedMatch> LastWeighed;
 
-/// The RIRs that a calculation gave, by phase, the lines of the profiles that they came from, and the phases that it
-/// could give none.
+/// The RIRs that a calculation gave, by phase, the lines of the profiles that they came from, the phases that it
+/// could give none, and what its note said of the corrections, by the settings and weights that it used.
 struct RirCalculation {
     std::vector<float> Rirs;
     std::vector<ProfileAssignment> Lines;
     QStringList Without;
+    QStringList Corrections;
 };
 
 std::vector<float> CurrentRirs()
@@ -551,7 +554,7 @@ QStringList ComputedRirDoubts()
     QStringList doubts;
     if (!LastRirs->Without.isEmpty())
         doubts << ResTextSub(Str::NoRirOf, LastRirs->Without.join(", "));
-    return doubts << KeptPhaseDoubts() << CorrectionDoubts();
+    return doubts << KeptPhaseDoubts() << LastRirs->Corrections;
 }
 
 /// Whether the coefficient is the one that the phase's formula gives at another anode than the one in use: one that
@@ -787,26 +790,35 @@ bool CalculateQuant(QuantMode mode)
         MsgNote(refined + ResTextSub(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs, name));
         return false;
     }
+    // The corrections as this calculation made them: the doubts beside its results say the same after the settings
+    // or the weights typed change.
+    const QStringList corrections = CorrectionDoubts();
     QStringList notes;
     if (mode == QuantMode::Weights) {
         LastRirs.reset();
         if (missing && !without.isEmpty())
             notes << GetResText(Str::UnableToRefine);
-        notes << AssayDoubts();
+        notes << AssayDoubts(corrections);
     } else {
         // Under a standard they keep the RIRs that they had, on the standard's scale as the others.
-        LastRirs = RirCalculation{.Rirs = CurrentRirs(), .Lines = ProfileAssignments(), .Without = without};
+        LastRirs = RirCalculation{
+            .Rirs = CurrentRirs(), .Lines = ProfileAssignments(), .Without = without, .Corrections = corrections};
         notes << ComputedRirDoubts();
     }
     PatternNote(notes);
-    LastWeighed = WeighedMatch{.Weights = ComputedWeights(), .Lines = ProfileAssignments()};
+    LastWeighed = WeighedMatch{.Weights = ComputedWeights(), .Lines = ProfileAssignments(), .Corrections = corrections};
     return true;
 }
 
 QStringList AssayDoubts()
 {
+    return AssayDoubts(CorrectionDoubts());
+}
+
+QStringList AssayDoubts(const QStringList& corrections)
+{
     QStringList doubts = WeighingDoubts();
-    doubts << KeptPhaseDoubts() << CorrectionDoubts();
+    doubts << KeptPhaseDoubts() << corrections;
     if (FindInternalStandard() > 0)
         doubts << WeightsBeyondWhole();
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
@@ -822,10 +834,12 @@ QStringList ComputedResultDoubts()
     // The RIRs, when they stand, are of a calculation after any that gave weights.
     if (RirsStand())
         return ComputedRirDoubts();
-    for (int p = 1; p <= QuantPhaseCount(); ++p)
-        if (RefOverlay[p].WtComputed)
-            return AssayDoubts();
-    return {};
+    const std::vector<std::tuple<int, float, float>> weights = ComputedWeights();
+    if (weights.empty())
+        return {};
+    // Those of the last calculation are doubted as it made its corrections; others, as a work file brings them, as
+    // the settings stand.
+    return LastWeighed && LastWeighed->Weights == weights ? AssayDoubts(LastWeighed->Corrections) : AssayDoubts();
 }
 
 void ResetSliceLabels()

@@ -101,6 +101,8 @@ constexpr double MostLineMiss = 1;
 /// shapes them wrongly gives its phases other amounts. Empty where the cards describe the specimen and the profiles the
 /// pattern.
 QStringList AssayDoubts();
+/// The same with the doubts on the corrections given: those that a calculation made, by its settings.
+QStringList AssayDoubts(const QStringList& corrections);
 
 /// The doubts on the weights that a calculation gave, or else on the RIRs that one gave, as its note gave them, which
 /// the reports and the window give beside them; none where neither was calculated, or the RIRs that one gave, or the

@@ -6,11 +6,12 @@
 #include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
-#include "platform/paths.h"
+#include "engine/quant/strings.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
+#include "platform/paths.h"
 #include "quantfixture.h"
 #include "support/engine/scriptedfeedback.h"
 
@@ -886,6 +887,45 @@ TEST(Rir, BrindleyWithoutItsTableSaysSoOnceAndIsNotReportedAsApplied)
     }
     BrindleyTable = {};
     QuantSetup.Brindley = false;
+}
+
+TEST(Rir, ResultDoubtsDescribeTheCorrectionsThatTheCalculationMade)
+{
+    const QScopedValueRollback<bool> slit(Prefs.OverlayVariableSlit);
+    const QString variable = GetResText(Str::VariableSlitLines);
+    // Weights worked out from the lines of one slit keep its doubt, or its want of one, when the preference shows the
+    // other slit's.
+    for (const bool shown : {false, true}) {
+        ThreePhases();
+        Prefs.OverlayVariableSlit = shown;
+        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+        const QStringList said = ComputedResultDoubts();
+        EXPECT_EQ(said.contains(variable), shown) << qPrintable(said.join('\n'));
+        Prefs.OverlayVariableSlit = !shown;
+        EXPECT_EQ(ComputedResultDoubts(), said);
+        EXPECT_NE(AssayDoubts(), said); // as the settings stand now
+    }
+    Prefs.OverlayVariableSlit = false;
+
+    // RIRs from known weights under Brindley's correction keep the doubts of those weights when another is typed.
+    ThreePhases();
+    for (const auto& [p, mac] : {std::pair{1, 20.0F}, {2, 50.0F}, {3, 200.0F}})
+        RefOverlay[p].MAC = mac;
+    QuantSetup.Brindley = true;
+    QuantSetup.ParticleSize = 20;
+    for (const auto& [p, weight] : {std::pair{1, 0.4F}, {2, 0.4F}, {3, 0.2F}})
+        RefOverlay[p].WtPct = weight;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    const QStringList said = ComputedResultDoubts();
+    EXPECT_TRUE(said.join('\n').contains("[Phase 3] Absorbs Beyond Brindley's Table: (µi-µ)R = 0.8 "))
+        << qPrintable(said.join('\n'));
+    // A sample that phase 3 fills absorbs as it does.
+    for (const auto& [p, weight] : {std::pair{1, 0.05F}, {2, 0.05F}, {3, 0.9F}})
+        RefOverlay[p].WtPct = weight;
+    EXPECT_FALSE(AssayDoubts().join('\n').contains("[Phase 3] Absorbs Beyond")) << qPrintable(AssayDoubts().join('\n'));
+    EXPECT_EQ(ComputedResultDoubts(), said);
+    QuantSetup.Brindley = false;
+    QuantSetup.ParticleSize = 0;
 }
 
 } // namespace
