@@ -111,8 +111,10 @@ bool PrintPeakList()
 
 void SaveMissingPeakFiles()
 {
-    SaveMissingCompanion("pks", [](const QString& path) { return SaveWorkFile(WorkKind::Peaks, path); });
-    SaveMissingCompanion("pid", SavePID);
+    if (const auto path = CompanionMissing("pks"))
+        SaveWorkFile(WorkKind::Peaks, *path);
+    if (const auto path = CompanionMissing("pid"))
+        SavePID(*path);
 }
 
 } // namespace kelo

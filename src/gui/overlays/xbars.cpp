@@ -78,7 +78,8 @@ void PrintOverlays(bool setUpFirst)
 {
     if (!SetUpReportPrinter(setUpFirst) || !PrintOverlayList())
         return;
-    SaveMissingCompanion("pdf", SaveDIL);
+    if (const auto path = CompanionMissing("pdf"))
+        SaveDIL(*path);
 }
 
 Item LabelSizes()

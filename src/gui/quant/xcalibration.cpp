@@ -225,9 +225,8 @@ private:
             if (!PrinterSetup(dialog, Prefs.ReportOrientation) ||
                 !PrintCalibrationReport(m_method, m_phase, withPattern))
                 return;
-            SaveMissingCompanion(Traits(m_method).Extension, [this](const QString& path) {
-                return SaveCalibrationReport(path, m_method, m_phase);
-            });
+            if (const auto path = CompanionMissing(Traits(m_method).Extension))
+                SaveCalibrationReport(*path, m_method, m_phase);
         };
         const auto copy = [this] { CopyCalibrationGraph(m_method, m_phase); };
         const auto save = [this] {

@@ -144,7 +144,8 @@ void PrintAndFile(PrinterDialog dialog)
 {
     if (!PrinterSetup(dialog, Prefs.ReportOrientation) || !PrintQuantReport())
         return;
-    SaveMissingCompanion("rir", SaveQuantReport);
+    if (const auto path = CompanionMissing("rir"))
+        SaveQuantReport(*path);
 }
 
 class xQuant : public ToolWindow {

@@ -236,8 +236,8 @@ private:
         const auto found = [] { return LatticeAverages().Found(); };
         const auto print = [this](bool setUpFirst) {
             if (SetUpReportPrinter(setUpFirst) && PrintLatticeReport(PresetInUse()))
-                SaveMissingCompanion("lcc",
-                                     [this](const QString& path) { return SaveLatticeReport(path, PresetInUse()); });
+                if (const auto path = CompanionMissing("lcc"))
+                    SaveLatticeReport(*path, PresetInUse());
         };
         return Tight(Row{
             Button("PFitOK", Str::Refine,

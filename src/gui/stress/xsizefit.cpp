@@ -156,7 +156,8 @@ private:
         const auto print = [this](bool setUpFirst) {
             const bool ctrl = CtrlDown();
             if (SetUpReportPrinter(setUpFirst) && PrintSizeReport(m_title, ctrl, ctrl))
-                SaveMissingCompanion("szs", [this](const QString& path) { return SaveSizeReport(path, m_title); });
+                if (const auto path = CompanionMissing("szs"))
+                    SaveSizeReport(*path, m_title);
         };
         const auto hasPoints = [] { return FitSizeStrain().HasPoints(); };
         return Tight(Row{

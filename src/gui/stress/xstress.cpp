@@ -200,8 +200,8 @@ private:
             const bool sharedPage = CtrlDown();
             // A report of the pattern is written beside the page when there is none yet; one that exists stays.
             if (SetUpReportPrinter(setUpFirst) && PrintStressReport(PresetInUse(), m_phi, sharedPage))
-                SaveMissingCompanion("ksi",
-                                     [&](const QString& path) { return SaveStressReport(path, PresetInUse(), m_phi); });
+                if (const auto path = CompanionMissing("ksi"))
+                    SaveStressReport(*path, PresetInUse(), m_phi);
         };
         auto& printButton = Button("PrntOK", Str::Print, [print] { print(false); })
                                 .OnRightClick([print] { print(true); })

@@ -127,7 +127,7 @@ void ControlFileList::Reload()
 
 /// The file that the user names, with the reference overlays if the user wants them. A name of the pattern's goes
 /// to the output folder, with the pattern's background, and else to the user's folder when it cannot be written
-/// there; the status line then names the file.
+/// there.
 bool ControlFileList::SaveAs()
 {
     const std::optional<QString> path =
@@ -144,9 +144,6 @@ bool ControlFileList::SaveAs()
                        (bound && SaveControl(m_view, UserFolder + FilePart(target), overlays, false));
     if (!saved)
         return false;
-    // A name of the pattern's does not stay in the folder the user browsed to: the status line says where it went.
-    if (!SamePath(m_view.ControlFile, *path))
-        SayWhereSaved(m_view.ControlFile);
     Fill(m_view.ControlFile);
     // General control files are offered to the task macros.
     if (!bound || !SamePath(m_view.ControlFile, target))

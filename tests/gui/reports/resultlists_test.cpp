@@ -185,12 +185,9 @@ TEST_F(ResultLists, PrintSavesOnlyTheMissingFiles)
     EXPECT_EQ(printer.Pages(), 1);
     EXPECT_EQ(BytesOf(CompanionOutput("pks")), "earlier peaks");
     EXPECT_TRUE(BytesOf(CompanionOutput("pid")).contains("PEAK: "));
-    // The status line names the file written, since the output folder need not be the pattern's.
-    EXPECT_EQ(User().LastStatus(), "Saved as [" + CompanionOutput("pid") + "]");
     QFile::remove(CompanionOutput("pks"));
     Click("ListPrint");
     EXPECT_TRUE(FileExists(CompanionOutput("pks")));
-    EXPECT_EQ(User().LastStatus(), "Saved as [" + CompanionOutput("pks") + "]");
 }
 
 TEST_F(ResultLists, AMacroNamesItsPdfAfterPatternAndReport)

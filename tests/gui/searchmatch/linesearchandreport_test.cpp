@@ -171,7 +171,6 @@ TEST_F(Identification, PrintingFilesTheLineHitsFoundOnThisPatternBesideThoseKept
         keys.insert(card.Id.Key());
     EXPECT_EQ(keys, own);
     const QString listing = QString::fromLatin1(BytesOf(CompanionFile("gsm")));
-    EXPECT_EQ(User().LastStatus(), "Saved as [" + CompanionFile("gsm") + "]") << "the user is told where it went";
     EXPECT_TRUE(listing.contains("Quartz")) << qPrintable(listing);
     EXPECT_FALSE(listing.contains("Rutile")) << qPrintable(listing);
 }

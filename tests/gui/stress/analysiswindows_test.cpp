@@ -10,19 +10,16 @@
 #include "engine/model/instrument.h"
 #include "engine/model/latticeset.h"
 #include "engine/model/plotstate.h"
-#include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/model/stress.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
-#include "engine/services/files/companions.h"
 #include "engine/stress/celldata.h"
 #include "engine/stress/stressfit.h"
 #include "engine/surface/twips.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
-#include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/broadenedprofiles.h"
@@ -38,7 +35,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QRegularExpression>
-#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -213,27 +209,6 @@ TEST(xStress, ItsReportsNameAPresetOnlyWhenOneIsInUse)
     ASSERT_EQ(TextOf("fList"), "steel");
     EXPECT_TRUE(report("steel.xml").contains("<Preset>steel</Preset>"));
     EXPECT_TRUE(lines("steel.ksi").contains("PROC: steel"));
-    DiscardWindows();
-}
-
-TEST(xStress, APrintedReportFiledInTheOutputFolderIsNamedOnTheStatusLine)
-{
-    LoadTiltSeries({0, 15, 30, 45});
-    ShowWindow(WindowId::xStress);
-    const QScopedValueRollback wanted(Prefs.SaveReportOnPrint, true);
-    const QString file = CompanionOutput("ksi");
-    QFile::remove(file);
-    const ScopedPdfPrinter printer("stress");
-    ResetStatusLine();
-    Click("PrntOK");
-    ASSERT_TRUE(FileExists(printer.Path));
-    ASSERT_TRUE(FileExists(file));
-    EXPECT_EQ(User().LastStatus(), "Saved as [" + file + "]");
-    // One that exists stays as it is, and nothing is said of it.
-    ResetStatusLine();
-    Click("PrntOK");
-    EXPECT_NE(User().LastStatus(), "Saved as [" + file + "]");
-    EXPECT_TRUE(QFile::remove(file));
     DiscardWindows();
 }
 

@@ -909,7 +909,6 @@ TEST(xWhole, ListsTheControlFilesLoadsTheChosenOneAndDeletesIt)
     User().Files = {own};
     Click("DoWPF(2)");
     ASSERT_TRUE(FileExists(own));
-    EXPECT_EQ(User().LastStatus(), own) << "saved where the user chose";
     // The points as saved, less where they were last drawn, which every drawing changes.
     const auto pointData = [] {
         std::vector<std::array<float, 6>> data;
@@ -921,15 +920,15 @@ TEST(xWhole, ListsTheControlFilesLoadsTheChosenOneAndDeletesIt)
     // Alone, the pattern's own file is not listed: the list says what is loaded.
     EXPECT_EQ(EntriesOf("fList"), QStringList{"[cpd-1e.wpf] Loaded"});
     EXPECT_FALSE(IsEnabled("fList"));
-    // A name of the pattern's goes to the output folder, whatever folder the user gave, and the user is told so;
-    // beside it the pattern's own file is listed first.
+    // A name of the pattern's goes to the output folder, whatever folder the user gave; beside it the pattern's
+    // own file is listed first.
     User().Files = {Scratch("elsewhere/cpd-1e-second.wpf")};
     Click("DoWPF(2)");
     const QString second = OutputFolder() + "cpd-1e-second.wpf";
     ASSERT_TRUE(FileExists(second));
     EXPECT_FALSE(FileExists(Scratch("elsewhere/cpd-1e-second.wpf")));
-    // The status line says where it went, so that the user can find it again.
-    EXPECT_EQ(User().LastStatus(), "Saved as [" + second + "]");
+    // The status line names the file where it was written, so that the user can find it again.
+    EXPECT_EQ(User().LastStatus(), second);
     EXPECT_EQ(EntriesOf("fList"), (QStringList{"cpd-1e.wpf", "cpd-1e-second.wpf"}));
     EXPECT_EQ(TextOf("fList"), "cpd-1e-second.wpf");
     EXPECT_TRUE(IsEnabled("fList"));

@@ -1,11 +1,9 @@
 #include "engine/services/files/companions.h"
 
 #include "engine/core/folders.h"
-#include "engine/core/status.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
-#include "engine/services/files/strings.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/places.h"
@@ -105,17 +103,6 @@ std::optional<QString> CompanionMissing(const QString& ext)
 {
     const QString path = CompanionOutput(ext);
     return Prefs.SaveReportOnPrint && !MacroRunning && !FileExists(path) ? std::optional(path) : std::nullopt;
-}
-
-void SaveMissingCompanion(const QString& ext, const std::function<bool(const QString& path)>& save)
-{
-    if (const auto path = CompanionMissing(ext); path && save(*path))
-        SayWhereSaved(*path);
-}
-
-void SayWhereSaved(const QString& path)
-{
-    ShowStatus(Status::Plain, ResTextSub(Str::SavedAs, path));
 }
 
 } // namespace kelo

@@ -3,7 +3,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace kelo {
@@ -48,12 +47,5 @@ QString CompanionOutput(const QString& ext);
 /// Where a report that has just been printed is to be saved as well: only if the user wants that, no
 /// macro runs, and there is no such file yet.
 std::optional<QString> CompanionMissing(const QString& ext);
-
-/// After a printout: when CompanionMissing gives a path, `save` writes the report there and the status line says
-/// where it went, since the output folder need not be the one the user looks in.
-void SaveMissingCompanion(const QString& ext, const std::function<bool(const QString& path)>& save);
-
-/// The status line names a file just written where the user did not choose, or did not choose at all.
-void SayWhereSaved(const QString& path);
 
 } // namespace kelo

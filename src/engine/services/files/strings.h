@@ -130,6 +130,5 @@ constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
 constexpr ResText LockPlotRange{41034, "Do you want to lock up the plot range?"};
 constexpr ResText PrintPresetMissing{41035, "Print Setting File is Missing!"};
 constexpr ResText PrintPresetObsolete{41036, "Print Setting File is Obsolete!"};
-constexpr ResText SavedAs{89620, "Saved as [%1]"};
 
 } // namespace kelo::Str

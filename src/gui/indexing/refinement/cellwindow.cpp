@@ -450,7 +450,8 @@ private:
         if (!SetUpReportPrinter(showDialog) || !PrintCellReport())
             return;
         // A printed report is saved beside the pattern as well, but an existing file is left as it is.
-        SaveMissingCompanion("abc", SaveCellReport);
+        if (const std::optional<QString> path = CompanionMissing("abc"))
+            SaveCellReport(*path);
     }
 
     bool m_fromIndexing;

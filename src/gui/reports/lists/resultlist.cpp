@@ -65,7 +65,8 @@ PushButton& ResultListWindow::PrintReportButton(const ReportOutput& report)
     return PrintButton([report](bool setUpFirst) {
         if (!SetUpReportPrinter(setUpFirst) || !report.Print())
             return;
-        SaveMissingCompanion(report.Extension, report.Save);
+        if (const auto path = CompanionMissing(report.Extension))
+            report.Save(*path);
     });
 }
 

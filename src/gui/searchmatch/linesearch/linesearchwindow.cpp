@@ -130,12 +130,7 @@ void PrintHits(const TableView& list, bool setUpFirst)
     if (!PrinterSetup(setUpFirst ? PrinterDialog::Shown : PrinterDialog::Skipped, Prefs.ReportOrientation) ||
         !PrintCardReport(CardListing::LineHits))
         return;
-    const QString plf = CompanionMissing("plf").value_or(QString());
-    const QString gsm = CompanionMissing("gsm").value_or(QString());
-    if (FileOwnLineHits(plf, gsm))
-        for (const QString& path : {plf, gsm})
-            if (!path.isEmpty())
-                SayWhereSaved(path);
+    FileOwnLineHits(CompanionMissing("plf").value_or(QString()), CompanionMissing("gsm").value_or(QString()));
 }
 
 Handler Saving(const char* mask, bool (*save)(const QString& path))

@@ -50,10 +50,8 @@ void PrintHits(MatchSession& session)
 {
     if (!PrintCardReport(CardListing::Hits))
         return;
-    if (const auto path = CompanionMissing("plf"); path && FileOwnHits(*path, HitBlock::Hits)) {
-        SayWhereSaved(*path);
+    if (const auto path = CompanionMissing("plf"); path && FileOwnHits(*path, HitBlock::Hits))
         session.FillListCombo();
-    }
 }
 
 void SaveHits(MatchSession& session)
