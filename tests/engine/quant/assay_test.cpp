@@ -94,6 +94,20 @@ TEST(RapidAssay, TheSamePowderWeighsTheSameAtAQuarterOfTheStepAndFourTimesTheCou
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
 }
 
+TEST(RapidAssay, WithNoPhaseDoesNothingAndGivesNoResults)
+{
+    InstallMixture(Mixture());
+    RefOverlay.Clear();
+    User().Messages.clear();
+    for (const QuantSource source : {QuantSource::Rir, QuantSource::Internal}) {
+        QuantSetup.ResultSource = source;
+        EXPECT_FALSE(RunRapidAssay());
+        EXPECT_EQ(FitCount(), 0);
+        EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+    }
+    QuantSetup.ResultSource = QuantSource::Rir;
+}
+
 TEST(RapidAssay, CountsThePhasesLinesAsTheirProfilesAreListed)
 {
     // The first card foretells a line at 58 degrees that the pattern lacks: the profile fitted there has no height,
