@@ -144,6 +144,10 @@ bool LeftUnweighed(const OverlayRec& phase);
 /// lines and an RIR for weights, every phase with fitted lines and a weight for RIRs.
 bool CanCalculate(QuantMode mode);
 
+/// The variance of the sum of the weights: each weight's own, and twice the covariance of each pair that a calculation
+/// under a standard gave, which share the deviation of the standard's intensity. The standard's own weight is known.
+double WeightSumVariance();
+
 /// Normalised weight and volume fractions, without the internal standard, with their standard deviations.
 struct NormalisedShare {
     double Weight = 0;
