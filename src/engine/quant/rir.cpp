@@ -150,21 +150,48 @@ QStringList WithoutOrientation(int n)
     return names;
 }
 
-/// The phases whose preferred orientation, asked for, with a cell to find their reflections' angles to the direction
-/// in, is not corrected all the same: none of their lines, nor of the profiles given to them, has the indices of its
+/// Whether the phase's preferred orientation, asked for, with a cell to find its reflections' angles to the direction
+/// in, is not corrected all the same: none of its lines, nor of the profiles given to it, has the indices of its
 /// reflection.
+bool OrientedWithoutIndices(int p)
+{
+    const auto indexed = [](const auto& line) { return line.H != 0 || line.K != 0 || line.L != 0; };
+    return PhaseMarch(p).Active && std::ranges::none_of(LinesOfOverlays(std::array{p}), indexed) &&
+           std::ranges::none_of(FitProfile, [p](const FitProfileRec& f) { return f.Phase == p && HasIndices(f); });
+}
+
 QStringList WithoutIndices(int n)
 {
     QStringList names;
-    for (int p = 1; p <= n; ++p) {
-        if (!PhaseMarch(p).Active)
-            continue;
-        const auto indexed = [](const auto& line) { return line.H != 0 || line.K != 0 || line.L != 0; };
-        if (std::ranges::none_of(LinesOfOverlays(std::array{p}), indexed) &&
-            std::ranges::none_of(FitProfile, [p](const FitProfileRec& f) { return f.Phase == p && HasIndices(f); }))
+    for (int p = 1; p <= n; ++p)
+        if (OrientedWithoutIndices(p))
             names << RefOverlay[p].Name.trimmed();
-    }
     return names;
+}
+
+/// The other phases whose preferred orientation is corrected with profiles that stand for a line without its indices,
+/// each with the share of its profiles: a profile's line is corrected by the profile's own indices, so that those keep
+/// their lines' intensities uncorrected beside the others' corrected ones, as when a phase's lines have indices and the
+/// profiles given to it none.
+QStringList UnindexedProfiles(int n)
+{
+    QStringList doubts;
+    for (int p = 1; p <= n; ++p) {
+        if (!PhaseMarch(p).Active || OrientedWithoutIndices(p))
+            continue;
+        int lined = 0;
+        int unindexed = 0;
+        for (const FitProfileRec* profile : PhaseProfiles(p)) {
+            if (profile->RefIntensity <= 0)
+                continue;
+            ++lined;
+            unindexed += HasIndices(*profile) ? 0 : 1;
+        }
+        if (unindexed > 0)
+            doubts << ResTextSub(Str::ProfilesWithoutIndices, RefOverlay[p].Name.trimmed(),
+                                 QString("%1/%2").arg(unindexed).arg(lined));
+    }
+    return doubts;
 }
 
 /// The phases given a March coefficient other than 1 without a direction to correct along.
@@ -217,6 +244,7 @@ QStringList CorrectionDoubts()
         doubts << ResTextSub(Str::OrientationNotCorrected, without.join(", "));
     if (const QStringList without = WithoutIndices(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::OrientationWithoutIndices, without.join(", "));
+    doubts << UnindexedProfiles(QuantPhaseCount());
     if (const QStringList without = WithoutDirection(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::OrientationWithoutDirection, without.join(", "));
     return doubts;

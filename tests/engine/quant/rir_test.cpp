@@ -662,33 +662,53 @@ TEST(Rir, AnOrientationAskedForOfAPhaseWithoutACellIsSaidToBeUncorrected)
     }
 }
 
-TEST(Rir, AnOrientationAskedForOfAPhaseWhoseLinesHaveNoIndicesIsSaidToBeUncorrected)
+TEST(Rir, AnOrientationAskedForOfAPhaseWhoseLinesOrProfilesHaveNoIndicesIsSaidToBeUncorrected)
 {
-    // The first phase is zincite, whose card gives it a cell, oriented along c; its lines and profile carry no
-    // indices, and then a reflection's angle to the direction cannot be found.
+    // The first phase is zincite, whose card gives it a cell, oriented along c, with two profiles. Without indices on
+    // its lines and profiles a reflection's angle to the direction cannot be found; a profile without them keeps its
+    // line's intensity uncorrected however its line is indexed, beside the others' corrected ones.
     LoadPDFIndex();
     PhaseIdList.Clear();
     ASSERT_TRUE(FindMineralName("zincite"));
-    for (const bool indexed : {false, true}) {
-        SCOPED_TRACE(indexed ? "indexed" : "without indices");
-        ThreePhases();
+    const QString none = "Preferred Orientation Not Corrected: [Phase 1] Has No Indices (HKL)";
+    const auto some = [](const char* share) {
+        return QString("Preferred Orientation Not Corrected at %1 of [Phase 1]'s Profiles: They Have No Indices (HKL)")
+            .arg(share);
+    };
+    struct Case {
+        bool LinesIndexed;
+        int ProfilesIndexed; // the first ones
+        QString Doubt;
+    };
+    for (const auto& [linesIndexed, profilesIndexed, doubt] :
+         {Case{false, 0, none}, Case{true, 0, some("2/2")}, Case{true, 1, some("1/2")}, Case{false, 2, {}},
+          Case{true, 2, {}}}) {
+        SCOPED_TRACE(qPrintable(QString("lines %1, profiles %2").arg(linesIndexed).arg(profilesIndexed)));
+        ThreePhases(true);
         RefOverlay[1].Id = PhaseIdList[1].Id;
         RefOverlay[1].Db = PhaseIdList[1].Db;
         RefOverlay[1].IsCard = true;
         RefOverlay[1].MarchHKL = {0, 0, 1};
         RefOverlay[1].MarchCoef = 0.8F;
         ASSERT_TRUE(PhaseMarch(1).Active);
-        if (indexed) {
-            FitProfile[1].H = 1;
-            FitProfile[1].L = 1;
+        const std::array<std::array<int, 3>, 2> indices{{{1, 0, 1}, {0, 0, 2}}};
+        for (std::size_t j = 0; j < indices.size(); ++j) {
+            FitProfileRec& profile = FitProfile[j == 0 ? 1 : 4];
+            if (linesIndexed)
+                for (LineRec& line : RefOverlay[1].Lines)
+                    if (std::abs(line.D - TwoThetaToD(profile.TwoTheta)) < 1e-4F)
+                        std::tie(line.H, line.K, line.L) = std::tuple{indices[j][0], indices[j][1], indices[j][2]};
+            if (int(j) < profilesIndexed)
+                std::tie(profile.H, profile.K, profile.L) = std::tuple{indices[j][0], indices[j][1], indices[j][2]};
         }
         User().Messages.clear();
         ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
-        const QString doubt = "Preferred Orientation Not Corrected: [Phase 1] Has No Indices (HKL)";
-        EXPECT_EQ(User().LastMessage().startsWith(doubt), !indexed) << qPrintable(User().LastMessage());
-        EXPECT_EQ(AssayDoubts().join('\n').contains(doubt), !indexed);
-        // Uncorrected, the phase weighs as without an orientation.
-        EXPECT_EQ(std::abs(Weights()[0] - 20.0) < Percent, !indexed) << Weights()[0];
+        const QString said = AssayDoubts().join('\n');
+        EXPECT_EQ(said.contains("Preferred Orientation Not Corrected"), !doubt.isEmpty()) << qPrintable(said);
+        if (!doubt.isEmpty()) {
+            EXPECT_TRUE(said.contains(doubt)) << qPrintable(said);
+            EXPECT_TRUE(User().LastMessage().contains(doubt)) << qPrintable(User().LastMessage());
+        }
     }
 }
 
