@@ -19,20 +19,24 @@ bool FormsAnions(int element, bool strict)
 }
 
 /// Leaves out the sites that a vacancy holds, which a file that gives each site its element names by the symbol in
-/// place of one, and says which; the atoms counted in the cell keep their numbers.
+/// place of one, in the label or in a type of its own, and says which; the atoms counted in the cell keep their
+/// numbers.
 void LeaveOutVacancies(Structure& structure, StructureReadState& state)
 {
     QStringList vacancies;
     for (int row = structure.AtomCount(); row >= 1; --row) {
         const AtomRec& atom = structure.Atoms[row];
-        if (atom.AtomicNumber != 0 || !IsVacancySymbol(atom.Label))
+        const bool typed = std::ranges::find(state.VacantAtoms, row) != state.VacantAtoms.end();
+        if (atom.AtomicNumber != 0 || !(typed || IsVacancySymbol(atom.Label)))
             continue;
         vacancies.prepend(atom.Label.trimmed());
         structure.Atoms.Remove(row);
-        std::erase(state.CountedAtoms, row);
-        for (int& counted : state.CountedAtoms)
-            if (counted > row)
-                --counted;
+        for (std::vector<int>* rows : {&state.CountedAtoms, &state.VacantAtoms}) {
+            std::erase(*rows, row);
+            for (int& later : *rows)
+                if (later > row)
+                    --later;
+        }
     }
     if (vacancies.isEmpty())
         return;

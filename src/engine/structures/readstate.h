@@ -23,6 +23,7 @@ struct StructureReadState {
     bool Trial = false;                    // a read that the reader weighs against another: it tells the user nothing
     bool OccupanciesTimesMultiplicity = false; // the file gives each occupancy multiplied by its site's multiplicity
     std::vector<int> CountedAtoms; // those of multiplicity 0 in the file, whose occupancy is their number in the cell
+    std::vector<int> VacantAtoms;  // those whose type names a vacancy, whatever their label
 
     /// Found by InterpretSpaceGroup and CompleteAtoms.
     QString OriginalSGText;          // the symbol as given

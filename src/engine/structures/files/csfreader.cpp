@@ -24,6 +24,8 @@ namespace {
 
 constexpr qint64 LargestFile = 16 * 1024 * 1024;
 constexpr int FieldWidth = 8;
+constexpr int TypeColumn = 5; // from 0, after the label
+constexpr int TypeWidth = 4;
 constexpr int MultiplicityColumn = 10; // from 0, after the label and the type
 constexpr int MultiplicityWidth = 3;
 
@@ -151,6 +153,8 @@ private:
                 ThrowBadLine(line);
             if (value.mid(MultiplicityColumn, MultiplicityWidth).trimmed() == u"0")
                 m_read.State.CountedAtoms.push_back(S().AtomCount());
+            if (IsVacancySymbol(value.mid(TypeColumn, TypeWidth)))
+                m_read.State.VacantAtoms.push_back(S().AtomCount());
         } else if (tag == u"A_SD: ") {
             const int atom = EsdLineAtom(value.left(4));
             if (atom < 1 || !CsfAtomValue(true, value, S().Atoms[atom], S().Header.ThermalKind))

@@ -348,6 +348,29 @@ TEST(CsfFiles, AtomsOfMultiplicityZeroGiveTheirNumberInTheCell)
     }
 }
 
+TEST(CsfFiles, LeaveOutTheSitesThatAVacancyTypeHolds)
+{
+    // The type column names a vacancy whatever the label: the site holds no atom, and the read says so, as it does
+    // for a label that names one; a vanadium site stays.
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const QString text = "KELO: Crystal Structure Exchange File\nFORM: Na Cl\nSGRP: Fm-3m (225)\n"
+                         "CELL: 5.6402 x 5.6402 x 5.6402 <90.0 x 90.0 x 90.0>\n"
+                         "ATOM: Na   Na   4   1       X= 0       0       0       B= 0.5\n"
+                         "ATOM: M2   Va   4   1       X= 1/4     1/4     1/4     B= 0.5\n"
+                         "ATOM: O3   Va   8   1       X= 0.1     0.1     0.1     B= 0.5\n"
+                         "ATOM: Cl   Cl   4   1       X= 1/2     1/2     1/2     B= 0.5\n"
+                         "ATOM: Va1  Va   4   1       X= 1/4     1/4     0       B= 0.5\n"
+                         "ATOM: V1   V    4   1       X= 0       1/4     0       B= 0.5\n";
+    const StructureRead read = ReadCsfText(text, {});
+    ASSERT_EQ(read.Value.AtomCount(), 3);
+    EXPECT_EQ(read.Value.Atoms[1].AtomicNumber, 11);
+    EXPECT_EQ(read.Value.Atoms[2].AtomicNumber, 17);
+    EXPECT_EQ(read.Value.Atoms[3].AtomicNumber, 23);
+    EXPECT_EQ(read.State.Warnings.filter("Vacant Sites"),
+              QStringList{"Vacant Sites Left Out - They Scatter Nothing [M2, O3, Va1]"});
+}
+
 TEST(CsfFiles, RefuseWhatTheyCannotRead)
 {
     const QString head = "KELO: Crystal Structure Exchange File\nFORM: Si\n";
