@@ -235,8 +235,8 @@ QStringList CorrectionDoubts()
         doubts << GetResText(Str::VariableSlitLines);
     if (QuantSetup.Brindley && QuantSetup.ParticleSize == 0)
         doubts << GetResText(Str::BrindleyWithoutSize);
-    else if (QuantSetup.Brindley && !BrindleyTableReadable())
-        doubts << ResTextSub(Str::BrindleyWithoutTable, FilePart(BrindleyTableFile()));
+    else if (const QString missing = BrindleyTableMissing(); QuantSetup.Brindley && !missing.isEmpty())
+        doubts << missing;
     doubts << BeyondBrindleyTable(QuantPhaseCount());
     if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::BrindleyNotApplied, without.join(", "));

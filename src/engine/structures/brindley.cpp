@@ -1,7 +1,6 @@
 #include "engine/structures/brindley.h"
 
 #include "engine/core/folders.h"
-#include "engine/core/messages.h"
 #include "engine/structures/strings.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -14,15 +13,12 @@ namespace kelo {
 
 QString BrindleyTableFile()
 {
-    const QString shipped = ProgDirFile("bct");
-    return BrindleyTableFolder.isEmpty() ? shipped : BrindleyTableFolder + FilePart(shipped);
+    return ProgDirFile("bct");
 }
 
-bool BrindleyTableReadable()
+bool ReadBrindleyTable(const QString& path)
 {
-    if (BrindleyTable[0].Factor != 0)
-        return true;
-    const QString path = BrindleyTableFile();
+    BrindleyTableRead = true;
     try {
         if (!FileExists(path))
             ThrowBadData();
@@ -38,12 +34,14 @@ bool BrindleyTableReadable()
     return BrindleyTable[0].Factor != 0;
 }
 
-bool LoadBrindleyTable()
+bool BrindleyTableReadable()
 {
-    if (BrindleyTableReadable())
-        return true;
-    ShowMsg(ResTextSub(Str::InvalidBrindleyTable, FilePart(BrindleyTableFile())));
-    return false;
+    return BrindleyTableRead ? BrindleyTable[0].Factor != 0 : ReadBrindleyTable(BrindleyTableFile());
+}
+
+QString BrindleyTableMissing()
+{
+    return BrindleyTableReadable() ? QString() : ResTextSub(Str::BrindleyWithoutTable, FilePart(BrindleyTableFile()));
 }
 
 float BrindleyFactor(float muPhase, float muMean, float radius)

@@ -16,21 +16,25 @@ struct BrindleyPoint {
     float Factor = 0;   // tau
 };
 
-/// The 29 points of the shipped table, by ascending argument; not loaded while the first factor is 0.
+/// The 29 points of the table, by ascending argument; all 0 while it is not loaded.
 inline std::array<BrindleyPoint, 29> BrindleyTable{};
 
-/// True when the table is in memory, read from its file at the first call. When it cannot be read, says so, naming
-/// the file, and returns false, so that a correction that the user asked for is not left out silently.
-bool LoadBrindleyTable();
+/// Whether a file was read into the table in this run, whether or not it held one: the table is read once.
+inline bool BrindleyTableRead = false;
 
-/// The same without a word: a caller that says in its own result that the correction was not made.
+/// Reads the table from the file: one that is missing, of another length or of another tag leaves it empty. Returns
+/// whether it holds a table now.
+bool ReadBrindleyTable(const QString& path);
+
+/// Whether the table is in memory, read from the program's file at the first call of the run. Without a word: each
+/// caller says in its own result that a correction asked for was not made for want of it.
 bool BrindleyTableReadable();
 
-/// The folder that the table's file is read from, ending in "/"; the shipped files' folder when empty.
-inline QString BrindleyTableFolder;
-
-/// The path of the table's file.
+/// The path of the table's file, in the program's folder.
 QString BrindleyTableFile();
+
+/// That a correction asked for is not made for want of the table, naming its file; empty where the table is there.
+QString BrindleyTableMissing();
 
 /// The factor tau for a phase of linear absorption `muPhase` in a sample of mean `muMean` (1/cm), with particles of
 /// `radius` (cm): by the table, 1 near 0, and its end values beyond -0.499 and 0.499. The table must be loaded.

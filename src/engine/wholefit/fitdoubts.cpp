@@ -280,7 +280,8 @@ QString BrindleyDoubt(const WPFModel& model, int i, const std::vector<float>& co
 /// a particle size, where none is given for all, which leaves the correction of every phase as it was; one without
 /// a mass absorption coefficient or density, as the user's own wavelength or a cell without atoms leaves it, which it
 /// takes as absorbing nothing; one whose absorption lies so far from the specimen's that the correction reaches beyond
-/// its table, whose end corrects it less than it needs.
+/// its table, whose end corrects it less than it needs; and the want of the table, which leaves every phase
+/// uncorrected.
 QStringList AppliedBrindleyDoubts(const WPFModel& model)
 {
     QStringList doubts;
@@ -293,6 +294,8 @@ QStringList AppliedBrindleyDoubts(const WPFModel& model)
             doubts << ResTextSub(Str::DoubtBrindleyNoSize, PhaseTitle(phase));
     if (!doubts.isEmpty())
         return doubts;
+    if (const QString missing = BrindleyTableMissing(); !missing.isEmpty())
+        return {missing};
     const double mu = SpecimenDensityLac(model).Lac;
     for (const WPFPhase& phase : model.Phases) {
         const WPFPhaseRec& r = phase.Rec;

@@ -272,7 +272,7 @@ private:
             if (IsQuantPhase(phase.Rec) && BrindleyParticleSize(g, phase.Rec) == 0)
                 return false;
         const double mu = SpecimenDensityLac(m_model).Lac;
-        if (mu <= 0 || !LoadBrindleyTable())
+        if (mu <= 0 || !BrindleyTableReadable())
             return false;
         for (WPFPhase& phase : m_model.Phases) {
             if (!IsQuantPhase(phase.Rec))

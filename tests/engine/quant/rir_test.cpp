@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "quantfixture.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/unreadablebrindley.h"
 
 #include <QFile>
 #include <QScopedValueRollback>
@@ -801,7 +802,9 @@ TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
         RefOverlay[p].MAC = mac;
     QuantSetup.Brindley = true;
     QuantSetup.ParticleSize = 10;
+    // Read at the first calculation that asks for it.
     BrindleyTable = {};
+    BrindleyTableRead = false;
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
     const std::vector<double> weights = Weights();
     // Phase 3 absorbs most: its intensity was too low for its share, so it gains.
@@ -873,17 +876,7 @@ TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
 
 TEST(Rir, BrindleyWithoutItsTableSaysSoOnceAndIsNotReportedAsApplied)
 {
-    // A folder of the test's own: without the table in it, then with a file that is not one.
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QScopedValueRollback<QString> where(BrindleyTableFolder, folder.path() + '/');
-    BrindleyTable = {};
-    for (const bool present : {false, true}) {
-        if (present) {
-            QFile bad(BrindleyTableFile());
-            ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-            bad.write("G5 not a table");
-        }
+    WithUnreadableBrindleyTable([] {
         ThreePhases();
         for (const auto& [p, mac] : {std::pair{1, 20.0F}, {2, 50.0F}, {3, 200.0F}})
             RefOverlay[p].MAC = mac;
@@ -904,8 +897,7 @@ TEST(Rir, BrindleyWithoutItsTableSaysSoOnceAndIsNotReportedAsApplied)
         EXPECT_EQ(AssayDoubts().join('\n'), said);
         EXPECT_TRUE(User().Messages.isEmpty()) << qPrintable(User().Messages.join('\n'));
         EXPECT_FALSE(BrindleyApplies());
-    }
-    BrindleyTable = {};
+    });
     QuantSetup.Brindley = false;
 }
 

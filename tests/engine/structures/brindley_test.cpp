@@ -10,8 +10,7 @@ namespace {
 
 TEST(Brindley, TheShippedTableIsTheSphereFactor)
 {
-    BrindleyTable = {};
-    ASSERT_TRUE(LoadBrindleyTable());
+    ASSERT_TRUE(ReadBrindleyTable(BrindleyTableFile()));
     EXPECT_EQ(SafeFileLen(ProgDirFile("bct")), BrindleyFileSize);
     EXPECT_TRUE(User().Messages.isEmpty());
     EXPECT_TRUE(std::ranges::is_sorted(BrindleyTable, {}, &BrindleyPoint::Argument));
@@ -28,8 +27,7 @@ TEST(Brindley, TheShippedTableIsTheSphereFactor)
 
 TEST(Brindley, BeyondItsEndsTheTableGivesItsLastFactors)
 {
-    BrindleyTable = {};
-    ASSERT_TRUE(LoadBrindleyTable());
+    ASSERT_TRUE(ReadBrindleyTable(BrindleyTableFile()));
     const float first = BrindleyTable.front().Factor;
     const float last = BrindleyTable.back().Factor;
     struct Case {

@@ -1,8 +1,13 @@
 #include "engine/structures/brindley.h"
 #include "engine/wholefit/fitdoubts.h"
 #include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfrun.h"
+#include "platform/paths.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/unreadablebrindley.h"
 #include "wpfmodels.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -122,7 +127,7 @@ WPFModel AbsorbingPair(std::array<float, 2> density, std::array<float, 2> massAb
 
 TEST(WholeFitWeightFractions, BrindleyFactorsLowerTheShareOfTheMoreAbsorbingPhase)
 {
-    if (!LoadBrindleyTable())
+    if (!BrindleyTableReadable())
         GTEST_SKIP() << "no Brindley table";
     WPFModel model = AbsorbingPair({4, 3}, {30, 100}); // mu = 120 and 300 / cm
     CalcWeightPercent(model, 0, 1);
@@ -137,7 +142,7 @@ TEST(WholeFitWeightFractions, BrindleyFactorsLowerTheShareOfTheMoreAbsorbingPhas
 
 TEST(WholeFitWeightFractions, BrindleyFactorsComeToAgreeWithTheFractionsThatTheyCorrect)
 {
-    if (!LoadBrindleyTable())
+    if (!BrindleyTableReadable())
         GTEST_SKIP() << "no Brindley table";
     WPFModel model = AbsorbingPair({2.5F, 7}, {20, 150}); // mu = 50 and 1050 / cm
     model.Global.Brindley = true;
@@ -161,6 +166,30 @@ TEST(WholeFitWeightFractions, BrindleyFactorsComeToAgreeWithTheFractionsThatThey
     model.Global.Brindley = false;
     CalcWeightPercent(model, 0, 1);
     EXPECT_NEAR(model.Phases[1].Rec.WtFraction, 0.5, 1e-6);
+}
+
+TEST(WholeFitWeightFractions, WithoutBrindleysTableTheFitSaysSoAmongItsDoubtsAndNoMoreAtEachSynthesis)
+{
+    WithUnreadableBrindleyTable([] {
+        WPFModel model = AbsorbingPair({4, 3}, {30, 100});
+        model.Global.Brindley = true;
+        model.Global.GlobalParticleSize = 10; // micrometres
+        User().Messages.clear();
+        // A refinement's syntheses, one after the other: the weights stay uncorrected, and nothing is shown.
+        for (int call = 0; call < 5; ++call)
+            CalcWeightPercent(model, 0, 1);
+        EXPECT_NEAR(model.Phases[1].Rec.WtFraction, 0.5, 1e-6);
+        EXPECT_TRUE(User().Messages.isEmpty()) << qPrintable(User().Messages.join('\n'));
+        const QString doubts = FitDoubts(model, WPFAgreement{}, 0, false, {}).join('\n');
+        EXPECT_TRUE(doubts.contains("Brindley's Correction Not Applied: Its Table [" + FilePart(BrindleyTableFile()) +
+                                    "] Is Missing or Invalid"))
+            << qPrintable(doubts);
+    });
+    WPFModel model = AbsorbingPair({4, 3}, {30, 100});
+    model.Global.Brindley = true;
+    model.Global.GlobalParticleSize = 10;
+    CalcWeightPercent(model, 0, 1);
+    EXPECT_FALSE(FitDoubts(model, WPFAgreement{}, 0, false, {}).join('\n').contains("Its Table"));
 }
 
 TEST(WholeFitWeightFractions, AnRIRFoundFromKnownFractionsGivesThemBack)
