@@ -254,7 +254,8 @@ void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
     result.End = ShiftsWithinEps(state, sums, unbounded, shifts, result) ? WPFEnd::Converged : WPFEnd::Halted;
     // The shifts left would lower the weighted sum of squares by less than the noise of one degree of freedom: the
     // fit stands at its minimum as far as the counts can tell, however far the shifts are from their ESDs.
-    result.HaltedAtMinimum = result.End == WPFEnd::Halted && ForetoldFall(sums, shifts) < std::max(g, 1.0);
+    result.FallLeft = ForetoldFall(sums, shifts) / std::max(g, 1.0);
+    result.HaltedAtMinimum = result.End == WPFEnd::Halted && result.FallLeft < 1;
     WriteBack(state, &c);
     if (state.Options.Stepped) {
         const std::size_t side = static_cast<std::size_t>(state.NPT()) + 1;
@@ -657,6 +658,11 @@ WPFResult Refinement::Close()
         for (const PhaseWork& work : state.Phases)
             if (work.CutAtTwoTheta > 0)
                 result.Doubts << CutLinesNote(state.Model.Phases[work.Index], work.CutAtTwoTheta);
+        // A fit refined to convergence that halted where its equations would still lower the sum of squares beyond
+        // the noise of the counts has figures on the way to its minimum, not at it, and ESDs that hold about the
+        // minimum. Without "Refine to Convergence" the last round only comes near its minimum, as asked.
+        if (result.End == WPFEnd::Halted && result.FallLeft >= 1 && state.Model.Global.OptToConvergence)
+            result.Doubts << ResTextSub(Str::DoubtShortOfMinimum, Format(result.FallLeft, u"#0"));
         if (!result.Doubts.isEmpty())
             result.Message += ", " + GetResText(Str::FiguresDoubtful);
         else if (result.HaltedAtMinimum)

@@ -250,6 +250,9 @@ struct WPFResult {
     WPFEnd End = WPFEnd::Halted;
     /// Halted with shifts above Eps ESDs that would lower the weighted sum of squares by less than its noise.
     bool HaltedAtMinimum = false;
+    /// The fall of the weighted sum of squares that the shifts left at the end foretell, in units of its noise (the
+    /// goodness of fit, at least 1): at most 1 where the fit stands at its minimum as far as the counts can tell.
+    double FallLeft = 0;
     std::vector<ParamDescRec> Unconverged; // shift above Eps ESDs in the final pass
     std::vector<WPFHeldValue> HeldAtBound; // in the final pass
     QString Message;

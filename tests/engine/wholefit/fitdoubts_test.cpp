@@ -8,6 +8,7 @@
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "measureddata.h"
+#include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/shareddata.h"
 #include "wpfmodels.h"
@@ -332,6 +333,34 @@ TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
     EXPECT_EQ(plain.End, WPFEnd::Converged) << qPrintable(plain.Message);
     EXPECT_FALSE(plain.HaltedAtMinimum);
     EXPECT_TRUE(plain.Message.endsWith(QString::number(plain.Iterations))) << qPrintable(plain.Message);
+}
+
+TEST_F(WholeFitDoubts, AFitThatHaltsShortOfItsMinimumSaysSo)
+{
+    // A broad hump twice the height of the background, which no phase or background of the model holds: the fit
+    // creeps, its vanadium pentoxide taking up the hump, and halts with 70 wt% of it where 20 were weighed, far from
+    // the minimum that its equations foretell.
+    WPFData data = Measured("dara/V2O5-20_LaOH3-50_MnCO3-30_2min.xy", 1.540598);
+    std::vector<double> sorted = data.Counts;
+    std::ranges::nth_element(sorted, sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 5));
+    const double level = sorted[sorted.size() / 5];
+    for (int k = 0; k < data.Points(); ++k)
+        data.Counts[k] += std::round(2 * level * std::exp(-0.5 * std::pow((data.TwoTheta(k) - 25) / (10 / 2.3548), 2)));
+    WPFModel model =
+        StandardRoundsModel(data, {Cif("shcherbinaite", {0, 0, 1}), Cif("laoh3"), Cif("rhodochrosite", {1, 0, 4})}, {});
+    const WPFResult halted = RefineWholePattern(model, data, {});
+    ASSERT_EQ(halted.End, WPFEnd::Halted) << qPrintable(halted.Message);
+    ASSERT_GT(halted.FallLeft, 1);
+    const QString said = halted.Doubts.join('\n');
+    EXPECT_TRUE(said.contains("Fitting Halted Short of Its Minimum: Its Last Shifts Would Lower the Weighted Sum of "
+                              "Squares by " +
+                              Format(halted.FallLeft, u"#0") + " Times Its Noise"))
+        << qPrintable(said);
+    EXPECT_TRUE(halted.Message.endsWith(", but Its Figures Are Doubtful")) << qPrintable(halted.Message);
+    // Without "Refine to Convergence" the last round was only to come near its minimum: that is no doubt.
+    model.Global.OptToConvergence = false;
+    const WPFResult near = RefineWholePattern(model, data, {});
+    EXPECT_FALSE(near.Doubts.join('\n').contains("Short of Its Minimum")) << qPrintable(near.Doubts.join('\n'));
 }
 
 TEST_F(WholeFitDoubts, WhatTheModelMissesBeyondCountingDoesNotHangOnTheWeighting)
