@@ -23,8 +23,6 @@
 namespace kelo {
 namespace {
 
-constexpr int CopperAnode = 0;
-
 /// The method assumes copper radiation and fixed-slit intensities; the user may go on without them.
 bool ConfirmQuantData()
 {

@@ -225,12 +225,15 @@ QStringList BeyondBrindleyTable(int n)
 }
 
 /// That a correction asked for was not applied, for want of a particle size or of its table, or naming the phases that
-/// kept it, or not as far as it was needed; and that the lines' intensities are those of a variable slit, which the
-/// preference shows them as: each phase's lines are then scaled to its strongest by the sine of their angles, which the
-/// RIRs, of a fixed slit, do not share.
+/// kept it, or not as far as it was needed; that the pattern is of another radiation than copper's, of which the RIRs
+/// are; and that the lines' intensities are those of a variable slit, which the preference shows them as: each phase's
+/// lines are then scaled to its strongest by the sine of their angles, which the RIRs, of a fixed slit, do not share.
+/// The window asks before it opens on such data; a macro cannot.
 QStringList CorrectionDoubts()
 {
     QStringList doubts;
+    if (PlotState.AnodeIndex != CopperAnode)
+        doubts << ResTextSub(Str::OtherRadiation, FormatNum(Lambda(), 5));
     if (Prefs.OverlayVariableSlit)
         doubts << GetResText(Str::VariableSlitLines);
     if (QuantSetup.Brindley && QuantSetup.ParticleSize == 0)

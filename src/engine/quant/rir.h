@@ -16,6 +16,9 @@
 
 namespace kelo {
 
+/// The anode of the radiation that the RIRs are of: copper, the first of the anode table.
+constexpr int CopperAnode = 0;
+
 /// The overlays that are phases: the first ones, at most MaxQuantPhases.
 int QuantPhaseCount();
 

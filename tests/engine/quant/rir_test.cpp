@@ -11,6 +11,7 @@
 #include "engine/refdb/indexscans.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "quantfixture.h"
 #include "support/engine/scriptedfeedback.h"
@@ -748,6 +749,24 @@ TEST(Rir, AnAbsorptionWorkedOutFromTheFormulaFollowsTheAnodeAndOneTypedStays)
     PrepareQuantPhases();
     EXPECT_FLOAT_EQ(RefOverlay[1].MAC, atCopper);
     EXPECT_EQ(RefOverlay[2].MAC, 77);
+}
+
+TEST(Rir, WeightsOfAPatternOfAnotherRadiationThanCopperAreDoubted)
+{
+    // The RIRs are of copper radiation: the window asks before it opens on another, a macro weighs without asking.
+    const QScopedValueRollback anode(PlotState.AnodeIndex);
+    for (const auto& [symbol, doubted] : {std::pair{"Cu", false}, {"Co", true}, {"Mo", true}}) {
+        PlotState.AnodeIndex = FindAnode(symbol);
+        ThreePhases();
+        User().Messages.clear();
+        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+        const QString doubt = "RIR Quant Assumes Copper Radiation Data - a Pattern of " + FormatNum(Lambda(), 5) +
+                              " Å Weighed with the RIRs of Copper Radiation";
+        EXPECT_EQ(User().LastMessage().startsWith(doubt), doubted) << symbol << qPrintable(User().LastMessage());
+        EXPECT_EQ(ComputedResultDoubts().join('\n').contains(doubt), doubted) << symbol;
+        // The weights are those of the RIRs as they stand.
+        EXPECT_NEAR(Weights()[0], 20.0, Percent) << symbol;
+    }
 }
 
 TEST(Rir, WeightsFromVariableSlitIntensitiesOfTheLinesAreDoubted)
