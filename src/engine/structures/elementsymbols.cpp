@@ -119,6 +119,27 @@ ScatFactorFit AssignScatFactors(AtomRec& atom)
                                : ScatFactorFit::Own;
 }
 
+void FindStoredScatFactors(AtomRec& atom)
+{
+    ReadSFTable();
+    if (ScatFactorTable.empty())
+        return;
+    if (ScatFactorTable.Has(atom.ScatIndex)) {
+        const QString& species = ScatFactorTable[atom.ScatIndex].Species;
+        const QStringView symbol = SpeciesSymbol(species);
+        const bool ofElement = atom.AtomicNumber >= 1 && atom.AtomicNumber <= ElementEntries && LoadAtomData() &&
+                               Element[atom.AtomicNumber].Symbol.trimmed() == symbol;
+        const QString label = atom.Label.trimmed();
+        const bool ofLabel = !label.isEmpty() && NormalizeSymbol(label).trimmed() == symbol;
+        if ((ofElement || ofLabel) && ScatCharge(species) == atom.Charge)
+            return;
+    }
+    AtomRec found = atom;
+    // An atom of an element that the table lacks keeps the entry that it was given for it.
+    if (AssignScatFactors(found) != ScatFactorFit::OtherElement || !ScatFactorTable.Has(atom.ScatIndex))
+        atom = found;
+}
+
 ScatFactorFit ScatFactorNotes::Assign(AtomRec& atom)
 {
     const int charge = atom.Charge;

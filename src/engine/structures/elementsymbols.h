@@ -34,6 +34,11 @@ enum class ScatFactorFit {
 /// neither element nor label keeps its entry.
 ScatFactorFit AssignScatFactors(AtomRec& atom);
 
+/// For an atom kept with the index of its entry, as a structure database or a control file keeps it: assigns the
+/// entry again when the index names another species than the atom's element, by its number or its label, and charge.
+/// Deleting an added curve moves the entries behind it, and the index then names the next one.
+void FindStoredScatFactors(AtomRec& atom);
+
 /// Assigns the entries of atoms and tells, once for all of them, of the atoms whose entry is not their own: an atom
 /// of an element without an entry scatters as another element without it, and a charge that no entry has is gone
 /// from the atom.

@@ -4,6 +4,7 @@
 #include "engine/model/cellcodec.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/services/formats/checks.h"
+#include "engine/structures/elementsymbols.h"
 #include "engine/wholefit/strings.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -226,6 +227,8 @@ std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QStrin
             XferWPFAtomRec(c, atom);
         for (int i = 0; i <= lastAtom; ++i)
             RestoreRefinedB(model.Atoms[i], model.AtomRefine[i]);
+        for (AtomRec& atom : model.Atoms.Items())
+            FindStoredScatFactors(atom);
         c.CheckCount(refLines + 1, RefLineBytes);
         model.RefLines.Resize(refLines);
         for (PhaseRefLineRec& line : model.RefLines.All())

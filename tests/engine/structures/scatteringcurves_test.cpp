@@ -1,5 +1,7 @@
+#include "engine/core/settings/databasepaths.h"
 #include "engine/model/wholefit.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/database/gcsd.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/scatteringcurves.h"
 #include "engine/structures/support/teststructures.h"
@@ -99,6 +101,43 @@ TEST(ScatteringCurves, AddedCurvesAreLimitedAndDeletingKeepsTheAtomsOnTheirSpeci
     EXPECT_EQ(salt.Atoms[1].ScatIndex, 0);
     EXPECT_EQ(User().LastStatus(), "No Scattering Factors of the Element - Scattered as Another [Es1: " +
                                        ScatFactorTable[0].Species.trimmed() + "]");
+    SaveScatteringTable();
+}
+
+TEST(ScatteringCurves, AStoredAtomOnACurveThatADeletionMovedFindsItsSpeciesAgain)
+{
+    // A structure database keeps each atom's entry by its index. Deleting an added curve moves those behind it: the
+    // index of the sodium's curve then names the chlorine's, and that of the chlorine's lies past the table's end.
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const int shipped = CountOf(ScatFactorTable);
+    const auto [copper, sodium, chlorine] = AddCopperSodiumChlorineCurves();
+    Structure salt = RockSalt();
+    salt.Atoms[1].Charge = 1;
+    salt.Atoms[1].ScatIndex = sodium;
+    salt.Atoms[2].Charge = -1;
+    salt.Atoms[2].ScatIndex = chlorine;
+    const QString path = CsdFile("curves.csd");
+    {
+        GcsdWriter writer(path, GcsdSource::User);
+        writer.Append(salt, {"Salt", "Na Cl", "", ""});
+        writer.Close();
+    }
+    const auto storedSpecies = [&] {
+        const Structure back = ReadGcsdStructure(path, ReadGcsdDirectory(path).at(0)).Phase;
+        QStringList species;
+        for (const AtomRec& atom : back.Atoms.Items())
+            species << (ScatFactorTable.Has(atom.ScatIndex) ? ScatFactorTable[atom.ScatIndex].Species : "none");
+        return species;
+    };
+    EXPECT_EQ(storedSpecies(), QStringList({"Na+1", "Cl-1"}));
+    const Structure back = ReadGcsdStructure(path, ReadGcsdDirectory(path).at(0)).Phase;
+    EXPECT_EQ(back.Atoms[1].ScatIndex, sodium) << "an entry of the atom's own species stays, added or not";
+    Structure other = Silicon();
+    ASSERT_TRUE(DeleteScatteringCurve(copper, other));
+    EXPECT_EQ(storedSpecies(), QStringList({"Na+1", "Cl-1"}));
+    while (CountOf(ScatFactorTable) > shipped)
+        ASSERT_TRUE(DeleteScatteringCurve(CountOf(ScatFactorTable) - 1, other));
     SaveScatteringTable();
 }
 

@@ -84,6 +84,30 @@ TEST_F(WholeFitControlFile, ASetupReadsBackAsWrittenAndGivesTheSameR)
     EXPECT_EQ(r1, r2);
 }
 
+TEST_F(WholeFitControlFile, AnAtomOnACurveThatADeletionMovedReadsBackOnItsSpecies)
+{
+    // The file keeps each atom's entry by its index: once an added curve before the sodium's is deleted, that index
+    // names the chlorine's curve, which the sodium must not take.
+    const int shipped = CountOf(ScatFactorTable);
+    const AddedCurves added = AddCopperSodiumChlorineCurves();
+    const int sodium = added.Sodium;
+    ControlFile file = RockSaltSetup();
+    file.Model.Atoms[1].Charge = 1;
+    file.Model.Atoms[1].ScatIndex = sodium;
+    const QByteArray bytes = WriteControlFile(file);
+    QString fault;
+    std::optional<ControlFile> back = ReadControlFile(bytes, "salt.wpf", fault);
+    ASSERT_TRUE(back) << fault.toStdString();
+    EXPECT_EQ(back->Model.Atoms[1].ScatIndex, sodium);
+    Structure other;
+    ASSERT_TRUE(DeleteScatteringCurve(added.Copper, other));
+    back = ReadControlFile(bytes, "salt.wpf", fault);
+    ASSERT_TRUE(back) << fault.toStdString();
+    EXPECT_EQ(ScatFactorTable[back->Model.Atoms[1].ScatIndex].Species, "Na+1");
+    EXPECT_EQ(back->Model.Atoms[2].ScatIndex, file.Model.Atoms[2].ScatIndex) << "a shipped entry stays";
+    ScatFactorTable.resize(std::size_t(shipped));
+}
+
 TEST_F(WholeFitControlFile, AnAtomsBRefinedBelowZeroReadsBackAsRefined)
 {
     // Stored atoms mark a B that was not given by its sign, and so store a negative B so: the B parameter beside it

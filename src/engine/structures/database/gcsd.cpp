@@ -3,6 +3,7 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/model/refdatabases.h"
 #include "engine/structures/atomlabels.h"
+#include "engine/structures/elementsymbols.h"
 #include "engine/structures/readstate.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
@@ -113,6 +114,7 @@ AtomRec AtomOf(const QByteArray& bytes)
     Codec c(bytes + QByteArray(AtomRecordBytes - GcsdAtomSize, '\0'));
     AtomRec atom;
     XferAtom(c, atom);
+    FindStoredScatFactors(atom);
     return atom;
 }
 

@@ -126,6 +126,10 @@ TEST_F(Gcsd, AStructureReadBackAndStoredAgainGivesTheSameBytes)
     fe.AnisoEsd = {0.0011F, 0.0012F, 0.0013F, 0.0001F, 0.0002F, 0.0003F};
     fe.Label = "Fe1a";
     own.Atoms[2].Charge = -2;
+    // Each atom on the entry of its charge, as every read and edit leaves it.
+    fe.ScatIndex = SpeciesIndex("Fe+3");
+    own.Atoms[2].ScatIndex = SpeciesIndex("O -2");
+    ASSERT_GE(std::min(fe.ScatIndex, own.Atoms[2].ScatIndex), 0);
     std::vector<std::pair<Structure, GcsdTexts>> structures{{own, {"Own", "Fe O", "own.cif", "a note"}}};
     if (HasSharedData())
         for (const QString& name : QDir(SharedData("structures")).entryList({"*.cif"})) {

@@ -4,6 +4,7 @@
 #include "engine/model/structure.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/scatteringcurves.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/structures/symmetry/positions.h"
@@ -131,6 +132,25 @@ inline std::map<long, int> LinesBySpacing(const Structure& s)
         if (line.Intensity > 0)
             byD[std::lround(line.D * 1000)] += line.Intensity;
     return byD;
+}
+
+/// Three curves added to the table in this order, each of 10 electrons at F(0) and 9 after.
+struct AddedCurves {
+    int Copper = 0;   // "Cu  "
+    int Sodium = 0;   // "Na+1"
+    int Chlorine = 0; // "Cl-1"
+};
+
+inline AddedCurves AddCopperSodiumChlorineCurves()
+{
+    std::array<float, 29> values{};
+    values.fill(9);
+    values[0] = 10;
+    AddedCurves added;
+    added.Copper = AddScatteringCurve("Cu", 0, values);
+    added.Sodium = AddScatteringCurve("Na", 1, values);
+    added.Chlorine = AddScatteringCurve("Cl", -1, values);
+    return added;
 }
 
 } // namespace kelo
