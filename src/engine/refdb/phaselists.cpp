@@ -239,13 +239,14 @@ bool WritePhaseList(const QString& path, std::span<const OverlayRec> overlays)
     return WritePhaseList(path, cards);
 }
 
-std::optional<QString> AskReadListName()
+std::optional<QString> AskReadListName(ListOf what)
 {
-    return FileDialog({.Folder = OutputFolder(),
-                       .Title = Str::SelectFileToRead,
-                       .Filters = {MakeFilter(Str::XmlDocument, "*.xml"), MakeFilter(Str::NumberListKind, "*.plf"),
-                                   MakeFilter(Str::RirListKind, "*.own"), MakeFilter(Str::LocalNames, "*.who"),
-                                   Str::AllListingFiles}});
+    return FileDialog(
+        {.Folder = what == ListOf::Cards ? UserFolder : OutputFolder(),
+         .Title = Str::SelectFileToRead,
+         .Filters = {MakeFilter(Str::XmlDocument, "*.xml"), MakeFilter(Str::NumberListKind, "*.plf"),
+                     MakeFilter(Str::RirListKind, "*.own"), MakeFilter(Str::LocalNames, "*.who"), Str::AllListingFiles},
+         .FilterIndex = 1});
 }
 
 std::optional<QString> AskSaveListName(ListOf what)

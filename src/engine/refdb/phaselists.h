@@ -33,8 +33,10 @@ int ReadPhaseList(const QString& name);
 bool WritePhaseList(const QString& path, std::span<const CardEntry> cards);
 bool WritePhaseList(const QString& path, std::span<const OverlayRec> overlays);
 
-std::optional<QString> AskReadListName();
-enum class ListOf { Cards, Overlays };
+enum class ListOf { Cards, Overlays, Hits };
+/// Opens where lists of that kind are saved (card lists in the user folder, the others in the output folder), showing
+/// the hit files that both the retrieval and the search/match windows save first.
+std::optional<QString> AskReadListName(ListOf what);
 std::optional<QString> AskSaveListName(ListOf what);
 
 /// The entries of the main window's card box, kept from one session to the next.

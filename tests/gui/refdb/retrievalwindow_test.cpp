@@ -228,6 +228,15 @@ TEST_F(RetrievalWindow, SavesReadsCopiesAndPrintsTheList)
         Pick("fList", name);
         EXPECT_EQ(std::pair(Listed("Quartz"), PhaseIdList.Count()), std::pair(5, 5)) << name;
     }
+    // The read button opens where the lists were saved, on the kind that the save offers first.
+    Enter("minName", "calcite");
+    User().Files = {UserFolder + "a.plf"};
+    Click("LoadList");
+    EXPECT_EQ(User().FileRequests.back().Folder, UserFolder);
+    EXPECT_EQ(User().FileRequests.back().Filters.value(User().FileRequests.back().FilterIndex),
+              User().FileRequests.at(0).Filters.value(0));
+    EXPECT_EQ(std::pair(Listed("Quartz"), PhaseIdList.Count()), std::pair(5, 5));
+
     Press("fList", "Del");
     EXPECT_FALSE(FileExists(UserFolder + "a.plf"));
     EXPECT_EQ(TextOf("fList"), "b.own");

@@ -317,7 +317,7 @@ Item xICDD::ListBar()
     };
     const auto copy = [this] { CopyListToClipboard(m_list.Shown(), {.Pattern = PatternLines::Without}); };
     const auto load = [] {
-        if (const auto path = AskReadListName())
+        if (const auto path = AskReadListName(ListOf::Cards))
             ReadListFile(*path);
     };
     const Row buttons{

@@ -230,7 +230,7 @@ xSM8L::xSM8L()
             Button("smSave", Str::Save, Saving("*.plf", SaveLineHits)).EnabledIf(HasHits),
             Button("FileOK", Str::Export, Saving("*.gsm", SaveGSM)).EnabledIf(HasHits),
             Button("smCopy", Str::Copy, copy).EnabledIf(HasHits),
-            Button("smLoad", Str::Read, [] { ReadHits(AskReadListName()); }),
+            Button("smLoad", Str::Read, [] { ReadHits(AskReadListName(ListOf::Hits)); }),
         },
         {}, Settings());
 

@@ -70,7 +70,7 @@ void ExportHitList()
 
 void ReadHitListing()
 {
-    if (const auto name = AskReadListName())
+    if (const auto name = AskReadListName(ListOf::Hits))
         LoadListToHits(*name);
 }
 
