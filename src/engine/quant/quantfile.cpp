@@ -114,6 +114,11 @@ void Xfer(Codec& c, QuantFile& file)
             for (const auto& shares : mixture.LineShare)
                 Require(c, std::ranges::all_of(shares, [](float share) { return std::isfinite(share) && share >= 0; }));
         }
+    // Appended after them: whether each phase's weight fraction was worked out rather than typed. A file written
+    // before tells it by the variance, which a weight worked out to one of no deviation lacks as a typed one does.
+    if (!c.Reading() || !c.AtEnd())
+        for (OverlayRec& phase : file.Phases)
+            c.Bits16(phase.WtComputed);
     Require(c, c.AtEnd() || !c.Reading());
 }
 

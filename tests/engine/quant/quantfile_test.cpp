@@ -139,13 +139,14 @@ TEST(QuantFile, MixturesKeepTheStepTheyWereMeasuredAtAndOlderFilesReadAsBefore)
     constexpr int Steps = 8;
     constexpr int Ranges = 12;
     constexpr int Shares = 2 * MaxQuantPhases * 4;
+    const int flags = 2 * OverlayCount(); // whether each phase's weight was worked out, after all of them
     const QString older = DataFileName("older.wt%", "wt%");
     const QString stepped = DataFileName("stepped.wt%", "wt%");
     const QString ranged = DataFileName("ranged.wt%", "wt%");
     const QByteArray bytes = ReadBytes(path);
-    SaveBytes(older, bytes.first(bytes.size() - 2 * (Steps + Ranges + Shares)));
-    SaveBytes(stepped, bytes.first(bytes.size() - 2 * (Ranges + Shares)));
-    SaveBytes(ranged, bytes.first(bytes.size() - 2 * Shares));
+    SaveBytes(older, bytes.first(bytes.size() - flags - 2 * (Steps + Ranges + Shares)));
+    SaveBytes(stepped, bytes.first(bytes.size() - flags - 2 * (Ranges + Shares)));
+    SaveBytes(ranged, bytes.first(bytes.size() - flags - 2 * Shares));
 
     // The sample measured at a quarter of the step; the first phase is read off the mixtures' line.
     const auto calibrated = [](const QString& file) {
@@ -256,6 +257,32 @@ TEST(QuantFile, AStoredWeightFractionWithAVarianceIsOneThatWasComputed)
         OverlayRec read;
         XferOverlayRec(in, read);
         EXPECT_EQ(read.WtComputed, variance > 0) << variance;
+    }
+}
+
+TEST(QuantFile, AWeightWorkedOutWithoutAVarianceIsNotReadBackAsTyped)
+{
+    // The weights worked out on the pattern that the file was saved with go when it is read; a typed one stays. A
+    // phase weighed alone has 100 % with no deviation: a file written before, which tells them apart by the variance
+    // alone, reads it as typed.
+    const QString path = DataFileName("alone.wt%", "wt%");
+    QuantSamples.resize(1);
+    RefOverlay.Clear();
+    TwoPhasePattern("/data/first.xy", 1);
+    for (const auto& [p, weight, workedOut] : {std::tuple{1, 1.0F, true}, {2, 0.3F, false}}) {
+        RefOverlay[p].WtPct = weight;
+        RefOverlay[p].WtVar = 0;
+        RefOverlay[p].WtComputed = workedOut;
+    }
+    SaveQuantFile(path);
+    const QByteArray bytes = ReadBytes(path);
+    const QString older = DataFileName("alone-older.wt%", "wt%");
+    SaveBytes(older, bytes.first(bytes.size() - 2 * OverlayCount()));
+    for (const auto& [file, forgotten] : {std::pair{path, true}, {older, false}}) {
+        ASSERT_TRUE(ReadQuantFile(file));
+        EXPECT_EQ(RefOverlay[1].WtPct, forgotten ? 0 : 1) << qPrintable(file);
+        EXPECT_EQ(RefOverlay[2].WtPct, 0.3F);
+        EXPECT_FALSE(RefOverlay[2].WtComputed);
     }
 }
 

@@ -46,6 +46,15 @@ void XferKeptMarks(Codec& c, NumberedList<Entry>& list)
         c.Utf8(entry.KeptFrom);
 }
 
+/// Of each overlay, whether its weight fraction was worked out rather than typed. A file written before tells it by
+/// the variance, which a typed one is stored without, and so does a weight worked out to one of no deviation, as that
+/// of a phase weighed alone or left without a weight.
+void XferWorkedOutWeights(Codec& c, NumberedList<OverlayRec>& list)
+{
+    for (OverlayRec& overlay : list)
+        c.Bits16(overlay.WtComputed);
+}
+
 const WorkChunk overlays{"OVER", [](WorkCodec& c) {
                              NumberedList<OverlayRec>& list = c.Use(RefOverlay);
                              c.Counted<std::int32_t>(list, [&](OverlayRec& overlay) { XferOverlayRec(c, overlay); });
@@ -53,6 +62,8 @@ const WorkChunk overlays{"OVER", [](WorkCodec& c) {
                              XferSelection(c, c.Use(OverlayIndex), list.Count());
                              if (!c.Reading() || !c.AtEnd())
                                  XferKeptMarks(c, list);
+                             if (!c.Reading() || !c.AtEnd())
+                                 XferWorkedOutWeights(c, list);
                          }};
 
 void XferCards(Codec& c, NumberedList<CardEntry>& cards)

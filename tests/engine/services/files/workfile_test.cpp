@@ -328,7 +328,8 @@ TEST(WorkFile, KeepsTheMarksOfOverlaysAndHitsKeptFromAnotherPattern)
         const qsizetype at = old.indexOf(tag) + 4;
         qint32 length = 0;
         std::memcpy(&length, old.constData() + at, 4);
-        const qint32 marks = 4 * entries; // an empty text each
+        // An empty text each, and after those of the overlays whether their weights were worked out.
+        const qint32 marks = (tag == std::string_view("OVER") ? 4 + 2 : 4) * entries;
         old.remove(at + 4 + length - marks, marks);
         length -= marks;
         old.replace(at, 4, QByteArray(reinterpret_cast<const char*>(&length), 4));
@@ -339,6 +340,35 @@ TEST(WorkFile, KeepsTheMarksOfOverlaysAndHitsKeptFromAnotherPattern)
     EXPECT_EQ(RefOverlay[2].Name, "Quartz");
     EXPECT_EQ(SMHits[1].Name, "Quartz");
     EXPECT_FALSE(RefOverlay[2].IsKept() || SMHits[1].IsKept());
+}
+
+TEST(WorkFile, AWeightWorkedOutReadsBackAsOneWorkedOutAndATypedOneAsTyped)
+{
+    // A phase weighed alone is 100 % with no deviation, one that could not be weighed has no weight: neither has a
+    // variance, as a typed weight has none.
+    struct Case {
+        float Weight;
+        float Variance;
+        bool WorkedOut;
+    };
+    const std::vector<Case> cases{{1, 0, true}, {0, 0, true}, {0.4F, 1e-4F, true}, {0.3F, 0, false}};
+    DoSomeWork();
+    RefOverlay.Clear();
+    for (const auto& [weight, variance, workedOut] : cases)
+        RefOverlay.Add({.Name = "Phase", .Lines = Lines, .WtPct = weight, .WtVar = variance, .WtComputed = workedOut});
+    const QByteArray bytes = EncodeWork();
+    FreshStart();
+    ASSERT_TRUE(ReadWorkFile(WriteScratch("weighed.sav", bytes)));
+    ASSERT_EQ(RefOverlay.Count(), std::ssize(cases));
+    for (int p = 1; p <= RefOverlay.Count(); ++p) {
+        EXPECT_EQ(RefOverlay[p].WtComputed, cases[std::size_t(p - 1)].WorkedOut) << p;
+        EXPECT_EQ(RefOverlay[p].WtPct, cases[std::size_t(p - 1)].Weight) << p;
+    }
+    // A file written before says it by the variance alone.
+    FreshStart();
+    ASSERT_TRUE(ReadWorkFile(WriteScratch("older.sav", WithoutChunkEnd(bytes, "OVER", 2 * std::ssize(cases)))));
+    for (int p = 1; p <= RefOverlay.Count(); ++p)
+        EXPECT_EQ(RefOverlay[p].WtComputed, cases[std::size_t(p - 1)].Variance > 0) << p;
 }
 
 TEST(WorkFile, TellsItsVersionOrSaysWhyNot)
