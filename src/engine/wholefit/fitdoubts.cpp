@@ -4,6 +4,7 @@
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfrun.h"
+#include "engine/wholefit/wpfstate.h"
 #include "platform/numbertext.h"
 #include "platform/restext.h"
 
@@ -130,6 +131,28 @@ QString TemperatureDoubt(const WPFModel& model, int i, std::span<const WPFHeldVa
             return ResTextSub(Str::DoubtHeldB, PhaseTitle(phase), free.LowestAtom, Number(free.Lowest));
     }
     return {};
+}
+
+/// The doubts on the goniometer's terms and the monochromator's that their bounds, which refuse the values beyond
+/// them, held there in the final pass where the counts would take them beyond by more than three ESDs: a zero of
+/// more than a degree is no instrument's, and the cell, widths and background make up for the rest of it. A phase's
+/// constant width term held at its least is none of these: the width's other terms keep the lines as broad as the
+/// counts say, and of the open single phases gibbsite, biotite, kaolinite and zabuyelite would take it to -0.09 to
+/// -0.05, gibbsite in a fit that misses no more than the sound ones.
+QStringList HeldBeyondDoubts(const WPFModel& model, std::span<const WPFHeldValue> held)
+{
+    constexpr int Monochromator = ParamCode::GlobalFirst + 4;
+    QStringList doubts;
+    for (const WPFHeldValue& h : held) {
+        if (h.Desc.Owner != 0 || h.Desc.Code < ParamCode::GlobalFirst || h.Desc.Code > Monochromator)
+            continue;
+        const std::optional<std::pair<double, double>> range = RefusedBeyond(model.Global, h.Desc);
+        if (!range || !IsBeyond(h.Value, h.Esd, range->first, range->second))
+            continue;
+        doubts << ResTextSub(Str::DoubtHeldAtRefusedBound, ParamLabel(model, h.Desc, 0),
+                             FormatAuto(ParamOf(model, h.Desc).Value), FormatAuto(h.Value));
+    }
+    return doubts;
 }
 
 /// The doubts on the occupancies that were refined outside 0 to 1.
@@ -335,6 +358,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
         if (doubts.size() > before)
             doubtful.push_back(i);
     }
+    doubts << HeldBeyondDoubts(model, held);
     doubts << UnweighableDoubts(model, rirMode);
     doubts << AppliedBrindleyDoubts(model);
     doubts << ScanScaleDoubts(model);

@@ -8,6 +8,7 @@
 #include "numlib/lines/linerec.h"
 #include "numlib/wholefit/lineterms.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,12 @@ std::array<double, 6> PhaseMetric(const WPFPhaseRec& phase, CrystalSystem system
 /// ReportShifts allows it.
 std::vector<int> TrialValues(const WPFState& state, int iteration, std::span<const double> shift,
                              std::vector<double>& trial, QStringList* log = nullptr, QStringList* largest = nullptr);
+/// The range beyond which no sound model takes a parameter of its kind, whose bounds refuse a value outside rather
+/// than raise or lower it: the goniometer's zero, displacement, axial divergence and film shrinkage within 1, the
+/// monochromator's polarisation within 0 to 1, a phase's constant width term f0 within 0.001 to 20, and an amorphous
+/// profile's width from 0.1, shape and skew within theirs. None for the other kinds. The refinement holds such a value
+/// at its bound, as it holds the others at theirs, so that a step that would pass it does not stop the rest.
+std::optional<std::pair<double, double>> RefusedBeyond(const WPFGlobalRec& g, const ParamDescRec& d);
 
 // Writing back (wpfwriteback.cpp).
 /// Writes the values of the active slots into the model with the diagonal of `covariance` (NPT+1 square) as their

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kelo {
 
@@ -59,9 +60,8 @@ void LogValuesAndShifts(const WPFState& state, std::span<const double> shift, QS
 void GlobalRule(const WPFGlobalRec& g, int c, double& v, double& limit)
 {
     if (c >= 10 && c <= 13) {
-        v = std::clamp(v, -1.0, 1.0);
         limit = 0.2;
-    } else if (c == 14 || c == 15) {
+    } else if (c == 15) {
         v = std::clamp(v, 0.0, 1.0);
     } else if (c == 17) {
         v = std::clamp(v, 1.0, 5.0);
@@ -78,8 +78,8 @@ void GlobalRule(const WPFGlobalRec& g, int c, double& v, double& limit)
     }
 }
 
-/// The bounds and step limit of a parameter of amorphous profile `a`.
-void AmorphousRule(const WPFGlobalRec& g, int a, int c, double& v, double& limit)
+/// The bounds and step limit of a parameter of an amorphous profile, beside the range that RefusedBeyond gives.
+void AmorphousRule(int c, double& v, double& limit)
 {
     switch (c) {
     case 0:
@@ -90,15 +90,9 @@ void AmorphousRule(const WPFGlobalRec& g, int a, int c, double& v, double& limit
         v = std::max(v, 0.0);
         break;
     case 2:
-        v = std::max(v, 0.1);
         limit = 1;
         break;
-    case 3:
-        v = g.AmorphShape[a] == AmorphKind::PearsonVII ? std::clamp(v, 0.1, 5.0) : std::clamp(v, 0.0, 1.0);
-        limit = 0.5;
-        break;
     default:
-        v = std::clamp(v, -0.99, 0.99);
         limit = 0.5;
     }
 }
@@ -168,7 +162,6 @@ void PhaseRule(const WPFState& state, int slot, double old, double& v, double& l
         limit = 0.001;
         break;
     case 11:
-        v = std::clamp(v, 0.001, 20.0);
         limit = 0.5;
         break;
     case 12:
@@ -197,10 +190,12 @@ bool BoundTrialValue(const WPFState& state, int slot, double& v, std::vector<dou
     const double old = state.Value[slot];
     const double sum = v;
     double limit = 0;
+    if (const auto bounds = RefusedBeyond(g, d))
+        v = std::clamp(v, bounds->first, bounds->second);
     if (d.Owner == 0)
         GlobalRule(g, d.Code, v, limit);
     else if (d.Owner >= ParamCode::AmorphOwnerFirst)
-        AmorphousRule(g, d.Owner - ParamCode::AmorphOwnerFirst, d.Code, v, limit);
+        AmorphousRule(d.Code, v, limit);
     else if (d.Owner < 0)
         AtomRule(g, d.Code, v, limit);
     else
@@ -248,6 +243,30 @@ void ReportLargestShifts(const WPFState& state, const ShiftTracks& tracks, QStri
 }
 
 } // namespace
+
+std::optional<std::pair<double, double>> RefusedBeyond(const WPFGlobalRec& g, const ParamDescRec& d)
+{
+    const int c = d.Code;
+    if (d.Owner == 0 && c >= ParamCode::GlobalFirst && c <= ParamCode::GlobalFirst + 3)
+        return std::pair(-1.0, 1.0);
+    if (d.Owner == 0 && c == ParamCode::GlobalFirst + 4)
+        return std::pair(0.0, 1.0);
+    if (d.Owner >= 1 && d.Owner <= MaxWPFPhases && c == ParamCode::FWHMFirst)
+        return std::pair(0.001, 20.0);
+    if (d.Owner < ParamCode::AmorphOwnerFirst || d.Owner >= ParamCode::AmorphOwnerFirst + AmorphProfileCount)
+        return std::nullopt;
+    switch (c) {
+    case 2:
+        return std::pair(0.1, std::numeric_limits<double>::infinity());
+    case 3:
+        return g.AmorphShape[d.Owner - ParamCode::AmorphOwnerFirst] == AmorphKind::PearsonVII ? std::pair(0.1, 5.0)
+                                                                                              : std::pair(0.0, 1.0);
+    case 4:
+        return std::pair(-0.99, 0.99);
+    default:
+        return std::nullopt;
+    }
+}
 
 std::vector<int> TrialValues(const WPFState& state, int iteration, std::span<const double> shift,
                              std::vector<double>& trial, QStringList* log, QStringList* largest)

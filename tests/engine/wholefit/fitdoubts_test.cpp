@@ -315,6 +315,30 @@ TEST_F(WholeFitDoubts, OnlyBoundsCountAsHoldingAValueAtTheEnd)
     EXPECT_FALSE(result.Doubts.join('\n').contains("[Magnetite")) << qPrintable(result.Doubts.join('\n'));
 }
 
+TEST_F(WholeFitDoubts, AZeroOffsetHeldAtItsBoundSaysSo)
+{
+    // The pattern's angles 1.02 degrees off those of its lines, beyond the degree that the zero offset may take up:
+    // its bound holds it there, and the fit would read as sound. Within the bound nothing is said.
+    for (const double off : {1.02, 0.9}) {
+        SCOPED_TRACE(off);
+        WPFData data = Calculated({{"corundum", 1}});
+        data.Start += off;
+        const WPFResult result = FitOf(data, {Cif("corundum")}, {},
+                                       [](WPFModel& model) { SetParam(model.Global.GlobalParam[ZeroOffset], 0.85F); });
+        ASSERT_TRUE(EndedWithFinalPass(result.End)) << qPrintable(result.Message);
+        if (off < 1) {
+            EXPECT_NEAR(result.Model.Global.GlobalParam[ZeroOffset].Value, off, 0.005);
+            EXPECT_TRUE(result.Doubts.isEmpty()) << qPrintable(result.Doubts.join('\n'));
+            continue;
+        }
+        EXPECT_EQ(result.Model.Global.GlobalParam[ZeroOffset].Value, 1);
+        ASSERT_EQ(result.Doubts.size(), 1) << qPrintable(result.Doubts.join('\n'));
+        EXPECT_TRUE(result.Doubts[0].startsWith("ZO Held at Its Bound of 1.0, Where the Counts Would Take It to 1.0"))
+            << qPrintable(result.Doubts[0]);
+        EXPECT_TRUE(result.Message.endsWith(", but Its Figures Are Doubtful")) << qPrintable(result.Message);
+    }
+}
+
 TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
 {
     const WPFData data = Calculated({{"corundum", 0.6}, {"fluorite", 0.4}});
