@@ -22,6 +22,7 @@
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/services/view/viewrange.h"
+#include "engine/services/workfile/workchunk.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
 #include "numlib/maths/doubt.h"
@@ -521,12 +522,13 @@ std::vector<std::tuple<int, float, float>> ComputedWeights()
 std::optional<WeighedMatch> LastWeighed;
 
 /// The RIRs that a calculation gave, by phase, the lines of the profiles that they came from, the phases that it
-/// could give none, and what its note said of the corrections, by the settings and weights that it used.
+/// could give none, and what its note said of the corrections, by the settings and weights that it used; nothing of
+/// those for one that a work file brings, whose corrections are doubted as the settings stand.
 struct RirCalculation {
     std::vector<float> Rirs;
     std::vector<ProfileAssignment> Lines;
     QStringList Without;
-    QStringList Corrections;
+    std::optional<QStringList> Corrections;
 };
 
 std::vector<float> CurrentRirs()
@@ -565,8 +567,28 @@ QStringList ComputedRirDoubts()
     QStringList doubts;
     if (!LastRirs->Without.isEmpty())
         doubts << ResTextSub(Str::NoRirOf, LastRirs->Without.join(", "));
-    return doubts << KeptPhaseDoubts() << LastRirs->Corrections;
+    return doubts << KeptPhaseDoubts() << (LastRirs->Corrections ? *LastRirs->Corrections : CorrectionDoubts());
 }
+
+/// A work file keeps the last calculation of RIRs while its RIRs and lines stand, so that, read again, the RIRs keep
+/// its doubts; one without it, or written before, leaves none.
+const WorkChunk rirsOfTheWork{"QRIR", [](WorkCodec& c) {
+                                  std::optional<RirCalculation>& last = c.Use(LastRirs);
+                                  bool kept = !c.Reading() && RirsStand();
+                                  c.Bits16(kept);
+                                  if (c.Reading())
+                                      last = kept ? std::optional(RirCalculation{}) : std::nullopt;
+                                  if (!kept)
+                                      return;
+                                  c.Counted<std::int32_t>(last->Rirs, [&](float& rir) { c.F32(rir); });
+                                  c.Counted<std::int32_t>(last->Lines, [&](ProfileAssignment& line) {
+                                      auto& [phase, intensity, h, k, l] = line;
+                                      c.I32(phase, intensity, h, k, l);
+                                  });
+                                  std::vector<QString> without(last->Without.begin(), last->Without.end());
+                                  c.Counted<std::int32_t>(without, [&](QString& name) { c.Utf8(name); });
+                                  last->Without = QStringList(without.begin(), without.end());
+                              }};
 
 /// Whether the coefficient is the one that the phase's formula gives at another anode than the one in use: one that
 /// was worked out before the anode changed, and would absorb as other radiation does. One typed is none of them.

@@ -1,3 +1,4 @@
+#include "engine/core/changes.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/anodes.h"
 #include "engine/model/cards.h"
@@ -9,6 +10,8 @@
 #include "engine/quant/strings.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
+#include "engine/services/workfile/workformat.h"
+#include "engine/services/workfile/workformat.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
 #include "platform/numbertext.h"
@@ -712,6 +715,43 @@ TEST(Rir, AnOrientationAskedForOfAPhaseWhoseLinesOrProfilesHaveNoIndicesIsSaidTo
             EXPECT_TRUE(User().LastMessage().contains(doubt)) << qPrintable(User().LastMessage());
         }
     }
+}
+
+TEST(Rir, RirsWorkedOutKeepTheirDoubtsInAWorkFile)
+{
+    // Under a standard, a phase without a weight gets no new RIR; the RIRs are of the lines' variable-slit intensities.
+    const QScopedValueRollback slit(Prefs.OverlayVariableSlit, true);
+    ThreePhases();
+    for (const auto& [p, weight] : {std::pair{1, 0.2F}, {2, 0.4F}, {3, 0.0F}}) {
+        RefOverlay[p].WtPct = weight;
+        RefOverlay[p].IntStd = p == 2;
+    }
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    const QStringList said = ComputedResultDoubts();
+    ASSERT_TRUE(said.join('\n').contains("No new RIR of [Phase 3]")) << qPrintable(said.join('\n'));
+    ASSERT_TRUE(said.contains(GetResText(Str::VariableSlitLines)));
+    const QByteArray work = EncodeWork();
+
+    // Another pattern's profiles take the calculation away; the work read again brings it back with its doubts.
+    FitProfile.Clear();
+    Notify(Changed::Fits);
+    ASSERT_TRUE(ComputedResultDoubts().isEmpty());
+    DecodedWork(work).Commit();
+    EXPECT_EQ(ComputedResultDoubts(), said);
+    // The corrections as the settings stand, as for weights that a work file brings.
+    Prefs.OverlayVariableSlit = false;
+    EXPECT_FALSE(ComputedResultDoubts().contains(GetResText(Str::VariableSlitLines)));
+    EXPECT_TRUE(ComputedResultDoubts().join('\n').contains("No new RIR of [Phase 3]"));
+
+    // Work saved once the RIRs have changed since holds no calculation of them, and its reading leaves none.
+    RefOverlay[1].RIR = 2;
+    const QByteArray typed = EncodeWork();
+    RefOverlay[1].RIR = 3.4F;
+    DecodedWork(work).Commit();
+    ASSERT_FALSE(ComputedResultDoubts().isEmpty());
+    DecodedWork(typed).Commit();
+    RefOverlay[1].RIR = 3.4F;
+    EXPECT_TRUE(ComputedResultDoubts().isEmpty());
 }
 
 TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
