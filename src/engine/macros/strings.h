@@ -25,6 +25,8 @@ constexpr ResText NothingOverlaid{41219, "Nothing was Overlaid from [%1]"};
 constexpr ResText NoMatchInPattern{59198, "No Match Found in the Search of [%1]: its hit listings are not written"};
 constexpr ResText NoMatchInPatternBecause{
     88710, "No Match Found in the Search of [%1], its hit listings are not written: %2"};
+constexpr ResText SearchEndedByError{
+    89810, "The Search of [%1] Ended by an Error, its hit listings are not written: %2"};
 constexpr ResText NotOneSeries{41220, "The Loaded Scans can't be Fitted as One Series!"};
 constexpr ResText NoStressFits{86133, "No Peak of the Tilt Scans of [%1] is Fitted: No Stress to Report"};
 constexpr ResText PresetNotRead{40173, "Unable to Read [%1]"};

@@ -13,6 +13,7 @@
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/searchinput.h"
+#include "engine/searchmatch/searchmatch.h"
 #include "engine/searchmatch/strings.h"
 #include "numlib/searchmatch/bragg.h"
 
@@ -172,15 +173,15 @@ Sm::Options IsoOptions(Closeness closeness)
 QString DoLineSM()
 {
     ClearSearchChemistryNotes();
-    const PeakInput input = SearchablePeaks();
-    if (input.Peaks.empty()) {
-        ShowMsg(Str::NoPeaksInSearchRange);
-        return {};
-    }
-    if (!CheckPDFIndex())
-        return {};
     QString whyNone;
-    Guarded("sm1", [&] {
+    GuardedSearch("sm1", [&] {
+        const PeakInput input = SearchablePeaks();
+        if (input.Peaks.empty()) {
+            ShowMsg(Str::NoPeaksInSearchRange);
+            return;
+        }
+        if (!CheckPDFIndex())
+            return;
         SMParamsRec params;
         params.UseChemFilter = SMView.UseChemistry && ReadSearchChemFilter();
 

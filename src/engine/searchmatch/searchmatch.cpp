@@ -30,6 +30,7 @@ struct Candidate {
 
 std::vector<Candidate> pending;
 QString whyNone; // why the last search found no candidate, where it can say
+QString failure; // the error that ended the last search
 const WorkData resetPending{ResetCandidates};
 
 std::vector<CardEntry> CardsOfHitListing()
@@ -162,6 +163,17 @@ int HighestGroup()
     return highest;
 }
 
+/// Runs a step of the search; an error that ends it is told, and kept for SearchFailure().
+bool GuardedStep(const char* tag, const std::function<void()>& step)
+{
+    const std::optional<Error> error = ErrorOf(step);
+    if (error) {
+        ErrorHandler(tag, *error);
+        failure = ErrDescText(*error);
+    }
+    return !error;
+}
+
 /// Returns the number in the list of the best new candidate or, when none is new, of the best.
 int ListCandidates(std::vector<Candidate> candidates, SMAnalysis analysis)
 {
@@ -202,7 +214,7 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
     ClearSearchChemistryNotes();
     if (!CheckPDFIndex())
         return;
-    Guarded("sm0", [&] {
+    GuardedSearch("sm0", [&] {
         const bool byChemistry = ApplySearchChemistry();
         auto found = Search(mode, mainDb, residual, byChemistry);
         // The reason stays a while: the results window tells of an empty search again as it opens.
@@ -229,11 +241,23 @@ void ResetCandidates()
 {
     pending.clear();
     whyNone.clear();
+    failure.clear();
 }
 
 QString WhyNoCandidates()
 {
     return whyNone;
+}
+
+bool GuardedSearch(const char* tag, const std::function<void()>& search)
+{
+    failure.clear();
+    return GuardedStep(tag, search);
+}
+
+QString SearchFailure()
+{
+    return failure;
 }
 
 int RunSearchMatch(SMRun run)
@@ -243,7 +267,7 @@ int RunSearchMatch(SMRun run)
     const SMAnalysis analysis =
         std::max(SMParams.AnalysisAfterSM, run == SMRun::Macro ? SMAnalysis::FactorAnalyze : SMAnalysis::None);
     int selected = 0;
-    Guarded("sm2", [&] { selected = ListCandidates(std::exchange(pending, {}), analysis); });
+    GuardedStep("sm2", [&] { selected = ListCandidates(std::exchange(pending, {}), analysis); });
     if (selected > 0) {
         const CardEntry best = SMHits[selected];
         if (analysis != SMAnalysis::None)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <span>
 
 namespace kelo {
@@ -26,6 +27,13 @@ void ResetCandidates();
 /// Why the last DoSearchMatch left no candidate: which card came nearest and what share of the peaks it explains, or
 /// that no peak stands out of the noise. Empty where it left candidates, was stopped, or cannot say.
 QString WhyNoCandidates();
+
+/// Runs a new search as Guarded does, and keeps what ended it for SearchFailure().
+bool GuardedSearch(const char* tag, const std::function<void()>& search);
+
+/// The error that ended the last search, full or by lines, as the error log keeps it; empty where it ran to its end.
+/// A search ended so found nothing, though none of its cards was weighed.
+QString SearchFailure();
 
 enum class SMRun {
     Interactive,

@@ -428,6 +428,37 @@ TEST(MacroLineSearch, ThatHadNoCardToWeighSaysSo)
         << said;
 }
 
+// A search that an error ended has not found the pattern to be no card's: the list of work left undone says that it
+// failed, and why, for the full search and the line search alike.
+TEST(MacroSearch, ThatAnErrorEndedSaysSoAndNotThatItFoundNothing)
+{
+    LoadPDFIndex();
+    Arguments = {.Silent = true, .RunMacro = true};
+    {
+        const QScopedValueRollback scan(CurrentScan, GaussianScan({{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}));
+        ExportScan(ScanExport::Dif, WorkFolder + "failed.dif");
+    }
+    ASSERT_TRUE(ReadDropFile(WorkFolder + "failed.dif"));
+    // A database listed with cards whose files are gone.
+    const QScopedValueRollback databases(RefDB);
+    RefDBRec gone = RefDB[RefDBCount()];
+    gone.Name = "gone";
+    gone.Search = false;
+    RefDB.push_back(gone);
+    const QScopedValueRollback only(RefDbOptions.SMMainDb, RefDBCount());
+    for (const QString step : {"[10100]", "[10130]"}) {
+        SCOPED_TRACE(step.toStdString());
+        User().Messages.clear();
+        RunMacro({step});
+        EXPECT_TRUE(SMHits.Empty());
+        const QString said = User().Messages.join('\n');
+        EXPECT_TRUE(said.contains("The Search of [failed.dif] Ended by an Error, its hit listings are not written: "))
+            << said;
+        EXPECT_TRUE(said.contains("gone")) << said;
+        EXPECT_FALSE(said.contains("No Match Found in the Search of")) << said;
+    }
+}
+
 } // namespace
 } // namespace kelo
 

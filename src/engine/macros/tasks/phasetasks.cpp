@@ -53,6 +53,17 @@ bool RequireDatabase()
     return false;
 }
 
+/// A search that left no hit: an error that ended it is no search that found nothing.
+void NoteNoMatch(const QString& why)
+{
+    const QString& file = CurrentScan.FileName;
+    if (const QString failure = SearchFailure(); !failure.isEmpty())
+        AppendListResult(ResTextSub(Str::SearchEndedByError, file, failure));
+    else
+        AppendListResult(why.isEmpty() ? ResTextSub(Str::NoMatchInPattern, file)
+                                       : ResTextSub(Str::NoMatchInPatternBecause, file, why));
+}
+
 bool SearchMatch(const QString& preset)
 {
     ClearHitLists();
@@ -69,12 +80,9 @@ bool SearchMatch(const QString& preset)
     // A chemistry that the search was asked to use and went on without is said with the pattern: its hits are not
     // filtered by it.
     PatternNote(SearchChemistryNotes());
-    if (SMHits.Empty()) {
-        // The run's list of work left undone keeps the reason, which the status line shows only for a while.
-        const QString why = WhyNoCandidates();
-        AppendListResult(why.isEmpty() ? ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName)
-                                       : ResTextSub(Str::NoMatchInPatternBecause, CurrentScan.FileName, why));
-    }
+    // The run's list of work left undone keeps the reason, which the status line shows only for a while.
+    if (SMHits.Empty())
+        NoteNoMatch(WhyNoCandidates());
     return !SMHits.Empty();
 }
 
@@ -94,8 +102,7 @@ bool LineSearch(const QString& text)
     if (SMView.UseChemistry)
         PatternNote(SearchChemistryNotes());
     if (PhaseIdList.Empty())
-        AppendListResult(why.isEmpty() ? ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName)
-                                       : ResTextSub(Str::NoMatchInPatternBecause, CurrentScan.FileName, why));
+        NoteNoMatch(why);
     else
         ListLineHits(LineHitPlace::Window);
     return !PhaseIdList.Empty();
