@@ -158,11 +158,19 @@ Table StructureTable(bool docked)
 
 TableReport StructureListReport(const QString& title)
 {
+    // The phase ID and the formula are cut to the widths that lists give names and formulas; every other text is
+    // printed whole, and the columns that a page has no room for are left out.
+    constexpr int PhaseIdColumn = 0;
+    constexpr int FormulaColumn = 1;
+    const double name = RefDbOptions.CardPaneWidths[0];
+    const double formula = RefDbOptions.CardPaneWidths[2];
     return {.Title = title,
             .Tag = "pcs",
             .Body = StructureTable(false),
             .Subtitle = GetResText(Str::StructureListing),
             .HeadBands = {},
+            .WidthLimits = {{PhaseIdColumn, name}, {FormulaColumn, formula}},
+            .Overflow = TableOverflow::Figures,
             .ZoomPlot = false};
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/windows.h"
 #include "engine/model/cards.h"
+#include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/structurecolors.h"
@@ -27,6 +28,8 @@
 #include "support/gui/driver.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -275,6 +278,33 @@ TEST_F(StructureListLooks, ThePrintedListHasNoGraphOfThePatternShown)
     EXPECT_EQ(texts(true), plain) << "the graph that other reports carry below their rows";
     Prefs.PrintZoomView = zoomView;
     CurrentScan = {};
+}
+
+TEST_F(StructureListLooks, ThePrintedListCutsOnlyNamesAndFormulasAndLeavesOutTheColumnsThatFindNoRoom)
+{
+    // On a portrait page the seventeen columns do not fit: the short texts stay whole and the last columns go, where
+    // every text had been cut to about ten characters. On a landscape page all fit.
+    const QString name = "Brownmillerite, Calcium iron(III) aluminium oxide";
+    AddCSDPhase(CsdFile("looks.csd"), Corundum(), {name, "Ca2 Fe1.04 Al0.96 O5 (synthetic, from the melt)"});
+    Click("ExitOK");
+    ShowWindow(WindowId::xCData);
+    Settle();
+    const auto texts = [](PageOrientation orientation) {
+        const QScopedValueRollback turned(Prefs.ReportOrientation, orientation);
+        QStringList all;
+        for (const RecordingSurface& sheet : RecordTable(StructureListReport("looks.csd")))
+            all << sheet.Texts();
+        return all;
+    };
+    for (const PageOrientation orientation : {PageOrientation::Portrait, PageOrientation::Landscape}) {
+        const QStringList printed = texts(orientation);
+        SCOPED_TRACE(printed.join(" | ").toStdString());
+        for (const QString whole : {"a salt", "b corundum", "Na Cl", "Fm-3m (225)", "R-3c (167)", "Space Group"})
+            EXPECT_TRUE(printed.contains(whole)) << whole.toStdString();
+        EXPECT_FALSE(printed.filter(QRegularExpression("^Brownmillerite, Calc")).isEmpty());
+        EXPECT_FALSE(printed.contains(name)) << "a name longer than its column is cut";
+        EXPECT_EQ(printed.contains("Density"), orientation == PageOrientation::Landscape);
+    }
 }
 
 TEST_F(StructureListLooks, CtrlPrintPrintsEveryListedStructureInOneJob)
