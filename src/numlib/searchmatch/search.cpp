@@ -34,6 +34,10 @@ constexpr double StrainBound = 0.95;
 // leave more is searched again as well: a chance card that meets a solid solution's strongest peaks at its own cell
 // leaves the others.
 constexpr double FallbackLeft = 0.1;
+// Of ln d: half the strain of one specimen against another, from which the likeliest phase's strain may be the
+// pattern's own.
+constexpr double CommonStrain = 0.0025;
+constexpr double CommonStrainOdds = 3; // ln of 20 to 1
 constexpr double TraceScale = 0.03;
 // Of the height of the pattern's tallest peak: a peak from which a line that the phases leave counts against them as a
 // line of their own would.
@@ -49,6 +53,13 @@ double UnexplainedShare(const Analysis& found, const Evidence& evidence)
 {
     const double total = AreaOf(evidence.Peaks);
     return total > 0 ? AreaOf(found.Unexplained) / total : 0;
+}
+
+bool LeavesTallest(const Analysis& found, const Evidence& evidence)
+{
+    return std::ranges::none_of(found.Verdicts, &Verdict::Believed) ||
+           std::ranges::any_of(found.Unexplained,
+                               [&](const Peak& peak) { return peak.Height >= evidence.TallestPeak; });
 }
 
 // Whether the phases that `found` believes explain every peak of the pattern but one strong one, as they would beside
@@ -232,39 +243,84 @@ std::vector<Hit> Listed(const std::vector<std::vector<Ranked>>& groups, int most
     return hits;
 }
 
+// A wavelength a little off, or a specimen measured warm, moves the lines of all its phases by one factor on d. Where
+// the first search's likeliest phase fits only so strained, beside others, the pattern is searched again with every
+// card's cell moved by that factor, each card keeping its own strain about it: a card of another compound whose cell
+// lies where only the factor puts a phase then no longer takes that phase's place. The factor is one freedom for the
+// whole pattern, and the search stands where it makes the pattern surer by what the strain's prior charges for it and
+// by strong odds besides, its phases explaining as much as before and the tallest peak. False where stopped.
+bool TakeCommonStrain(Analysis& found, const Evidence& evidence, const CardSource& cards, const Options& options,
+                      const Progress& progress)
+{
+    if (std::ranges::count_if(found.Verdicts, &Verdict::Believed) < 2)
+        return true;
+    const Verdict& likeliest = *std::ranges::max_element(found.Verdicts, {}, [](const Verdict& verdict) {
+        return verdict.Believed ? verdict.LogOdds : -std::numeric_limits<double>::infinity();
+    });
+    const double strain = likeliest.Fit.Place.Strain;
+    if (std::abs(strain) < CommonStrain)
+        return true;
+    Evidence moved = evidence;
+    moved.Wavelength = evidence.Wavelength / std::exp(strain);
+    auto together = AnalyseMixture(moved, cards, options, progress);
+    if (!together)
+        return false;
+    if (BelievedOdds(*together) >=
+            BelievedOdds(found) + Tolerances(options).Strain.Surprise(strain) + CommonStrainOdds &&
+        !LeavesTallest(*together, evidence) &&
+        UnexplainedShare(*together, evidence) <= std::max(UnexplainedShare(found, evidence), FallbackLeft)) {
+        for (Verdict& verdict : together->Verdicts) {
+            verdict.Fit.Place.Strain += strain;
+            verdict.Fit.Shift.Ratio *= std::exp(strain);
+        }
+        found = std::move(*together);
+    }
+    return true;
+}
+
 // `beta` is the wavelength of K-beta; 0 when unknown.
 std::optional<Result> Search(const Evidence& evidence, double beta, const CardSource& cards, const Options& options,
                              const Progress& progress)
 {
     // The gauge goes on from where the first search left it.
     double reached = 0;
+    double shown = 0;
     const Progress first = [&](double share) {
-        reached = share;
+        reached = shown = share;
         return !progress || progress(share);
     };
     auto analysis = AnalyseMixture(evidence, cards, options, first);
     if (!analysis)
         return std::nullopt;
-    const auto leavesTallest = [&](const Analysis& found) {
-        return std::ranges::none_of(found.Verdicts, &Verdict::Believed) ||
-               std::ranges::any_of(found.Unexplained,
-                                   [&](const Peak& peak) { return peak.Height >= evidence.TallestPeak; });
-    };
+    const auto leavesTallest = [&](const Analysis& found) { return LeavesTallest(found, evidence); };
     const bool tallestLeft = leavesTallest(*analysis);
+    bool replaced = false;
     if (options.RatioRange == 0 &&
         (tallestLeft || IsStrainedToBound(*analysis, options) || UnexplainedShare(*analysis, evidence) > FallbackLeft ||
          LeavesMostPeaks(*analysis, evidence))) {
         Options wider = options;
         wider.RatioRange = FallbackRange;
-        const Progress second = [&](double share) { return !progress || progress(reached + (1 - reached) * share); };
+        const Progress second = [&](double share) {
+            shown = reached + (1 - reached) * share;
+            return !progress || progress(shown);
+        };
         auto again = AnalyseMixture(evidence, cards, wider, second);
         if (!again)
             return std::nullopt;
         // Where it leaves the tallest peak as well, only its odds can say that it does better.
         const bool surer = BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*analysis, options);
         if ((!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft && (tallestLeft || surer)) ||
-            (LeavesOnlyOnePeak(*again, evidence) && surer))
+            (LeavesOnlyOnePeak(*again, evidence) && surer)) {
             analysis = std::move(again);
+            replaced = true;
+        }
+    }
+
+    if (options.RatioRange == 0 && !replaced) {
+        const double from = shown;
+        const Progress third = [&](double share) { return !progress || progress(from + (1 - from) * share); };
+        if (!TakeCommonStrain(*analysis, evidence, cards, options, third))
+            return std::nullopt;
     }
 
     if (beta > 0 && beta < evidence.Wavelength) {

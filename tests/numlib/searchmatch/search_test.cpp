@@ -925,6 +925,39 @@ TEST(FullSM, ACommonIsotypeThatOnlyAStrainOfSeveralTimesTheUsualFitsGivesWayToAR
     EXPECT_EQ(chosen(0.001), Numbers{Common});
 }
 
+// Card 17 with its intensities changed at random by up to `change` in ln, at another compound's cell `ratio` times
+// its own.
+Card OtherCompoundOf17(double change, double ratio)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> share(-change, change);
+    Card card = Stretched(Cards()[17], ratio, {.Compound = 1});
+    for (CardLine& line : card.Lines)
+        line.Intensity *= static_cast<float>(std::exp(share(random)));
+    return WithCell(card, ratio);
+}
+
+TEST(FullSM, ThePhasesOfAPatternWhoseLinesAllMoveByOneFactorTakeThatFactorTogether)
+{
+    // A wavelength a little off, or a specimen measured warm, moves every line of both phases by one factor on d,
+    // beyond the strain of one specimen against another. A card of another compound, whose intensities differ at
+    // random from card 17's, lies where that factor puts card 17's cell and fits there without any strain. The
+    // pattern's likeliest phase, card 10, needs the factor too, and with it card 17 fits at its own cell.
+    constexpr double Factor = 1.006;
+    const std::vector extra{OtherCompoundOf17(0.6, Factor)};
+    constexpr std::size_t Other = 3000;
+    const std::vector<Hit> hits = Search({{{10, 8000, Factor}, {17, 3000, Factor}}}, {}, extra);
+    EXPECT_EQ(Believed(hits), (Numbers{10, 17}));
+    for (const std::size_t card : {10, 17}) {
+        ASSERT_TRUE(HitFor(card, hits)) << card;
+        EXPECT_NEAR(HitFor(card, hits)->Ratio, Factor, 0.0005) << card;
+    }
+    // Where card 17's phase is alone, nothing says that its cell lies off the card's: the card at that cell is taken.
+    EXPECT_EQ(Believed(Search({{{17, 3000, Factor}}}, {}, extra)), Numbers{Other});
+    // Where card 10's phase lies at its card's cell, so does the other phase most likely.
+    EXPECT_EQ(Believed(Search({{{10, 8000}, {17, 3000, Factor}}}, {}, extra)), (Numbers{10, Other}));
+}
+
 TEST(FullSM, BetweenIsotypesOfOneStandingTheIntensitiesOutweighACellALittleNearer)
 {
     // The specimen's cell is 0.3 % larger than that of card 10, and an isotype of the same standing has 0.35 %.
