@@ -81,6 +81,37 @@ TEST(CellRefinement, FNCountsTheReflectionsUpToTheFirstPastTheLastPeak)
     }
 }
 
+TEST(CellRefinement, FNIsNoneWhereNoPeakTakesPart)
+{
+    // Peaks on the lines give the highest figure; peaks all past the last line, no peak or no line give none, where
+    // the sum of distances of no peak had read as a perfect match.
+    CellRec cell{.Lengths{5.42F, 5.42F, 5.42F}};
+    const auto line = [](int h, int k, int l) {
+        return LineRec{.D = 5.42F / std::sqrt(float(h * h + k * k + l * l)), .H = h, .K = k, .L = l};
+    };
+    const std::vector lines{line(1, 1, 1), line(2, 2, 0)};
+    const auto angle = [&](std::size_t i) { return SinToTwoTheta(HalfLambda() / lines[i].D); };
+    PeakList.Clear();
+    PeakList.Add({.TwoTheta = angle(0), .Height = 1000});
+    EXPECT_EQ(CellFigureOfMerit(cell, lines), 1);
+    EXPECT_EQ(cell.FN, 999);
+    const struct {
+        const char* name;
+        std::vector<float> peaks;
+        std::size_t lines;
+    } cases[] = {
+        {"past the last line", {angle(1) + 1, angle(1) + 5}, 2}, {"no peak", {}, 2}, {"no line", {angle(0)}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeakList.Clear();
+        for (const float at : c.peaks)
+            PeakList.Add({.TwoTheta = at, .Height = 1000});
+        cell.FN = 7;
+        EXPECT_EQ(CellFigureOfMerit(cell, std::span(lines).first(c.lines)), 0);
+        EXPECT_EQ(cell.FN, 0);
+    }
+}
+
 TEST(CellRefinement, RecoversEverySystemAndAZeroOffset)
 {
     const CellRec cells[] = {

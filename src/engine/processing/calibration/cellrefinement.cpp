@@ -279,7 +279,11 @@ int CellFigureOfMerit(CellRec& cell, std::span<const LineRec> lines)
     auto possible = std::ssize(angles);
     if (observed > 0 && observed == CountOf(peaks))
         possible = std::ranges::upper_bound(angles, peaks.back().TwoTheta + cell.ErrWindow) - angles.begin() + 1;
-    cell.FN = misfit == 0 ? Undefined : possible == 0 ? 0 : ClampToInt(Square(observed) / (misfit * double(possible)));
+    // Without a peak that takes part there is no figure, however near the lines lie to none of them.
+    if (observed == 0 || possible == 0)
+        cell.FN = 0;
+    else
+        cell.FN = misfit == 0 ? Undefined : ClampToInt(Square(observed) / (misfit * double(possible)));
     return observed;
 }
 
