@@ -339,11 +339,18 @@ void xCData::SendToFit()
 
 namespace {
 
-/// The list at the side of the structure window: the same rows, a click opens the structure there.
+/// The list at the side of the structure window: the same rows without their Laue classes, a click opens the structure
+/// there.
 ListContent StructureHitList()
 {
+    constexpr int LaueColumn = 5;
     ListContent content;
-    content.Fill = [] { return StructureTable(false); };
+    content.Fill = [] {
+        Table table = StructureTable(false);
+        for (TableRow& row : table.Rows)
+            row.Cells[LaueColumn].clear();
+        return table;
+    };
     content.Follows = Changed::Hits;
     content.OnSelect = ShowListedStructure;
     content.OnHeaderClick = [](int column) {

@@ -338,6 +338,9 @@ TEST_F(StructureListLooks, TheStructureWindowShowsTheListAtItsSide)
     auto& hits = Find<TableView>("uList");
     EXPECT_TRUE(hits.isVisible());
     EXPECT_EQ(hits.Shown().RowCount(), 2);
+    EXPECT_EQ(hits.Shown().Rows[0].Cells.value(4), "Fm-3m (225)");
+    EXPECT_EQ(hits.Shown().Rows[0].Cells.value(5), "") << "the Laue class is left out here";
+    EXPECT_EQ(StructureTable(false).Rows[0].Cells.value(5), "m3m") << "as the database window lists it";
     EXPECT_EQ(CurrentStructure.Name, "a salt") << "an empty window shows the first structure listed";
     const int wide = hits.window()->width();
     Shoot("xTrace-hitlist");
