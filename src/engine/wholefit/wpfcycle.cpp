@@ -33,6 +33,10 @@ constexpr int MostRoundIterations = 60;
 // gave less than PoorGain raises it.
 constexpr double GoodGain = 0.75;
 constexpr double PoorGain = 0.25;
+// The fall of the weighted sum of squares, in units of its noise, that the shifts left at the end of a fit foretell is
+// the square of the figures' distance from the minimum along them, in their ESDs: a fit halted short of its minimum is
+// doubted beyond three ESDs, as its figures are.
+constexpr double ShortOfMinimum = 9;
 
 QString EndText(WPFEnd end, int iterations)
 {
@@ -311,6 +315,7 @@ private:
     double m_r = 1;         // weighted residual of the accepted values
     double m_squares = 0;   // their weighted sum of squares
     int m_stalled = 0;      // accepted steps in a row that barely lowered it
+    bool m_capped = false;  // the round ended at the most iterations a round takes, its steps still lowering the sum
     int m_startRound = 1;
     bool m_normalEnd = false;
     bool m_started = false;
@@ -397,6 +402,7 @@ Refinement::Next Refinement::BeginRound()
     m_r = first->Weighted;
     m_squares = first->Squares;
     m_stalled = 0;
+    m_capped = false;
     // The R shown while it runs starts from that of the start values.
     if (!m_started)
         state.Model.Global.RFactor = static_cast<float>(first->R);
@@ -474,7 +480,10 @@ bool Refinement::RoundDone(double before, double after)
     // "Refine to Convergence" off: the last round too needs to come near its minimum only.
     const bool toMinimum = last && m_state.Model.Global.OptToConvergence;
     m_stalled = fall < (toMinimum ? LastRoundFall : EarlyRoundFall) ? m_stalled + 1 : 0;
-    return m_stalled >= StalledSteps || m_it + 1 >= MostRoundIterations;
+    if (m_stalled >= StalledSteps)
+        return true;
+    m_capped = m_it + 1 >= MostRoundIterations;
+    return m_capped;
 }
 
 /// The progress line, the damped step, the pass at its trial values and the decision on it.
@@ -658,10 +667,14 @@ WPFResult Refinement::Close()
         for (const PhaseWork& work : state.Phases)
             if (work.CutAtTwoTheta > 0)
                 result.Doubts << CutLinesNote(state.Model.Phases[work.Index], work.CutAtTwoTheta);
-        // A fit refined to convergence that halted where its equations would still lower the sum of squares beyond
-        // the noise of the counts has figures on the way to its minimum, not at it, and ESDs that hold about the
-        // minimum. Without "Refine to Convergence" the last round only comes near its minimum, as asked.
-        if (result.End == WPFEnd::Halted && result.FallLeft >= 1 && state.Model.Global.OptToConvergence)
+        // A fit refined to convergence that the most iterations of its last round stopped while its steps still
+        // lowered the sum of squares, more than three ESDs short of the minimum that its equations foretell, has
+        // figures on the way to its minimum, not at it, and ESDs that hold about the minimum. A round whose
+        // steps no longer lower the sum, however damped, stands where they can take it: there the equations
+        // foretell a fall that the sum does not make. Without "Refine to Convergence" the last round only comes
+        // near its minimum, as asked.
+        if (result.End == WPFEnd::Halted && m_capped && result.FallLeft > ShortOfMinimum &&
+            state.Model.Global.OptToConvergence)
             result.Doubts << ResTextSub(Str::DoubtShortOfMinimum, Format(result.FallLeft, u"#0"));
         if (!result.Doubts.isEmpty())
             result.Message += ", " + GetResText(Str::FiguresDoubtful);

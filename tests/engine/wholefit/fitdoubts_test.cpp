@@ -374,7 +374,7 @@ TEST_F(WholeFitDoubts, AFitThatHaltsShortOfItsMinimumSaysSo)
         StandardRoundsModel(data, {Cif("shcherbinaite", {0, 0, 1}), Cif("laoh3"), Cif("rhodochrosite", {1, 0, 4})}, {});
     const WPFResult halted = RefineWholePattern(model, data, {});
     ASSERT_EQ(halted.End, WPFEnd::Halted) << qPrintable(halted.Message);
-    ASSERT_GT(halted.FallLeft, 1);
+    ASSERT_GT(halted.FallLeft, 10);
     const QString said = halted.Doubts.join('\n');
     EXPECT_TRUE(said.contains("Fitting Halted Short of Its Minimum: Its Last Shifts Would Lower the Weighted Sum of "
                               "Squares by " +
@@ -385,6 +385,44 @@ TEST_F(WholeFitDoubts, AFitThatHaltsShortOfItsMinimumSaysSo)
     model.Global.OptToConvergence = false;
     const WPFResult near = RefineWholePattern(model, data, {});
     EXPECT_FALSE(near.Doubts.join('\n').contains("Short of Its Minimum")) << qPrintable(near.Doubts.join('\n'));
+}
+
+TEST_F(WholeFitDoubts, SoundFitsThatHaltNearTheirMinimaAreNotShortOfThem)
+{
+    // Both weighed in 1 / sqrt(I). The mixture's last round ends as its steps, however damped, stop lowering the
+    // weighted sum of squares, where its equations would still lower it by some two hundred times its noise: the sum
+    // does not make the fall that they foretell. Its weights lie within 2.2 wt% of those weighed, and its 8-minute
+    // scan converges to the same. Gibbsite, with its overall B, still creeps along its skewness at the most
+    // iterations of its last round, little more than an ESD short of its minimum.
+    struct Sound {
+        const char* Pattern;
+        double Lambda;
+        std::vector<Structure> Structures;
+        std::vector<double> Weighed;
+        StandardRounds How;
+    };
+    const std::vector<Sound> fits{
+        {"dara/V2O5-10_In2O3-20_TiO2-70_2min.xy",
+         1.540598,
+         {Cif("shcherbinaite", {0, 0, 1}), Cif("in2o3"), Cif("anatase")},
+         {0.101, 0.2004, 0.6986},
+         {}},
+        {"rockjock/gibbsite.xy", 1.54056, {Cif("gibbsite")}, {1}, {.OverallB = true}},
+    };
+    for (const Sound& fit : fits) {
+        SCOPED_TRACE(fit.Pattern);
+        const WPFData data = Measured(fit.Pattern, fit.Lambda);
+        WPFModel model = StandardRoundsModel(data, fit.Structures, fit.How);
+        model.Global.OptWeightSqrt = true;
+        const WPFResult result = RefineWholePattern(model, data, {});
+        ASSERT_EQ(result.End, WPFEnd::Halted) << qPrintable(result.Message);
+        ASSERT_GT(result.FallLeft, 1);
+        for (std::size_t i = 0; i < fit.Weighed.size(); ++i)
+            EXPECT_NEAR(result.Model.Phases[i].Rec.WtFraction, fit.Weighed[i], 0.025) << i;
+        const QString said = result.Doubts.join('\n');
+        EXPECT_FALSE(said.contains("Short of Its Minimum")) << qPrintable(said);
+        EXPECT_FALSE(result.Message.contains("Doubtful")) << qPrintable(result.Message);
+    }
 }
 
 TEST_F(WholeFitDoubts, WhatTheModelMissesBeyondCountingDoesNotHangOnTheWeighting)
