@@ -18,6 +18,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/quant/march.h"
+#include "engine/quant/orientationdoubts.h"
 #include "engine/quant/strings.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/peakassignment.h"
@@ -877,7 +878,7 @@ QStringList AssayDoubts(const QStringList& corrections)
         if (measured[std::size_t(p)] && measured[std::size_t(p)]->Miss > MostLineMiss)
             doubts << ResTextSub(Str::LinesMissCard, RefOverlay[p].Name.trimmed(),
                                  Format(measured[std::size_t(p)]->Miss, u"0%"));
-    return doubts << ProfileFitDoubts();
+    return doubts << OrientationDoubts() << ProfileFitDoubts();
 }
 
 QStringList ComputedResultDoubts()

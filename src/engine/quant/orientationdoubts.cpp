@@ -1,0 +1,141 @@
+#include "engine/quant/orientationdoubts.h"
+
+#include "engine/core/quantities/formats.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/quant/intensities.h"
+#include "engine/quant/march.h"
+#include "engine/quant/rir.h"
+#include "engine/quant/strings.h"
+#include "platform/restext.h"
+
+#include <array>
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+/// The directions along which a phase's crystallites commonly lie, plates on a face or needles along an edge: those of
+/// the lowest indices.
+constexpr std::array<std::array<int, 3>, 6> LowDirections{
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}}};
+/// March coefficients tried along each, within the range that the quantification corrects with.
+constexpr std::array<float, 10> Coefficients{0.5F, 0.6F, 0.7F, 0.8F, 0.9F, 1.15F, 1.3F, 1.5F, 1.75F, 2.0F};
+/// An orientation that the lines follow explains at least this share of what they miss of the card.
+constexpr double ExplainedMiss = 0.5;
+/// A weight that the correction moves beyond this many of its standard deviations is not known as well as it says.
+constexpr double Sigmas = 3;
+
+/// The best orientation of one phase, and the intensities of all phases under it.
+struct Orientation {
+    std::array<int, 3> Direction{};
+    double Miss = 0;
+    std::vector<std::optional<MeasuredIntensity>> Intensities;
+};
+
+/// Of the low directions and coefficients, the one under which the phase's lines miss its card least; the phase's
+/// orientation is left as it was.
+std::optional<Orientation> BestOrientation(int p, double miss)
+{
+    OverlayRec& phase = RefOverlay[p];
+    const std::array<int, 3> direction = phase.MarchHKL;
+    const float coefficient = phase.MarchCoef;
+    std::optional<Orientation> best;
+    for (const std::array<int, 3>& along : LowDirections) {
+        phase.MarchHKL = along;
+        for (const float r : Coefficients) {
+            phase.MarchCoef = r;
+            if (!PhaseMarch(p).Active)
+                break; // no cell to find the reflections' angles in
+            std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
+            if (measured[std::size_t(p)] && measured[std::size_t(p)]->Miss < (best ? best->Miss : miss))
+                best = Orientation{along, measured[std::size_t(p)]->Miss, std::move(measured)};
+        }
+    }
+    phase.MarchHKL = direction;
+    phase.MarchCoef = coefficient;
+    return best;
+}
+
+/// The weight of phase p when every weighed phase's weight moves with its intensity, on the basis that the calculation
+/// had: the standard's own weight, or the same total.
+double WeightUnder(int p, const std::vector<std::optional<MeasuredIntensity>>& before,
+                   const std::vector<std::optional<MeasuredIntensity>>& after)
+{
+    const int standard = FindInternalStandard();
+    std::vector<double> moved(before.size());
+    double total = 0;
+    double sum = 0;
+    for (std::size_t q = 1; q < before.size(); ++q) {
+        const OverlayRec& phase = RefOverlay[int(q)];
+        if (!before[q] || !after[q] || before[q]->I <= 0 || phase.WtPct <= 0)
+            continue;
+        moved[q] = phase.WtPct * after[q]->I / before[q]->I;
+        total += phase.WtPct;
+        sum += moved[q];
+    }
+    if (standard > 0)
+        return moved[std::size_t(standard)] > 0
+                   ? moved[std::size_t(p)] * RefOverlay[standard].WtPct / moved[std::size_t(standard)]
+                   : RefOverlay[p].WtPct;
+    return sum > 0 ? moved[std::size_t(p)] * total / sum : RefOverlay[p].WtPct;
+}
+
+/// What the doubts follow from, besides the profiles' counts: each phase's weight, its RIR and the orientation set
+/// for it, and the lines that the profiles stand for.
+struct Basis {
+    std::vector<std::tuple<bool, float, float, float, float, std::array<int, 3>, bool>> Phases;
+    std::vector<ProfileAssignment> Lines;
+
+    bool operator==(const Basis&) const = default;
+};
+
+Basis CurrentBasis()
+{
+    Basis basis{.Lines = ProfileAssignments()};
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        basis.Phases.emplace_back(phase.WtComputed, phase.WtPct, phase.WtVar, phase.RIR, phase.MarchCoef,
+                                  phase.MarchHKL, phase.IntStd);
+    }
+    return basis;
+}
+
+QStringList WorkOutOrientationDoubts()
+{
+    QStringList doubts;
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
+    for (int p = 1; p < int(measured.size()); ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        // A phase that the user gave an orientation is corrected as asked.
+        if (!measured[std::size_t(p)] || !phase.WtComputed || phase.WtPct <= 0 || phase.MarchCoef != 1)
+            continue;
+        const double miss = measured[std::size_t(p)]->Miss;
+        const std::optional<Orientation> best = BestOrientation(p, miss);
+        if (!best || best->Miss > ExplainedMiss * miss)
+            continue;
+        const double weight = WeightUnder(p, measured, best->Intensities);
+        const double sd = std::sqrt(std::max(double(phase.WtVar), 0.0));
+        if (std::abs(weight - phase.WtPct) <= Sigmas * sd)
+            continue;
+        const auto& [h, k, l] = best->Direction;
+        doubts << ResTextSub(Str::LinesFollowOrientation, phase.Name.trimmed(),
+                             QString("%1 %2 %3").arg(h).arg(k).arg(l), FormatPercent(float(weight)));
+    }
+    return doubts;
+}
+
+/// Of the last weights doubted: each search tries sixty orientations of each phase, and the windows ask at every
+/// refresh.
+std::optional<std::pair<Basis, QStringList>> Last;
+
+} // namespace
+
+QStringList OrientationDoubts()
+{
+    if (Basis now = CurrentBasis(); !Last || Last->first != now)
+        Last = std::pair{std::move(now), WorkOutOrientationDoubts()};
+    return Last->second;
+}
+
+} // namespace kelo
