@@ -49,10 +49,14 @@ void xCData::FillFindMenu(Menu& menu)
     const auto search = [this](std::function<bool()> ask, std::function<bool(const GcsdEntry&)> test) {
         return [this, ask = std::move(ask), test = std::move(test)] {
             if (ask()) {
+                const bool wasEmpty = !HasListedStructures();
                 AppendFound([this, &test](const GcsdEntry& entry) {
                     return (m_categoryBit == 0 || (entry.Categories & m_categoryBit) != 0) && test(entry);
                 });
                 m_list.FillpList();
+                // A search kept to a category that left the list empty points at the category beside it.
+                if (wasEmpty && !HasListedStructures())
+                    SelectCategoryRow(m_categoryBit);
                 Notify(Changed::Hits);
             }
         };
@@ -143,6 +147,14 @@ void xCData::FillFindMenu(Menu& menu)
     menu.Add("optFind(15)", Str::CopyrightNotice, [this] { FlipNotice(); }).CheckedIf([this] {
         return m_noticeBox.isVisible();
     });
+}
+
+void xCData::SelectCategoryRow(int bit)
+{
+    const auto at = std::ranges::find_if(
+        m_categories, [bit](const StructureCategory& category) { return CategoryBit(category.Id) == bit; });
+    if (bit != 0 && at != m_categories.end())
+        m_categoryList.SelectRow(int(at - m_categories.begin()) + 1);
 }
 
 /// The compact sets of the ICSD, built into the folder of the databases while the window waits.

@@ -107,6 +107,8 @@ private:
 
     // The Find menu.
     void FillFindMenu(Menu& menu);
+    /// Selects the category of `bit` in the list of categories; nothing for 0, all of them.
+    void SelectCategoryRow(int bit);
     void FillCategoryMenu(Menu& menu);
     void CreateUserfile();
     void PlotColumns();

@@ -5,12 +5,14 @@
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/editors/entrychecks.h"
+#include "engine/structuredb/categories.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/support/saltdatabase.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/support/teststructures.h"
+#include "gui/kit/lists/tableview.h"
 #include "gui/structuredb/structurelist.h"
 #include "platform/files.h"
 #include "support/engine/scriptedfeedback.h"
@@ -147,6 +149,39 @@ TEST_F(FindMenu, TheUnitCellSearchKeepsToTheKindOfDisplacementValuesChosen)
     };
     EXPECT_EQ(search("", ""), (std::vector{4, 8, 12, 16, 20})) << "the kind alone: every structure of it";
     EXPECT_EQ(search("5.0", "5.1"), (std::vector{4, 8})) << "and the cell";
+}
+
+TEST_F(FindMenu, ASearchKeptToACategoryThatFindsNothingPointsAtTheCategory)
+{
+    WriteDefaultCategories(CategoryFile());
+    const auto searchFor = [](const QString& lowestA, const QString& highestA) {
+        InNextDialog([&] {
+            Type("CellC1(0)", lowestA);
+            Type("CellC2(0)", highestA);
+            Click("CellOK");
+        });
+        Click("FindOK");
+        Choose("optFind(3)");
+        Settle();
+    };
+    const auto selectedCategory = [] { return Find<TableView>("cList").SelectedRow(); };
+    Open("twenty.csd", 20, 0);
+    // Chosen with Ctrl, the third category keeps the searches to its members, of which there are none.
+    User().Held = Qt::ControlModifier;
+    Click("FindOK");
+    Choose("optCats(3)");
+    User().Held = {};
+    Settle();
+    ASSERT_EQ(selectedCategory(), 1);
+    searchFor("5.0", "6.0");
+    EXPECT_TRUE(Listing.Entries.empty());
+    EXPECT_EQ(selectedCategory(), 3);
+
+    // Kept to no category, or with structures found, the list of categories stays as it was.
+    Open("twenty.csd", 20, 0);
+    searchFor("9.0", "9.5");
+    EXPECT_TRUE(Listing.Entries.empty());
+    EXPECT_EQ(selectedCategory(), 1);
 }
 
 TEST_F(FindMenu, LooksForSimilarStructuresOfTheStructureWindowsStructure)
