@@ -149,8 +149,10 @@ QStringList HeldBeyondDoubts(const WPFModel& model, std::span<const WPFHeldValue
         const std::optional<std::pair<double, double>> range = RefusedBeyond(model.Global, h.Desc);
         if (!range || !IsBeyond(h.Value, h.Esd, range->first, range->second))
             continue;
-        doubts << ResTextSub(Str::DoubtHeldAtRefusedBound, ParamLabel(model, h.Desc, 0),
-                             FormatAuto(ParamOf(model, h.Desc).Value), FormatAuto(h.Value));
+        // The bound that the counts would take it past, which the value may not have reached at the fit's end.
+        const double bound = h.Value < range->first ? range->first : range->second;
+        doubts << ResTextSub(Str::DoubtHeldAtRefusedBound, ParamLabel(model, h.Desc, 0), FormatAuto(bound),
+                             FormatAuto(h.Value));
     }
     return doubts;
 }

@@ -339,6 +339,23 @@ TEST_F(WholeFitDoubts, AZeroOffsetHeldAtItsBoundSaysSo)
     }
 }
 
+TEST_F(WholeFitDoubts, AZeroTheCountsWouldTakePastItsBoundNamesTheBound)
+{
+    // A round-robin pattern 1.2 degrees off its lines: the fit ends with its zero at 0.7 degree where the counts would
+    // take it to 1.7, past the degree that it may take up. The doubt names that bound, not the value where it stands.
+    WPFData data = Measured("iucr/cpd-1b.xy", 1.54056);
+    data.Start += 1.2;
+    const WPFResult result = RefineWholePattern(
+        StandardRoundsModel(data, {Cif("corundum"), Cif("zincite"), Cif("fluorite")}, {.OverallB = true}), data, {});
+    ASSERT_TRUE(EndedWithFinalPass(result.End)) << qPrintable(result.Message);
+    const double zero = result.Model.Global.GlobalParam[ZeroOffset].Value;
+    ASSERT_LT(zero, 0.9);
+    const QStringList said = result.Doubts.filter("ZO Held at Its Bound of ");
+    ASSERT_EQ(said.size(), 1) << qPrintable(result.Doubts.join('\n'));
+    EXPECT_TRUE(said[0].startsWith("ZO Held at Its Bound of 1.0, Where the Counts Would Take It to "))
+        << qPrintable(said[0]);
+}
+
 TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
 {
     const WPFData data = Calculated({{"corundum", 0.6}, {"fluorite", 0.4}});
