@@ -533,11 +533,16 @@ bool FitMeasured(const FitProfileRec& profile)
 
 std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
 {
+    std::vector<PhaseOrientation> marches(std::size_t(QuantPhaseCount()) + 1);
+    for (int p = 1; p < int(marches.size()); ++p)
+        marches[std::size_t(p)] = PhaseMarch(p);
+    return PhaseIntensities(marches);
+}
+
+std::vector<std::optional<MeasuredIntensity>> PhaseIntensities(const std::vector<PhaseOrientation>& marches)
+{
     const int n = QuantPhaseCount();
     std::vector<std::optional<MeasuredIntensity>> result(std::size_t(n) + 1);
-    std::vector<PhaseOrientation> marches(std::size_t(n) + 1);
-    for (int p = 1; p <= n; ++p)
-        marches[std::size_t(p)] = PhaseMarch(p);
     std::vector<Peak> peaks;
     for (const float onePeak : OnePeak) {
         std::vector<Peak> spaced = MeasuredPeaks(n, marches, onePeak);

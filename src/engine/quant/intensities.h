@@ -30,4 +30,8 @@ bool FitMeasured(const FitProfileRec& profile);
 /// however weak: a cut at some number of deviations would take or leave a peak by how long the powder was counted.
 std::vector<std::optional<MeasuredIntensity>> PhaseIntensities();
 
+struct PhaseOrientation;
+/// The same with each phase's preferred orientation as given, at p, in place of the one set for it.
+std::vector<std::optional<MeasuredIntensity>> PhaseIntensities(const std::vector<PhaseOrientation>& marches);
+
 } // namespace kelo

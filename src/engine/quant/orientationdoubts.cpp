@@ -7,6 +7,7 @@
 #include "engine/quant/march.h"
 #include "engine/quant/rir.h"
 #include "engine/quant/strings.h"
+#include "engine/refdb/cardcell.h"
 #include "platform/restext.h"
 
 #include <array>
@@ -33,27 +34,27 @@ struct Orientation {
     std::vector<std::optional<MeasuredIntensity>> Intensities;
 };
 
-/// Of the low directions and coefficients, the one under which the phase's lines miss its card least; the phase's
-/// orientation is left as it was.
+/// Of the low directions and coefficients, the one under which the phase's lines miss its card least; none where its
+/// card gives no cell.
 std::optional<Orientation> BestOrientation(int p, double miss)
 {
-    OverlayRec& phase = RefOverlay[p];
-    const std::array<int, 3> direction = phase.MarchHKL;
-    const float coefficient = phase.MarchCoef;
+    CellRec cell;
+    if (!RefOverlay[p].IsCard || !OverlayToCell(p, cell))
+        return {};
+    std::vector<PhaseOrientation> marches(std::size_t(QuantPhaseCount()) + 1);
+    for (int q = 1; q < int(marches.size()); ++q)
+        marches[std::size_t(q)] = PhaseMarch(q);
     std::optional<Orientation> best;
     for (const std::array<int, 3>& along : LowDirections) {
-        phase.MarchHKL = along;
         for (const float r : Coefficients) {
-            phase.MarchCoef = r;
-            if (!PhaseMarch(p).Active)
-                break; // no cell to find the reflections' angles in
-            std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
+            marches[std::size_t(p)] = PhaseMarch(p, cell, {r, {along[0], along[1], along[2]}});
+            if (!marches[std::size_t(p)].Active)
+                return best; // a cell too small to find the reflections' angles in
+            std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities(marches);
             if (measured[std::size_t(p)] && measured[std::size_t(p)]->Miss < (best ? best->Miss : miss))
                 best = Orientation{along, measured[std::size_t(p)]->Miss, std::move(measured)};
         }
     }
-    phase.MarchHKL = direction;
-    phase.MarchCoef = coefficient;
     return best;
 }
 
