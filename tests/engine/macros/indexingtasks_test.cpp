@@ -6,6 +6,7 @@
 #include "engine/model/macros.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
+#include "engine/refdb/databases.h"
 #include "engine/structures/formula.h"
 #include "platform/textfile.h"
 #include "support/engine/gaussianscan.h"
@@ -63,6 +64,27 @@ TEST(IndexingTasks, IndexesAndRefinesSilicon)
     EXPECT_EQ(CellData.Count(), 1);
     EXPECT_TRUE(ReadText(UserFolder + "fresh.ucd").contains("data= 1 "))
         << ReadText(UserFolder + "fresh.ucd").toStdString();
+}
+
+// As the cell window does when it opens, a refinement step takes the overlaid card's cell, formula and Z over the cell
+// that the step stored: the refined cell and the density that the graph collects are the window's.
+TEST(IndexingTasks, ARefinementStartsFromTheOverlaidCardAsTheCellWindowDoes)
+{
+    LoadPDFIndex();
+    InstallPattern(GaussianScan({{28.44, 10000}, {47.30, 5500}, {56.12, 3000}, {69.13, 800}}, 20, 90));
+    CellData.Clear();
+    CellDataFile.clear();
+    CellFormula.clear();
+    CellUnits = 1;
+    // A cell left from another pattern, stored with the step, with no formula.
+    RunMacroInBatch({"[10078] 99-5331",
+                     "[10090] 0, 0, 0, 5.7, 5.7, 5.7, 90, 90, 90, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (1=?)",
+                     "[10092] overlaid"});
+    EXPECT_EQ(CellFormula, "Si");
+    EXPECT_EQ(CellUnits, 8);
+    ASSERT_EQ(CellData.Count(), 1);
+    EXPECT_NEAR(CellData[1].Abc[0], 5.431, 0.005);
+    EXPECT_NEAR(CellData[1].Density, 2.33, 0.01);
 }
 
 // As the windows do: a cell has a zero offset of its own.

@@ -18,6 +18,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/refdb/cardcell.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/viewrange.h"
@@ -51,6 +52,10 @@ bool RefineLatticeConstants(const QString& text)
 {
     SetTaskRefine(text);
     ClampCellRange();
+    // As the cell window does when it opens: the selected reference overlay gives the cell to start from, with its
+    // formula and Z, unless indexing has handed its cell over.
+    if (CalibSet.ReflKind != ReflContent::IndexedCell)
+        TakeOverlayCell();
     const int least = MinPeaksToRefine(Cell.CrystalSystem);
     const bool enoughPeaks = EnsurePeakList(PeakListNeed::KeepLines) > least;
     if (enoughPeaks)
