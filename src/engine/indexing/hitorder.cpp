@@ -280,15 +280,26 @@ void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<Cell
         // it, the higher's better fm tells nothing.
         const bool betterFm = cell.Fom < above.Fom;
         const bool anyTwin = std::ranges::find(lines.Twins(), true) != lines.Twins().end();
-        if (!betterFm && !anyTwin)
-            return false;
         const int twins = anyTwin ? lines.TwinsExplainedBeyond(higher, lower) : 0;
         const int own = explained - twins;
-        if (!betterFm && own > 0)
+        // In a list a multiple's better fm is no witness of the one line that it explains beyond a cell that leaves
+        // one line more than fm leaves free: that line costs the cell the more, the stronger it is, where the multiple
+        // pays only for its spare reflections, so that a multiple that met one strong line of something else by the
+        // density of its reflections came above the cell that put every other line within its errors. That line is
+        // judged below as where the cell's fm is the better; a cell of no candidate's fm is never lifted so. Where
+        // both leave lines that fm leaves free, or the multiple explains more lines beyond, fm keeps the order.
+        const int free = AllowedUnindexed(cell.Depth, state.Observed.size(), cell.CrystalSystem, /*foreignShare=*/true);
+        const bool byTheLinesAlone = !betterFm && explained == 1 && twins == 0 && cell.Unindexed == free + 1 &&
+                                     state.Faint.empty() && cell.Fom < SearchFomCutoff;
+        if (!betterFm && !anyTwin && !byTheLinesAlone)
+            return false;
+        if (!betterFm && own > 0 && !byTheLinesAlone)
+            return false;
+        const bool multiple = lines.IsMultiple(higher, lower);
+        if (byTheLinesAlone && !multiple)
             return false;
         // A multiple of the lower cell that meets the lines the cell leaves as its lattice's own, as near as its other
         // lines, is no cell of chance: the order lifts it above the cell for them.
-        const bool multiple = lines.IsMultiple(higher, lower);
         if (multiple && lines.ExplainsItsOwnLinesBeyond(higher, lower, span))
             return false;
         // Lines that a multiple explains beyond the cell, lying from its extra reflections as lines of something else
@@ -308,6 +319,8 @@ void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<Cell
             lines.MeanOffsetOfTheLinesBothExplain(lower, higher) <=
                 AsClose * lines.MeanOffsetOfTheLinesBothExplain(higher, lower))
             return true;
+        if (byTheLinesAlone)
+            return false;
         const int extra = std::max(0, above.LineCount - cell.LineCount);
         const double covered = std::min(1.0, extra * 2 * double(above.ErrWindow) / span);
         // A multiple of the lower cell has every reflection of it and more, and lies as near to each line as the cell

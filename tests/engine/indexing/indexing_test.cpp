@@ -2370,6 +2370,21 @@ void UseCubeLinesOffByTurns(float edge, Off off, float foreign)
     Indexing.InvDMax = float(ReciprocalD(70));
 }
 
+/// The edge of the cube of CubeAndItsDouble.
+constexpr float CubeEdge = 4.155F;
+
+/// Takes as the run's lines those of a cube of edge CubeEdge to 70 degrees, each 0.01 degree off by turns to either
+/// side, and one line of something else `off` past where a reflection of the cube of twice the edge falls; gives hits
+/// of the cube, of fm `cubeFom`, which leaves that line, and of the double, of `reflections` reflections, which
+/// explains every line and comes first by its F(N).
+std::pair<CellRec, CellRec> CubeAndItsDouble(float off, int reflections, int cubeFom)
+{
+    UseCubeLinesOffByTurns(
+        CubeEdge, [](int) { return 0.01F; }, SinToTwoTheta(HalfLambda() * std::sqrt(5.0F) / (2 * CubeEdge)) + off);
+    return {OrderedHit("P432 (207)", {CubeEdge, CubeEdge, CubeEdge}, cubeFom, 20, 1, 2, 20),
+            OrderedHit("P432 (207)", {2 * CubeEdge, 2 * CubeEdge, 2 * CubeEdge}, 21, 30, 0, 80, reflections)};
+}
+
 TEST(IndexingHits, AMultipleThatMeetsTheOneLineItsCellLeavesOnlyByItsManyReflectionsPassedItByChance)
 {
     // The lines of a cube to 70 degrees, each 0.01 degree off by turns to either side, and one line of something else
@@ -2379,7 +2394,6 @@ TEST(IndexingHits, AMultipleThatMeetsTheOneLineItsCellLeavesOnlyByItsManyReflect
     // lower fm goes above. Where it lies as near as they do, or nearer, so many extra reflections (eighty) still meet a
     // line that falls anywhere that near as often as they would show just that one of their weak lines, and the cube
     // goes above too; a double with six extra reflections keeps its place by the same line.
-    constexpr float Edge = 4.155F;
     struct Case {
         float Off;
         int Reflections; // of the double; the cube has twenty
@@ -2388,12 +2402,35 @@ TEST(IndexingHits, AMultipleThatMeetsTheOneLineItsCellLeavesOnlyByItsManyReflect
     for (const auto& [off, reflections, cubeFirst] :
          {Case{0.035F, 100, true}, Case{0.01F, 100, true}, Case{0.005F, 100, true}, Case{0.01F, 26, false},
           Case{0.005F, 26, false}}) {
-        UseCubeLinesOffByTurns(
-            Edge, [](int) { return 0.01F; }, SinToTwoTheta(HalfLambda() * std::sqrt(5.0F) / (2 * Edge)) + off);
-        const CellRec cube = OrderedHit("P432 (207)", {Edge, Edge, Edge}, 5, 20, 1, 2, 20);
-        const CellRec twice = OrderedHit("P432 (207)", {2 * Edge, 2 * Edge, 2 * Edge}, 21, 30, 0, 80, reflections);
+        const auto [cube, twice] = CubeAndItsDouble(off, reflections, 5);
         OrderedByFigure({twice, cube});
-        EXPECT_EQ(Indexing.Hits[1].Lengths[0] == Edge, cubeFirst) << off << " " << reflections;
+        EXPECT_EQ(Indexing.Hits[1].Lengths[0] == CubeEdge, cubeFirst) << off << " " << reflections;
+    }
+}
+
+TEST(IndexingHits, AMultipleThatMeetsALineOfSomethingElseByChancePassesNoCellOfAListByItsFm)
+{
+    // As above, but the cube leaves one line more than fm leaves free and pays in fm for that one, so that its fm is
+    // the worse: in a list, with no faint peaks to witness the double's extra reflections, the line that the double
+    // meets beyond it is judged as above, whichever fm is the better. Where it lies as near to one of the double's few
+    // extra reflections as the cube's lines lie to their own, it is the double's own line and the double stays first;
+    // where the cube leaves no more lines than fm leaves free, fm keeps the order.
+    struct Case {
+        float Off;
+        int Reflections; // of the double; the cube has twenty
+        bool PastTheFree;
+        bool CubeFirst;
+    };
+    for (const auto& [off, reflections, pastTheFree, cubeFirst] :
+         {Case{0.035F, 100, true, true}, Case{0.01F, 100, true, true}, Case{0.005F, 26, true, false},
+          Case{0.035F, 100, false, false}}) {
+        auto [cube, twice] = CubeAndItsDouble(off, reflections, 40);
+        const int free = AllowedUnindexed(cube.Depth, Indexing.Observed.size(), cube.CrystalSystem, true);
+        cube.Unindexed = pastTheFree ? free + 1 : free;
+        twice.Unindexed = cube.Unindexed - 1;
+        OrderedByFigure({twice, cube});
+        EXPECT_EQ(Indexing.Hits[1].Lengths[0] == CubeEdge, cubeFirst)
+            << off << " " << reflections << " " << pastTheFree;
     }
 }
 
