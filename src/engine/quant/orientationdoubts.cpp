@@ -3,6 +3,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
+#include "engine/model/quantsetup.h"
 #include "engine/quant/intensities.h"
 #include "engine/quant/march.h"
 #include "engine/quant/rir.h"
@@ -82,18 +83,23 @@ double WeightUnder(int p, const std::vector<std::optional<MeasuredIntensity>>& b
     return sum > 0 ? moved[std::size_t(p)] * total / sum : RefOverlay[p].WtPct;
 }
 
-/// What the doubts follow from, besides the profiles' counts: each phase's weight, its RIR and the orientation set
-/// for it, and the lines that the profiles stand for.
+/// What the doubts follow from: each phase's weight, its RIR and the orientation set for it, the lines that the
+/// profiles stand for, and what the profiles measure.
 struct Basis {
     std::vector<std::tuple<bool, float, float, float, float, std::array<int, 3>, bool>> Phases;
     std::vector<ProfileAssignment> Lines;
+    std::vector<std::tuple<float, int, int, int, float>> Profiles; // 2-theta, area, top, base, width
+    QuantMeasure Measure = QuantMeasure::Area;
 
     bool operator==(const Basis&) const = default;
 };
 
 Basis CurrentBasis()
 {
-    Basis basis{.Lines = ProfileAssignments()};
+    Basis basis{.Lines = ProfileAssignments(), .Measure = QuantSetup.PeakMeasure};
+    for (const FitProfileRec& profile : FitProfile)
+        basis.Profiles.emplace_back(profile.TwoTheta, profile.AreaCounts, profile.TopCounts, profile.BackCounts,
+                                    profile.Fwhm);
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
         const OverlayRec& phase = RefOverlay[p];
         basis.Phases.emplace_back(phase.WtComputed, phase.WtPct, phase.WtVar, phase.RIR, phase.MarchCoef,
