@@ -3,9 +3,12 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/strings.h"
 #include "engine/structures/files/csfreader.h"
+#include "engine/structures/spacegroups.h"
+#include "platform/convert.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
@@ -23,13 +26,16 @@ constexpr double LengthTolerance = 5e-4; // Å
 constexpr double AngleTolerance = 5e-3;  // degrees
 constexpr double PositionTolerance = 2e-4;
 constexpr double DensityTolerance = 2e-4; // g/cm³, given with four decimals
+constexpr int MostGroupNumber = 230;
 
 /// What a structure file gives of a structure.
 struct FileFigures {
     std::array<float, 3> Lengths{};
     std::array<float, 3> Angles{};
     bool HasCell = false;
-    int Group = 0; // the entry of the table that its group line names; 0 for none
+    int Group = 0;  // the entry of the table that its group line names; 0 for none
+    QString Symbol; // and the symbol and number of that group, as the file names it; empty for none
+    int Number = 0;
     std::optional<double> Density;
     std::vector<AtomRec> Atoms;
 };
@@ -45,6 +51,10 @@ std::optional<FileFigures> ReadFigures(const QString& path)
             if (line.startsWith(u"CELL: ")) {
                 figures.HasCell = CsfCellValue(value, figures.Lengths.data(), figures.Angles.data());
             } else if (line.startsWith(u"SGRP: ")) {
+                if (const qsizetype open = value.indexOf(u'('); open > 0) {
+                    figures.Symbol = value.left(open).trimmed();
+                    figures.Number = ClampToInt(Val(QStringView(value).mid(open + 1)), 0, MostGroupNumber);
+                }
                 if (const QRegularExpressionMatch match = entry.match(value); match.hasMatch())
                     figures.Group = match.captured(1).toInt();
                 if (const QRegularExpressionMatch match = density.match(value); match.hasMatch())
@@ -76,6 +86,13 @@ bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& pha
             return false;
     if (file.Group != 0 && file.Group != entry.SpaceGroup)
         return false;
+    // The entry still holds the group that it held when the file was written: deleting a user group moves those after
+    // it, whose entries the record and the file then name alike.
+    if (!file.Symbol.isEmpty() && SpaceGroupTable.Has(entry.SpaceGroup)) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry.SpaceGroup];
+        if (group.GroupNumber != file.Number || !file.Symbol.startsWith(group.Symbol.trimmed()))
+            return false;
+    }
     if (file.Density && std::abs(*file.Density - entry.Density) > DensityTolerance)
         return false;
     if (int(file.Atoms.size()) != phase.AtomCount())

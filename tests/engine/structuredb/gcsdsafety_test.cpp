@@ -1001,6 +1001,32 @@ TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)
     EXPECT_TRUE(StructFileDisagreement(path, denser, original).has_value());
 }
 
+TEST_F(GcsdSafety, ARecordOnAUserGroupThatADeletionMovedIsTold)
+{
+    // A record and its structure file keep the group by its place in the table: once a user group before it is
+    // deleted, both name the group after it, which the file's symbol and number tell apart.
+    const int shipped = SpaceGroupCount();
+    for (const char* model : {"Pnma (62)", "P63 (173)", "Cmcm (63)"})
+        AppendUserSpaceGroup(SpaceGroupTable[EntryNamed(model)], ReadSymOps(EntryNamed(model)));
+    const QString path = CsdFile("moved.csd");
+    CreateGcsd(path, 1);
+    Structure own = RockSalt();
+    SetSpaceGroup(own.Cell, shipped + 2);
+    AddCSDPhase(path, own, {"on P63", "Na Cl"});
+    AddCSDPhase(path, Corundum(), {"corundum", "Al2 O3"});
+    const auto told = [&path](int i) {
+        const GcsdEntry entry = ReadGcsdDirectory(path).at(std::size_t(i));
+        return StructFileDisagreement(path, entry, ReadGcsdStructure(path, entry)).has_value();
+    };
+    EXPECT_FALSE(told(0));
+    DeleteUserSpaceGroup(shipped + 1);
+    ASSERT_EQ(SpaceGroupTable[shipped + 2].Symbol.trimmed(), "Cmcm");
+    EXPECT_TRUE(told(0));
+    EXPECT_FALSE(told(1)) << "a group of the shipped table stays";
+    DeleteUserSpaceGroup(shipped + 1);
+    DeleteUserSpaceGroup(shipped + 1);
+}
+
 // One copy changes what it listed after another copy compacted, renumbered or added to the database.
 TEST_F(GcsdSafety, AChangeOfAListOlderThanAnotherCopysChangeIsRefusedAndChangesNoOtherStructure)
 {
