@@ -310,12 +310,12 @@ private:
     std::vector<double> m_damped; // the inverse of the last damped solve
     // The curvature of the sum of squares beyond the working equations' that the round's rejected steps showed, n by n.
     std::vector<double> m_curvature;
-    bool m_retried = false; // the step after the last accepted one was tried again with what it showed
-    int m_n = 0;            // active slots of the round
-    double m_r = 1;         // weighted residual of the accepted values
-    double m_squares = 0;   // their weighted sum of squares
-    int m_stalled = 0;      // accepted steps in a row that barely lowered it
-    bool m_capped = false;  // the round ended at the most iterations a round takes, its steps still lowering the sum
+    bool m_retried = false;  // the step after the last accepted one was tried again with what it showed
+    int m_n = 0;             // active slots of the round
+    double m_r = 1;          // weighted residual of the accepted values
+    double m_squares = 0;    // their weighted sum of squares
+    int m_stalled = 0;       // accepted steps in a row that barely lowered it
+    bool m_cutShort = false; // its most iterations or a stop ended the round while its steps still lowered the sum
     int m_startRound = 1;
     bool m_normalEnd = false;
     bool m_started = false;
@@ -402,7 +402,7 @@ Refinement::Next Refinement::BeginRound()
     m_r = first->Weighted;
     m_squares = first->Squares;
     m_stalled = 0;
-    m_capped = false;
+    m_cutShort = false;
     // The R shown while it runs starts from that of the start values.
     if (!m_started)
         state.Model.Global.RFactor = static_cast<float>(first->R);
@@ -482,8 +482,8 @@ bool Refinement::RoundDone(double before, double after)
     m_stalled = fall < (toMinimum ? LastRoundFall : EarlyRoundFall) ? m_stalled + 1 : 0;
     if (m_stalled >= StalledSteps)
         return true;
-    m_capped = m_it + 1 >= MostRoundIterations;
-    return m_capped;
+    m_cutShort = m_it + 1 >= MostRoundIterations;
+    return m_cutShort;
 }
 
 /// The progress line, the damped step, the pass at its trial values and the decision on it.
@@ -507,6 +507,7 @@ Refinement::Next Refinement::Iterate()
         trial = Pass(state, m_trial, m_spare, status);
         if (state.Stopped) {
             m_normalEnd = true;
+            m_cutShort = true;
             return Next::End;
         }
     }
@@ -667,13 +668,13 @@ WPFResult Refinement::Close()
         for (const PhaseWork& work : state.Phases)
             if (work.CutAtTwoTheta > 0)
                 result.Doubts << CutLinesNote(state.Model.Phases[work.Index], work.CutAtTwoTheta);
-        // A fit refined to convergence that the most iterations of its last round stopped while its steps still
-        // lowered the sum of squares, more than three ESDs short of the minimum that its equations foretell, has
+        // A fit refined to convergence that the most iterations of its last round or a stop ended while its steps
+        // still lowered the sum of squares, more than three ESDs short of the minimum that its equations foretell, has
         // figures on the way to its minimum, not at it, and ESDs that hold about the minimum. A round whose
         // steps no longer lower the sum, however damped, stands where they can take it: there the equations
         // foretell a fall that the sum does not make. Without "Refine to Convergence" the last round only comes
         // near its minimum, as asked.
-        if (result.End == WPFEnd::Halted && m_capped && result.FallLeft > ShortOfMinimum &&
+        if (result.End == WPFEnd::Halted && m_cutShort && result.FallLeft > ShortOfMinimum &&
             state.Model.Global.OptToConvergence)
             result.Doubts << ResTextSub(Str::DoubtShortOfMinimum, Format(result.FallLeft, u"#0"));
         if (!result.Doubts.isEmpty())

@@ -404,6 +404,31 @@ TEST_F(WholeFitDoubts, AFitThatHaltsShortOfItsMinimumSaysSo)
     EXPECT_FALSE(near.Doubts.join('\n').contains("Short of Its Minimum")) << qPrintable(near.Doubts.join('\n'));
 }
 
+TEST_F(WholeFitDoubts, AFitStoppedOnItsWayToItsMinimumSaysSo)
+{
+    // Stopped in the pass at the trial values of its fourth step, the fit ends with the final pass of the values it
+    // took, far from their minimum; run to its end it converges, and nothing is doubted.
+    WPFData data = Calculated({{"corundum", 0.6}, {"fluorite", 0.4}});
+    data.Start += 0.1;
+    const WPFModel model = StandardRoundsModel(data, {Cif("corundum"), Cif("fluorite")}, {});
+    // On one thread every batch of points of a pass asks whether to go on.
+    WPFOptions options;
+    options.Threads = 1;
+    bool seen = false, stopped = false;
+    const WPFResult halted = RefineWholePattern(model, data, options, [&](const QString& line, double share) {
+        seen = seen || line.startsWith("Iteration 3 <");
+        stopped = stopped || (seen && line.isEmpty() && share > 0);
+        return !stopped;
+    });
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(halted.End, WPFEnd::Halted) << qPrintable(halted.Message);
+    ASSERT_GT(halted.FallLeft, 100);
+    EXPECT_TRUE(halted.Doubts.join('\n').contains("Fitting Halted Short of Its Minimum")) << qPrintable(halted.Message);
+    const WPFResult whole = RefineWholePattern(model, data, options);
+    ASSERT_EQ(whole.End, WPFEnd::Converged) << qPrintable(whole.Message);
+    EXPECT_TRUE(whole.Doubts.isEmpty()) << qPrintable(whole.Doubts.join('\n'));
+}
+
 TEST_F(WholeFitDoubts, SoundFitsThatHaltNearTheirMinimaAreNotShortOfThem)
 {
     // Both weighed in 1 / sqrt(I). The mixture's last round ends as its steps, however damped, stop lowering the
