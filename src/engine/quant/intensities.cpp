@@ -16,6 +16,7 @@
 #include <functional>
 #include <numeric>
 #include <ranges>
+#include <span>
 
 namespace kelo {
 namespace {
@@ -539,23 +540,26 @@ std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
     return PhaseIntensities(marches);
 }
 
-std::vector<std::optional<MeasuredIntensity>> PhaseIntensities(const std::vector<PhaseOrientation>& marches)
+std::vector<std::optional<MeasuredIntensity>> PhaseIntensities(const std::vector<PhaseOrientation>& marches,
+                                                               PeakSpacings spacings)
 {
     const int n = QuantPhaseCount();
     std::vector<std::optional<MeasuredIntensity>> result(std::size_t(n) + 1);
     std::vector<Peak> peaks;
-    for (const float onePeak : OnePeak) {
+    constexpr std::array<float, 1> Middle{OnePeak[OnePeak.size() / 2]};
+    const std::span<const float> taken = spacings == PeakSpacings::All ? std::span<const float>(OnePeak) : Middle;
+    for (const float onePeak : taken) {
         std::vector<Peak> spaced = MeasuredPeaks(n, marches, onePeak);
         LeaveOutMissingLines(spaced, n);
         for (Peak& peak : spaced) {
-            peak.Variance *= double(OnePeak.size());
+            peak.Variance *= double(taken.size());
             peaks.push_back(std::move(peak));
         }
     }
     const std::optional<Explanation> explained = Explain(peaks, n);
     if (!explained)
         return result;
-    const double misfit = Misfit(peaks, *explained, double(OnePeak.size()));
+    const double misfit = Misfit(peaks, *explained, double(taken.size()));
     for (std::size_t i = 0; i < explained->Phases.size(); ++i) {
         const int p = explained->Phases[i];
         const double norm = marches[std::size_t(p)].Norm; // what RefIntensity applied, taken out again

@@ -35,8 +35,9 @@ struct Orientation {
     std::vector<std::optional<MeasuredIntensity>> Intensities;
 };
 
-/// Of the low directions and coefficients, the one under which the phase's lines miss its card least; none where its
-/// card gives no cell.
+/// Of the low directions and coefficients, the one under which the phase's lines miss its card least, compared at the
+/// middle spacing of the peaks and then measured as the weights are; none that misses less than the phase as set, or
+/// where its card gives no cell.
 std::optional<Orientation> BestOrientation(int p, double miss)
 {
     CellRec cell;
@@ -45,18 +46,37 @@ std::optional<Orientation> BestOrientation(int p, double miss)
     std::vector<PhaseOrientation> marches(std::size_t(QuantPhaseCount()) + 1);
     for (int q = 1; q < int(marches.size()); ++q)
         marches[std::size_t(q)] = PhaseMarch(q);
-    std::optional<Orientation> best;
+    const auto missOf = [p](const std::vector<std::optional<MeasuredIntensity>>& measured) {
+        return measured[std::size_t(p)] ? std::optional(measured[std::size_t(p)]->Miss) : std::nullopt;
+    };
+    const std::optional<double> asSet = missOf(PhaseIntensities(marches, PeakSpacings::Middle));
+    if (!asSet)
+        return {};
+    double least = *asSet;
+    std::optional<PhaseOrientation> best;
+    std::array<int, 3> bestDirection{};
     for (const std::array<int, 3>& along : LowDirections) {
         for (const float r : Coefficients) {
-            marches[std::size_t(p)] = PhaseMarch(p, cell, {r, {along[0], along[1], along[2]}});
-            if (!marches[std::size_t(p)].Active)
-                return best; // a cell too small to find the reflections' angles in
-            std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities(marches);
-            if (measured[std::size_t(p)] && measured[std::size_t(p)]->Miss < (best ? best->Miss : miss))
-                best = Orientation{along, measured[std::size_t(p)]->Miss, std::move(measured)};
+            const PhaseOrientation tried = PhaseMarch(p, cell, {r, {along[0], along[1], along[2]}});
+            if (!tried.Active)
+                return {}; // a cell too small to find the reflections' angles in
+            marches[std::size_t(p)] = tried;
+            if (const std::optional<double> m = missOf(PhaseIntensities(marches, PeakSpacings::Middle));
+                m && *m < least) {
+                least = *m;
+                best = tried;
+                bestDirection = along;
+            }
         }
     }
-    return best;
+    if (!best)
+        return {};
+    marches[std::size_t(p)] = *best;
+    std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities(marches);
+    const std::optional<double> m = missOf(measured);
+    if (!m || *m >= miss)
+        return {};
+    return Orientation{bestDirection, *m, std::move(measured)};
 }
 
 /// The weight of phase p when every weighed phase's weight moves with its intensity, on the basis that the calculation
