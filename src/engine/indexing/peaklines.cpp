@@ -1,7 +1,9 @@
 // Which peaks of the pattern an indexing run takes as its lines: lines of their own, not tops beside a stronger peak
 // nor K-alpha-2 twins that the peak search's screening left, judged by the noise of the counts.
 
+#include "engine/indexing/hitlines.h"
 #include "engine/indexing/indexingrun.h"
+#include "engine/indexing/runlines.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
@@ -156,6 +158,17 @@ double TopSpread(double width, double height, double noise)
 constexpr double TwinPlace = 0.1;
 /// How many times the noise of its counts the height of a twin may lie outside the heights of its line's K-alpha-2.
 constexpr double TwinHeightSigmas = 2;
+/// How far, in shares of their lines' heights, the heights of twins of a share measured from the counts may spread.
+constexpr double TwinShareSpread = 0.1;
+/// The fewest twins that show a share of K-alpha-2 of the counts' own.
+constexpr int FewestTwinsOfAShare = 3;
+
+/// How near the place of a line's K-alpha-2, of splitting `split`, a top of `scan` lies that shows the share of
+/// K-alpha-2 in the counts: within a tenth of the splitting or half a step.
+double TwinShareReach(double split, const Pattern& scan)
+{
+    return std::max(TwinPlace * split, 0.5 * double(scan.StepSize));
+}
 
 /// Whether `twin`, after the line `line`, is its K-alpha-2, which the screening of the peak search kept as a line of
 /// its own: it lies where the line's K-alpha-2 falls, as near as the search places a line of its height, and it
@@ -191,6 +204,52 @@ bool IsKa2Of(const PeakRec& line, const PeakRec& twin, double perRootCount)
     const double noise = std::hypot(twinNoise, CountNoise(scan, perRootCount, at - 1, at + 1) / double(doublet.Ratio));
     return height < line.NetHeight() && height >= lowest - TwinHeightSigmas * noise &&
            height <= highest + TwinHeightSigmas * noise;
+}
+
+/// The share of its line's height at which K-alpha-2 stands in the counts, where their twins show it: a monochromator
+/// that passes part of K-alpha-2, or counts stripped of it in part, leave twins below the doublet's own ratio, which
+/// the screening of the peak search and the heights of IsKa2Of take for lines of their own. The twins are the peaks,
+/// each lower than the line before it, that lie where that line's K-alpha-2 falls (within a tenth of the splitting or
+/// half a step); they show a share only where more of them lie there than peaks fall so by chance (one in a hundred)
+/// and the heights of most of them agree: the share is then the middle of their heights, else 0.
+double MeasuredTwinShare()
+{
+    if (!Ka2Present || PlotState.AnodeIndex >= UserAnode)
+        return 0;
+    const Pattern& scan = CurrentScan;
+    const Doublet doublet = DoubletOf(CurrentAnode());
+    std::vector<const PeakRec*> peaks;
+    for (const PeakRec& peak : PeakList)
+        if (peak.Tag == 0 && peak.TwoTheta > LowestPeak && peak.NetHeight() > 0)
+            peaks.push_back(&peak);
+    const double span = double(scan.EndAngle - scan.StartAngle);
+    if (peaks.size() < 2 || !(span > 0))
+        return 0;
+    const double density = double(peaks.size()) / span;
+    std::vector<double> shares;
+    std::vector<double> chances;
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+        const PeakRec& line = *peaks[i];
+        const double expected = CompanionAngle(line.TwoTheta, doublet.KAlpha1, doublet.KAlpha2);
+        const double split = expected - line.TwoTheta;
+        const double reach = TwinShareReach(split, scan);
+        if (line.FWHM <= 0 || split < ResolvedShare * line.FWHM)
+            continue;
+        chances.push_back(std::min(1.0, 2 * reach * density));
+        for (std::size_t j = i + 1; j < peaks.size() && peaks[j]->TwoTheta <= expected + reach; ++j)
+            if (std::abs(peaks[j]->TwoTheta - expected) <= reach && peaks[j]->NetHeight() < line.NetHeight()) {
+                shares.push_back(double(peaks[j]->NetHeight()) / line.NetHeight());
+                break;
+            }
+    }
+    if (int(shares.size()) < FewestTwinsOfAShare ||
+        indexingrun::ChanceOfExplainingEach(int(shares.size()), chances) >= indexingrun::ChanceOfTheLinesExplained)
+        return 0;
+    const auto middle = shares.begin() + std::ptrdiff_t(shares.size() / 2);
+    std::ranges::nth_element(shares, middle);
+    const double share = *middle;
+    const auto agrees = [&](double s) { return std::abs(s - share) <= TwinShareSpread; };
+    return 2 * std::ranges::count_if(shares, agrees) > std::ptrdiff_t(shares.size()) ? share : 0;
 }
 
 /// Whether `peak`, beside the stronger `line`, stands above that line's flank by more than ValleySigmas times the noise
@@ -343,7 +402,27 @@ std::vector<bool> TwinsAmong(std::span<const ObsLine> lines)
     tops.reserve(lines.size());
     for (const ObsLine& line : lines)
         tops.push_back({line.TwoTheta, line.Intensity});
-    return FindKa2Peaks(tops, DoubletOf(CurrentAnode()));
+    std::vector<bool> twins = FindKa2Peaks(tops, DoubletOf(CurrentAnode()));
+    // Where the counts hold K-alpha-2 at a share of their own, a line at the place of an earlier one's K-alpha-2,
+    // as near it as the twins that show the share and at that share of its height, is that line's twin too.
+    const double share = MeasuredTwinShare();
+    if (share <= 0)
+        return twins;
+    const auto netHeight = [](const ObsLine& line) {
+        const auto peak = std::ranges::find(PeakList, line.TwoTheta, &PeakRec::TwoTheta);
+        return peak == PeakList.end() ? 0 : peak->NetHeight();
+    };
+    const Doublet doublet = DoubletOf(CurrentAnode());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double expected = CompanionAngle(lines[i].TwoTheta, doublet.KAlpha1, doublet.KAlpha2);
+        const double reach = TwinShareReach(expected - lines[i].TwoTheta, CurrentScan);
+        const int height = netHeight(lines[i]);
+        for (std::size_t j = i + 1; j < lines.size() && lines[j].TwoTheta <= expected + reach; ++j)
+            if (!twins[j] && std::abs(lines[j].TwoTheta - expected) <= reach &&
+                std::abs(double(netHeight(lines[j])) / std::max(height, 1) - share) <= TwinShareSpread)
+                twins[j] = true;
+    }
+    return twins;
 }
 
 } // namespace kelo

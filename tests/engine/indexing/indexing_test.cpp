@@ -1314,6 +1314,59 @@ TEST(IndexingRun, AKAlpha2TwinThatTheScreeningLeftIsNoLine)
     }
 }
 
+TEST(IndexingRun, TwinsOfAKAlpha2ShareOfTheCountsOwnAreTwinsOfTheRun)
+{
+    // Five lines at ten thousand counts whose K-alpha-2 stands at a quarter of their height, as a monochromator that
+    // passes part of it leaves it: each twin alone lies far outside the doublet's own half of its line, and is a line
+    // of the run, but so many tops at the twins' places, of one share, are more than chance puts there, and each is
+    // marked its line's twin. Two such tops among seven lines are chance, and tops of heights that agree on no share,
+    // or counts without K-alpha-2, are no twins.
+    const CopperDoublet copper;
+    const std::vector<float> angles{40.5F, 41.3F, 42.1F, 42.9F, 43.7F};
+    const auto use = [&](const std::vector<double>& shares, bool holdsKa2) {
+        std::vector<CountedLine> counted;
+        PeakList.Clear();
+        std::vector<PeakRec> peaks;
+        for (std::size_t i = 0; i < angles.size(); ++i) {
+            counted.push_back({angles[i], 1, 0.05});
+            peaks.push_back({.TwoTheta = angles[i], .FWHM = 0.05F, .Height = 11000, .Area = 30000, .Background = 1000});
+            if (shares[i] > 0) {
+                const float twin = CopperDoublet::TwinOf(angles[i]);
+                counted.push_back({twin, shares[i], 0.05});
+                peaks.push_back({.TwoTheta = twin + 0.003F,
+                                 .FWHM = 0.05F,
+                                 .Height = int(shares[i] * 10000) + 1000,
+                                 .Area = int(shares[i] * 30000),
+                                 .Background = 1000});
+            }
+        }
+        std::ranges::sort(peaks, {}, &PeakRec::TwoTheta);
+        for (const PeakRec& peak : peaks)
+            PeakList.Add(peak);
+        std::mt19937 random(11);
+        MeasureLines(counted, 10000, 1, random);
+        Ka2Present = holdsKa2;
+        const std::vector<ObsLine> lines = ObservedLines(45, Indexing.FixedMarks);
+        return std::pair{lines.size(), std::size_t(std::ranges::count_if(lines, &ObsLine::Twin))};
+    };
+    struct Case {
+        const char* What;
+        std::vector<double> Shares; // of each line's height that its twin measures, 0 for no twin
+        bool HoldsKa2;
+        std::size_t Lines;
+        std::size_t Twins;
+    };
+    const std::vector<Case> cases{
+        {"five twins of a quarter", {0.25, 0.25, 0.27, 0.23, 0.25}, true, 10, 5},
+        {"three twins of a quarter", {0.25, 0, 0.25, 0, 0.24}, true, 8, 3},
+        {"two twins of a quarter", {0.25, 0, 0.25, 0, 0}, true, 7, 0},
+        {"tops of no one share", {0.1, 0.26, 0.4, 0, 0.75}, true, 9, 0},
+        {"K-alpha-2 stripped", {0.25, 0.25, 0.27, 0.23, 0.25}, false, 10, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(use(c.Shares, c.HoldsKa2), std::pair(c.Lines, c.Twins)) << c.What;
+}
+
 TEST(IndexingRun, TheKAlpha2TwinOfALineTooFaintToIndexIsNoLine)
 {
     // A strong line at 41 degrees and a faint one at 43, of 2 % of its area, too faint to index, with its K-alpha-2,
