@@ -141,10 +141,10 @@ QString TemperatureDoubt(const WPFModel& model, int i, std::span<const WPFHeldVa
 /// -0.05, gibbsite in a fit that misses no more than the sound ones.
 QStringList HeldBeyondDoubts(const WPFModel& model, std::span<const WPFHeldValue> held)
 {
-    constexpr int Monochromator = ParamCode::GlobalFirst + 4;
     QStringList doubts;
     for (const WPFHeldValue& h : held) {
-        if (h.Desc.Owner != 0 || h.Desc.Code < ParamCode::GlobalFirst || h.Desc.Code > Monochromator)
+        if (h.Desc.Owner != 0 || h.Desc.Code < ParamCode::GlobalFirst + ZeroOffset ||
+            h.Desc.Code > ParamCode::GlobalFirst + Monochromator)
             continue;
         const std::optional<std::pair<double, double>> range = RefusedBeyond(model.Global, h.Desc);
         if (!range || !IsBeyond(h.Value, h.Esd, range->first, range->second))

@@ -247,9 +247,9 @@ void ReportLargestShifts(const WPFState& state, const ShiftTracks& tracks, QStri
 std::optional<std::pair<double, double>> RefusedBeyond(const WPFGlobalRec& g, const ParamDescRec& d)
 {
     const int c = d.Code;
-    if (d.Owner == 0 && c >= ParamCode::GlobalFirst && c <= ParamCode::GlobalFirst + 3)
+    if (d.Owner == 0 && c >= ParamCode::GlobalFirst + ZeroOffset && c <= ParamCode::GlobalFirst + FilmShrink)
         return std::pair(-1.0, 1.0);
-    if (d.Owner == 0 && c == ParamCode::GlobalFirst + 4)
+    if (d.Owner == 0 && c == ParamCode::GlobalFirst + Monochromator)
         return std::pair(0.0, 1.0);
     if (d.Owner >= 1 && d.Owner <= MaxWPFPhases && c == ParamCode::FWHMFirst)
         return std::pair(0.001, 20.0);
