@@ -8,6 +8,7 @@
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/colorref.h"
+#include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/structuredb/gcsdstore.h"
@@ -158,19 +159,21 @@ Table StructureTable(bool docked)
 
 TableReport StructureListReport(const QString& title)
 {
-    // The phase ID and the formula are cut to the widths that lists give names and formulas; every other text is
-    // printed whole, and the columns that a page has no room for are left out.
+    // Every column is printed. The phase ID and the formula are cut, on a landscape page to the widths that lists
+    // give names and formulas, on a portrait page shorter, so that the other texts, space groups among them, stay
+    // whole where the page has room for them at the smallest print.
     constexpr int PhaseIdColumn = 0;
     constexpr int FormulaColumn = 1;
-    const double name = RefDbOptions.CardPaneWidths[0];
-    const double formula = RefDbOptions.CardPaneWidths[2];
+    constexpr double PortraitWidth = 650; // twips
+    const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
+    const double name = landscape ? RefDbOptions.CardPaneWidths[0] : PortraitWidth;
+    const double formula = landscape ? RefDbOptions.CardPaneWidths[2] : PortraitWidth;
     return {.Title = title,
             .Tag = "pcs",
             .Body = StructureTable(false),
             .Subtitle = GetResText(Str::StructureListing),
             .HeadBands = {},
             .WidthLimits = {{PhaseIdColumn, name}, {FormulaColumn, formula}},
-            .Overflow = TableOverflow::Figures,
             .ZoomPlot = false};
 }
 

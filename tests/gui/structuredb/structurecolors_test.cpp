@@ -280,10 +280,10 @@ TEST_F(StructureListLooks, ThePrintedListHasNoGraphOfThePatternShown)
     CurrentScan = {};
 }
 
-TEST_F(StructureListLooks, ThePrintedListCutsOnlyNamesAndFormulasAndLeavesOutTheColumnsThatFindNoRoom)
+TEST_F(StructureListLooks, ThePrintedListCutsOnlyNamesAndFormulasAndKeepsEveryColumn)
 {
-    // On a portrait page the seventeen columns do not fit: the short texts stay whole and the last columns go, where
-    // every text had been cut to about ten characters. On a landscape page all fit.
+    // On a portrait page the seventeen columns fit only with the phase IDs and formulas cut short: the space groups
+    // stay whole, where every text had been cut to about ten characters or the columns after b left out.
     const QString name = "Brownmillerite, Calcium iron(III) aluminium oxide";
     AddCSDPhase(CsdFile("looks.csd"), Corundum(), {name, "Ca2 Fe1.04 Al0.96 O5 (synthetic, from the melt)"});
     Click("ExitOK");
@@ -299,11 +299,13 @@ TEST_F(StructureListLooks, ThePrintedListCutsOnlyNamesAndFormulasAndLeavesOutThe
     for (const PageOrientation orientation : {PageOrientation::Portrait, PageOrientation::Landscape}) {
         const QStringList printed = texts(orientation);
         SCOPED_TRACE(printed.join(" | ").toStdString());
-        for (const QString whole : {"a salt", "b corundum", "Na Cl", "Fm-3m (225)", "R-3c (167)", "Space Group"})
+        for (const QString whole : {"a salt", "Na Cl", "Fm-3m (225)", "R-3c (167)", "Space Group", "-3m1", "hR?"})
             EXPECT_TRUE(printed.contains(whole)) << whole.toStdString();
-        EXPECT_FALSE(printed.filter(QRegularExpression("^Brownmillerite, Calc")).isEmpty());
+        EXPECT_EQ(printed.contains("b corundum"), orientation == PageOrientation::Landscape);
+        EXPECT_FALSE(printed.filter(QRegularExpression("^Brownmill")).isEmpty());
         EXPECT_FALSE(printed.contains(name)) << "a name longer than its column is cut";
-        EXPECT_EQ(printed.contains("Density"), orientation == PageOrientation::Landscape);
+        for (const QString column : {"c", "Gamma", "Volume", "Density", "12.991", "254.8"})
+            EXPECT_TRUE(printed.contains(column)) << column.toStdString();
     }
 }
 
