@@ -16,7 +16,6 @@
 #include <functional>
 #include <numeric>
 #include <ranges>
-#include <span>
 
 namespace kelo {
 namespace {
@@ -534,32 +533,24 @@ bool FitMeasured(const FitProfileRec& profile)
 
 std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
 {
-    std::vector<PhaseOrientation> marches(std::size_t(QuantPhaseCount()) + 1);
-    for (int p = 1; p < int(marches.size()); ++p)
-        marches[std::size_t(p)] = PhaseMarch(p);
-    return PhaseIntensities(marches);
-}
-
-std::vector<std::optional<MeasuredIntensity>> PhaseIntensities(const std::vector<PhaseOrientation>& marches,
-                                                               PeakSpacings spacings)
-{
     const int n = QuantPhaseCount();
     std::vector<std::optional<MeasuredIntensity>> result(std::size_t(n) + 1);
+    std::vector<PhaseOrientation> marches(std::size_t(n) + 1);
+    for (int p = 1; p <= n; ++p)
+        marches[std::size_t(p)] = PhaseMarch(p);
     std::vector<Peak> peaks;
-    constexpr std::array<float, 1> Middle{OnePeak[OnePeak.size() / 2]};
-    const std::span<const float> taken = spacings == PeakSpacings::All ? std::span<const float>(OnePeak) : Middle;
-    for (const float onePeak : taken) {
+    for (const float onePeak : OnePeak) {
         std::vector<Peak> spaced = MeasuredPeaks(n, marches, onePeak);
         LeaveOutMissingLines(spaced, n);
         for (Peak& peak : spaced) {
-            peak.Variance *= double(taken.size());
+            peak.Variance *= double(OnePeak.size());
             peaks.push_back(std::move(peak));
         }
     }
     const std::optional<Explanation> explained = Explain(peaks, n);
     if (!explained)
         return result;
-    const double misfit = Misfit(peaks, *explained, double(taken.size()));
+    const double misfit = Misfit(peaks, *explained, double(OnePeak.size()));
     for (std::size_t i = 0; i < explained->Phases.size(); ++i) {
         const int p = explained->Phases[i];
         const double norm = marches[std::size_t(p)].Norm; // what RefIntensity applied, taken out again

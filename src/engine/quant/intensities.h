@@ -30,12 +30,4 @@ bool FitMeasured(const FitProfileRec& profile);
 /// however weak: a cut at some number of deviations would take or leave a peak by how long the powder was counted.
 std::vector<std::optional<MeasuredIntensity>> PhaseIntensities();
 
-struct PhaseOrientation;
-/// The peaks taken at all of the spacings at which lines are measured together, or at the middle one alone, which
-/// costs a fifth and serves to compare one preferred orientation with another.
-enum class PeakSpacings { All, Middle };
-/// The same with each phase's preferred orientation as given, at p, in place of the one set for it.
-std::vector<std::optional<MeasuredIntensity>> PhaseIntensities(const std::vector<PhaseOrientation>& marches,
-                                                               PeakSpacings spacings = PeakSpacings::All);
-
 } // namespace kelo

@@ -28,19 +28,13 @@ bool HasIndices(const FitProfileRec& profile)
 
 PhaseOrientation PhaseMarch(int phase)
 {
+    PhaseOrientation march;
     const OverlayRec& overlay = RefOverlay[phase];
-    const MarchDirection direction{overlay.MarchCoef, {overlay.MarchHKL[0], overlay.MarchHKL[1], overlay.MarchHKL[2]}};
-    CellRec cell;
-    if (!direction.Used() || !overlay.IsCard || !OverlayToCell(phase, cell))
-        return {.Direction = direction};
-    return PhaseMarch(phase, cell, direction);
-}
-
-PhaseOrientation PhaseMarch(int phase, const CellRec& cell, const MarchDirection& direction)
-{
-    PhaseOrientation march{.Cell = cell, .Direction = direction};
+    march.Direction = {overlay.MarchCoef, {overlay.MarchHKL[0], overlay.MarchHKL[1], overlay.MarchHKL[2]}};
+    if (!march.Direction.Used() || !overlay.IsCard || !OverlayToCell(phase, march.Cell))
+        return march;
     CalcVolume(march.Cell);
-    march.Active = direction.Used() && march.Cell.Volume >= SmallestCell;
+    march.Active = march.Cell.Volume >= SmallestCell;
     if (!march.Active)
         return march;
     float largest = 0;

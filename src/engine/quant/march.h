@@ -20,8 +20,6 @@ struct PhaseOrientation {
 
 /// Reads the cell of the phase's card; the correction applies when it has a volume of at least 5 cubic angstrom.
 PhaseOrientation PhaseMarch(int phase);
-/// The same along `direction` in the cell of the phase's card, read before.
-PhaseOrientation PhaseMarch(int phase, const CellRec& cell, const MarchDirection& direction);
 
 /// The reference intensity of a profile's line in per cent of the phase's strongest line, corrected as `march` says.
 float RefIntensity(const PhaseOrientation& march, int phase, const FitProfileRec& profile);

@@ -18,7 +18,6 @@
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/quant/march.h"
-#include "engine/quant/orientationdoubts.h"
 #include "engine/quant/strings.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/peakassignment.h"
@@ -878,7 +877,7 @@ QStringList AssayDoubts(const QStringList& corrections)
         if (measured[std::size_t(p)] && measured[std::size_t(p)]->Miss > MostLineMiss)
             doubts << ResTextSub(Str::LinesMissCard, RefOverlay[p].Name.trimmed(),
                                  Format(measured[std::size_t(p)]->Miss, u"0%"));
-    return doubts << OrientationDoubts() << ProfileFitDoubts();
+    return doubts << ProfileFitDoubts();
 }
 
 QStringList ComputedResultDoubts()

@@ -39,7 +39,6 @@ constexpr ResText NoRirs{47304, "No RIRs: [%1] lacks fitted peaks with a referen
 constexpr ResText StandardCannotServe{88862, "[%1] Cannot Serve as Internal Standard: It Lacks Fitted Peaks, a Weight Fraction or an RIR - Weights Normalised to 100% Instead!"};
 constexpr ResText OrientationWithoutDirection{88869, "Preferred Orientation Not Corrected: [%1] Has a Coefficient but No Direction (HKL) - Weights Uncorrected!"};
 constexpr ResText OrientationWithoutIndices{89511, "Preferred Orientation Not Corrected: [%1] Has No Indices (HKL) on Its Lines or Profiles - Weights Uncorrected!"};
-constexpr ResText LinesFollowOrientation{89752, "[%1] Lines Follow a Preferred Orientation along (%2): Corrected for It, Its Weight Would Be %3%, Beyond 3 ESDs of the Weight Given - Doubtful: Set Its Orientation (HKL) and Seek the Coefficient!"};
 constexpr ResText ProfilesWithoutIndices{89750, "Preferred Orientation Not Corrected at %2 of [%1]\'s Profiles: They Have No Indices (HKL) and Keep Their Lines\' Uncorrected Intensities - Weights Doubtful: Give Them Their Lines\' Indices!"};
 constexpr ResText OrientationNotCorrected{88863, "Preferred Orientation Not Corrected: [%1] Has No Cell Constants - Weights Uncorrected!"};
 constexpr ResText NoRirOf{88861, "No new RIR of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or a weight fraction."};

@@ -8,7 +8,6 @@
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/quant/strings.h"
-#include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/services/workfile/workformat.h"
@@ -752,81 +751,6 @@ TEST(Rir, RirsWorkedOutKeepTheirDoubtsInAWorkFile)
     DecodedWork(typed).Commit();
     RefOverlay[1].RIR = 3.4F;
     EXPECT_TRUE(ComputedResultDoubts().isEmpty());
-}
-
-TEST(Rir, APhaseWhoseLinesFollowAnOrientationThatWouldMoveItsWeightIsDoubted)
-{
-    // Zincite, with the lines and the cell of its card, beside a phase of many lines as its card has them. Zincite's
-    // peaks are those of its lines as a texture along c of r = 0.6 makes them, or as the card has them.
-    LoadPDFIndex();
-    PhaseIdList.Clear();
-    ASSERT_TRUE(FindMineralName("zincite"));
-    std::vector<LineRec> zincite = ReadCardLines(PhaseIdList[1]);
-    std::erase_if(zincite, [](const LineRec& line) { return line.TwoTheta < 20 || line.TwoTheta > 90; });
-    ASSERT_GT(zincite.size(), 10U);
-    const auto addProfile = [](int phase, float twoTheta, int intensity, int area, const LineRec& line) {
-        FitProfileRec& profile = FitProfile.Add({});
-        profile.TwoTheta = twoTheta;
-        profile.Fwhm = 0.1F;
-        profile.BackCounts = 100;
-        profile.AreaCounts = area;
-        profile.TopCounts = profile.BackCounts + area / 5;
-        profile.Esd[EsdHeight] = float(area) / 5;
-        profile.Esd[EsdFwhm] = 1e-6F;
-        profile.Phase = phase;
-        profile.RefIntensity = intensity;
-        std::tie(profile.H, profile.K, profile.L) = std::tuple{line.H, line.K, line.L};
-        ++RefOverlay[phase].FitLines;
-        RefOverlay[phase].Lines.push_back(line);
-    };
-    for (const bool textured : {false, true}) {
-        SCOPED_TRACE(textured ? "textured" : "random");
-        SetQuantPhases({{5.5F, 5.6F}, {3, 2.6F}}, {});
-        // The other phase's lines lie between zincite's.
-        constexpr std::array OtherIntensities{100, 40, 70, 25, 55, 30, 85, 20};
-        int k = 0;
-        for (float angle = 20.5F; angle < 89; angle += 0.7F) {
-            if (std::ranges::any_of(zincite,
-                                    [angle](const LineRec& line) { return std::abs(line.TwoTheta - angle) < 0.5F; }))
-                continue;
-            const int intensity = OtherIntensities.at(std::size_t(k++) % OtherIntensities.size());
-            addProfile(2, angle, intensity, 200 * intensity,
-                       {.D = TwoThetaToD(angle), .TwoTheta = angle, .Intensity = intensity});
-        }
-        OverlayRec& phase = RefOverlay[1];
-        phase.Id = PhaseIdList[1].Id;
-        phase.Db = PhaseIdList[1].Db;
-        phase.IsCard = true;
-        phase.ScaleBase = std::ranges::max(zincite, {}, &LineRec::Intensity).Intensity;
-        phase.MarchHKL = {0, 0, 1};
-        phase.MarchCoef = textured ? 0.6F : 1;
-        const PhaseOrientation march = PhaseMarch(1);
-        ASSERT_EQ(march.Active, textured);
-        for (const LineRec& line : zincite) {
-            FitProfileRec at{.RefIntensity = line.Intensity, .H = line.H, .K = line.K, .L = line.L};
-            // As random, times the March factor of the line.
-            addProfile(1, line.TwoTheta, line.Intensity,
-                       int(std::lround(200 * RefIntensity(march, 1, at) / march.Norm)), line);
-        }
-        for (OverlayRec& overlay : RefOverlay)
-            std::ranges::sort(overlay.Lines, std::greater{}, &LineRec::D);
-        phase.MarchCoef = 1; // weighed as random
-        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
-        const QString said = AssayDoubts().join('\n');
-        const QString doubt = "[Phase 1] Lines Follow a Preferred Orientation along (0 0 1): Corrected for It, Its "
-                              "Weight Would Be ";
-        EXPECT_EQ(said.contains(doubt), textured) << qPrintable(said);
-        EXPECT_EQ(ComputedResultDoubts().join('\n').contains(doubt), textured);
-        // The weights stand as worked out, and so does the phase's orientation.
-        EXPECT_EQ(RefOverlay[1].MarchCoef, 1);
-        EXPECT_EQ(RefOverlay[1].MarchHKL, (std::array{0, 0, 1}));
-        // Corrected as its lines say, it is doubted no more.
-        if (textured) {
-            RefOverlay[1].MarchCoef = 0.6F;
-            ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
-            EXPECT_FALSE(AssayDoubts().join('\n').contains("Lines Follow")) << qPrintable(AssayDoubts().join('\n'));
-        }
-    }
 }
 
 TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
