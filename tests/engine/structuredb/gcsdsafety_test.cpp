@@ -1027,6 +1027,52 @@ TEST_F(GcsdSafety, ARecordOnAUserGroupThatADeletionMovedIsTold)
     DeleteUserSpaceGroup(shipped + 1);
 }
 
+TEST_F(GcsdSafety, ARecordOnEveryKindOfGroupLineAgreesWithItsStructureFile)
+{
+    // The structure file names a group with the marks of its axes or origin after the symbol: rhombohedral axes,
+    // hexagonal axes in the obverse and the reverse setting, a second origin. None of them is told as a moved group.
+    const auto first = [](const std::function<bool(const SpaceGroupRec&)>& kind) {
+        for (int entry = 1; entry <= SpaceGroupCount(); ++entry)
+            if (kind(SpaceGroupTable[entry]))
+                return entry;
+        return 0;
+    };
+    constexpr int ReverseCodes = 230;
+    const auto rhombohedral = [](const SpaceGroupRec& group) { return group.Symbol.trimmed().startsWith(u'R'); };
+    const struct {
+        const char* kind;
+        int entry;
+        bool hexagonalAxes;
+    } cases[] = {
+        {"plain", EntryNamed("Pnma (62)"), false},
+        {"second origin",
+         first([](const SpaceGroupRec& group) { return group.EntryCode < 0 && group.SettingText.startsWith(u'o'); }),
+         false},
+        {"rhombohedral axes", first(rhombohedral), false},
+        {"hexagonal axes",
+         first([&](const SpaceGroupRec& g) { return rhombohedral(g) && g.EntryCode <= ReverseCodes; }), true},
+        {"reverse setting",
+         first([&](const SpaceGroupRec& g) { return rhombohedral(g) && g.EntryCode > ReverseCodes; }), true},
+    };
+    const QString path = CsdFile("kinds.csd");
+    CreateGcsd(path, 1);
+    for (const auto& c : cases) {
+        ASSERT_GT(c.entry, 0) << c.kind;
+        Structure phase = RockSalt();
+        SetSpaceGroup(phase.Cell, c.entry);
+        if (c.hexagonalAxes) {
+            phase.Cell.Lengths = {5, 5, 13};
+            phase.Cell.Angles = {90, 90, 120};
+        }
+        AddCSDPhase(path, phase, {c.kind, "Na Cl"});
+    }
+    for (const GcsdEntry& entry : ReadGcsdDirectory(path)) {
+        const std::optional<QString> told = StructFileDisagreement(path, entry, ReadGcsdStructure(path, entry));
+        EXPECT_FALSE(told.has_value()) << SpaceGroupTable[entry.SpaceGroup].Symbol.toStdString() << ": "
+                                       << told.value_or("").toStdString();
+    }
+}
+
 // One copy changes what it listed after another copy compacted, renumbered or added to the database.
 TEST_F(GcsdSafety, AChangeOfAListOlderThanAnotherCopysChangeIsRefusedAndChangesNoOtherStructure)
 {
