@@ -549,6 +549,18 @@ QString LatticeProcedure(const QString& preset)
     return (name.isEmpty() ? GetResText(Str::NewLatticeCalculation) : name) + SpInBrackets(SystemName());
 }
 
+namespace {
+
+QStringList ColumnCaptions(const Table& table)
+{
+    QStringList captions;
+    for (const TableColumn& column : table.Columns)
+        captions << column.Caption;
+    return captions;
+}
+
+} // namespace
+
 bool SaveLatticeReport(const QString& path, const QString& preset)
 {
     if (IsXmlFile(path))
@@ -558,20 +570,17 @@ bool SaveLatticeReport(const QString& path, const QString& preset)
     QStringList body{"PROC: " + LatticeProcedure(preset), ""};
     if (const QString standard = IntStdLine(); !standard.isEmpty())
         body << standard << "";
-    QString head = AlignText("2-Theta", width - 1) + " " + AlignText(DUnitLabel(true), width - 2) + "   h   k   l  " +
-                   AlignText("a-Axis", width - 2) + "  ";
-    if (HasB())
-        head += AlignText("b-Axis", width - 2) + "  ";
-    if (HasC())
-        head += AlignText("c-Axis", width - 2) + "  ";
-    body << head.trimmed();
-    for (const TableRow& row : table.Rows) {
-        QString line = AlignText(row.Cells[0], width - 1) + " " + AlignText(row.Cells[1], width - 1) + " " +
-                       PadLeft(row.Cells[2], 4) + PadLeft(row.Cells[3], 4) + PadLeft(row.Cells[4], 4) + " ";
-        for (int column = 5; column < int(row.Cells.size()); ++column)
-            line += AlignText(row.Cells[column], width - 2) + "  ";
-        body << line.trimmed();
-    }
+    // The heading is laid out as the rows are, so that each caption stands over its values.
+    const auto line = [width](const QStringList& cells) {
+        QString text = AlignText(cells[0], width - 1) + " " + AlignText(cells[1], width - 1) + " " +
+                       PadLeft(cells[2], 4) + PadLeft(cells[3], 4) + PadLeft(cells[4], 4) + " ";
+        for (int column = 5; column < int(cells.size()); ++column)
+            text += AlignText(cells[column], width - 2) + "  ";
+        return text.trimmed();
+    };
+    body << line(ColumnCaptions(table));
+    for (const TableRow& row : table.Rows)
+        body << line(row.Cells);
     body << "" << LatticeMeansLine() << LatticeDoubts(LatticeAverages());
     return SaveReport(path, Str::LatticeTitle, body);
 }
@@ -580,10 +589,7 @@ QString LatticeClipboardText()
 {
     const Table table = LatticeTable();
     QStringList lines{GetResText(Str::LatticeTitle) + SpInBrackets(SystemName())};
-    QStringList head;
-    for (const TableColumn& column : table.Columns)
-        head << column.Caption;
-    lines << head.join('\t');
+    lines << ColumnCaptions(table).join('\t');
     for (const TableRow& row : table.Rows)
         lines << row.Cells.join('\t');
     const QStringList means = MeanTexts();

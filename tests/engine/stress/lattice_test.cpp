@@ -462,6 +462,31 @@ TEST(LatticeFiles, ReportAndClipboardShowTheTableOfTheWindow)
     const QString text = QString::fromLatin1(ReadBytes(path));
     EXPECT_TRUE(text.contains("Average Lattice Constants = 4.59"));
     EXPECT_TRUE(text.contains("Internal Standard = "));
+    // Each caption of the text report stands over its values: the indices end under "h", "k" and "l", the constants
+    // begin under "a-Axis" and "c-Axis".
+    const QStringList lines = text.split("\r\n");
+    const auto heading = std::ranges::find_if(lines, [](const QString& line) { return line.startsWith("2-Theta"); });
+    ASSERT_NE(heading, lines.end()) << text.toStdString();
+    const QStringList rows(std::next(heading), std::find(std::next(heading), lines.end(), QString()));
+    ASSERT_GE(rows.size(), 3) << text.toStdString();
+    for (const char* caption : {" h ", " k ", " l ", "a-Axis", "c-Axis"}) {
+        const bool index = caption[0] == ' ';
+        const qsizetype at = heading->indexOf(caption) + (index ? 1 : 0);
+        ASSERT_GT(at, 0) << caption;
+        int values = 0;
+        for (const QString& row : rows) {
+            const QChar there = row.size() > at ? row[at] : QChar(' ');
+            EXPECT_TRUE(there == ' ' || (there.isDigit() && (index || row[at - 1] == ' ')))
+                << caption << "\n"
+                << heading->toStdString() << "\n"
+                << row.toStdString();
+            values += there.isDigit() ? 1 : 0;
+        }
+        if (index)
+            EXPECT_EQ(values, rows.size()) << caption << "\n" << text.toStdString();
+        else
+            EXPECT_GT(values, 0) << caption << "\n" << text.toStdString();
+    }
     const QString clip = LatticeClipboardText();
     EXPECT_TRUE(clip.startsWith("Calculate Lattice Constants from Peak Locations and Miller Indices [Tetragonal]"));
     EXPECT_TRUE(clip.contains("2-Theta\td(Å)\th\tk\tl\ta-Axis\tc-Axis") || clip.contains("\th\tk\tl\ta-Axis\tc-Axis"));
