@@ -14,6 +14,11 @@
 #include "engine/stress/latticefiles.h"
 #include "platform/text.h"
 
+#include <QRectF>
+
+#include <algorithm>
+#include <vector>
+
 namespace kelo {
 namespace {
 
@@ -21,16 +26,24 @@ constexpr double LeastGraph = 1200; // twips
 constexpr int LabelBits = 0x1FE;    // the peak labels of bits 1 to 8, which would stand where these do
 
 /// The Miller indices of the table's rows over their peaks, and "*" over the standard's line, by the map that the
-/// pattern was drawn with.
+/// pattern was drawn with. A label that would cover one drawn before stands a label height higher, until it is clear.
 void DrawLatticeSticks(Surface& sheet, const PlotMap& map)
 {
     const TextStyle style{.Color = PrintTextColor(), .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
     const double gap = PlotTextHeight(style.Face);
+    std::vector<QRectF> drawn;
     const auto label = [&](float shown, const QString& text) {
         if (!map.Holds(shown))
             return;
         const double top = map.YOf(std::max(MaxCountsNear(shown - PlotState.ZeroShift), 0));
-        sheet.PlotTextOut({map.XOf(shown), top - gap}, text, style);
+        const double width = PlotTextWidth(text, style.Face);
+        QRectF box(map.XOf(shown) - width / 2, top - 2 * gap, width, gap);
+        const auto covers = [&box](const QRectF& other) { return other.intersects(box); };
+        for (auto below = std::ranges::find_if(drawn, covers); below != drawn.end();
+             below = std::ranges::find_if(drawn, covers))
+            box.moveBottom(below->top());
+        drawn.push_back(box);
+        sheet.PlotTextOut({box.center().x(), box.bottom()}, text, style);
     };
     for (const LatticeRowRec& row : LatticeSet.Rows) {
         const Miller hkl{int(row.H), int(row.K), int(row.L)};

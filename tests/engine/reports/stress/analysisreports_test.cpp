@@ -566,6 +566,19 @@ TEST(LatticeReport, PrintsTheTableAndThePatternWithItsIndices)
     EXPECT_EQ(printer.Pages(), 1);
 }
 
+/// The highest point of the longest line drawn (the pattern) within a label's width of the label's middle.
+double TraceTopUnder(const RecordingSurface& sheet, const DrawnFigure& label)
+{
+    const std::vector<DrawnFigure> lines = sheet.Figures(Figure::Polyline);
+    const auto trace = std::ranges::max_element(lines, {}, [](const DrawnFigure& f) { return f.Points.size(); });
+    double top = std::numeric_limits<double>::max();
+    if (trace != lines.end())
+        for (const QPointF& point : trace->Points)
+            if (std::abs(point.x() - label.Bounds.center().x()) < label.Bounds.width())
+                top = std::min(top, point.y());
+    return top;
+}
+
 TEST(LatticeReport, TheIndicesStandOverTheirPeaksWhereThePageRaisesTheIntensityAxis)
 {
     InstallPattern(GaussianScan({{27.435, 1000}, {36.079, 500}}, 20, 70));
@@ -578,19 +591,44 @@ TEST(LatticeReport, TheIndicesStandOverTheirPeaksWhereThePageRaisesTheIntensityA
     PlotState.ViewHi /= 4;
     const Sheets sheets = RecordReport([](ReportPage& page) { DrawLatticeReport(page, "rutile"); });
     ASSERT_EQ(sheets.size(), 1U);
-    const std::vector<DrawnFigure> lines = sheets[0].Figures(Figure::Polyline);
-    const auto trace = std::ranges::max_element(lines, {}, [](const DrawnFigure& f) { return f.Points.size(); });
-    ASSERT_NE(trace, lines.end());
     for (const char* indices : {"(110)", "(101)"}) {
         const DrawnFigure* label = sheets[0].FindText(indices);
         ASSERT_TRUE(label) << indices;
-        double top = std::numeric_limits<double>::max();
-        for (const QPointF& point : trace->Points)
-            if (std::abs(point.x() - label->Bounds.center().x()) < label->Bounds.width())
-                top = std::min(top, point.y());
+        const double top = TraceTopUnder(sheets[0], *label);
         EXPECT_LE(label->Bounds.bottom(), top) << indices;
         EXPECT_GT(label->Bounds.bottom(), top - 3 * label->Bounds.height()) << indices;
     }
+}
+
+TEST(LatticeReport, TheIndicesOfNearPeaksStandOneAboveTheOther)
+{
+    // Two weak peaks closer on the page than their labels are wide, beside a strong one that sets the scale.
+    InstallPattern(GaussianScan({{25.58, 4000}, {41.68, 150}, {43.36, 160}, {57.50, 150}}, 10, 150));
+    FitProfile = {{.TwoTheta = 25.58F, .TopCounts = 4100, .BackCounts = 100, .K = 1, .L = 2},
+                  {.TwoTheta = 41.68F, .TopCounts = 250, .BackCounts = 100, .L = 6},
+                  {.TwoTheta = 43.36F, .TopCounts = 260, .BackCounts = 100, .H = 2, .L = 2},
+                  {.TwoTheta = 57.50F, .TopCounts = 250, .BackCounts = 100, .H = 1, .K = 1, .L = 6}};
+    LatticeSet.CellType = 2;
+    CollectLatticePeaks();
+    PeakHeader.LabelItems = 0;
+    const Sheets sheets = RecordReport([](ReportPage& page) { DrawLatticeReport(page, "corundum"); });
+    ASSERT_EQ(sheets.size(), 1U);
+    std::vector<QRectF> boxes;
+    for (const char* indices : {"(012)", "(006)", "(202)", "(116)"}) {
+        const DrawnFigure* label = sheets[0].FindText(indices);
+        ASSERT_TRUE(label) << indices;
+        for (const QRectF& other : boxes)
+            EXPECT_FALSE(other.intersects(label->Bounds)) << indices;
+        boxes.push_back(label->Bounds);
+        // Still over its own peak, a label height or two above it.
+        const double top = TraceTopUnder(sheets[0], *label);
+        EXPECT_LE(label->Bounds.bottom(), top) << indices;
+        EXPECT_GT(label->Bounds.bottom(), top - 3 * label->Bounds.height()) << indices;
+    }
+    // A label clear of the others stays where it was: one label height over its peak.
+    const DrawnFigure* alone = sheets[0].FindText("(116)");
+    EXPECT_NEAR(alone->Bounds.bottom(), TraceTopUnder(sheets[0], *alone) - alone->Bounds.height(),
+                alone->Bounds.height() / 2);
 }
 
 } // namespace
