@@ -958,6 +958,19 @@ TEST(FullSM, ThePhasesOfAPatternWhoseLinesAllMoveByOneFactorTakeThatFactorTogeth
     EXPECT_EQ(Believed(Search({{{10, 8000}, {17, 3000, Factor}}}, {}, extra)), (Numbers{10, Other}));
 }
 
+TEST(FullSM, APhaseAtItsCardsCellKeepsItBesideAStrainedOne)
+{
+    // Only the likeliest phase, card 10's, is strained; card 17's lies at its own cell. Moved by card 10's strain, a
+    // card of another compound whose cell lies that much below card 17's would fit card 17's lines without any strain
+    // of its own, and card 17 only 0.6 % off: the pattern's phases do not share the strain, and card 17 stays.
+    constexpr double Factor = 1.006;
+    const std::vector extra{OtherCompoundOf17(0.6, 1 / Factor)};
+    const std::vector<Hit> hits = Search({{{10, 8000, Factor}, {17, 3000}}}, {}, extra);
+    EXPECT_EQ(Believed(hits), (Numbers{10, 17}));
+    ASSERT_TRUE(HitFor(17, hits));
+    EXPECT_NEAR(HitFor(17, hits)->Ratio, 1, 0.0005);
+}
+
 TEST(FullSM, BetweenIsotypesOfOneStandingTheIntensitiesOutweighACellALittleNearer)
 {
     // The specimen's cell is 0.3 % larger than that of card 10, and an isotype of the same standing has 0.35 %.
