@@ -43,7 +43,8 @@ def elements(card):
 
 left_out = set()
 for case in cases:
-    own = by_id[case["source"].split()[0]]
+    # A single phase's source begins with its card; a mixture's names its traits first, then its phases' cards.
+    own = by_id[next(word for word in case["source"].split() if word in by_id)]
     name = case["phases"].split(";")[0].strip().lower()
     size, atoms, group = volume(own), elements(own), own["group_number"]
     for card in refs:

@@ -25,9 +25,13 @@ one, a texture of 0.3-0.5 and its edges 1-3 % off its card's, as a textured soli
 second phase of every mixture, where a card allows, of the first one's space group and other elements with every edge
 within 4 % of the first one's and one at least 0.5 % off, so that their lines lie in pairs; `--faint` makes the minor
 phase of every mixture, with --minor or where the trait is drawn, 0.8-2.5 wt%, so that only its two to four strongest
-lines stand above the noise. Seeded, so each set is the same on every run:
+lines stand above the noise. `--strains MODE` moves the lines of the mixture's phases on d as well, by a strain of
+0.4-0.9 % of either sign: `diff` the strongest phase (by weight times RIR) by it and the next by one of its own, 0.3-0.8 %
+of the other sign or a fifth to a half of the first; `one` the strongest phase alone; `common` every phase by the one
+factor of a wavelength a little off or a warm specimen, `zero` so with a zero error of 0.08-0.25 degree, and `lean` so
+with 150 to 1,000 counts at the top. Seeded, so each set is the same on every run:
     python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART [--minor] [--textured-minor] [--textured-cell]
-        [--isotype] [--faint]
+        [--isotype] [--faint] [--strains diff|one|common|zero|lean]
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
@@ -41,6 +45,7 @@ TEXTURED_MINOR = "--textured-minor" in sys.argv[7:]
 TEXTURED_CELL = "--textured-cell" in sys.argv[7:]
 ISOTYPE = "--isotype" in sys.argv[7:]
 FAINT = "--faint" in sys.argv[7:]
+STRAINS = sys.argv[sys.argv.index("--strains") + 1] if "--strains" in sys.argv[7:] else ""
 rng = random.Random(SEED)
 K1, K2 = 1.54056, 1.54439
 ANODES = {"Cu": (1.54056, 1.54439), "Co": (1.78897, 1.79285), "Cr": (2.28970, 2.29361), "Fe": (1.93604, 1.93998)}
@@ -253,6 +258,26 @@ for k in range(N):
         scales[j] = tuple(next(factors[m] for m in range(3) if abs(edges[m] - edges[i]) < 1e-4 * edges[i])
                           for i in range(3))
         notes[j] += " cell%+.2f%%" % (100 * e)
+    if STRAINS:
+        order = sorted(range(n), key=lambda p: -w[p] * float(phases[p]["rir"]))
+        first_strain = rng.choice([-1, 1]) * rng.uniform(0.004, 0.009)
+        strains = [0.0] * n
+        if STRAINS == "diff" and n > 1:
+            strains[order[0]] = first_strain
+            strains[order[1]] = (-math.copysign(rng.uniform(0.003, 0.008), first_strain) if rng.random() < 0.6
+                                 else first_strain * rng.uniform(0.2, 0.5))
+        elif STRAINS == "one":
+            strains[order[0]] = first_strain
+        else:
+            strains = [first_strain] * n
+            if STRAINS == "zero":
+                zero = rng.choice([-1, 1]) * rng.uniform(0.08, 0.25)
+            if STRAINS == "lean":
+                top = rng.choice([150, 300, 600, 1000])
+        for p in range(n):
+            if strains[p]:
+                scales[p] = tuple(x * (1 + strains[p]) for x in scales[p])
+                notes[p] += " strain%+.2f%%" % (100 * strains[p])
     textures = [None] * n
     if "texture" in traits:
         j = rng.randrange(n)
