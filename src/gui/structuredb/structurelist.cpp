@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace kelo {
@@ -160,14 +161,15 @@ Table StructureTable(bool docked)
 TableReport StructureListReport(const QString& title)
 {
     // Every column is printed. The phase ID and the formula are cut, on a landscape page to the widths that lists
-    // give names and formulas, on a portrait page shorter, so that the other texts, space groups among them, stay
-    // whole where the page has room for them at the smallest print.
+    // give names and formulas, on a portrait page no wider than a short name, so that the other texts, space groups
+    // among them, stay whole where the page has room for them at the smallest print.
     constexpr int PhaseIdColumn = 0;
     constexpr int FormulaColumn = 1;
     constexpr double PortraitWidth = 650; // twips
-    const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
-    const double name = landscape ? RefDbOptions.CardPaneWidths[0] : PortraitWidth;
-    const double formula = landscape ? RefDbOptions.CardPaneWidths[2] : PortraitWidth;
+    const double most =
+        Prefs.ReportOrientation == PageOrientation::Landscape ? std::numeric_limits<double>::infinity() : PortraitWidth;
+    const double name = std::min<double>(RefDbOptions.CardPaneWidths[0], most);
+    const double formula = std::min<double>(RefDbOptions.CardPaneWidths[2], most);
     return {.Title = title,
             .Tag = "pcs",
             .Body = StructureTable(false),
