@@ -17,6 +17,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/refdb/cardcell.h"
 #include "engine/services/files/companions.h"
 #include "engine/stress/celldata.h"
 #include "engine/structures/cellrules.h"
@@ -188,6 +189,17 @@ void TakeLinesAsCellLines()
     if (CalibSet.ReflKind != ReflContent::CellLines)
         CalibSet.StdDev = 0;
     CalibSet.ReflKind = ReflContent::CellLines;
+}
+
+bool StartCellRefinement(bool fromIndexing)
+{
+    Cell.Esd = {};
+    TakeLinesAsCellLines();
+    CalibSet.ErrorWindow = std::max(CalibSet.ErrorWindow, 0.1F);
+    Cell.MergeLines = true;
+    Cell.MaxLines = MaxCellLines;
+    ClampCellRange();
+    return fromIndexing || TakeOverlayCell();
 }
 
 bool ReflHoldsCellLines()

@@ -35,6 +35,11 @@ bool ReflHoldsCellLines();
 /// Keeps the working cell's 2-theta range inside the current pattern, at least 5 degrees wide.
 void ClampCellRange();
 
+/// What a cell refinement starts from, whether its window opens or a task step runs it: no ESDs yet, Refl as the
+/// cell's lines, an error window of at least 0.1 degree, the range clamped, and, unless indexing has handed its cell
+/// over, the cell of the selected reference overlay with its formula and Z. Returns whether a cell was taken.
+bool StartCellRefinement(bool fromIndexing);
+
 /// Sets h, k and l of every peak to 0.
 void ClearPeakHKL();
 

@@ -18,7 +18,6 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
-#include "engine/refdb/cardcell.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/viewrange.h"
@@ -51,11 +50,8 @@ bool IndexPattern(const QString& text)
 bool RefineLatticeConstants(const QString& text)
 {
     SetTaskRefine(text);
-    ClampCellRange();
-    // As the cell window does when it opens: the selected reference overlay gives the cell to start from, with its
-    // formula and Z, unless indexing has handed its cell over.
-    if (CalibSet.ReflKind != ReflContent::IndexedCell)
-        TakeOverlayCell();
+    // As the cell window does when it opens.
+    StartCellRefinement(CalibSet.ReflKind == ReflContent::IndexedCell);
     const int least = MinPeaksToRefine(Cell.CrystalSystem);
     const bool enoughPeaks = EnsurePeakList(PeakListNeed::KeepLines) > least;
     if (enoughPeaks)

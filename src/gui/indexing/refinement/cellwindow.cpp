@@ -20,7 +20,6 @@
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/processing/calibration/displacement.h"
 #include "engine/processing/peaks/peaklist.h"
-#include "engine/refdb/cardcell.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
@@ -53,13 +52,7 @@ public:
           m_fromIndexing(fromIndexing)
     {
         On(Changed::Peaks, [this] { m_peaks.Follow(); });
-        Cell.Esd = {};
-        TakeLinesAsCellLines();
-        CalibSet.ErrorWindow = std::max(CalibSet.ErrorWindow, 0.1F);
-        Cell.MergeLines = true;
-        Cell.MaxLines = MaxCellLines;
-        ClampCellRange();
-        const bool taken = fromIndexing || TakeOverlayCell();
+        const bool taken = StartCellRefinement(fromIndexing);
         // Also a cell that no calculation has met yet shows the volume of its edges and angles.
         CalcVolume(Cell);
         m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
