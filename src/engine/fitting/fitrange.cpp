@@ -39,12 +39,13 @@ void ResumeGroupBackground()
     }
 }
 
-/// The mean of the three counts from one end of a range inwards.
+/// The mean of the three counts from one end of a range inwards; the least count where there is no pattern.
 BackgroundPoint EndPoint(float twoTheta, int inwards)
 {
+    const int last = WorkCounts.Count() - 1;
     double sum = 0;
-    for (int k = 0; k < 3; ++k)
-        sum += WorkCounts[std::clamp(CurrentScan.PointAt(twoTheta) + k * inwards, 0, WorkCounts.Count() - 1)];
+    for (int k = 0; k < 3 && last >= 0; ++k)
+        sum += WorkCounts[std::clamp(CurrentScan.PointAt(twoTheta) + k * inwards, 0, last)];
     return {twoTheta, std::max(TruncToInt(sum / 3), 1)};
 }
 
@@ -54,7 +55,7 @@ BackgroundPoint EndMean(float twoTheta, int inwards, float reach)
     const int last = WorkCounts.Count() - 1;
     double sum = 0;
     int points = 0;
-    for (int point = std::clamp(CurrentScan.PointAt(twoTheta), 0, last);
+    for (int point = last < 0 ? 0 : std::clamp(CurrentScan.PointAt(twoTheta), 0, last);
          point >= 0 && point <= last && std::abs(CurrentScan.AngleAt(point) - twoTheta) <= reach + AngleTolerance;
          point += inwards, ++points)
         sum += WorkCounts[point];

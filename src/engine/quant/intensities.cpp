@@ -198,7 +198,7 @@ bool IsFittedLine(const LineRec& line)
     return 100.0 * line.Intensity > RefOverlay[line.Tag].ScaleBase;
 }
 
-/// The width of the profile whose top lies nearest to an angle.
+/// The width of the profile whose top lies nearest to an angle, of profiles of which there is at least one.
 float WidthNear(const std::vector<Profile>& profiles, float twoTheta)
 {
     const auto nearest = std::ranges::min_element(
@@ -323,7 +323,9 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
     for (LineRec& line : lines)
         line.TwoTheta += shift;
 
-    const auto [peakOf, count] = JoinLines(lines, profiles, onePeak);
+    // Where the fit found nothing at all, the lines are as wide as the empty profiles are taken to be.
+    const std::vector<Profile>& widths = profiles.empty() ? empty : profiles;
+    const auto [peakOf, count] = JoinLines(lines, widths, onePeak);
     std::vector<Peak> peaks(std::size_t(count), Peak{std::size_t(phases)});
     std::vector<bool> measured(peaks.size());
     std::vector<const Profile*> standsFor(lines.size(), nullptr);
@@ -381,7 +383,7 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
         int peak = peakOf[l];
         if (peak < 0) {
             const auto [line, distance] = NearestLine(lines, peakOf, lines[l].TwoTheta);
-            if (line == lines.size() || distance > UnderProfile * WidthNear(profiles, lines[l].TwoTheta))
+            if (line == lines.size() || distance > UnderProfile * WidthNear(widths, lines[l].TwoTheta))
                 continue;
             peak = peakOf[line];
         }

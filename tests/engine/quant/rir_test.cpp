@@ -10,12 +10,14 @@
 #include "engine/quant/strings.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/services/workfile/workformat.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "quantfixture.h"
+#include "support/engine/flatscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/unreadablebrindley.h"
 
@@ -751,6 +753,34 @@ TEST(Rir, RirsWorkedOutKeepTheirDoubtsInAWorkFile)
     DecodedWork(typed).Commit();
     RefOverlay[1].RIR = 3.4F;
     EXPECT_TRUE(ComputedResultDoubts().isEmpty());
+}
+
+TEST(Rir, WhereEveryProfileOfThePhasesFoundNothingNoPhaseIsWeighedAndTheNoteSaysSo)
+{
+    // Two phases with two lines each, a profile given to each line where the pattern shows only its background: the
+    // fit left none of them a height. Nothing measures either phase, on a pattern to fit them to again or without one.
+    const auto nothingFound = [] {
+        SetQuantPhases({{1, 2}, {1, 2}}, {{1, 2000, 100, 30}, {2, 1000, 100, 40}, {1, 500, 50, 50}, {2, 400, 60, 60}});
+        for (FitProfileRec& profile : FitProfile) {
+            profile.AreaCounts = 0;
+            profile.TopCounts = profile.BackCounts + 1;
+        }
+    };
+    for (const bool pattern : {false, true}) {
+        if (pattern)
+            InstallPattern(LevelScan("level.xy", 10, 0.02F, 4001, 100));
+        else
+            CurrentScan.Counts.clear();
+        nothingFound();
+        const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
+        EXPECT_TRUE(std::ranges::none_of(measured, [](const auto& m) { return m.has_value(); })) << pattern;
+        User().Messages.clear();
+        EXPECT_FALSE(CalculateQuant(QuantMode::Weights)) << pattern;
+        EXPECT_EQ(Weights(), (std::vector<double>{0, 0})) << pattern;
+        ASSERT_EQ(User().Messages.size(), 1) << pattern;
+        EXPECT_TRUE(User().Messages[0].startsWith("Unable to Refine Current Profiles.\nNo weight fraction"))
+            << User().Messages[0].toStdString();
+    }
 }
 
 TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
