@@ -61,7 +61,9 @@ std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, Most
 
 /// Which of the lines, in ascending 2-theta, lie where the K-alpha-2 of an earlier line falls, with about half its
 /// height, where the anode has a doublet: a list that was not stripped of K-alpha-2 holds such twins, and any cell
-/// that explains a line explains its twin with it. None where the wavelength is a single one.
+/// that explains a line explains its twin with it. In a pattern whose counts show K-alpha-2 at a share of their own,
+/// as a monochromator that passes part of it leaves it, the lines at that share of an earlier line's height are its
+/// twins too. None where the wavelength is a single one.
 std::vector<bool> TwinsAmong(std::span<const ObsLine> lines);
 
 /// A hit whose fm is below 20, or whose F(N) is above 20.

@@ -29,8 +29,8 @@ struct ObsLine {
     float DStar = 0;    // 1/d, in 1/angstrom
     float DStarSq = 0;  // (1/d)^2
     float TwoTheta = 0; // degrees; with the wavelength, lets the search correct a zero offset
-    /// It lies where the K-alpha-2 of a stronger line falls, with about half its height: a cell that leaves it is not
-    /// charged for it, and it counts as unindexed only.
+    /// It lies where the K-alpha-2 of a stronger line falls, with about half its height or the share of K-alpha-2
+    /// that the pattern's counts show: a cell that leaves it is not charged for it, and it counts as unindexed only.
     bool Twin = false;
 };
 
