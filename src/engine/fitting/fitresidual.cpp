@@ -57,8 +57,10 @@ FitSetupRec FitWindowSetup(const FitGroup& group)
 
 QString FitRangeDoubt()
 {
-    // A range whose profiles have all gone, as with a merge that changed their counts, names none that misses counts.
-    if (std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return InFitRange(FitSetup, profile); }))
+    // A range whose profiles have all gone, as with a merge that changed their counts, names none that misses counts;
+    // nor do profiles without a pattern.
+    if (WorkCounts.Count() == 0 ||
+        std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return InFitRange(FitSetup, profile); }))
         return {};
     // The range is taken by its angles: since the fit, the pattern may have got another step or start.
     return MissedCountsDoubt(
@@ -68,7 +70,7 @@ QString FitRangeDoubt()
 QStringList ProfileFitDoubts()
 {
     const std::set<int> groups = GroupsOfFits();
-    if (groups.size() < 2) {
+    if (groups.size() < 2 || WorkCounts.Count() == 0) {
         const QString doubt = FitRangeDoubt();
         return doubt.isEmpty() ? QStringList() : QStringList(doubt);
     }

@@ -759,11 +759,13 @@ TEST(Rir, WhereEveryProfileOfThePhasesFoundNothingNoPhaseIsWeighedAndTheNoteSays
 {
     // Two phases with two lines each, a profile given to each line where the pattern shows only its background: the
     // fit left none of them a height. Nothing measures either phase, on a pattern to fit them to again or without one.
-    const auto nothingFound = [] {
+    const auto nothingFound = [](int phase = 0) {
         SetQuantPhases({{1, 2}, {1, 2}}, {{1, 2000, 100, 30}, {2, 1000, 100, 40}, {1, 500, 50, 50}, {2, 400, 60, 60}});
         for (FitProfileRec& profile : FitProfile) {
-            profile.AreaCounts = 0;
-            profile.TopCounts = profile.BackCounts + 1;
+            if (phase == 0 || profile.Phase == phase) {
+                profile.AreaCounts = 0;
+                profile.TopCounts = profile.BackCounts + 1;
+            }
         }
     };
     for (const bool pattern : {false, true}) {
@@ -781,6 +783,15 @@ TEST(Rir, WhereEveryProfileOfThePhasesFoundNothingNoPhaseIsWeighedAndTheNoteSays
         EXPECT_TRUE(User().Messages[0].startsWith("Unable to Refine Current Profiles.\nNo weight fraction"))
             << User().Messages[0].toStdString();
     }
+
+    // Where only the second phase's profiles found nothing, the first is weighed without it, and the note names it.
+    CurrentScan.Counts.clear();
+    nothingFound(2);
+    User().Messages.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_EQ(Weights(), (std::vector<double>{100, 0}));
+    ASSERT_EQ(User().Messages.size(), 1);
+    EXPECT_TRUE(User().Messages[0].contains("No weight fraction of [Phase 2]")) << User().Messages[0].toStdString();
 }
 
 TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
