@@ -226,15 +226,17 @@ QStringList BeyondBrindleyTable(int n)
 }
 
 /// That a correction asked for was not applied, for want of a particle size or of its table, or naming the phases that
-/// kept it, or not as far as it was needed; that the pattern is of another radiation than copper's, of which the RIRs
-/// are; and that the lines' intensities are those of a variable slit, which the preference shows them as: each phase's
-/// lines are then scaled to its strongest by the sine of their angles, which the RIRs, of a fixed slit, do not share.
-/// The window asks before it opens on such data; a macro cannot.
-QStringList CorrectionDoubts()
+/// kept it, or not as far as it was needed; that the pattern is of another radiation than copper's: weights are then
+/// worked out with RIRs of copper's, and RIRs worked out from it, though of its own radiation, are measured against the
+/// cards' lines, whose intensities are copper's; and that the lines' intensities are those of a variable slit,
+/// which the preference shows them as: each phase's lines are then scaled to its strongest by the sine of their angles,
+/// which the RIRs, of a fixed slit, do not share. The window asks before it opens on such data; a macro cannot.
+QStringList CorrectionDoubts(QuantMode mode)
 {
     QStringList doubts;
     if (PlotState.AnodeIndex != CopperAnode)
-        doubts << ResTextSub(Str::OtherRadiation, FormatNum(Lambda(), 5));
+        doubts << ResTextSub(mode == QuantMode::Weights ? Str::OtherRadiation : Str::OtherRadiationRirs,
+                             FormatNum(Lambda(), 5));
     if (Prefs.OverlayVariableSlit)
         doubts << GetResText(Str::VariableSlitLines);
     if (QuantSetup.Brindley && QuantSetup.ParticleSize == 0)
@@ -567,7 +569,8 @@ QStringList ComputedRirDoubts()
     QStringList doubts;
     if (!LastRirs->Without.isEmpty())
         doubts << ResTextSub(Str::NoRirOf, LastRirs->Without.join(", "));
-    return doubts << KeptPhaseDoubts() << (LastRirs->Corrections ? *LastRirs->Corrections : CorrectionDoubts());
+    return doubts << KeptPhaseDoubts()
+                  << (LastRirs->Corrections ? *LastRirs->Corrections : CorrectionDoubts(QuantMode::Rirs));
 }
 
 /// A work file keeps the last calculation of RIRs while its RIRs and lines stand, so that, read again, the RIRs keep
@@ -843,7 +846,7 @@ bool CalculateQuant(QuantMode mode)
     }
     // The corrections as this calculation made them: the doubts beside its results say the same after the settings
     // or the weights typed change.
-    const QStringList corrections = CorrectionDoubts();
+    const QStringList corrections = CorrectionDoubts(mode);
     QStringList notes;
     if (mode == QuantMode::Weights) {
         LastRirs.reset();
@@ -863,7 +866,7 @@ bool CalculateQuant(QuantMode mode)
 
 QStringList AssayDoubts()
 {
-    return AssayDoubts(CorrectionDoubts());
+    return AssayDoubts(CorrectionDoubts(QuantMode::Weights));
 }
 
 QStringList AssayDoubts(const QStringList& corrections)

@@ -31,6 +31,7 @@ constexpr ResText SampleUnfitted{88868, "[%1] Sample\'s Profiles Not Fitted - No
 constexpr ResText MixturesSavedAsAnother{88570, "Parameter File Not Saved: Its Mixtures Hold [%2] in the Place of [%1] and Would Be Read Back As [%1]\'s - Move the Overlays into Their Mixtures\' Order!"};
 constexpr ResText WeightsBeyondWhole{88860, "Weight Fractions Sum to %1, Over 100% by Over 3 ESDs - No Sample Holds Them: Check the RIRs and the Standard\'s Weight!"};
 constexpr ResText OtherRadiation{89751, "RIR Quant Assumes Copper Radiation Data - a Pattern of %1 Å Weighed with the RIRs of Copper Radiation, Each Phase Off as Its Lines\' Intensities Change with the Wavelength: Weights Doubtful!"};
+constexpr ResText OtherRadiationRirs{89960, "RIR Quant Assumes Copper Radiation Data - RIRs Worked Out from a Pattern of %1 Å with the Lines\' Intensities of Copper Radiation, Each Phase Off as Its Lines\' Intensities Change with the Wavelength: RIRs Doubtful!"};
 constexpr ResText VariableSlitLines{89221, "RIR Quant Assumes \'Fix-Slit\' Data - Weighed with the Variable-Slit Intensities of the Lines, Each Phase Off by the Angles of Its Strongest Lines: Weights Doubtful!"};
 constexpr ResText BrindleyWithoutSize{89510, "Brindley\'s Correction Not Applied: No Particle Size Given - Intensities Uncorrected: Enter the Average Particle Size in Microns!"};
 constexpr ResText BrindleyNotApplied{88446, "Brindley\'s Correction Not Applied: [%1] Has No Mass Absorption Coefficient or Density - Weights Uncorrected!"};

@@ -831,22 +831,41 @@ TEST(Rir, AnAbsorptionWorkedOutFromTheFormulaFollowsTheAnodeAndOneTypedStays)
     EXPECT_EQ(RefOverlay[2].MAC, 77);
 }
 
-TEST(Rir, WeightsOfAPatternOfAnotherRadiationThanCopperAreDoubted)
+TEST(Rir, WeightsAndRirsOfAPatternOfAnotherRadiationThanCopperAreDoubted)
 {
     // The RIRs are of copper radiation: the window asks before it opens on another, a macro weighs without asking.
+    // RIRs worked out from the pattern are of its own radiation; the cards' lines that it is measured against are
+    // still copper's.
     const QScopedValueRollback anode(PlotState.AnodeIndex);
-    for (const auto& [symbol, doubted] : {std::pair{"Cu", false}, {"Co", true}, {"Mo", true}}) {
-        PlotState.AnodeIndex = FindAnode(symbol);
-        ThreePhases();
-        User().Messages.clear();
-        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
-        const QString doubt = "RIR Quant Assumes Copper Radiation Data - a Pattern of " + FormatNum(Lambda(), 5) +
-                              " Å Weighed with the RIRs of Copper Radiation";
-        EXPECT_EQ(User().LastMessage().startsWith(doubt), doubted) << symbol << qPrintable(User().LastMessage());
-        EXPECT_EQ(ComputedResultDoubts().join('\n').contains(doubt), doubted) << symbol;
-        // The weights are those of the RIRs as they stand.
-        EXPECT_NEAR(Weights()[0], 20.0, Percent) << symbol;
-    }
+    const auto doubtOf = [](QuantMode mode) {
+        return mode == QuantMode::Weights
+                   ? "RIR Quant Assumes Copper Radiation Data - a Pattern of " + FormatNum(Lambda(), 5) +
+                         " Å Weighed with the RIRs of Copper Radiation"
+                   : "RIR Quant Assumes Copper Radiation Data - RIRs Worked Out from a Pattern of " +
+                         FormatNum(Lambda(), 5) + " Å with the Lines' Intensities of Copper Radiation";
+    };
+    for (const QuantMode mode : {QuantMode::Weights, QuantMode::Rirs})
+        for (const auto& [symbol, doubted] : {std::pair{"Cu", false}, {"Co", true}, {"Mo", true}}) {
+            PlotState.AnodeIndex = FindAnode(symbol);
+            ThreePhases();
+            if (mode == QuantMode::Rirs)
+                for (const auto& [p, weight] : {std::pair{1, 0.2F}, {2, 0.4F}, {3, 0.4F}})
+                    RefOverlay[p].WtPct = weight;
+            User().Messages.clear();
+            ASSERT_TRUE(CalculateQuant(mode));
+            const QString doubt = doubtOf(mode);
+            const QString other = doubtOf(mode == QuantMode::Weights ? QuantMode::Rirs : QuantMode::Weights);
+            const QString said = ComputedResultDoubts().join('\n');
+            EXPECT_EQ(User().LastMessage().startsWith(doubt), doubted)
+                << symbol << " " << qPrintable(User().LastMessage());
+            EXPECT_EQ(said.contains(doubt), doubted) << symbol << " " << qPrintable(said);
+            EXPECT_FALSE(said.contains(other)) << symbol << " " << qPrintable(said);
+            // The results are those of the RIRs or the weights as they stand.
+            if (mode == QuantMode::Weights)
+                EXPECT_NEAR(Weights()[0], 20.0, Percent) << symbol;
+            else
+                EXPECT_NEAR(RefOverlay[2].RIR, 1 / 3.4, 1e-5) << symbol;
+        }
 }
 
 TEST(Rir, WeightsFromVariableSlitIntensitiesOfTheLinesAreDoubted)
