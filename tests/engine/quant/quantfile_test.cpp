@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 namespace kelo {
 namespace {
 
@@ -149,10 +152,11 @@ TEST(QuantFile, MixturesKeepTheStepTheyWereMeasuredAtAndOlderFilesReadAsBefore)
     SaveBytes(ranged, bytes.first(bytes.size() - flags - 2 * Shares));
 
     // The sample measured at a quarter of the step; the first phase is read off the mixtures' line.
-    const auto calibrated = [](const QString& file) {
+    const auto calibrated = [](const QString& file) -> std::optional<std::pair<QStringList, float>> {
         QuantSamples.resize(1);
         QuantSetup = {};
-        EXPECT_TRUE(ReadQuantFile(file));
+        if (!ReadQuantFile(file))
+            return std::nullopt;
         TwoPhasePattern("/data/fine.xy", 1.5, 0.005F);
         QuantSamples[1].WtFrac[0] = 0.2F;
         QuantSamples[2].WtFrac[0] = 0.4F;
@@ -161,7 +165,10 @@ TEST(QuantFile, MixturesKeepTheStepTheyWereMeasuredAtAndOlderFilesReadAsBefore)
         const QStringList doubts = CalibrationDoubts(QuantSource::External, Calibrate(QuantSource::External));
         return std::pair{doubts, QuantSetup.PhaseCal[1].CalWt};
     };
-    const auto [doubts, weight] = calibrated(path);
+    // A file that is not read leaves one sample: the test stops before it looks at mixtures that are not there.
+    const auto read = calibrated(path);
+    ASSERT_TRUE(read) << qPrintable(path);
+    const auto& [doubts, weight] = *read;
     EXPECT_EQ(QuantSamples[1].StepSize, 0.02F);
     EXPECT_EQ(QuantSamples[1].StepSeconds, 2) << "as its file gave it";
     EXPECT_EQ(QuantSamples[2].StepSeconds, 0) << "1 s is what a pattern that gives no time is read with";
@@ -172,15 +179,21 @@ TEST(QuantFile, MixturesKeepTheStepTheyWereMeasuredAtAndOlderFilesReadAsBefore)
     EXPECT_NEAR(QuantSamples[2].EndAngle, 60, 0.02);
     EXPECT_FLOAT_EQ(QuantSamples[1].LineShare[0][0], 0.8F) << "of 100 and 25";
     EXPECT_EQ(QuantSamples[1].LineShare, QuantSamples[2].LineShare) << "the same lines in both";
-    const auto [rangedDoubts, rangedWeight] = calibrated(ranged);
+    const auto rangedRead = calibrated(ranged);
+    ASSERT_TRUE(rangedRead) << qPrintable(ranged);
+    const auto& [rangedDoubts, rangedWeight] = *rangedRead;
     EXPECT_EQ(QuantSamples[1].Wavelength, Lambda());
     EXPECT_EQ(QuantSamples[1].LineShare[0][0], 0);
     EXPECT_EQ(rangedWeight, weight);
-    const auto [steppedDoubts, steppedWeight] = calibrated(stepped);
+    const auto steppedRead = calibrated(stepped);
+    ASSERT_TRUE(steppedRead) << qPrintable(stepped);
+    const auto& [steppedDoubts, steppedWeight] = *steppedRead;
     EXPECT_EQ(QuantSamples[1].StepSize, 0.02F);
     EXPECT_EQ(QuantSamples[1].Wavelength, 0);
     EXPECT_EQ(steppedWeight, weight);
-    const auto [olderDoubts, olderWeight] = calibrated(older);
+    const auto olderRead = calibrated(older);
+    ASSERT_TRUE(olderRead) << qPrintable(older);
+    const auto& [olderDoubts, olderWeight] = *olderRead;
     EXPECT_EQ(QuantSamples[1].StepSize, 0);
     EXPECT_TRUE(olderDoubts.filter("Step").isEmpty()) << olderDoubts.join('\n').toStdString();
     EXPECT_EQ(olderWeight, weight);
