@@ -5,6 +5,8 @@
 #include "engine/wholefit/indexcell.h"
 #include "platform/numbertext.h"
 
+#include <cmath>
+
 namespace kelo {
 
 namespace {
@@ -39,8 +41,12 @@ WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const Cell
     phase.Model.Name = overlay.Name.trimmed();
     phase.Model.Formula = overlay.Formula.trimmed();
     phase.Model.CardNumber = cardNumber;
-    // The specimen's absorption, which the absorption and Brindley corrections take, needs every phase's.
-    phase.Model.Header.Density = overlay.Density;
+    // The specimen's absorption, which the absorption and Brindley corrections take, needs every phase's. The card's
+    // density is that of its own cell; the same contents in the cell that the overlay's corrections moved are denser or
+    // lighter by the change of its volume, as they are when the fit refines the cell.
+    const double volumeChange = std::pow(double(overlay.DRatio), 3) * std::sqrt(double(overlay.AxialRatioChange));
+    phase.Model.Header.Density =
+        volumeChange > 0 ? static_cast<float>(overlay.Density / volumeChange) : overlay.Density;
     phase.Model.Header.MassAbsorption = overlay.MAC != 0 ? overlay.MAC : FormulaMAC(phase.Model.Formula);
     phase.ListText = RefOverlayCaption(overlay, false) + " (" + cardNumber + ", 2T=" + FormatNum(last2T, 1) + ")";
     return &phase;

@@ -12,8 +12,8 @@ constexpr double OverlayLinesBeyondScan = 2; // degrees
 
 /// Adds the overlay as a structureless phase of `cell`: its lines with an index other than 000 below the end of the
 /// scan plus OverlayLinesBeyondScan, with their intensities; its name, formula, colour, RIR, intensity scale, density
-/// and mass absorption coefficient (that of its formula where it has none), and `cardNumber`. Null, adding nothing,
-/// when no line qualifies.
+/// (the card's, in `cell` as the overlay's d ratio and axial ratio change move the card's) and mass absorption
+/// coefficient (that of its formula where it has none), and `cardNumber`. Null, adding nothing, when no line qualifies.
 WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const CellRec& cell, double scanEnd,
                           const QString& cardNumber);
 

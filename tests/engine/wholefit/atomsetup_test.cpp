@@ -8,6 +8,7 @@
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/wholefit.h"
+#include "numlib/cell/metric.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -455,6 +456,41 @@ TEST(WholeFitIndexCell, AnOverlayGivesItsIndexedLinesUpTo2DegreesBeyondTheScan)
     EXPECT_EQ(PhaseOfCard(model, "PDF#46-1046"), -1);
     EXPECT_EQ(AddOverlayPhase(model, overlay, cell, 10, "PDF#46-1045"), nullptr) << "no line below 12 degrees";
     EXPECT_EQ(model.LastPhase(), 0);
+}
+
+TEST(WholeFitIndexCell, AnOverlayMovedOnDKeepsTheDensityOfItsContentsInTheMovedCell)
+{
+    // Fluorite, four Ca F2 of 78.075 g/mol in a = 5.462 (3.182 g/cm3), and zincite, two Zn O of 81.38 g/mol in
+    // a = 3.249, c = 5.207 (5.678 g/cm3): their overlays moved on d and on c/a, the cells moved with them.
+    struct Case {
+        QString Formula;
+        CrystalSystem System;
+        float A, C, Gamma, Density, Mass, DRatio, AxialChange;
+    };
+    for (const Case& c :
+         {Case{"Ca F2", CrystalSystem::Cubic, 5.462F, 5.462F, 90, 3.182F, 4 * 78.075F, 1.005F, 1},
+          Case{"Ca F2", CrystalSystem::Cubic, 5.462F, 5.462F, 90, 3.182F, 4 * 78.075F, 0.993F, 1},
+          Case{"Zn O", CrystalSystem::Hexagonal, 3.249F, 5.207F, 120, 5.678F, 2 * 81.38F, 1, 1},
+          Case{"Zn O", CrystalSystem::Hexagonal, 3.249F, 5.207F, 120, 5.678F, 2 * 81.38F, 1.004F, 1.01F}}) {
+        OverlayRec overlay;
+        overlay.Name = overlay.Formula = c.Formula;
+        overlay.Density = c.Density;
+        overlay.RIR = 4;
+        overlay.DRatio = c.DRatio;
+        overlay.AxialRatioChange = c.AxialChange;
+        overlay.Lines = {{.D = 3.15F, .TwoTheta = 28.3F, .Intensity = 100, .H = 1, .K = 1, .L = 1}};
+        CellRec cell;
+        cell.CrystalSystem = c.System;
+        cell.Lengths = {c.A * c.DRatio, c.A * c.DRatio, c.C * c.DRatio * std::sqrt(c.AxialChange)};
+        cell.Angles = {90, 90, c.Gamma};
+        CalcVolume(cell);
+        WPFModel model = NewWPFModel();
+        const WPFPhase* phase = AddOverlayPhase(model, overlay, cell, 100, "PDF#99-0001");
+        ASSERT_NE(phase, nullptr);
+        const double fromContents = c.Mass / 0.602214 / cell.Volume;
+        EXPECT_NEAR(phase->Model.Header.Density, fromContents, 0.002)
+            << qPrintable(c.Formula) << " moved by " << c.DRatio << " on d and " << c.AxialChange << " on c/a";
+    }
 }
 
 TEST(WholeFitIndexCell, CardPhasesGiveTheSpecimenItsAbsorptionAndNoNoteOnHeavyElementsTheyLack)
