@@ -243,6 +243,50 @@ std::vector<Hit> Listed(const std::vector<std::vector<Ranked>>& groups, int most
     return hits;
 }
 
+// The factor's odds are the pattern's, and speak for the phases that share it. A card that the search at the factor
+// believes, and the first search did not, whose cell lies off the moved one by a strain of its own is in only by the
+// others' odds: it must be surer by the factor's `charge` than the first search's phases whose peaks it takes were,
+// or, where it takes none, than it was itself there; else those phases keep their cards and fits, and it is not
+// believed. `together` is at the pattern's own wavelength already, and `strain` is the factor.
+void KeepWhatTheFactorDoesNotBearOut(Analysis& together, const Analysis& first, double strain, double charge)
+{
+    const auto in = [](auto& found, std::size_t index) {
+        return std::ranges::find(found.Verdicts, index, &Verdict::Index);
+    };
+    const auto believedIn = [&](const Analysis& found, std::size_t index) {
+        const auto verdict = in(found, index);
+        return verdict != found.Verdicts.end() && verdict->Believed;
+    };
+    std::vector<Verdict> kept;
+    for (Verdict& added : together.Verdicts) {
+        if (!added.Believed || believedIn(first, added.Index))
+            continue;
+        std::vector<const Verdict*> displaced;
+        for (const Verdict& was : first.Verdicts) {
+            if (const auto now = in(together, was.Index);
+                was.Believed && now != together.Verdicts.end() && !now->Believed && now->Rival == added.Index)
+                displaced.push_back(&was);
+        }
+        double before = -std::numeric_limits<double>::infinity();
+        if (displaced.empty()) {
+            if (const auto own = in(first, added.Index); own != first.Verdicts.end())
+                before = own->LogOdds;
+        }
+        for (const Verdict* was : displaced)
+            before = std::max(before, was->LogOdds);
+        const bool shares = std::abs(added.Fit.Place.Strain - strain) < CommonStrain;
+        if (shares || added.LogOdds >= before + charge)
+            continue;
+        added.Believed = false;
+        for (const Verdict* was : displaced)
+            kept.push_back(*was);
+    }
+    for (const Verdict& was : kept) {
+        Verdict& now = *in(together, was.Index);
+        now = was;
+    }
+}
+
 // A wavelength a little off, or a specimen measured warm, moves the lines of all its phases by one factor on d. Where
 // the first search's likeliest phase fits only so strained, beside others, the pattern is searched again with every
 // card's cell moved by that factor, each card keeping its own strain about it: a card of another compound whose cell
@@ -265,14 +309,14 @@ bool TakeCommonStrain(Analysis& found, const Evidence& evidence, const CardSourc
     auto together = AnalyseMixture(moved, cards, options, progress);
     if (!together)
         return false;
-    if (BelievedOdds(*together) >=
-            BelievedOdds(found) + Tolerances(options).Strain.Surprise(strain) + CommonStrainOdds &&
-        !LeavesTallest(*together, evidence) &&
+    const double charge = Tolerances(options).Strain.Surprise(strain) + CommonStrainOdds;
+    if (BelievedOdds(*together) >= BelievedOdds(found) + charge && !LeavesTallest(*together, evidence) &&
         UnexplainedShare(*together, evidence) <= std::max(UnexplainedShare(found, evidence), FallbackLeft)) {
         for (Verdict& verdict : together->Verdicts) {
             verdict.Fit.Place.Strain += strain;
             verdict.Fit.Shift.Ratio *= std::exp(strain);
         }
+        KeepWhatTheFactorDoesNotBearOut(*together, found, strain, charge);
         found = std::move(*together);
     }
     return true;

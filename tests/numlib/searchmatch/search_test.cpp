@@ -971,6 +971,21 @@ TEST(FullSM, APhaseAtItsCardsCellKeepsItBesideAStrainedOne)
     EXPECT_NEAR(HitFor(17, hits)->Ratio, 1, 0.0005);
 }
 
+TEST(FullSM, ACardThatOnlyTheFactorOfTheOtherPhasesLetsInBesideThemKeepsOutThePhaseThatTheFirstSearchFoundAtItsCell)
+{
+    // Cards 10's, 20's and 30's phases share a factor on d, and are surer searched at it; card 17's lies at its own
+    // cell.
+    // Moved by the factor, a card of another compound fits card 17's lines better than card 17 does, but only with
+    // a strain of its own: the factor speaks for the phases that share it, and card 17 keeps its place.
+    constexpr double Factor = 1.006;
+    const std::vector extra{OtherCompoundOf17(0.15, 0.9975)};
+    const std::vector<Hit> hits =
+        Search({{{10, 8000, Factor}, {20, 3000, Factor}, {30, 3000, Factor}, {17, 3000}}}, {}, extra);
+    EXPECT_EQ(Believed(hits), (Numbers{10, 17, 20, 30}));
+    ASSERT_TRUE(HitFor(17, hits));
+    EXPECT_NEAR(HitFor(17, hits)->Ratio, 1, 0.0005);
+}
+
 TEST(FullSM, BetweenIsotypesOfOneStandingTheIntensitiesOutweighACellALittleNearer)
 {
     // The specimen's cell is 0.3 % larger than that of card 10, and an isotype of the same standing has 0.35 %.
