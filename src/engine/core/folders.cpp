@@ -67,7 +67,7 @@ void UserNameSetup()
     CurrentUser = LoginUser();
     UseLastUser = RegReadInt("User", "Show") != 0;
     UserAverage = RegReadInt("User", "Average");
-    SetupFolders(StartProjectId(CurrentUser));
+    UserSettings = SetupFolders(StartProjectId(CurrentUser));
 }
 
 QString StartUserFolder()

@@ -22,6 +22,8 @@ inline QString CurrentUser;      ///< The login name.
 inline QString UserBase;         ///< The project ID; the login name when there is none.
 inline bool UseLastUser = false; ///< Start with the last project ID, without offering the chooser.
 inline int UserAverage = 0;      ///< Kept in the registry beside these.
+/// Each user has settings and folders of their own: off when the user's folders could not be set up.
+inline bool UserSettings = true;
 
 /// Finds the user and the project ID to start with, and sets up their folders.
 void UserNameSetup();

@@ -91,6 +91,7 @@ struct RefDbPathsRec {
     QString IcsdPath;                              // ICSD
     QString GcsdFile = QStringLiteral("user.csd"); // GCSD
     QString CsdFolder;
+    QString SharedCsdFolder; // the program's own: databases that the installation's owner made for every user
 };
 inline RefDbPathsRec RefDbPaths;
 

@@ -3,8 +3,11 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/datetext.h"
 #include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
+#include "engine/model/installationowner.h"
+#include "engine/model/refdatabases.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdstore.h"
@@ -199,11 +202,58 @@ QStringList GcsdFilesOfFolder()
     return paths;
 }
 
+namespace {
+
+QString SharedFolder()
+{
+    return QDir::cleanPath(RefDbPaths.SharedCsdFolder);
+}
+
+/// The databases of the folder that hold structures, by full path and name.
+QStringList FilledGcsdFiles(const QString& folderPath)
+{
+    QStringList paths;
+    const QDir folder(folderPath);
+    for (const QString& name : folder.entryList({"*.csd"}, QDir::Files, QDir::Name))
+        if (const CsdCount count = CsdCountText(folder.filePath(name)); count.Valid && count.Count > 0)
+            paths << folder.filePath(name);
+    return paths;
+}
+
+} // namespace
+
+bool SharedGcsdOffered()
+{
+    // The owner's own folder may be the program's: what they made there is theirs.
+    return UserSettings && !IsInstallationOwner() && !RefDbPaths.SharedCsdFolder.isEmpty() &&
+           SharedFolder() != QDir::cleanPath(RefDbPaths.CsdFolder);
+}
+
+bool IsSharedGcsd(const QString& gcsdPath)
+{
+    return SharedGcsdOffered() && QDir::cleanPath(FolderPart(CSDPartPath(gcsdPath, 1))) == SharedFolder();
+}
+
+bool IsReadOnlyGcsd(const QString& gcsdPath)
+{
+    return IsSpecialCSD(gcsdPath) || IsSharedGcsd(gcsdPath);
+}
+
+QStringList SharedGcsdFiles()
+{
+    return SharedGcsdOffered() ? FilledGcsdFiles(SharedFolder()) : QStringList{};
+}
+
+QString GcsdPathOf(const QString& file)
+{
+    return IsSharedGcsd(file) ? QDir::cleanPath(file) : FilePart(file);
+}
+
 QStringList OtherGcsdFiles(const QString& gcsdPath)
 {
     const QString current = QDir::cleanPath(CSDPartPath(gcsdPath, 1));
     QStringList others;
-    for (const QString& path : GcsdFilesOfFolder()) {
+    for (const QString& path : GcsdFilesOfFolder() + SharedGcsdFiles()) {
         if (path.compare(current, Qt::CaseInsensitive) == 0)
             continue;
         if (const CsdCount count = CsdCountText(path); count.Valid && count.Count > 0)

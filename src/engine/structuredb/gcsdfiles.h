@@ -48,8 +48,23 @@ QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash = false);
 
 /// The databases of the structure-database folder, by full path and name.
 QStringList GcsdFilesOfFolder();
-/// The databases of the structure-database folder but `gcsdPath`, by full path and name, that hold structures: where a
-/// structure recalled by its number from outside the database window is looked for when the current database lacks it.
+/// Whether the databases that the installation's owner made in the program's folder for every user are offered: with
+/// settings of each user's own, to every user but the owner.
+bool SharedGcsdOffered();
+/// Whether the database lies in the program's folder of databases for every user, and is offered there: no user but
+/// the owner may change it.
+bool IsSharedGcsd(const QString& gcsdPath);
+/// Whether the database must not be changed: a built-in one, or one of the program's folder for every user.
+bool IsReadOnlyGcsd(const QString& gcsdPath);
+/// The databases of the program's folder for every user that hold structures, by full path and name; none where they
+/// are not offered.
+QStringList SharedGcsdFiles();
+/// The GCSD path that names the database: its name alone in the structure-database folder, else its full path.
+QString GcsdPathOf(const QString& file);
+
+/// The databases of the structure-database folder but `gcsdPath`, by full path and name, that hold structures, and
+/// after them those of the program's folder for every user: where a structure recalled by its number from outside the
+/// database window is looked for when the current database lacks it.
 QStringList OtherGcsdFiles(const QString& gcsdPath);
 
 /// Whether a set was built from the ICSD, as its path says by holding "icsd" in any case.

@@ -49,7 +49,7 @@ void xCData::RenameDatabase()
 void xCData::DeleteDatabase()
 {
     const int count = DatabaseCount();
-    if (count < 0 || (m_files.size() == 1 && count == 0))
+    if (count < 0 || CurrentFile()->Shared || (m_files.size() == 1 && count == 0))
         return;
     if (count != 0 && (IsSpecialCSD(CurrentGcsd()) || !ConfirmDelete(RefDbPaths.GcsdFile)))
         return;
@@ -141,12 +141,13 @@ void xCData::MergeWith(const QString& other)
         return;
     // The records of the database with the higher last number are copied, which needs room for twice its size.
     const std::optional<GcsdCounts> own = ReadGcsdCounts(CurrentGcsd());
-    const std::optional<GcsdCounts> theirs = ReadGcsdCounts(CsdFile(other));
+    const QString otherPath = CSDPartPath(other, 1);
+    const std::optional<GcsdCounts> theirs = ReadGcsdCounts(otherPath);
     const bool theirsAppended = own && theirs && theirs->LastNumber > own->LastNumber;
-    if (GcsdDiskTooFull(theirsAppended ? CsdFile(other) : CurrentGcsd(), 2))
+    if (GcsdDiskTooFull(theirsAppended ? otherPath : CurrentGcsd(), 2))
         return;
     try {
-        MergeGcsd(CurrentGcsd(), CsdFile(other), CsdFile(*name));
+        MergeGcsd(CurrentGcsd(), otherPath, CsdFile(*name));
     } catch (const Error& error) {
         ShowMsg(error.Description(), Msg::Information);
         return;
@@ -169,13 +170,14 @@ void xCData::SaveNotice()
     if (!m_noticeChanged)
         return;
     m_noticeChanged = false;
-    if (m_database.isEmpty() || IsSpecialCSD(m_database))
+    if (m_database.isEmpty() || IsReadOnlyGcsd(m_database))
         return;
     SaveGcsdNotice(m_database, m_notice);
     // The file list gives the date of the file, which the notice has just changed.
-    const auto at = std::ranges::find(m_files, FilePart(m_database), &DatabaseFile::Name);
+    const auto at = std::ranges::find_if(
+        m_files, [this](const DatabaseFile& file) { return CSDPartPath(file.Path, 1) == m_database; });
     if (at != m_files.end())
-        if (const CsdCount count = CsdCountText(at->Name); count.Valid)
+        if (const CsdCount count = CsdCountText(at->Path); count.Valid)
             at->Description = count.Description;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/status.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
+#include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/files/csdentrypoints.h"
@@ -113,7 +114,12 @@ std::vector<DatabaseFile> DatabaseFiles()
     for (const QString& name : names) {
         const CsdCount count = CsdCountText(name);
         if (count.Valid)
-            files.push_back({name, count.Description, count.Count});
+            files.push_back({name, name, count.Description, count.Count});
+    }
+    for (const QString& path : SharedGcsdFiles()) {
+        const CsdCount count = CsdCountText(path);
+        files.push_back(
+            {FilePart(path), GcsdPathOf(path), count.Description + GetResText(Str::PowerUserGcsd), count.Count, true});
     }
     return files;
 }
@@ -198,7 +204,7 @@ void AddStructureFiles(const QStringList& paths, int categories)
 
 bool RefusedAsBuiltIn()
 {
-    if (!IsSpecialCSD(CurrentGcsd()))
+    if (!IsReadOnlyGcsd(CurrentGcsd()))
         return false;
     ShowStatus(Status::Logged, Str::SpecialGcsd);
     return true;

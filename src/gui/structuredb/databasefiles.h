@@ -10,20 +10,24 @@
 
 namespace kelo {
 
-/// A database of the structure-database folder, with its structure count.
+/// A database of the structure-database folder, or of the program's folder for every user, with its structure count.
 struct DatabaseFile {
     QString Name;
+    QString Path; // the GCSD path that names it: the name alone in the structure-database folder
     QString Description;
     int Count = 0;
+    bool Shared = false; // of the program's folder, which the user cannot change
 };
 
+/// The databases of the structure-database folder, and after them those of the program's folder for every user that
+/// hold structures, where they are offered.
 std::vector<DatabaseFile> DatabaseFiles();
 
 /// Makes the current database, with its structure folder, when it is named by its name alone and is not there yet.
 bool MakeNamedDatabase();
 
-/// Whether the current database is a built-in one, which must not be changed: the status line and the log then say
-/// so.
+/// Whether the current database is a built-in one, or one of the program's folder for every user, which must not be
+/// changed: the status line and the log then say so.
 bool RefusedAsBuiltIn();
 
 /// The first number of a new database, or of a renumbering: the proposal when the question is cancelled.

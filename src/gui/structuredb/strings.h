@@ -93,6 +93,7 @@ constexpr ResText AtomListMissing{7114, "Atom List Missing"};
 constexpr ResText LatticeConstantsMissing{7080, "Lattice Constants Missing"};
 
 constexpr ResText SpecialGcsd{7127, "Special GCSD can not be modified!"};
+constexpr ResText PowerUserGcsd{1249, " (* Created by Power User)"};
 
 constexpr ResText SimilarStructures{49304, "&Similar Structures"};
 

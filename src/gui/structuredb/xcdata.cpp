@@ -98,7 +98,9 @@ bool xCData::event(QEvent* event)
 
 const DatabaseFile* xCData::CurrentFile() const
 {
-    const auto at = std::ranges::find(m_files, FilePart(CurrentGcsd()), &DatabaseFile::Name);
+    const QString current = CurrentGcsd();
+    const auto at =
+        std::ranges::find_if(m_files, [&](const DatabaseFile& file) { return CSDPartPath(file.Path, 1) == current; });
     return at == m_files.end() ? nullptr : &*at;
 }
 
@@ -199,7 +201,7 @@ Item xCData::EditRow()
     const auto others = [this](Menu& menu) {
         std::vector<const DatabaseFile*> mergeable;
         for (const DatabaseFile& file : m_files)
-            if (file.Name != FilePart(CurrentGcsd()) && file.Count > 0 && file.Count < MostUserRecords)
+            if (&file != CurrentFile() && file.Count > 0 && file.Count < MostUserRecords)
                 mergeable.push_back(&file);
         if (mergeable.empty())
             return;
@@ -207,7 +209,7 @@ Item xCData::EditRow()
         menu.AddSeparator();
         for (std::size_t i = 0; i < mergeable.size(); ++i)
             menu.Add(Indexed("optGCSD", int(i)), "&" + QString::number(i + 1) + "  " + mergeable[i]->Description,
-                     Changing([this, name = mergeable[i]->Name] { MergeWith(name); }));
+                     Changing([this, path = mergeable[i]->Path] { MergeWith(path); }));
     };
     return Tight(Row{
         Button("AddOne", Str::Add, Changing([this] { AddStructure(false); })).Tip(Str::AddTip).EnabledIf([this] {
@@ -297,7 +299,7 @@ void xCData::ChooseDatabase(int position)
     ClearListed();
     if (position >= 0 && position < int(m_files.size())) {
         const DatabaseFile& file = m_files[std::size_t(position)];
-        RefDbPaths.GcsdFile = file.Name;
+        RefDbPaths.GcsdFile = file.Path;
         const bool asked = ShiftDown() || CtrlDown() || AltDown();
         if (file.Count <= MostListedStructures && (asked || file.Count <= MostListedOnChoice))
             LoadListed();

@@ -5,6 +5,7 @@
 
 #include "engine/core/errorhandler.h"
 #include "engine/structuredb/categories.h"
+#include "engine/structuredb/gcsdfiles.h"
 #include "engine/structures/database/gcsd.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/tableview.h"
@@ -67,7 +68,7 @@ private:
     void ChooseIcsd(int position);
     void SendToFit();
 
-    bool Editable() const { return !IsSpecialCSD(CurrentGcsd()); }
+    bool Editable() const { return !IsReadOnlyGcsd(CurrentGcsd()); }
     /// The structures of the chosen database; -1 when none is chosen.
     int DatabaseCount() const;
     /// The structure window's structure can be added.

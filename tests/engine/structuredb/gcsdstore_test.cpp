@@ -1,6 +1,9 @@
+#include "engine/core/folders.h"
 #include "engine/core/settings/databasepaths.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
+#include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
@@ -12,14 +15,18 @@
 #include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/places.h"
 #include "platform/safesave.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/killedswap.h"
+#include "support/sandbox.h"
 #include "support/shareddata.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QThread>
 #include <QtEndian>
 #include <gmock/gmock.h>
@@ -794,6 +801,43 @@ TEST(GcsdReferenceFile, SaysWhichPatternsTookTheIsotropicBForInvalidAnisotropicV
     EXPECT_EQ(User().LastStatus(), "Invalid Temperature Factor [Na1] [Odd salt]");
     EXPECT_TRUE(AddStructureToUserfile(path, ReadGcsdDirectory(path)[0], db));
     EXPECT_EQ(ReferenceFileNote("x.xid", CreateReferenceFile(path, "ODDCALC", 99)).count('\n'), 1);
+}
+
+TEST_F(GcsdStore, OnlyAnotherUserWithSettingsOfTheirOwnIsOfferedTheProgramsDatabasesAndMayNotChangeThem)
+{
+    RefDbPaths.SharedCsdFolder = AddSlash(Scratch("program/csd"));
+    MakeFolder(RefDbPaths.SharedCsdFolder);
+    const QString shared = QDir::cleanPath(RefDbPaths.SharedCsdFolder + "minerals.csd");
+    CreateGcsd(shared, 1);
+    AddCSDPhase(shared, RockSalt(), {"Halite", "Na Cl"});
+    CreateGcsd(RefDbPaths.SharedCsdFolder + "empty.csd", 1);
+    CreateGcsd(CsdFile("mine.csd"), 1);
+    AddCSDPhase(CsdFile("mine.csd"), RockSalt(), {"Halite", "Na Cl"});
+    CreateGcsd(CsdFile("user.csd"), 1);
+    const QString mine = QDir(CsdFile({})).filePath("mine.csd");
+    struct Case {
+        QString Owner;
+        bool OwnSettings;
+        bool Offered;
+    };
+    for (const Case& c :
+         {Case{"someone else", true, true}, Case{LoginName(), true, false}, Case{"someone else", false, false}}) {
+        SCOPED_TRACE(c.Owner.toStdString() + (c.OwnSettings ? ", own settings" : ""));
+        QSettings(QSettings::IniFormat, QSettings::SystemScope, "QLV", "KELO6").setValue("Owner", c.Owner);
+        UserSettings = c.OwnSettings;
+        EXPECT_EQ(SharedGcsdFiles(), c.Offered ? QStringList{shared} : QStringList{}) << "the empty one is not offered";
+        EXPECT_EQ(OtherGcsdFiles("user.csd"), c.Offered ? (QStringList{mine, shared}) : QStringList{mine});
+        EXPECT_EQ(IsReadOnlyGcsd(shared), c.Offered);
+        EXPECT_EQ(GcsdPathOf(shared), c.Offered ? shared : "minerals.csd");
+        EXPECT_FALSE(IsReadOnlyGcsd("mine.csd"));
+        EXPECT_TRUE(IsReadOnlyGcsd("qlv-minerals.csd"));
+    }
+    // Where the user's own folder is the program's, what lies there is the user's own.
+    QSettings(QSettings::IniFormat, QSettings::SystemScope, "QLV", "KELO6").setValue("Owner", "someone else");
+    UserSettings = true;
+    RefDbPaths.SharedCsdFolder = RefDbPaths.CsdFolder;
+    EXPECT_TRUE(SharedGcsdFiles().isEmpty());
+    EXPECT_FALSE(IsReadOnlyGcsd("mine.csd"));
 }
 
 } // namespace

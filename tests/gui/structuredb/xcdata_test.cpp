@@ -32,6 +32,7 @@
 #include "gui/structuredb/structurelist.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/places.h"
 #include "platform/safesave.h"
 #include "platform/textfile.h"
 #include "support/engine/icsdwebtext.h"
@@ -45,12 +46,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -929,6 +932,113 @@ TEST_F(StructureDatabaseWindow, ABuiltInDatabaseCannotBeChanged)
     ASSERT_EQ(RefDbPaths.GcsdFile, "other.csd");
     for (const QString& name : changing)
         EXPECT_TRUE(IsEnabled(name)) << name.toStdString();
+}
+
+QStringList FileListTexts()
+{
+    const auto& files = Find<QComboBox>("fList");
+    QStringList texts;
+    for (int i = 0; i < files.count(); ++i)
+        texts << files.itemText(i);
+    return texts;
+}
+
+/// The bytes of the four parts of a database and of its log.
+QList<QByteArray> PartsOf(const QString& gcsdPath)
+{
+    QList<QByteArray> parts;
+    for (int kind = 1; kind <= 5; ++kind)
+        parts << (FileExists(CSDPartPath(gcsdPath, kind)) ? BytesOf(CSDPartPath(gcsdPath, kind)) : QByteArray());
+    return parts;
+}
+
+TEST_F(StructureDatabaseWindow, AnotherUserReadsButCannotChangeTheDatabasesThatTheOwnerMadeForEveryUser)
+{
+    StartWithPatternF();
+    RefDbPaths.SharedCsdFolder = AddSlash(Scratch("program/csd"));
+    MakeFolder(RefDbPaths.SharedCsdFolder);
+    const QString shared = WriteSaltDatabase(RefDbPaths.SharedCsdFolder + "minerals.csd", 501);
+    CreateGcsd(RefDbPaths.SharedCsdFolder + "empty.csd", 1);
+    WriteSaltDatabase(CsdFile("mine.csd"), 2);
+    WriteDefaultCategories(CategoryFile());
+    const QList<QByteArray> before = PartsOf(shared);
+    const QString mine = CsdCountText("mine.csd").Description;
+    const QString sharedText = CsdCountText(shared).Description + " (* Created by Power User)";
+    RefDbPaths.GcsdFile = "mine.csd";
+    const auto showWindowAs = [](const QString& owner) {
+        DiscardWindows();
+        QSettings(QSettings::IniFormat, QSettings::SystemScope, "QLV", "KELO6").setValue("Owner", owner);
+        ShowWindow(WindowId::xTrace);
+        ShowWindow(WindowId::xWhole);
+        ShowWindow(WindowId::xCData); // the newest, whose controls the driver finds
+        Settle();
+    };
+
+    // The owner, and a user whose settings are not their own, see only the databases of their own folder.
+    showWindowAs(LoginName());
+    EXPECT_EQ(FileListTexts(), QStringList{mine});
+    UserSettings = false;
+    showWindowAs("someone else");
+    EXPECT_EQ(FileListTexts(), QStringList{mine});
+    UserSettings = true;
+
+    // Another user sees those of the program's folder that hold structures after their own.
+    CurrentStructure = Salt(5.6F);
+    showWindowAs("someone else");
+    ASSERT_EQ(FileListTexts(), (QStringList{mine, sharedText}));
+    Pick("fList", sharedText);
+    Settle();
+    EXPECT_EQ(RefDbPaths.GcsdFile, QDir::cleanPath(shared));
+    EXPECT_EQ(TextOf("fList"), sharedText);
+    EXPECT_EQ(Shown().RowCount(), 0) << "too many to list when chosen";
+    const QStringList changing{"Rename", "AddOne", "fErase", "PackOK", "cMerge",
+                               "EditOK", "FlipOK", "GCSNum", "cList",  "txtWho"};
+    for (const QString& name : changing)
+        EXPECT_FALSE(IsEnabled(name)) << name.toStdString();
+
+    // Its structures are searched and listed, and handed on as those of any database.
+    InNextDialog([] {
+        Type("CellC1(0)", "5.0095");
+        Type("CellC2(0)", "5.0155");
+        Click("CellOK");
+    });
+    Click("FindOK");
+    Choose("optFind(3)");
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"10", "11", "12", "13", "14", "15"}));
+    CurrentStructure = {};
+    ClickRow("pList", 3);
+    Press("pList", "Return");
+    EXPECT_EQ(CurrentStructure.Name, "salt 12");
+    EXPECT_EQ(CurrentStructure.Header.GcsNumber, 12);
+    const int phases = CurrentWPFModel.LastPhase();
+    Click("WPFAdd");
+    Settle();
+    ASSERT_EQ(CurrentWPFModel.LastPhase(), phases + 1);
+    EXPECT_EQ(CurrentWPFModel.Phases[CurrentWPFModel.LastPhase()].Model.Name, "salt 12");
+    Click("FindOK");
+    Choose("optFind(14)");
+    Settle();
+    EXPECT_EQ(Shown().RowCount(), 501);
+
+    // Nothing changes it: the Delete key marks nothing.
+    for (const QString& name : changing)
+        EXPECT_FALSE(IsEnabled(name)) << name.toStdString();
+    Press("pList", "Delete");
+    Settle();
+    EXPECT_EQ(StatusLine().Text, "Special GCSD can not be modified!");
+    EXPECT_EQ(PartsOf(shared), before);
+
+    // A number recalled from outside that only the program's folder holds makes its database the current one.
+    Pick("fList", mine);
+    Settle();
+    ASSERT_EQ(RefDbPaths.GcsdFile, "mine.csd");
+    ASSERT_TRUE(RecallFromCsd(170, 0, {}));
+    Settle();
+    EXPECT_EQ(RefDbPaths.GcsdFile, QDir::cleanPath(shared));
+    EXPECT_EQ(TextOf("fList"), sharedText);
+    EXPECT_FALSE(IsEnabled("FlipOK"));
+    EXPECT_EQ(PartsOf(shared), before);
 }
 
 TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd)

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/places.h"
 #include "platform/registry.h"
 #include "platform/textfile.h"
 
@@ -52,6 +53,7 @@ void DatabasePaths()
     RefDbPaths.IcsdPath = InstalledIcsd();
     RefDbPaths.IndexFolder = DataFolder + "pdf/";
     RefDbPaths.CsdFolder = DataFolder + "csd/";
+    RefDbPaths.SharedCsdFolder = ProgramFolder() + "csd/";
     RefDbPaths.ChemFilterFile = ProgBaseName + ".cff";
     RefDbPaths.HitListName = ProgBaseName + ".hit";
 

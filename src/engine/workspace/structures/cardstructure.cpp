@@ -15,6 +15,7 @@
 #include "engine/services/view/visiblepoints.h"
 #include "engine/services/work/workstate.h"
 #include "engine/simulation/structuresimulation.h"
+#include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/database/gcsd.h"
@@ -190,7 +191,7 @@ std::optional<GcsdRecord> FindInOtherDatabases(const QString& path, int number, 
     for (const QString& other : OtherGcsdFiles(path)) {
         std::optional<GcsdRecord> record = FindInDatabase(other, number, text);
         if (record) {
-            RefDbPaths.GcsdFile = FilePart(other);
+            RefDbPaths.GcsdFile = GcsdPathOf(other);
             Notify(Changed::Databases);
             return record;
         }
