@@ -15,8 +15,8 @@ constexpr int OverlayRIRError = 5; // percent
 
 } // namespace
 
-WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const CellRec& cell, double scanEnd,
-                          const QString& cardNumber)
+WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const CellRec& cell, float formulaUnits,
+                          double scanEnd, const QString& cardNumber)
 {
     std::vector<PhaseRefLineRec> lines;
     float last2T = 0;
@@ -41,6 +41,8 @@ WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const Cell
     phase.Model.Name = overlay.Name.trimmed();
     phase.Model.Formula = overlay.Formula.trimmed();
     phase.Model.CardNumber = cardNumber;
+    if (formulaUnits > 0)
+        phase.Model.Header.FormulaUnits = formulaUnits;
     // The specimen's absorption, which the absorption and Brindley corrections take, needs every phase's. The card's
     // density is that of its own cell; the same contents in the cell that the overlay's corrections moved are denser or
     // lighter by the change of its volume, as they are when the fit refines the cell.

@@ -10,12 +10,13 @@ namespace kelo {
 /// The lines of an overlay beyond the end of the scan by more than this are left out.
 constexpr double OverlayLinesBeyondScan = 2; // degrees
 
-/// Adds the overlay as a structureless phase of `cell`: its lines with an index other than 000 below the end of the
-/// scan plus OverlayLinesBeyondScan, with their intensities; its name, formula, colour, RIR, intensity scale, density
-/// (the card's, in `cell` as the overlay's d ratio and axial ratio change move the card's) and mass absorption
-/// coefficient (that of its formula where it has none), and `cardNumber`. Null, adding nothing, when no line qualifies.
-WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const CellRec& cell, double scanEnd,
-                          const QString& cardNumber);
+/// Adds the overlay as a structureless phase of `cell` with the card's Z, `formulaUnits` (1 where the card gives none):
+/// its lines with an index other than 000 below the end of the scan plus OverlayLinesBeyondScan, with their
+/// intensities; its name, formula, colour, RIR, intensity scale, density (the card's, in `cell` as the overlay's d
+/// ratio and axial ratio change move the card's) and mass absorption coefficient (that of its formula where it has
+/// none), and `cardNumber`. Null, adding nothing, when no line qualifies.
+WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const CellRec& cell, float formulaUnits,
+                          double scanEnd, const QString& cardNumber);
 
 /// An overlaid scan as the fit sees it: its display scale and colour.
 struct OverlaidScanLook {

@@ -13,6 +13,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/files/csfreader.h"
+#include "engine/structures/formula.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurefiles.h"
@@ -202,7 +203,8 @@ bool AddOverlayAsPhase(WholeFitView& view)
         return false;
     }
     view.SinglePhase = false;
-    WPFPhase* phase = overlay.HasHKL ? AddOverlayPhase(model, overlay, cell, CurrentScanSpan().Last, card) : nullptr;
+    WPFPhase* phase =
+        overlay.HasHKL ? AddOverlayPhase(model, overlay, cell, CellUnits, CurrentScanSpan().Last, card) : nullptr;
     if (!phase) {
         StatusNote(ResTextSub(Str::MissingHkl, shown));
         return false;

@@ -443,7 +443,7 @@ TEST(WholeFitIndexCell, AnOverlayGivesItsIndexedLinesUpTo2DegreesBeyondTheScan)
     cell.Lengths = {4.913F, 4.913F, 5.405F};
     cell.Angles = {90, 90, 120};
     WPFModel model = NewWPFModel();
-    const WPFPhase* phase = AddOverlayPhase(model, overlay, cell, 57.5, "PDF#46-1045");
+    const WPFPhase* phase = AddOverlayPhase(model, overlay, cell, 3, 57.5, "PDF#46-1045");
     ASSERT_NE(phase, nullptr);
     EXPECT_EQ(phase->Rec.AtomCount, -2) << "000 and the line beyond 59.5 degrees are left out";
     EXPECT_FLOAT_EQ(phase->Model.MaxRef2T, 50.14F);
@@ -454,24 +454,24 @@ TEST(WholeFitIndexCell, AnOverlayGivesItsIndexedLinesUpTo2DegreesBeyondTheScan)
     EXPECT_EQ(model.RefLines[2].Hkl, (std::array<int, 3>{1, 1, 2}));
     EXPECT_EQ(PhaseOfCard(model, "PDF#46-1045"), 0);
     EXPECT_EQ(PhaseOfCard(model, "PDF#46-1046"), -1);
-    EXPECT_EQ(AddOverlayPhase(model, overlay, cell, 10, "PDF#46-1045"), nullptr) << "no line below 12 degrees";
+    EXPECT_EQ(AddOverlayPhase(model, overlay, cell, 3, 10, "PDF#46-1045"), nullptr) << "no line below 12 degrees";
     EXPECT_EQ(model.LastPhase(), 0);
 }
 
-TEST(WholeFitIndexCell, AnOverlayMovedOnDKeepsTheDensityOfItsContentsInTheMovedCell)
+TEST(WholeFitIndexCell, AnOverlayMovedOnDKeepsItsCardsZAndTheDensityOfItsContentsInTheMovedCell)
 {
     // Fluorite, four Ca F2 of 78.075 g/mol in a = 5.462 (3.182 g/cm3), and zincite, two Zn O of 81.38 g/mol in
     // a = 3.249, c = 5.207 (5.678 g/cm3): their overlays moved on d and on c/a, the cells moved with them.
     struct Case {
         QString Formula;
         CrystalSystem System;
-        float A, C, Gamma, Density, Mass, DRatio, AxialChange;
+        float A, C, Gamma, Density, Mass, DRatio, AxialChange, Z;
     };
     for (const Case& c :
-         {Case{"Ca F2", CrystalSystem::Cubic, 5.462F, 5.462F, 90, 3.182F, 4 * 78.075F, 1.005F, 1},
-          Case{"Ca F2", CrystalSystem::Cubic, 5.462F, 5.462F, 90, 3.182F, 4 * 78.075F, 0.993F, 1},
-          Case{"Zn O", CrystalSystem::Hexagonal, 3.249F, 5.207F, 120, 5.678F, 2 * 81.38F, 1, 1},
-          Case{"Zn O", CrystalSystem::Hexagonal, 3.249F, 5.207F, 120, 5.678F, 2 * 81.38F, 1.004F, 1.01F}}) {
+         {Case{"Ca F2", CrystalSystem::Cubic, 5.462F, 5.462F, 90, 3.182F, 4 * 78.075F, 1.005F, 1, 4},
+          Case{"Ca F2", CrystalSystem::Cubic, 5.462F, 5.462F, 90, 3.182F, 4 * 78.075F, 0.993F, 1, 0},
+          Case{"Zn O", CrystalSystem::Hexagonal, 3.249F, 5.207F, 120, 5.678F, 2 * 81.38F, 1, 1, 2},
+          Case{"Zn O", CrystalSystem::Hexagonal, 3.249F, 5.207F, 120, 5.678F, 2 * 81.38F, 1.004F, 1.01F, 2}}) {
         OverlayRec overlay;
         overlay.Name = overlay.Formula = c.Formula;
         overlay.Density = c.Density;
@@ -485,8 +485,9 @@ TEST(WholeFitIndexCell, AnOverlayMovedOnDKeepsTheDensityOfItsContentsInTheMovedC
         cell.Angles = {90, 90, c.Gamma};
         CalcVolume(cell);
         WPFModel model = NewWPFModel();
-        const WPFPhase* phase = AddOverlayPhase(model, overlay, cell, 100, "PDF#99-0001");
+        const WPFPhase* phase = AddOverlayPhase(model, overlay, cell, c.Z, 100, "PDF#99-0001");
         ASSERT_NE(phase, nullptr);
+        EXPECT_EQ(phase->Model.Header.FormulaUnits, c.Z > 0 ? c.Z : 1) << "the card's Z, or 1 where it gives none";
         const double fromContents = c.Mass / 0.602214 / cell.Volume;
         EXPECT_NEAR(phase->Model.Header.Density, fromContents, 0.002)
             << qPrintable(c.Formula) << " moved by " << c.DRatio << " on d and " << c.AxialChange << " on c/a";
@@ -513,7 +514,7 @@ TEST(WholeFitIndexCell, CardPhasesGiveTheSpecimenItsAbsorptionAndNoNoteOnHeavyEl
             cell.CrystalSystem = CrystalSystem::Cubic;
             cell.Lengths = {a, a, a};
             cell.Angles = {90, 90, 90};
-            WPFPhase* phase = AddOverlayPhase(model, overlay, cell, 100, formula);
+            WPFPhase* phase = AddOverlayPhase(model, overlay, cell, 0, 100, formula);
             EXPECT_NE(phase, nullptr);
             if (phase)
                 SetParam(phase->Rec.PhaseParam[ScaleFactor], 1);
