@@ -295,6 +295,9 @@ QString GcsdLogLine(const QDateTime& when, const QString& text)
 
 void LogGcsdEvent(const QString& gcsdPath, const QString& text)
 {
+    // A database of the program's folder for every user is not this user's to change, its log neither.
+    if (IsSharedGcsd(gcsdPath))
+        return;
     // A log that is a link, or no regular file, takes nothing: it may name a file that is not the database's.
     Guarded("wcl", [&] {
         AppendBytes(CSDPartPath(gcsdPath, int(GcsdPart::Log)),

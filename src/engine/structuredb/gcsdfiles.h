@@ -79,7 +79,7 @@ QString CSDStructFileName(const QString& label, const QString& phaseId, const QS
 /// "12/29/26 10:07 - text", or with the year first where the system puts it first.
 QString GcsdLogLine(const QDateTime& when, const QString& text);
 /// Appends "date - text" to the database's log, which must be a regular file and no link; a fault goes to the error
-/// routine, and the event is lost.
+/// routine, and the event is lost. A database of the program's folder for every user keeps its log as it is.
 void LogGcsdEvent(const QString& gcsdPath, const QString& text);
 /// Shows the text on the status line and logs it with "!!! " in front: a structure that was not added, or what was
 /// done to the database as a whole.

@@ -831,6 +831,11 @@ TEST_F(GcsdStore, OnlyAnotherUserWithSettingsOfTheirOwnIsOfferedTheProgramsDatab
         EXPECT_EQ(GcsdPathOf(shared), c.Offered ? shared : "minerals.csd");
         EXPECT_FALSE(IsReadOnlyGcsd("mine.csd"));
         EXPECT_TRUE(IsReadOnlyGcsd("qlv-minerals.csd"));
+        const QString log = CSDPartPath(shared, 0);
+        const qsizetype lines = FileExists(log) ? ReadLines(log).size() : 0;
+        LogGcsdEvent(shared, "Looked at");
+        EXPECT_EQ(FileExists(log) ? ReadLines(log).size() : 0, lines + (c.Offered ? 0 : 1))
+            << "the log of a database that the user may not change is kept as it is";
     }
     // Where the user's own folder is the program's, what lies there is the user's own.
     QSettings(QSettings::IniFormat, QSettings::SystemScope, "QLV", "KELO6").setValue("Owner", "someone else");
