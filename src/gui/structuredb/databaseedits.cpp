@@ -174,11 +174,9 @@ void xCData::SaveNotice()
         return;
     SaveGcsdNotice(m_database, m_notice);
     // The file list gives the date of the file, which the notice has just changed.
-    const auto at = std::ranges::find_if(
-        m_files, [this](const DatabaseFile& file) { return CSDPartPath(file.Path, 1) == m_database; });
-    if (at != m_files.end())
-        if (const CsdCount count = CsdCountText(at->Path); count.Valid)
-            at->Description = count.Description;
+    if (const DatabaseFile* file = FileOf(m_database))
+        if (const CsdCount count = CsdCountText(file->Path); count.Valid)
+            m_files[std::size_t(file - m_files.data())].Description = count.Description;
 }
 
 } // namespace kelo

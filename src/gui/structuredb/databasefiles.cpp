@@ -114,12 +114,11 @@ std::vector<DatabaseFile> DatabaseFiles()
     for (const QString& name : names) {
         const CsdCount count = CsdCountText(name);
         if (count.Valid)
-            files.push_back({name, name, count.Description, count.Count});
+            files.push_back({name, count.Description, count.Count});
     }
     for (const QString& path : SharedGcsdFiles()) {
         const CsdCount count = CsdCountText(path);
-        files.push_back(
-            {FilePart(path), GcsdPathOf(path), count.Description + GetResText(Str::PowerUserGcsd), count.Count, true});
+        files.push_back({GcsdPathOf(path), count.Description + GetResText(Str::PowerUserGcsd), count.Count, true});
     }
     return files;
 }

@@ -12,7 +12,6 @@ namespace kelo {
 
 /// A database of the structure-database folder, or of the program's folder for every user, with its structure count.
 struct DatabaseFile {
-    QString Name;
     QString Path; // the GCSD path that names it: the name alone in the structure-database folder
     QString Description;
     int Count = 0;

@@ -96,11 +96,10 @@ bool xCData::event(QEvent* event)
     return ToolWindow::event(event);
 }
 
-const DatabaseFile* xCData::CurrentFile() const
+const DatabaseFile* xCData::FileOf(const QString& gcsdPath) const
 {
-    const QString current = CurrentGcsd();
     const auto at =
-        std::ranges::find_if(m_files, [&](const DatabaseFile& file) { return CSDPartPath(file.Path, 1) == current; });
+        std::ranges::find_if(m_files, [&](const DatabaseFile& file) { return CSDPartPath(file.Path, 1) == gcsdPath; });
     return at == m_files.end() ? nullptr : &*at;
 }
 

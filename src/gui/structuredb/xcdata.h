@@ -63,7 +63,9 @@ private:
     /// Makes the database of that name current, with the folder read anew.
     void ChooseNamed(const QString& name);
     /// The current database among those of the folder; null, and -1, when it is not one of them.
-    const DatabaseFile* CurrentFile() const;
+    const DatabaseFile* CurrentFile() const { return FileOf(CurrentGcsd()); }
+    /// The file list's item of the database; null when the list lacks it.
+    const DatabaseFile* FileOf(const QString& gcsdPath) const;
     int CurrentPosition() const;
     void ChooseIcsd(int position);
     void SendToFit();
