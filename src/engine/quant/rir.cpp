@@ -860,7 +860,13 @@ bool CalculateQuant(QuantMode mode)
         notes << ComputedRirDoubts();
     }
     PatternNote(notes);
-    LastWeighed = WeighedMatch{.Weights = ComputedWeights(), .Lines = ProfileAssignments(), .Corrections = corrections};
+    // Weights that stand through a calculation of RIRs keep the doubts of the calculation that gave them.
+    const std::vector<std::tuple<int, float, float>> weights = ComputedWeights();
+    QStringList weighed = corrections;
+    if (mode == QuantMode::Rirs)
+        weighed = LastWeighed && LastWeighed->Weights == weights ? LastWeighed->Corrections
+                                                                 : CorrectionDoubts(QuantMode::Weights);
+    LastWeighed = WeighedMatch{.Weights = weights, .Lines = ProfileAssignments(), .Corrections = weighed};
     return true;
 }
 

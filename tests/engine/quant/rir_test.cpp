@@ -868,6 +868,25 @@ TEST(Rir, WeightsAndRirsOfAPatternOfAnotherRadiationThanCopperAreDoubted)
         }
 }
 
+TEST(Rir, WeightsWorkedOutBeforeRirsOfAnotherRadiationKeepTheirOwnDoubtOnceTheRirsChange)
+{
+    // Weighed with copper's RIRs, then RIRs worked out from the weights: once an RIR is typed over, the weights that
+    // stand are doubted as they were weighed, not as the RIRs were worked out.
+    const QScopedValueRollback anode(PlotState.AnodeIndex);
+    PlotState.AnodeIndex = FindAnode("Co");
+    ThreePhases();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    const QString weighed = "a Pattern of " + FormatNum(Lambda(), 5) + " Å Weighed with the RIRs of Copper Radiation";
+    const QString workedOut = "RIRs Worked Out from a Pattern of " + FormatNum(Lambda(), 5) + " Å";
+    ASSERT_TRUE(ComputedResultDoubts().join('\n').contains(weighed));
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    EXPECT_TRUE(ComputedResultDoubts().join('\n').contains(workedOut));
+    RefOverlay[2].RIR = 1.5F;
+    const QString said = ComputedResultDoubts().join('\n');
+    EXPECT_TRUE(said.contains(weighed)) << qPrintable(said);
+    EXPECT_FALSE(said.contains(workedOut)) << qPrintable(said);
+}
+
 TEST(Rir, WeightsFromVariableSlitIntensitiesOfTheLinesAreDoubted)
 {
     // The lines as the preference shows them, of a variable slit, scaled to each phase's strongest by the sines of
