@@ -244,10 +244,11 @@ std::vector<Hit> Listed(const std::vector<std::vector<Ranked>>& groups, int most
 }
 
 // The factor's odds are the pattern's, and speak for the phases that share it. A card that the search at the factor
-// believes, and the first search did not, whose cell lies off the moved one by a strain of its own is in only by the
-// others' odds: it must be surer by the factor's `charge` than the first search's phases whose peaks it takes were,
-// or, where it takes none, than it was itself there; else those phases keep their cards and fits, and it is not
-// believed. `together` is at the pattern's own wavelength already, and `strain` is the factor.
+// believes, and the first search did not, whose cell lies off the moved one by a strain of its own and which takes the
+// peaks of phases that the first search believed, is in only by the others' odds: it must be surer by the factor's
+// `charge` than those phases were; else they keep their cards and fits, and it is not believed. One that takes no
+// believed phase's peaks adds a phase of its own strain, as a solid solution beside the others, and stays.
+// `together` is at the pattern's own wavelength already, and `strain` is the factor.
 void KeepWhatTheFactorDoesNotBearOut(Analysis& together, const Analysis& first, double strain, double charge)
 {
     const auto in = [](auto& found, std::size_t index) {
@@ -267,11 +268,9 @@ void KeepWhatTheFactorDoesNotBearOut(Analysis& together, const Analysis& first, 
                 was.Believed && now != together.Verdicts.end() && !now->Believed && now->Rival == added.Index)
                 displaced.push_back(&was);
         }
+        if (displaced.empty())
+            continue;
         double before = -std::numeric_limits<double>::infinity();
-        if (displaced.empty()) {
-            if (const auto own = in(first, added.Index); own != first.Verdicts.end())
-                before = own->LogOdds;
-        }
         for (const Verdict* was : displaced)
             before = std::max(before, was->LogOdds);
         const bool shares = std::abs(added.Fit.Place.Strain - strain) < CommonStrain;

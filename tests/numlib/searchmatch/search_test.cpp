@@ -971,7 +971,7 @@ TEST(FullSM, APhaseAtItsCardsCellKeepsItBesideAStrainedOne)
     EXPECT_NEAR(HitFor(17, hits)->Ratio, 1, 0.0005);
 }
 
-TEST(FullSM, ACardThatOnlyTheFactorOfTheOtherPhasesLetsInBesideThemKeepsOutThePhaseThatTheFirstSearchFoundAtItsCell)
+TEST(FullSM, APhaseFoundAtItsCardsCellKeepsItBesidePhasesThatShareAFactorFromACardThatOnlyTheFactorLetsIn)
 {
     // Cards 10's, 20's and 30's phases share a factor on d, and are surer searched at it; card 17's lies at its own
     // cell.
