@@ -616,8 +616,10 @@ namespace {
 void MergeInto(const QString& first, const QString& second, const QString& target)
 {
     const GcsdLock targetLock(target);
-    const GcsdLock firstLock(first);
-    const GcsdLock secondLock(second);
+    // The two are only read: one of a folder that takes no lock file, as the program's folder for every user may be,
+    // is merged too.
+    const auto firstLock = GcsdLock::ForReading(first);
+    const auto secondLock = GcsdLock::ForReading(second);
     GcsdCounts a = CountsOrThrow(first);
     GcsdCounts b = CountsOrThrow(second);
     if (a.RecordCount + b.RecordCount > MostUserRecords)

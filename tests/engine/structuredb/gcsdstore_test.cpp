@@ -5,6 +5,7 @@
 #include "engine/refdb/databases.h"
 #include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/gcsdlist.h"
+#include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/files/cifreader.h"
@@ -837,6 +838,12 @@ TEST_F(GcsdStore, OnlyAnotherUserWithSettingsOfTheirOwnIsOfferedTheProgramsDatab
         EXPECT_EQ(FileExists(log) ? ReadLines(log).size() : 0, lines + (c.Offered ? 0 : 1))
             << "the log of a database that the user may not change is kept as it is";
     }
+    // Merged into a database of the user's own, it is only read, also where its folder takes no lock file.
+    ASSERT_TRUE(QFile::link(Scratch("nowhere"), GcsdLock::PathOf(shared)));
+    MergeGcsd(CsdFile("mine.csd"), shared, CsdFile("both.csd"));
+    EXPECT_EQ(ReadGcsdCounts(CsdFile("both.csd"))->RecordCount, 2);
+    EXPECT_EQ(ReadGcsdCounts(shared)->RecordCount, 1);
+
     // Where the user's own folder is the program's, what lies there is the user's own.
     QSettings(QSettings::IniFormat, QSettings::SystemScope, "QLV", "KELO6").setValue("Owner", "someone else");
     UserSettings = true;
