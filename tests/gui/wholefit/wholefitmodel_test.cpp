@@ -21,6 +21,7 @@
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/undocopy.h"
+#include "engine/refdb/cardcell.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
@@ -198,6 +199,39 @@ TEST(xWhole, CardsOfCorundumMagnetiteAndZirconGiveTheSpecimensAbsorptionWithoutA
     EXPECT_TRUE(LastWPFResult.Log.filter("LAC Unavailable").isEmpty()) << LastWPFResult.Log.join('\n').toStdString();
     Find<QTabWidget>("Tabs").setCurrentIndex(3);
     Shoot("xWhole-card-phases-log");
+}
+
+TEST(xWhole, AFluoriteCardMovedOnDJoinsTheFitWithItsZAndTheDensityOfItsContentsInTheStartAndTheRefinedCell)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithOwnCopy();
+    LoadPDFIndex();
+    CardEntry fluorite{.Id = {99, 2425}};
+    ASSERT_TRUE(LoadOverlayCard(fluorite));
+    const OverlayRec& overlay = RefOverlay[OverlayIndex];
+    CellRec card;
+    ASSERT_TRUE(OverlayToCell(OverlayIndex, card));
+    const double contents = overlay.Density * card.Volume; // of the card's four Ca F2, whatever cell holds them
+    ASSERT_GT(contents, 0);
+    RefOverlay[OverlayIndex].DRatio = 1.005F;
+
+    ShowWindow(WindowId::xWhole);
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U) << CurrentWPFModel.Notes.toStdString();
+    const WPFPhase& phase = CurrentWPFModel.Phases[0];
+    ASSERT_LT(phase.Rec.AtomCount, 0) << "a phase of the card's lines";
+    EXPECT_EQ(phase.Model.Header.FormulaUnits, 4) << "the card's Z";
+    EXPECT_NEAR(phase.Model.Cell.Volume, card.Volume * std::pow(1.005, 3), 0.01) << "the cell moved with the overlay";
+    EXPECT_NEAR(phase.Model.Header.Density * phase.Model.Cell.Volume, contents, 1e-4 * contents);
+    const double start = phase.Model.Cell.Volume;
+
+    Click("DoWPF(8)");
+    ASSERT_TRUE(LastWPFResult.End == WPFEnd::Converged || LastWPFResult.End == WPFEnd::Halted)
+        << LastWPFResult.Message.toStdString();
+    const WPFPhase& refined = CurrentWPFModel.Phases[0];
+    ASSERT_GT(std::abs(refined.Model.Cell.Volume / start - 1), 0.005) << "the cell came back";
+    EXPECT_NEAR(refined.Model.Header.Density * refined.Model.Cell.Volume, contents, 1e-4 * contents)
+        << "Dx " << refined.Model.Header.Density << " in " << refined.Model.Cell.Volume;
+    EXPECT_EQ(refined.Model.Header.FormulaUnits, 4);
 }
 
 TEST(xWhole, ThePhaseListShowsALongPhaseNameWholeWhereItHasRoom)
