@@ -90,17 +90,38 @@ std::optional<double> ParseNumber(QStringView text)
     return number.Value;
 }
 
-std::vector<double> LeadingNumbers(QStringView line)
+namespace {
+
+/// Appends the numbers that `line` begins with to `numbers`; returns whether they are all its items.
+bool TakeLeadingNumbers(QStringView line, std::vector<double>& numbers)
 {
-    std::vector<double> numbers;
     for (auto end = line.begin();;) {
         const auto begin = std::find_if_not(end, line.end(), SeparatesNumbers);
+        if (begin == line.end())
+            return true;
         end = std::find_if(begin, line.end(), SeparatesNumbers);
         const std::optional<double> number = ParseNumber(QStringView(begin, end));
         if (!number)
-            return numbers;
+            return false;
         numbers.push_back(*number);
     }
+}
+
+} // namespace
+
+std::vector<double> LeadingNumbers(QStringView line)
+{
+    std::vector<double> numbers;
+    TakeLeadingNumbers(line, numbers);
+    return numbers;
+}
+
+std::optional<std::vector<double>> ListedNumbers(QStringView line)
+{
+    std::vector<double> numbers;
+    if (!TakeLeadingNumbers(line, numbers))
+        return std::nullopt;
+    return numbers;
 }
 
 QString NextListItem(QString& list)

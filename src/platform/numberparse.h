@@ -33,6 +33,10 @@ inline bool IsNumeric(QStringView text)
 /// run of white space, commas, semicolons and bars.
 std::vector<double> LeadingNumbers(QStringView line);
 
+/// The numbers of a line whose items are all numbers, separated as LeadingNumbers separates them; none for a line
+/// with an item that is no number.
+std::optional<std::vector<double>> ListedNumbers(QStringView line);
+
 /// Takes the first item off `list`. It ends at the first tab or, in a list without tabs, at the first
 /// blank, comma or bar; blanks after that separator go too.
 QString NextListItem(QString& list);

@@ -144,6 +144,11 @@ TEST(NumberParse, ReadsTheLeadingNumber)
     for (const QString text : {"", "1 2", "12x", "1e", "-", "inf", "+-1"})
         EXPECT_FALSE(IsNumeric(text)) << text;
     EXPECT_EQ(LeadingNumbers(u" 10.5,\t+200 ;3e1 end 4"), (std::vector{10.5, 200.0, 30.0}));
+    // A list is read whole or not at all.
+    EXPECT_EQ(ListedNumbers(u" 10.5,\t+200 ;3e1 | 4, "), (std::vector{10.5, 200.0, 30.0, 4.0}));
+    EXPECT_EQ(ListedNumbers(u"  "), std::vector<double>());
+    for (const char16_t* list : {u"1, 2, x", u"1, 2.5.1, 3", u"1, 0.3q", u"end 1"})
+        EXPECT_FALSE(ListedNumbers(list)) << QString::fromUtf16(list).toStdString();
 }
 
 TEST(NumberParse, TakesListItemsInTurn)

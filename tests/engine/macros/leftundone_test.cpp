@@ -4,7 +4,9 @@
 #include "engine/macros/catalogue.h"
 #include "engine/macros/runner.h"
 #include "engine/model/macros.h"
+#include "engine/model/prefs.h"
 #include "engine/model/printlayout.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
 #include "engine/refdb/databases.h"
@@ -246,6 +248,23 @@ const UndoneCase Cases[] = {
      QStringList{"[10057] Current Settings"}, "The Loaded Scans can't be Fitted as One Series!", ""},
     {"a listing whose mask leaves a wildcard", LoadSilicon, QStringList{"[10040] Current Settings", "[10041] *.*"},
      "Task [Save Peak Listing (*.PKS)] could not be Done on [si.dif]", "si.*"},
+    // Values of a step that cannot be read: the step would run with the settings left in their place.
+    {"a dead time that is no number", LoadSilicon, QStringList{"[10004] ten"},
+     "Task [Apply Dead Time Correction] was Skipped on [si.dif]: Its Values [ten] can't be Read", ""},
+    {"indexing values with one that is no number", LoadSilicon,
+     QStringList{"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 6O, 0.3, 0", "[10081] si.hkl"},
+     "Task [Index Pattern for Unit Cell] was Skipped on [si.dif]: Its Values [0, 0, 1, 0, 0, 0, 0, 0, 25, 6O, 0.3, 0] "
+     "can't be Read",
+     "si.hkl"},
+    {"a starting cell with an edge that is no number", LoadSilicon,
+     QStringList{"[10090] 0, 6, 0, 5.4x, 5.43, 5.43, 90, 90, 90, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)",
+                 "[10091] si.abc"},
+     "Task [Refine Lattice Constants] was Skipped on [si.dif]", "si.abc"},
+    {"calibration values with one that is no number", LoadSilicon,
+     QStringList{"[10011] 1, 2, 0.3, 3, 2O, 0, 0 (Silicon)", "[10012] si.2th"},
+     "Task [Internal Theta Calibration] was Skipped on [si.dif]: Its Values [1, 2, 0.3, 3, 2O, 0, 0 (Silicon)] can't "
+     "be Read",
+     "si.2th"},
 };
 
 TEST(StepsLeftUndone, EndTheRunWithTheirReasonsAndNoOutput)
@@ -270,6 +289,27 @@ TEST(StepsLeftUndone, EndTheRunWithTheirReasonsAndNoOutput)
         }
         User().Asked.clear();
     }
+}
+
+// Values of a step that cannot be read change none of the settings that they stand for; a sound list sets them.
+TEST(StepsLeftUndone, ValuesThatCannotBeReadLeaveTheSettingsAsTheyAre)
+{
+    FreshStart();
+    LoadSilicon();
+    Prefs.DeadTime = 2;
+    Cell.MaxCell = 40;
+    RunMacroInBatch({"[10004] ten", "[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 6O, 0.3, 0"});
+    EXPECT_EQ(Prefs.DeadTime, 2);
+    EXPECT_EQ(Cell.MaxCell, 40);
+    EXPECT_EQ(User().Messages.join('\n').count("can't be Read"), 4) << User().Messages.join(" / ").toStdString();
+    User().Messages.clear();
+    User().Asked.clear();
+    RunMacroInBatch({"[10004] 3.5 us", "[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0"});
+    EXPECT_FLOAT_EQ(Prefs.DeadTime, 3.5F);
+    EXPECT_EQ(Cell.MaxCell, 25);
+    EXPECT_FALSE(User().Messages.join('\n').contains("can't be Read"));
+    User().Messages.clear();
+    User().Asked.clear();
 }
 
 // An output step writes what its task hands it; standing apart from that task it writes nothing, which the run says.

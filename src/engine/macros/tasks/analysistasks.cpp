@@ -96,8 +96,7 @@ bool HasProfiles()
 
 bool RunSizeStrainFit(const QString& text)
 {
-    SetTaskSizeStrain(text);
-    if (!HasProfiles())
+    if (!ReadStepValues(Task::FitSizeStrain, text, SetTaskSizeStrain) || !HasProfiles())
         return false;
     const SizeStrainFit fit = FitSizeStrain();
     if (!GivesSizeLine(fit))

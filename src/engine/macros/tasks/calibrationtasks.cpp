@@ -57,10 +57,14 @@ bool OverlayStandard(const QString& caption)
 /// Leaves the corrected pattern as a derived one, which is accepted after the outputs.
 bool CalibrateInternally(const QString& text)
 {
-    const int standard = SetTaskCalibration(text);
+    const std::optional<int> standard = SetTaskCalibration(text);
+    if (!standard) {
+        LeaveValuesUnread(Task::InternalCalibration, text);
+        return false;
+    }
     const QString name = NameAfterParameters(text);
-    if (standard != OverlayAsStandard) {
-        CalibSet.SRMIndex = standard;
+    if (*standard != OverlayAsStandard) {
+        CalibSet.SRMIndex = *standard;
     } else if (!OverlayStandard(name)) {
         ShowMsg(ResTextSub(Str::CantFind, name));
         return false;

@@ -27,7 +27,8 @@ namespace {
 
 bool IndexPattern(const QString& text)
 {
-    SetTaskIndexing(text);
+    if (!ReadStepValues(Task::IndexPattern, text, SetTaskIndexing))
+        return false;
     if (EnsurePeakList(PeakListNeed::Search) <= 1) {
         LeaveUndoneOnPattern(Str::TooFewPeaksToIndex);
         return false;
@@ -49,7 +50,8 @@ bool IndexPattern(const QString& text)
 
 bool RefineLatticeConstants(const QString& text)
 {
-    SetTaskRefine(text);
+    if (!ReadStepValues(Task::RefineCell, text, SetTaskRefine))
+        return false;
     // As the cell window does when it opens.
     StartCellRefinement(CalibSet.ReflKind == ReflContent::IndexedCell);
     const int least = MinPeaksToRefine(Cell.CrystalSystem);

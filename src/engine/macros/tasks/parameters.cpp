@@ -61,6 +61,15 @@ void Take(const Parameters& parameters, const std::vector<double>& values)
         parameters[i].Set(values[i]);
 }
 
+/// Takes the list's values, or none of them where an item is no number.
+bool TakeList(const Parameters& parameters, QStringView list)
+{
+    const std::optional<std::vector<double>> values = ListedNumbers(list);
+    if (values)
+        Take(parameters, *values);
+    return values.has_value();
+}
+
 Parameters OfCharacterization()
 {
     PeakCharOptionsRec& options = PeakCharOptions;
@@ -129,9 +138,9 @@ QString CharacterizeParameters()
     return TextOf(OfCharacterization());
 }
 
-void SetTaskCharacterize(const QString& text)
+bool SetTaskCharacterize(const QString& text)
 {
-    Take(OfCharacterization(), LeadingNumbers(text));
+    return TakeList(OfCharacterization(), text);
 }
 
 QString SmoothingParameters()
@@ -139,12 +148,15 @@ QString SmoothingParameters()
     return TextOf(OfSmoothing());
 }
 
-void SetTaskSmoothing(const QString& text)
+bool SetTaskSmoothing(const QString& text)
 {
-    std::vector<double> values = LeadingNumbers(text);
-    if (!values.empty() && values[0] < 0)
-        values[0] = int(SmoothKind::PreservePeaks);
-    Take(OfSmoothing(), values);
+    std::optional<std::vector<double>> values = ListedNumbers(text);
+    if (!values)
+        return false;
+    if (!values->empty() && values->front() < 0)
+        values->front() = int(SmoothKind::PreservePeaks);
+    Take(OfSmoothing(), *values);
+    return true;
 }
 
 QString LineSearchParameters()
@@ -152,9 +164,9 @@ QString LineSearchParameters()
     return TextOf(OfLineSearch());
 }
 
-void SetTaskLineSM(const QString& text)
+bool SetTaskLineSM(const QString& text)
 {
-    Take(OfLineSearch(), LeadingNumbers(text));
+    return TakeList(OfLineSearch(), text);
 }
 
 QString CalibrationParameters(int standard, const QString& name)
@@ -162,10 +174,11 @@ QString CalibrationParameters(int standard, const QString& name)
     return TextOf(OfCalibration(standard)) + ", 0, 0" + AddParen(name);
 }
 
-int SetTaskCalibration(const QString& text)
+std::optional<int> SetTaskCalibration(const QString& text)
 {
     int standard = CalibSet.SRMIndex;
-    Take(OfCalibration(standard), LeadingNumbers(text));
+    if (!TakeList(OfCalibration(standard), text.section(u'(', 0, 0)))
+        return std::nullopt;
     return standard;
 }
 
@@ -174,9 +187,9 @@ QString IndexingParameters()
     return TextOf(OfIndexing()) + ", 0";
 }
 
-void SetTaskIndexing(const QString& text)
+bool SetTaskIndexing(const QString& text)
 {
-    Take(OfIndexing(), LeadingNumbers(text));
+    return TakeList(OfIndexing(), text);
 }
 
 QString CellRefineParameters(bool locked)
@@ -195,9 +208,12 @@ QString CellRefineParameters(bool locked)
            ")";
 }
 
-void SetTaskRefine(const QString& text)
+bool SetTaskRefine(const QString& text)
 {
-    std::vector<double> v = LeadingNumbers(text.section(u'(', 0, 0));
+    const std::optional<std::vector<double>> listed = ListedNumbers(text.section(u'(', 0, 0));
+    if (!listed)
+        return false;
+    const std::vector<double>& v = *listed;
     std::size_t at = 0;
     const auto next = [&](double fallback) { return at < v.size() ? v[at++] : fallback; };
     const bool locked = next(0) != 0;
@@ -218,6 +234,7 @@ void SetTaskRefine(const QString& text)
         if (const QString formula = m.captured(2).trimmed(); formula != "?")
             CellFormula = formula;
     }
+    return true;
 }
 
 bool LocksCell(const QString& text)
@@ -239,16 +256,20 @@ QString SizeStrainParameters()
         .join(", ");
 }
 
-void SetTaskSizeStrain(const QString& text)
+bool SetTaskSizeStrain(const QString& text)
 {
-    QString values = text;
-    if (values.trimmed().isEmpty())
-        return;
-    FitSetup.SizeFitMode = SizeStrainMode(std::clamp(int(NextListVal(values)), 0, 2));
-    if (!values.trimmed().isEmpty())
-        FitSetup.ZeroXY = NextListVal(values) != 0;
-    if (const double sigma = NextListVal(values); sigma >= 0.5 && sigma <= 6)
+    const std::optional<std::vector<double>> values = ListedNumbers(text);
+    if (!values)
+        return false;
+    const std::vector<double>& v = *values;
+    if (!v.empty())
+        FitSetup.SizeFitMode = SizeStrainMode(std::clamp(int(v[0]), 0, 2));
+    if (v.size() > 1)
+        FitSetup.ZeroXY = v[1] != 0;
+    // An outlier limit out of its range leaves the limit as it is.
+    if (const double sigma = v.size() > 2 ? v[2] : 0; sigma >= 0.5 && sigma <= 6)
         CalibSet.OutlierFactor = float(sigma);
+    return true;
 }
 
 QString SimilarSearchParameters()

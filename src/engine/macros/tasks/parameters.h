@@ -1,38 +1,42 @@
 #pragma once
 
 // The steps whose text is a list of settings. Each pair of functions writes and reads one list, in the same order.
-// A value that is missing leaves its setting as it is, and one out of range is brought within it.
+// A value that is missing leaves its setting as it is, and one out of range is brought within it. A list with an item
+// that is no number is not read at all, and its reader returns false: the step would run with the settings that an
+// earlier step or pattern left in that item's place.
 
 #include "numlib/cell/cellrec.h"
 
 #include <QString>
 
+#include <optional>
+
 namespace kelo {
 
 QString CharacterizeParameters();
-void SetTaskCharacterize(const QString& text);
+bool SetTaskCharacterize(const QString& text);
 
 QString SmoothingParameters();
-void SetTaskSmoothing(const QString& text);
+bool SetTaskSmoothing(const QString& text);
 
 QString LineSearchParameters();
-void SetTaskLineSM(const QString& text);
+bool SetTaskLineSM(const QString& text);
 
 /// Stands for a standard that is a reference overlay, and no entry of the file of standards.
 constexpr int OverlayAsStandard = -1;
 
 QString CalibrationParameters(int standard, const QString& name);
 
-/// Returns the standard.
-int SetTaskCalibration(const QString& text);
+/// Returns the standard, or none for a list that cannot be read.
+std::optional<int> SetTaskCalibration(const QString& text);
 
 /// The space group, the depth, the six crystal systems, the largest cell, the cutoff and the error window of indexing.
 QString IndexingParameters();
-void SetTaskIndexing(const QString& text);
+bool SetTaskIndexing(const QString& text);
 
 /// The lock flag, the system and its setting, the constants unless locked, the refinement options, and " (Z=formula)".
 QString CellRefineParameters(bool locked);
-void SetTaskRefine(const QString& text);
+bool SetTaskRefine(const QString& text);
 
 /// Whether a cell refinement's list keeps the starting cell, and the crystal system that it names.
 bool LocksCell(const QString& text);
@@ -40,7 +44,7 @@ CrystalSystem CellSystemOf(const QString& text);
 
 /// The fit type, the origin switch and the outlier limit of a size-strain fit.
 QString SizeStrainParameters();
-void SetTaskSizeStrain(const QString& text);
+bool SetTaskSizeStrain(const QString& text);
 
 /// Where a search for similar files looks: the folder, then a listing file and its keyword in angle brackets, or the
 /// mask of the file type and its code in parentheses. Without a folder of its own, the pattern's folder and "*.*".

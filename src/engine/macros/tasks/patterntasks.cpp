@@ -108,12 +108,19 @@ void AddSlitTask(ResText task, PatternFilter filter)
     });
 }
 
-/// A task whose parameter is the one number that its work takes from the preferences.
+/// A task whose parameter is the one number that its work takes from the preferences. A text that begins with no
+/// number leaves the preference as it is, and the step undone.
 void AddValueTask(ResText task, float& setting, std::function<void()> work)
 {
-    AddPatternTask(task, [&setting, work = std::move(work)](const QString& text) {
-        if (!text.isEmpty())
-            setting = std::max(float(Val(text)), 0.0F);
+    AddPatternTask(task, [task, &setting, work = std::move(work)](const QString& text) {
+        if (!text.trimmed().isEmpty()) {
+            const std::optional<double> value = TypedNumber(text.trimmed());
+            if (!value) {
+                LeaveValuesUnread(task, text);
+                return false;
+            }
+            setting = std::max(float(*value), 0.0F);
+        }
         work();
         return true;
     });
@@ -143,7 +150,8 @@ void AddProcessingTasks()
     AddSlitTask(Task::FixedToVariableSlit, PatternFilter::FixedToVariableSlit);
     AddPlainTask(Task::CorrectLp, Always, [] { RunFilter(PatternFilter::LorentzPolarisation); });
     AddPatternTask(Task::Smooth, [](const QString& text) {
-        SetTaskSmoothing(text);
+        if (!ReadStepValues(Task::Smooth, text, SetTaskSmoothing))
+            return false;
         if (DataSmooth(true))
             return true;
         LeaveUndone(FilterObjection());

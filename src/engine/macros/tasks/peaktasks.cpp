@@ -165,7 +165,8 @@ void CharacterizeByPaint(CollectResults collect)
 /// Whether a peak was measured: a pattern of which nothing was is work left undone, though its empty results are kept.
 bool Characterize(const QString& text)
 {
-    SetTaskCharacterize(text);
+    if (!ReadStepValues(Task::Characterize, text, SetTaskCharacterize))
+        return false;
     const CollectResults collect = MacroRun.OverFileList ? CollectResults::Yes : CollectResults::No;
     if (PeakCharOptions.CharProfileFit) {
         CharacterizeByFit(collect);

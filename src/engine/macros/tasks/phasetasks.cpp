@@ -88,8 +88,7 @@ bool SearchMatch(const QString& preset)
 
 bool LineSearch(const QString& text)
 {
-    SetTaskLineSM(text);
-    if (!RequireDatabase())
+    if (!ReadStepValues(Task::LineSearch, text, SetTaskLineSM) || !RequireDatabase())
         return false;
     // As the search/match step does: the phases of the pattern before are none of this one's, found or not.
     EraseKeptOverlays();

@@ -162,4 +162,17 @@ bool UsePreset(ResText task, const QString& name, bool (*read)(const QString& pa
     return sound;
 }
 
+bool ReadStepValues(ResText task, const QString& text, bool (*read)(const QString& text))
+{
+    if (read(text))
+        return true;
+    LeaveValuesUnread(task, text);
+    return false;
+}
+
+void LeaveValuesUnread(ResText task, const QString& text)
+{
+    LeaveUndone(ResTextSub(Str::StepValuesUnread, TaskCaption(task.Id), CurrentScan.FileName, text.trimmed()));
+}
+
 } // namespace kelo

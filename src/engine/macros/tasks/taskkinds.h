@@ -63,4 +63,11 @@ QString FindPreset(ResText task, const QString& name);
 /// Reads the preset that a step names, if any. Returns whether the task can go on.
 bool UsePreset(ResText task, const QString& name, bool (*read)(const QString& path));
 
+/// Whether `read` took the values of the step's text. Values that cannot be read leave the step undone, saying so: the
+/// task would run with the settings that an earlier step or pattern left.
+bool ReadStepValues(ResText task, const QString& text, bool (*read)(const QString& text));
+
+/// Leaves the step undone, as values of its text that cannot be read do.
+void LeaveValuesUnread(ResText task, const QString& text);
+
 } // namespace kelo
