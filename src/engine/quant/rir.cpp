@@ -241,8 +241,9 @@ QStringList CorrectionDoubts(QuantMode mode)
         doubts << GetResText(Str::VariableSlitLines);
     if (QuantSetup.Brindley && QuantSetup.ParticleSize == 0)
         doubts << GetResText(Str::BrindleyWithoutSize);
-    else if (const QString missing = BrindleyTableMissing(); QuantSetup.Brindley && !missing.isEmpty())
-        doubts << missing;
+    else if (QuantSetup.Brindley)
+        if (const QString missing = BrindleyTableMissing(); !missing.isEmpty())
+            doubts << missing;
     doubts << BeyondBrindleyTable(QuantPhaseCount());
     if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
         doubts << ResTextSub(Str::BrindleyNotApplied, without.join(", "));

@@ -1,6 +1,7 @@
 #include "engine/structures/brindley.h"
 
 #include "engine/core/folders.h"
+#include "engine/core/messages.h"
 #include "engine/structures/strings.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -30,6 +31,7 @@ bool ReadBrindleyTable(const QString& path)
         BrindleyTable = table;
     } catch (const Error&) {
         BrindleyTable = {};
+        FaultNote(ResTextSub(Str::InvalidBrindleyTable, FilePart(path)));
     }
     return BrindleyTable[0].Factor != 0;
 }

@@ -22,8 +22,8 @@ inline std::array<BrindleyPoint, 29> BrindleyTable{};
 /// Whether a file was read into the table in this run, whether or not it held one: the table is read once.
 inline bool BrindleyTableRead = false;
 
-/// Reads the table from the file: one that is missing, of another length or of another tag leaves it empty. Returns
-/// whether it holds a table now.
+/// Reads the table from the file: one that is missing, of another length or of another tag leaves it empty, and says
+/// so, naming the file; as the table is read once a run, it is said once. Returns whether it holds a table now.
 bool ReadBrindleyTable(const QString& path);
 
 /// Whether the table is in memory, read from the program's file at the first call of the run. Without a word: each

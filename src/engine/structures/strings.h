@@ -121,6 +121,7 @@ constexpr ResText FormulaDiffers{88936,
                                  "Cell Contents of the Atoms Read (%1) Differ from the Formula Given in the File (%2)"};
 constexpr ResText ScatteringFileMissing{7218, "Atomic Scattering File Missing - Please Reinstall Kelo!"};
 constexpr ResText SpaceGroupFileMissing{7350, "Space Group File Missing - You Need to Reinstall Kelo!"};
+constexpr ResText InvalidBrindleyTable{8022, "Invalid or Missing Brindley Correction Table [%1]"};
 constexpr ResText BrindleyWithoutTable{89650, "Brindley\'s Correction Not Applied: Its Table [%1] Is Missing or Invalid - Intensities Uncorrected!"};
 constexpr ResText DoubtBeyondBrindley{89201, "[%1] Absorbs Beyond Brindley\'s Table: (µi-µ)R = %2 with Particles of %3 Microns, Where It Ends at ±0.5 - Corrected Only As at Its End, Weight Doubtful: Check the Particle Size!"};
 constexpr ResText MissingPeriodicTable{40070, "Missing File of Periodic Table [%1]"};

@@ -2,6 +2,7 @@
 #include "engine/structures/brindley.h"
 #include "platform/files.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/unreadablebrindley.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,25 @@ TEST(Brindley, BeyondItsEndsTheTableGivesItsLastFactors)
     const float middle = (a.Argument + b.Argument) / 2;
     EXPECT_NEAR(BrindleyFactor(middle, 0, 1), (a.Factor + b.Factor) / 2, 1e-6);
     EXPECT_NEAR(BrindleyFactor(a.Argument, 0, 1), a.Factor, 1e-6);
+}
+
+TEST(Brindley, ATableThatCannotBeReadIsSaidOnceNamingItsFile)
+{
+    User().Messages.clear();
+    int said = 0;
+    WithUnreadableBrindleyTable([&said] {
+        ++said;
+        // The read that failed said so; the table, read once a run, is not read again, and nothing more is said.
+        ASSERT_EQ(User().Messages.size(), said);
+        EXPECT_EQ(User().Messages.back(),
+                  "Invalid or Missing Brindley Correction Table [" + FilePart(BrindleyTableFile()) + "]");
+        EXPECT_FALSE(BrindleyTableReadable());
+        EXPECT_FALSE(BrindleyTableMissing().isEmpty());
+        EXPECT_EQ(User().Messages.size(), said);
+    });
+    // The shipped table reads without a word.
+    EXPECT_EQ(User().Messages.size(), 2);
+    EXPECT_TRUE(BrindleyTableReadable());
 }
 
 } // namespace
