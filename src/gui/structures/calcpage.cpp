@@ -394,7 +394,9 @@ Item CalcPage()
                 .Notifies(Changed::Structure)
                 .OnChange(AutoRecalc),
             Stretch{}},
-        Row{Check("FNCheck", Str::ShowFractions, H().ShowFractions).Notifies(Changed::Structure),
+        Row{Check("FNCheck", Str::ShowFractions, H().ShowFractions)
+                .Tip(Str::ShowFractionsTip)
+                .Notifies(Changed::Structure),
             Check("PHCheck", Str::PhaseColumns, H().PrintPhase).Notifies(Changed::Structure),
             Number("txtPND", H().PhaseDecimals)
                 .Range(0, 3)

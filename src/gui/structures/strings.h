@@ -57,6 +57,7 @@ constexpr ResText PrintLpColumn{48025, "Print Lp Column"};
 constexpr ResText PhaseColumns{48026, "Phase Columns:"};
 constexpr ResText PhaseDecimalsTip{48027, "Decimal Places to Print Phase Columns"};
 constexpr ResText ShowFractions{48028, "Show Coordinates in Fractions"};
+constexpr ResText ShowFractionsTip{90350, "Depress to Show Coordinates in Fractions"};
 constexpr ResText DefaultDefinitionTip{40817, "Reset Parameters to Defaults"};
 constexpr ResText InstantRecalc{48029, "Depress to Enable Instant Recalculation"};
 constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};
