@@ -87,6 +87,7 @@ void UseIndexHitFile(const IndexHitFile& file, IndexingState& state, CellRec& op
     PeakHeader = file.Header;
     const PeakPlaces before = PeakPlacesNow();
     PeakList = file.Peaks;
+    PeakListKeptFrom.clear(); // read for this pattern
     KeepFixedMarksWithTheirPeaks(state, before);
     state.Hits = file.Hits;
     state.SelHit = state.Hits.Empty() ? 0 : 1;

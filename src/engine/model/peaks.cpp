@@ -9,6 +9,7 @@ PeakHeaderRec PeakHeader;
 const SettingsData resetPeakHeader{PeakHeader};
 
 NumberedList<PeakRec> PeakList;
+QString PeakListKeptFrom;
 NumberedList<PaintRec> PaintList;
 const WorkData resetPeaks{PeakList, PaintList};
 

@@ -4,6 +4,8 @@
 #include "engine/model/colorref.h"
 #include "platform/list.h"
 
+#include <QString>
+
 namespace kelo {
 
 constexpr int MaxPeaks = 500;
@@ -153,6 +155,9 @@ inline bool HasPeakOption(int option)
 }
 /// In ascending 2-theta.
 extern NumberedList<PeakRec> PeakList;
+/// The path of the pattern that the listed peaks were found on, where a list kept hidden survived the loading of
+/// another pattern; empty while they are the current pattern's.
+extern QString PeakListKeptFrom;
 
 /// Peaks know their scan and the overlay of their line by number. These keep them with the scan or the overlay that a
 /// move from `from` to `to` renumbers; `to` 0 is a removal, after which the peaks of that overlay have no line. They

@@ -36,6 +36,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -430,7 +432,10 @@ void CollectLatticePeaks()
                                   p.Esd[EsdTwoTheta],
                                   {p.H, p.K, p.L}});
     }
-    for (const PeakRec& peak : PeakList) {
+    // Peaks kept from another pattern are none of this one's.
+    const std::span<const PeakRec> listed =
+        PeakListKeptFrom.isEmpty() ? std::as_const(PeakList).Items() : std::span<const PeakRec>();
+    for (const PeakRec& peak : listed) {
         if (2 * std::sqrt(double(peak.Height)) + peak.Background < peak.Height && peak.Tag == 0)
             candidates.push_back({peak.TwoTheta, 0, {peak.H, peak.K, peak.L}});
     }

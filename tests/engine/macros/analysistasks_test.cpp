@@ -20,6 +20,7 @@
 #include "support/engine/tiltseries.h"
 #include "support/sandbox.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -161,18 +162,39 @@ TEST(AnalysisTasks, LatticeOfAPresetFindsItsPeaksAgain)
     EXPECT_EQ(Cell.CrystalSystem, CrystalSystem::Tetragonal);
 }
 
-TEST(AnalysisTasks, LatticeOfTheCurrentSettingsTakesThePeaksAsTheWindowDoes)
+/// Indexed peaks of rutile, and rows of the settings that hold indices alone, as a new run restores them.
+bool InstallIndexedRutilePeaks()
 {
-    // Indexed peaks of rutile, and rows of the settings that hold indices alone, as a new run restores them.
-    ASSERT_TRUE(InstallRutileLattice());
+    if (!InstallRutileLattice())
+        return false;
     LatticeSet.CellType = 2;
     LatticeSet.Rows[0] = {.H = 1, .K = 1};
     PeakList.Clear();
     for (const auto& [twoTheta, h, k, l] : {std::tuple{27.435F, 1, 1, 0}, {36.079F, 1, 0, 1}, {62.757F, 0, 0, 2}})
         PeakList.Add({.TwoTheta = twoTheta, .Height = 3000, .Background = 10, .H = h, .K = k, .L = l});
+    return true;
+}
+
+TEST(AnalysisTasks, LatticeOfTheCurrentSettingsTakesThePeaksAsTheWindowDoes)
+{
+    ASSERT_TRUE(InstallIndexedRutilePeaks());
     const QString report = Scratch("rutile.lcc");
     RunSteps({"[10082] Current Settings", "[10083] " + report});
     EXPECT_TRUE(ReadText(report).contains("Average Lattice Constants = 4.59")) << ReadText(report).toStdString();
+}
+
+// Peaks that a hidden list kept from the pattern before are not the pattern's: the lattice has none to take.
+TEST(AnalysisTasks, LatticeTakesNoPeaksKeptFromAnotherPattern)
+{
+    ASSERT_TRUE(InstallIndexedRutilePeaks());
+    PeakListKeptFrom = WorkFolder + "other.dif";
+    const QString report = Scratch("rutile.lcc");
+    RunMacroInBatch({"[10082] Current Settings", "[10083] " + report});
+    EXPECT_FALSE(QFile::exists(report));
+    EXPECT_TRUE(User().Messages.join('\n').contains("No Peak of [")) << User().Messages.join(" / ").toStdString();
+    User().Messages.clear();
+    User().Asked.clear();
+    PeakListKeptFrom.clear();
 }
 
 } // namespace

@@ -361,6 +361,47 @@ TEST(MacroRunner, APromptGoesOnUntilItIsCancelledAndASelectionOverridesIt)
     EXPECT_EQ(User().TextRequests.size(), 3U);
 }
 
+// A peak list kept hidden survives the loading of another pattern, whose analyses and reports take none of its peaks.
+TEST(MacroRunner, APatternAfterOneWithHiddenPeaksIsAnalysedWithItsOwn)
+{
+    LoadFile("a.dif");
+    PeakFind();
+    PlotState.ShowLayers.Peaks = false;
+    WriteMacro({"[10041] *.PKS", "[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", "[10042] *.DSP"});
+    MacroIndex = 1;
+    Arguments = {.Silent = true, .RunMacro = true};
+    RunMacroOnSelection({{WriteSilicon("b.dif", 1.5), PatternFormat::KeloAscii}});
+    const QString messages = User().Messages.join('\n');
+    EXPECT_TRUE(messages.contains("The Listed Peaks Were Found on [a.dif], Not on [b.dif]")) << messages;
+    EXPECT_EQ(Written("*.pks"), QStringList());
+    // The indexing searched the peaks of b.dif, which the listing then holds.
+    ASSERT_GT(PeakList.Count(), 0);
+    EXPECT_NEAR(PeakList[1].TwoTheta, 29.94, 0.05);
+    EXPECT_EQ(Written("*.dsp"), QStringList({"b.dsp"}));
+    User().Messages.clear();
+    User().Asked.clear();
+}
+
+// The same file loaded again, or the pattern that the peaks were found on loaded back, keeps them as its own.
+TEST(MacroRunner, HiddenPeaksStayThoseOfTheirOwnPatternLoadedAgain)
+{
+    LoadFile("a.dif");
+    PeakFind();
+    const int found = PeakList.Count();
+    PlotState.ShowLayers.Peaks = false;
+    LoadFile("a.dif");
+    EXPECT_EQ(PeakList.Count(), found);
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    PlotState.ShowLayers.Peaks = false;
+    LoadFile("b.dif", 1.5);
+    EXPECT_EQ(FilePart(PeakListKeptFrom), "a.dif");
+    PlotState.ShowLayers.Peaks = false;
+    LoadFile("a.dif");
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    EXPECT_EQ(EnsurePeakList(PeakListNeed::Search), found);
+    EXPECT_NEAR(PeakList[1].TwoTheta, 28.44, 0.05);
+}
+
 TEST(MacroRunner, WhatIsMissingCancelsTheRunAndSaysWhy)
 {
     const auto expectCancel = [](const QString& step, const QString& reason) {

@@ -47,8 +47,13 @@
 namespace kelo {
 namespace {
 
+/// Peaks kept hidden from another pattern are not this one's to report.
 bool HasPeaks()
 {
+    if (!PeakListKeptFrom.isEmpty()) {
+        LeaveUndone(ResTextSub(Str::PeaksOfAnotherPattern, FilePart(PeakListKeptFrom), CurrentScan.FileName));
+        return false;
+    }
     return !PeakList.Empty();
 }
 

@@ -31,6 +31,7 @@
 #include "numlib/signal/kalpha2.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 
 #include <QScopedValueRollback>
 
@@ -87,6 +88,9 @@ void PeakFind(bool show)
     });
     if (show)
         ShowStatus(Status::Logged, found.empty() ? ResTextSub(Str::NoPeaksFound, parameters) : QString());
+    // The peaks of another pattern are no rivals of this one's: its search takes their place, whatever it finds.
+    if (!PeakListKeptFrom.isEmpty())
+        ClearPeakList();
     if (found.empty())
         return;
     SayIfPeakSearchStopped(found);
@@ -205,6 +209,7 @@ std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header)
 
 void ClearPeakList()
 {
+    PeakListKeptFrom.clear();
     PeakHeader.LineMatch = 0;
     PeakHeader.PeakPick = 0;
     PeakList.Clear();
@@ -240,8 +245,19 @@ int OwnPeakCount()
     return int(std::ranges::count_if(PeakList, &PeakRec::InCurrentPattern));
 }
 
+void MarkKeptPeaks(const QString& previous, const QString& current)
+{
+    if (PeakList.Empty() || SamePath(PeakListKeptFrom, current))
+        PeakListKeptFrom.clear();
+    else if (PeakListKeptFrom.isEmpty() && !previous.isEmpty() && !SamePath(previous, current))
+        PeakListKeptFrom = previous;
+}
+
 int EnsurePeakList(PeakListNeed need, PeakScope scope)
 {
+    // An analysis of this pattern works on its own peaks, which are searched in place of those kept from another.
+    if (!PeakListKeptFrom.isEmpty())
+        ClearPeakList();
     if (FitCount() > 0)
         Command::AddProfilesToPeaks();
     // Unless asked for all, the peaks of overlaid scans, such as those that went with a pattern swapped out, are

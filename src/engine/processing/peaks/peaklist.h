@@ -12,9 +12,13 @@
 
 namespace kelo {
 
-/// Searches the current pattern with PeakHeader and merges what it finds into PeakList.
-/// With `show` it reports on the status line and brings the windows up to date.
+/// Searches the current pattern with PeakHeader and merges what it finds into PeakList, in place of peaks kept from
+/// another pattern. With `show` it reports on the status line and brings the windows up to date.
 void PeakFind(bool show = true);
+
+/// A list of peaks that survives the loading of `current` in place of `previous` holds the peaks of `previous`, unless
+/// they are the same file; one kept from `current` is its own again.
+void MarkKeptPeaks(const QString& previous, const QString& current);
 /// Tells the user, and the log, where a search that found as many peaks as a list holds stopped: what lies beyond its
 /// last peak was not searched.
 void SayIfPeakSearchStopped(const std::vector<PeakRec>& found);

@@ -95,6 +95,7 @@ bool ReadPeakFile(const QString& name)
     PeakHeader = file->Header;
     PeakHeader.PeakPick = 0;
     PeakList = file->Peaks;
+    PeakListKeptFrom.clear(); // read for this pattern
     PaintList = file->Paints;
     CalibSet.MatchCount = 0; // the matches refer to the old peaks by number
     Refl.Clear();

@@ -23,6 +23,7 @@
 #include "engine/processing/calibration/calibcurves.h"
 #include "engine/processing/operations/intensity.h"
 #include "engine/processing/operations/radiation.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/similar/similarsearch.h"
@@ -219,6 +220,7 @@ Installed ReplaceWork(PatternFile& file)
     CountsPerSecond = first.CountsPerSecond;
     InstallPattern(std::move(first.Scan));
     MarkKeptOverlays(previous, CurrentScan.Folder + CurrentScan.FileName);
+    MarkKeptPeaks(previous, CurrentScan.Folder + CurrentScan.FileName);
     if (newWavelength)
         Notify(Changed::Wavelength);
 
