@@ -232,7 +232,53 @@ void RefitWithoutVanished(FitOutcome& total, const FitOptions& options, double e
     }
 }
 
-FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
+/// The refined values of a profile that carry standard deviations in lists and reports, by EsdIndex.
+std::array<double, 3> ShownValues(const FitProfileRec& profile)
+{
+    return {double(profile.NetHeight()), profile.TwoTheta, profile.Fwhm};
+}
+
+/// Where the most iterations ended a fit on its way still: the profile whose height, place or width fitting on until
+/// the fit settles moves farthest, in that value's standard deviations, as the records hold them now. The profiles
+/// that came to nothing stay held, as after the passes. None where the fit settled, was stopped or failed, or made
+/// the one iteration asked.
+FitGroup::Halt FarthestFromMinimum(const FitOutcome& outcome, FitOptions options)
+{
+    if (outcome.Status != FitStatus::Done || outcome.Settled || outcome.Iterations == 0 || options.OneIteration)
+        return {};
+    FitSetupRec setup = FitSetup;
+    NumberedList<FitProfileRec> profiles = FitProfile;
+    for (const int place : outcome.Vanished)
+        profiles[place + 1].Refine = {};
+    options.Improved = {};
+    options.MostIterations = SettlingIterations;
+    options.EndWhenSettled = true;
+    MRQFit(setup, profiles.Items(), CurrentFitData(), options);
+    FitGroup::Halt farthest;
+    for (int place = 1; place <= FitCount(); ++place) {
+        const FitProfileRec& profile = FitProfile[place];
+        if (!InFitRange(FitSetup, profile))
+            continue;
+        const std::array<double, 3> before = ShownValues(profile);
+        const std::array<double, 3> after = ShownValues(profiles[place]);
+        for (std::size_t value = 0; value < before.size(); ++value) {
+            if (const double variance = profile.Esd[value]; variance > 0) {
+                const double moved = std::abs(after[value] - before[value]) / std::sqrt(variance);
+                if (moved > farthest.Esds)
+                    farthest = {profile.TwoTheta, moved};
+            }
+        }
+    }
+    return farthest;
+}
+
+/// The end of the passes of a fit, and how far it is then from its minimum.
+struct PassesEnd {
+    FitOutcome Outcome;
+    FitGroup::Halt Halt;
+};
+
+PassesEnd RunPasses(int group, int variables, FitEnd end, FitReach reach)
 {
     const double expectedR = ExpectedR(variables);
     // Every pass keeps each profile near where this fit found it.
@@ -266,7 +312,7 @@ FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
     if (total.Status == FitStatus::SolverFailed && total.Iterations == 0) {
         // Nothing was refined: the residual of the range fitted before is not this range's.
         FitSetup.RValue = 0;
-        return total;
+        return {total};
     }
     if (!options.OneIteration)
         ScaleVariances(expectedR);
@@ -275,7 +321,7 @@ FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
     if (spread && FitSetup.BackTerms > 0 && total.Status == FitStatus::Done && !options.OneIteration)
         RefitWithoutVanished(total, options, expectedR);
     Evaluate();
-    return total;
+    return {total, FarthestFromMinimum(total, options)};
 }
 
 void MarkAmorphousProfiles()
@@ -331,8 +377,9 @@ FitStatus Refine(FitBackground background, FitEnd end, FitReach reach)
     FitSetup.FitControl = 0;
     FitSetup.FitKa2 = Ka2Present;
     const int group = AssignFitGroup();
-    const FitOutcome outcome = RunPasses(group, refined.Variables, end, reach);
+    const auto [outcome, halt] = RunPasses(group, refined.Variables, end, reach);
     SaveFitGroup(group);
+    FitSetup.FitGroups.at(group).HaltedShort = halt;
     if (FitCount() > 1)
         MarkAmorphousProfiles();
     ReportOutcome(outcome, refined);

@@ -28,6 +28,15 @@ std::set<int> GroupsOfFits()
     return groups;
 }
 
+// A profile's value further than this, in its standard deviations, from where fitting on takes it is not known to
+// be where it is within them: its fit is doubted as halted short of its minimum.
+constexpr double ShortOfMinimum = 3;
+
+QString RangeText(float from, float to)
+{
+    return FormatNum(from, 3) + "-" + FormatNum(to, 3);
+}
+
 QString MissedCountsDoubt(const FitSetupRec& setup)
 {
     if (setup.RValue <= 0)
@@ -35,8 +44,42 @@ QString MissedCountsDoubt(const FitSetupRec& setup)
     const MissedSignal missed = MissedCounts(setup, FitProfile.Items(), CurrentFitData());
     if (!missed.FarBeyondCounting())
         return {};
-    return ResTextSub(Str::DoubtMissedCounts, FormatNum(setup.RangeFrom, 3) + "-" + FormatNum(setup.RangeTo, 3),
-                      Format(missed.Share(), "0%"), FormatNum(std::sqrt(missed.NoiseRatio()), 1));
+    return ResTextSub(Str::DoubtMissedCounts, RangeText(setup.RangeFrom, setup.RangeTo), Format(missed.Share(), "0%"),
+                      FormatNum(std::sqrt(missed.NoiseRatio()), 1));
+}
+
+/// What the end of the window's last fit says against its figures: the most iterations stopped it on its way, with a
+/// height, place or width more than three of its ESDs short of where fitting on takes it.
+QStringList FitEndDoubts(const FitGroup& group)
+{
+    if (group.HaltedShort.Esds <= ShortOfMinimum)
+        return {};
+    return {ResTextSub(Str::DoubtShortOfMinimum, RangeText(group.RangeFrom, group.RangeTo),
+                       FormatNum(group.HaltedShort.TwoTheta, 3), FormatNum(group.HaltedShort.Esds, 1))};
+}
+
+/// The fit group of the current fit range: the group of its profiles whose range it is.
+const FitGroup* GroupOfFitRange()
+{
+    for (const FitProfileRec& profile : FitProfile)
+        if (const FitGroup& group = FitSetup.FitGroups.at(profile.GroupNo);
+            profile.GroupNo > 0 && InFitRange(FitSetup, profile) && group.RangeFrom == FitSetup.RangeFrom &&
+            group.RangeTo == FitSetup.RangeTo)
+            return &group;
+    return nullptr;
+}
+
+/// The doubt on the counts that the profiles of the current fit range miss, or an empty text.
+QString MissedInFitRange()
+{
+    // A range whose profiles have all gone, as with a merge that changed their counts, names none that misses counts;
+    // nor do profiles without a pattern.
+    if (WorkCounts.Count() == 0 ||
+        std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return InFitRange(FitSetup, profile); }))
+        return {};
+    // The range is taken by its angles: since the fit, the pattern may have got another step or start.
+    return MissedCountsDoubt(
+        FitWindowSetup({FitSetup.BackTerms, FitSetup.RangeFrom, FitSetup.RangeTo, FitSetup.BackCoef}));
 }
 
 } // namespace
@@ -57,30 +100,32 @@ FitSetupRec FitWindowSetup(const FitGroup& group)
 
 QString FitRangeDoubt()
 {
-    // A range whose profiles have all gone, as with a merge that changed their counts, names none that misses counts;
-    // nor do profiles without a pattern.
-    if (WorkCounts.Count() == 0 ||
-        std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return InFitRange(FitSetup, profile); }))
-        return {};
-    // The range is taken by its angles: since the fit, the pattern may have got another step or start.
-    return MissedCountsDoubt(
-        FitWindowSetup({FitSetup.BackTerms, FitSetup.RangeFrom, FitSetup.RangeTo, FitSetup.BackCoef}));
+    QStringList doubts;
+    if (const QString missed = MissedInFitRange(); !missed.isEmpty())
+        doubts << missed;
+    if (const FitGroup* group = GroupOfFitRange())
+        doubts << FitEndDoubts(*group);
+    return doubts.join("; ");
 }
 
 QStringList ProfileFitDoubts()
 {
     const std::set<int> groups = GroupsOfFits();
-    if (groups.size() < 2 || WorkCounts.Count() == 0) {
-        const QString doubt = FitRangeDoubt();
-        return doubt.isEmpty() ? QStringList() : QStringList(doubt);
-    }
     QStringList doubts;
+    if (groups.size() < 2 || WorkCounts.Count() == 0) {
+        if (const QString missed = MissedInFitRange(); !missed.isEmpty())
+            doubts << missed;
+        for (const int group : groups)
+            doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
+        return doubts;
+    }
     NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
     for (const int group : groups) {
         FitSetupRec setup = FitWindowSetup(FitSetup.FitGroups.at(group));
         CalcFit(setup, profiles.Items(), CurrentFitData());
         if (const QString doubt = MissedCountsDoubt(setup); !doubt.isEmpty())
             doubts << doubt;
+        doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
     }
     return doubts;
 }

@@ -86,6 +86,13 @@ struct FitGroup {
     float RangeFrom = 0; // degrees
     float RangeTo = 0;
     BackCoefficients BackCoef{};
+    // How its last fit ended; kept while the program runs, not stored
+    struct Halt {
+        float TwoTheta = 0; // degrees, of the profile whose value lies farthest from where fitting on takes it
+        double Esds = 0;    // how far, in the standard deviations of that value
+        bool operator==(const Halt&) const = default;
+    };
+    Halt HaltedShort{}; // where the most iterations ended its fit
 
     bool operator==(const FitGroup&) const = default;
 };

@@ -337,7 +337,8 @@ TEST(FitDoubts, AFitFarWorseThanItsCountsAllowSaysSo)
             }
         }
         ASSERT_EQ(FitProfiles(), FitStatus::Done) << c.What;
-        const QStringList doubts = ProfileFitDoubts();
+        // A lone profile between two lines may also halt on its way to the stronger: that is a doubt of its own.
+        const QStringList doubts = ProfileFitDoubts().filter(" of the Net Counts ");
         EXPECT_EQ(doubts.size(), c.Doubted ? 1 : 0) << c.What;
         if (c.Doubted) {
             EXPECT_THAT(doubts.join("").toStdString(),

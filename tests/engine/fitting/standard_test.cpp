@@ -356,6 +356,30 @@ TEST(Corundum, NoCentroidListedLiesOutsideTheWindowOfItsProfile)
 }
 
 // A broad hump that the user fits on purpose, its top within the range, stays an amorphous part.
+TEST(FitDoubts, AFitThatItsIterationsCutOffShortOfItsMinimumSaysSoUntilItIsFittedAgain)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // Of the windows of all open patterns, a few end on the iterations that the passes allow with a value further
+    // from where fitting on takes it than its standard deviations tell: here a run of lines at 57-66°.
+    InstallPattern(ReadColumns(SharedData("patterns/standards/si3n4_beta.xy")));
+    Ka2Present = true;
+    SetupFitPeaks();
+    const auto halted = [] { return ProfileFitDoubts().filter("Halted Short"); };
+    ASSERT_EQ(halted().size(), 1) << ProfileFitDoubts().join('\n').toStdString();
+    EXPECT_THAT(
+        halted()[0].toStdString(),
+        testing::MatchesRegex("Profiles of 56\\.86-65\\.64° Halted Short of Their Minimum: Fitted On, the Profile at "
+                              "(5[7-9]|6[0-5])\\.[0-9]{3}° Moves by [0-9]+\\.[0-9] Standard Deviations - Fit Them "
+                              "Again or Check the Profiles!"));
+    const double esds = halted()[0].section(" Moves by ", 1).section(' ', 0, 0).toDouble();
+    EXPECT_GT(esds, 3);
+
+    // Fitted again, as the doubt asks, the window goes on from where it halted to its minimum.
+    SetZoomFitRange(56.86F, 65.64F);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_THAT(halted(), testing::IsEmpty()) << halted().join('\n').toStdString();
+}
+
 TEST(AmorphousHump, FittedWithinItsRangeStays)
 {
     InstallPattern(DoubletScan(10, 50, {{25, 5000}, {30, 1500, 6}}));
