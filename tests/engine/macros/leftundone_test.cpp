@@ -249,6 +249,8 @@ const UndoneCase Cases[] = {
     {"a listing whose mask leaves a wildcard", LoadSilicon, QStringList{"[10040] Current Settings", "[10041] *.*"},
      "Task [Save Peak Listing (*.PKS)] could not be Done on [si.dif]", "si.*"},
     // Values of a step that cannot be read: the step would run with the settings left in their place.
+    {"a simulation whose mode is no number", LoadSilicon, QStringList{"[10071] Current Settings = new scan"},
+     "Task [Simulate Pattern] was Skipped on [si.dif]: Its Values [Current Settings = new scan] can't be Read", ""},
     {"a dead time that is no number", LoadSilicon, QStringList{"[10004] ten"},
      "Task [Apply Dead Time Correction] was Skipped on [si.dif]: Its Values [ten] can't be Read", ""},
     {"indexing values with one that is no number", LoadSilicon,
