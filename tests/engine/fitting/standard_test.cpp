@@ -373,11 +373,22 @@ TEST(FitDoubts, AFitThatItsIterationsCutOffShortOfItsMinimumSaysSoUntilItIsFitte
                               "Again or Check the Profiles!"));
     const double esds = halted()[0].section(" Moves by ", 1).section(' ', 0, 0).toDouble();
     EXPECT_GT(esds, 3);
+    EXPECT_TRUE(User().LastStatus().contains(halted()[0])) << User().LastStatus().toStdString();
 
     // Fitted again, as the doubt asks, the window goes on from where it halted to its minimum.
     SetZoomFitRange(56.86F, 65.64F);
     ASSERT_EQ(FitProfiles(), FitStatus::Done);
     EXPECT_THAT(halted(), testing::IsEmpty()) << halted().join('\n').toStdString();
+    EXPECT_FALSE(User().LastStatus().contains("Halted Short")) << User().LastStatus().toStdString();
+
+    // The fit of that window alone, started from its peaks, halts as short, and the status line that ends it says so.
+    EraseFits();
+    SetZoomFitRange(56.86F, 65.64F);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_THAT(
+        User().LastStatus().toStdString(),
+        testing::MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9.]+%>; Profiles of 56\\.[0-9]+-65\\.[0-9]+° "
+                              "Halted Short of Their Minimum: .*"));
 }
 
 TEST(AmorphousHump, FittedWithinItsRangeStays)
