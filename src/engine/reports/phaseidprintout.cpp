@@ -82,7 +82,7 @@ bool PrintHitListing()
 /// Peaks that match no line of the overlays leave nothing to print, and that is no failure.
 bool PrintPeakReports()
 {
-    if (const QString path = CompanionFile("pks"); PeakList.Empty() && !path.isEmpty())
+    if (const QString path = CompanionFile("pks"); (PeakList.Empty() || !PeakListKeptFrom.isEmpty()) && !path.isEmpty())
         ReadPeakFile(path);
     if (OwnPeakCount() == 0) // those of the overlaid scans are another measurement's
         PeakFind();

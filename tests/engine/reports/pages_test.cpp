@@ -382,6 +382,22 @@ TEST(ReportJobs, ThePhaseIdPrintoutFindsThePeaksOfThePatternWhenOnlyAnOverlaidSc
     EXPECT_EQ(printer.Pages(), 2); // the phases, and which of their lines the pattern's peaks show
 }
 
+// Peaks that a hidden list kept from the pattern before are none of this one's, whose own the printout finds.
+TEST(ReportJobs, ThePhaseIdPrintoutFindsThePeaksOfThePatternInPlaceOfThoseOfAnother)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    PeakList.Add({.TwoTheta = 35, .Height = 5000, .Background = 10});
+    PeakListKeptFrom = "/elsewhere/other.dif";
+    ReportOptions.PlotOnPage = false;
+    ReportOptions.PeakIdCompact = true;
+    const ScopedPdfPrinter printer;
+    ASSERT_TRUE(PrintPhaseIdPrintout(PrinterDialog::Skipped));
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    EXPECT_EQ(OwnPeakCount(), 3);
+    EXPECT_EQ(printer.Pages(), 2);
+}
+
 // A printer that takes each report as a document of its own, and refuses those after the first `Taken`.
 struct DocumentCountingPrinter : PdfPrinter {
     DocumentCountingPrinter(const QString& path, int taken) : PdfPrinter(path), Taken(taken) {}

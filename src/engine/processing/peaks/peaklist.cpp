@@ -242,6 +242,9 @@ void AfterPeakChange()
 
 int OwnPeakCount()
 {
+    // A list kept from another pattern holds none of this one's.
+    if (!PeakListKeptFrom.isEmpty())
+        return 0;
     return int(std::ranges::count_if(PeakList, &PeakRec::InCurrentPattern));
 }
 

@@ -54,7 +54,7 @@ enum class PeakListNeed {
     KeepLines, ///< Likewise, and leaves Refl alone.
 };
 
-/// The number of listed peaks that were found in the current pattern.
+/// The number of listed peaks that were found in the current pattern: none while the list is kept from another.
 int OwnPeakCount();
 
 enum class PeakScope {
