@@ -100,6 +100,11 @@ void FaultNote(const QString& text)
     ShowNoteBy(&Feedback::ShowFault, text);
 }
 
+void FaultMsg(const QString& text, Msg style)
+{
+    IsInteractive() ? ShowMsg(text, style) : FaultNote(text);
+}
+
 void CloseMsgForm()
 {
     CurrentFeedback().CloseNote();

@@ -58,6 +58,8 @@ void MsgNote(const QString& text);
 void PatternNote(const QStringList& lines);
 /// A note of a fault that the work goes on past. A batch run that met one ends with a failure.
 void FaultNote(const QString& text);
+/// A fault that the work goes on past: a message that waits where a user works, else a fault note.
+void FaultMsg(const QString& text, Msg style);
 /// Removes a note that may still be on the screen.
 void CloseMsgForm();
 

@@ -25,7 +25,7 @@ void MentionOmissions(const QString& path, const PatternFile& file)
 {
     const QStringList omissions = ReadOmissions(path, file);
     for (const QString& text : omissions)
-        IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
+        FaultMsg(text, Msg::Exclamation);
     if (const QString even = ReadStepNote(path, file); !even.isEmpty())
         IsInteractive() ? ShowMsg(even, Msg::Information) : ShowStatus(Status::Logged, even);
 }

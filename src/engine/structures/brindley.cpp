@@ -20,18 +20,19 @@ QString BrindleyTableFile()
 bool ReadBrindleyTable(const QString& path)
 {
     BrindleyTableRead = true;
+    BrindleyTable = {};
+    // A file that is missing or of another length holds no table, which each caller says in its own result.
+    if (SafeFileLen(path) != BrindleyFileSize)
+        return false;
     try {
-        if (!FileExists(path))
-            ThrowBadData();
         Codec in(ReadBytes(path, BrindleyFileSize + 1));
-        if (in.Remaining() != BrindleyFileSize)
-            ThrowBadData();
+        if (in.Remaining() != BrindleyFileSize || !in.TakeTag(BrindleyTag))
+            return false;
         std::array<BrindleyPoint, 29> table{};
-        in.Tag(BrindleyTag).Record(table);
+        in.Record(table);
         BrindleyTable = table;
     } catch (const Error&) {
-        BrindleyTable = {};
-        FaultNote(ResTextSub(Str::InvalidBrindleyTable, FilePart(path)));
+        FaultMsg(ResTextSub(Str::InvalidBrindleyTable, FilePart(path)), Msg::Critical);
     }
     return BrindleyTable[0].Factor != 0;
 }

@@ -22,12 +22,13 @@ inline std::array<BrindleyPoint, 29> BrindleyTable{};
 /// Whether a file was read into the table in this run, whether or not it held one: the table is read once.
 inline bool BrindleyTableRead = false;
 
-/// Reads the table from the file: one that is missing, of another length or of another tag leaves it empty, and says
-/// so, naming the file; as the table is read once a run, it is said once. Returns whether it holds a table now.
+/// Reads the table from the file: one that is missing, of another length or of another tag leaves it empty without a
+/// word. A file of the table that cannot be read leaves it empty too, and that is said, naming the file; as the table
+/// is read once a run, it is said once. Returns whether it holds a table now.
 bool ReadBrindleyTable(const QString& path);
 
-/// Whether the table is in memory, read from the program's file at the first call of the run. Without a word: each
-/// caller says in its own result that a correction asked for was not made for want of it.
+/// Whether the table is in memory, read from the program's file at the first call of the run. Each caller says in its
+/// own result that a correction asked for was not made for want of it, and reads it only for such a correction.
 bool BrindleyTableReadable();
 
 /// The path of the table's file, in the program's folder.

@@ -1,9 +1,12 @@
 #include "engine/core/folders.h"
+#include "engine/model/macros.h"
 #include "engine/structures/brindley.h"
 #include "platform/files.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/unreadablebrindley.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -46,23 +49,50 @@ TEST(Brindley, BeyondItsEndsTheTableGivesItsLastFactors)
     EXPECT_NEAR(BrindleyFactor(a.Argument, 0, 1), a.Factor, 1e-6);
 }
 
-TEST(Brindley, ATableThatCannotBeReadIsSaidOnceNamingItsFile)
+TEST(Brindley, ATableThatIsMissingOrNoTableIsLeftToTheResultsToSay)
 {
     User().Messages.clear();
-    int said = 0;
-    WithUnreadableBrindleyTable([&said] {
-        ++said;
-        // The read that failed said so; the table, read once a run, is not read again, and nothing more is said.
-        ASSERT_EQ(User().Messages.size(), said);
-        EXPECT_EQ(User().Messages.back(),
-                  "Invalid or Missing Brindley Correction Table [" + FilePart(BrindleyTableFile()) + "]");
+    WithUnreadableBrindleyTable([] {
         EXPECT_FALSE(BrindleyTableReadable());
-        EXPECT_FALSE(BrindleyTableMissing().isEmpty());
-        EXPECT_EQ(User().Messages.size(), said);
+        EXPECT_EQ(BrindleyTableMissing(), "Brindley's Correction Not Applied: Its Table [" +
+                                              FilePart(BrindleyTableFile()) +
+                                              "] Is Missing or Invalid - Intensities Uncorrected!");
+        EXPECT_TRUE(User().Messages.isEmpty()) << qPrintable(User().Messages.join('\n'));
     });
-    // The shipped table reads without a word.
-    EXPECT_EQ(User().Messages.size(), 2);
     EXPECT_TRUE(BrindleyTableReadable());
+}
+
+// A file of the table that is there and cannot be read is said, once a run: in a message that waits where the user
+// works, and in a note where a macro runs, which goes on without the correction.
+TEST(Brindley, ATableFileThatCannotBeReadIsSaidOnceNamingItsFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.path() + '/' + FilePart(BrindleyTableFile());
+    ASSERT_TRUE(QFile::copy(BrindleyTableFile(), file));
+    ASSERT_TRUE(QFile::setPermissions(file, {}));
+    if (QFile probe(file); probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user reads a file that permits no one to";
+    const QString said = "Invalid or Missing Brindley Correction Table [" + FilePart(file) + "]";
+    for (const bool macro : {false, true}) {
+        SCOPED_TRACE(macro ? "in a macro" : "where the user works");
+        User().Messages.clear();
+        User().Asked.clear();
+        MacroRunning = macro ? 1 : 0;
+        EXPECT_FALSE(ReadBrindleyTable(file));
+        EXPECT_EQ(User().Messages, QStringList{said});
+        ASSERT_EQ(User().Asked.size(), macro ? 0 : 1);
+        if (!macro) {
+            EXPECT_EQ(User().Asked.front().Style, Msg::Critical);
+        }
+        // Read once a run: the table is not read again, and nothing more is said.
+        EXPECT_FALSE(BrindleyTableReadable());
+        EXPECT_EQ(User().Messages.size(), 1);
+    }
+    MacroRunning = 0;
+    User().Messages.clear();
+    User().Asked.clear();
+    ASSERT_TRUE(ReadBrindleyTable(BrindleyTableFile()));
 }
 
 } // namespace
