@@ -48,6 +48,9 @@ QStringList ReadOmissions(const QString& path, const PatternFile& file)
     if (file.ScansLeftOut > 0)
         texts << reading + ResTextSub(Str::ScansLeftOut, QString::number(file.ScansLeftOut),
                                       QString::number(file.ScansLeftOut + std::ssize(file.Scans)));
+    // Read at another wavelength than the one it was measured at, its d-spacings would be wrong without a word.
+    if (!file.UnreadWavelength.isEmpty())
+        texts << reading + ResTextSub(Str::WavelengthUnread, file.UnreadWavelength);
     return texts;
 }
 

@@ -32,6 +32,8 @@ struct PatternFile {
     std::optional<StepMadeEven> Even;
     /// The scans of the file that hold no pattern that can be read, beside those that do: they are left out.
     int ScansLeftOut = 0;
+    /// The text of the first scan's stated wavelength, whose digits gave no number: the scan takes another anode's.
+    QString UnreadWavelength;
 
     explicit operator bool() const { return Fault == ReadFault::None; }
 };

@@ -163,6 +163,7 @@ TEST(Readers, RealFilesGiveTheirKnownValues)
         }
         ASSERT_TRUE(file) << int(file.Fault);
         EXPECT_EQ(int(file.Format), known[4].toInt());
+        EXPECT_EQ(file.UnreadWavelength, QString());
         for (int i = 0; i < known[5].split(';').size(); ++i) {
             const auto value = [&](int column) { return known[column].section(';', i, i).toDouble(); };
             const Pattern& scan = file.Scans.at(i).Scan;
@@ -1207,6 +1208,42 @@ TEST(ForeignAscii, AHeaderCountOfMorePointsThanTheDataHoldSaysThatTheFileEndsEar
     EXPECT_FLOAT_EQ(cut.Short->LastAngle, 11.5);
     EXPECT_EQ(User().LastMessage().section('\n', 1),
               "The File Ends Before the 400 Points That Its Header Gives: the Pattern Ends at 11.5°");
+}
+
+// A stated wavelength whose digits give no number is said as the file is read: the pattern takes another anode's, and
+// its d-spacings would be wrong without a word. A wavelength that reads, or a word that states none, says nothing.
+TEST(Readers, AStatedWavelengthThatCannotBeReadIsSaid)
+{
+    const std::tuple<const char*, QByteArray, QString> files[] = {
+        {"a.xy", "_WL1=1.54O6\n10 100\n10.5 400\n11 900\n11.5 16\n", "1.54O6"},
+        {"a.asc",
+         "*TYPE = Raw\n*WAVE_LENGTH1 = ~1.5406\n*BEGIN\n*START = 10\n*STEP = 0.5\n*COUNT = 4\n"
+         "100, 400, 900, 16\n*END\n*EOF\n",
+         "~1.5406"},
+        {"a.dat",
+         "File ID:\n  Sand\nStart Angle: 10 deg.\nStep Size: 0.5 deg.\nWavelength: ~1.5406\nAxis[1]\n"
+         "  Start Angle: 0\nCounts Time\nRange 0\n100 500\n400 500\n900 500\n16 500\n",
+         "~1.5406"},
+        {"a.udf",
+         "SampleIdent,A,/\r\nLabdaAlpha1,~1.78897,/\r\nDataAngleRange, 10.0, "
+         "11.5,/\r\nScanStepSize,0.500,/\r\nRawScan\r\n"
+         "100, 400\r\n900, 16/",
+         "~1.78897"},
+        {"b.xy", "_WL1=1.5406\n10 100\n10.5 400\n11 900\n11.5 16\n", ""},
+        {"c.xy", "_WL1=none\n10 100\n10.5 400\n11 900\n11.5 16\n", ""},
+    };
+    for (const auto& [name, content, unread] : files) {
+        SCOPED_TRACE(name);
+        User().Messages.clear();
+        const PatternFile file = ReadForUser(WriteScratch(name, content), PatternFormat::All, ReadPurpose::Loading);
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_THAT(file.Scans.at(0).Scan.Counts, ElementsAre(100, 400, 900, 16));
+        EXPECT_EQ(file.UnreadWavelength, unread);
+        const QString said = "Its Wavelength [" + unread + "] can't be Read";
+        EXPECT_EQ(User().Messages.join('\n').contains(said), !unread.isEmpty())
+            << User().Messages.join(" / ").toStdString();
+    }
+    User().Messages.clear();
 }
 
 TEST(ForeignAscii, NumbersWithADecimalCommaAreReadWhole)

@@ -43,7 +43,7 @@ RawScans Read(const Source& source)
         else if (key == "Anode")
             scan.AnodeName = Decoded(value);
         else if (key == "LabdaAlpha1")
-            scan.Wavelength = NumberIn(value);
+            scan.StateWavelength(value);
         else if (key == "GeneratorVoltage")
             scan.Header.TubeKV = ToInt(NumberIn(value));
         else if (key == "TubeCurrent")

@@ -61,6 +61,14 @@ void RawScan::NoteStated(qint64 stated, qint64 held)
         PointsStated = stated;
 }
 
+void RawScan::StateWavelength(std::string_view text)
+{
+    Wavelength = NumberIn(text);
+    // A word such as "none" states none; digits that give no number are a wavelength that cannot be read.
+    if (std::string_view rest = Trimmed(text); HoldsDigit(rest) && !TakeNumber(rest))
+        UnreadWavelength = Decoded(Trimmed(text));
+}
+
 void RawScan::Spread(double start, double end)
 {
     Start = start;

@@ -58,6 +58,8 @@ struct RawScan {
     bool CutAfter = false;
     QString AnodeName;     ///< A symbol or an atomic number.
     double Wavelength = 0; ///< Angstrom
+    /// The text of a wavelength that the file states in digits that give no number; empty for none.
+    QString UnreadWavelength;
     bool CountsPerSecond = false;
     QString Comment;
     IdField Id;
@@ -67,6 +69,8 @@ struct RawScan {
     /// Notes a header's count of points that the file does not hold. A count that takes in the end of the range, which
     /// a scan need not measure, is one more than the points stored: one point short is none.
     void NoteStated(qint64 stated, qint64 held);
+    /// Takes the wavelength that a header entry states, as NumberIn reads it; digits that give no number are noted.
+    void StateWavelength(std::string_view text);
     /// Takes the step from the whole range, once the values are there.
     void Spread(double start, double end);
     /// Whether a scan that has been spread over its range really reached the end of it, and was not aborted. Its step

@@ -28,7 +28,7 @@ void TakeKey(const KeyValue& line, bool speedIsRate, RawScan& scan)
     else if (key == "*TARGET")
         scan.AnodeName = Decoded(value);
     else if (key == "*WAVE_LENGTH1")
-        scan.Wavelength = NumberIn(value);
+        scan.StateWavelength(value);
     else if (key == "*YUNIT")
         scan.CountsPerSecond = StartsWithNoCase(value, "cps");
     else if (key == "*START")

@@ -50,7 +50,7 @@ Columns ReadHeader(TextLines& lines, RawScan& scan)
         else if (is("Scan Rate:"))
             scan.Header.DwellTime = ToFloat(-number);
         else if (is("Wavelength:"))
-            scan.Wavelength = number;
+            scan.StateWavelength(KeyValue(line, ':').Value);
         else if (const QString titles = Decoded(line).toLower(); titles.contains("cps") || titles.contains("counts"))
             columns = {titles.contains("deg."), titles.contains("counts"), columns.End, columns.Points};
     }

@@ -124,6 +124,11 @@ bool TakeNumber(std::string_view& text, double& number)
     return true;
 }
 
+bool HoldsDigit(std::string_view text)
+{
+    return std::ranges::any_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 double NumberIn(std::string_view text)
 {
     const std::string_view whole = Trimmed(text);

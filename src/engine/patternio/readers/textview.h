@@ -39,6 +39,8 @@ bool HeadHasLine(std::string_view bytes, std::string_view prefix);
 /// Takes a finite number off the front of `text`, with the blanks, tabs, commas and semicolons before it. False, with
 /// `text` as it was, when none stands there.
 bool TakeNumber(std::string_view& text, double& number);
+/// Whether `text` holds a decimal digit.
+bool HoldsDigit(std::string_view text);
 /// The same. An optional returned from a function of its own is slow to unpack, and there are many numbers.
 inline std::optional<double> TakeNumber(std::string_view& text)
 {

@@ -34,8 +34,11 @@ void TakeWavelength(std::string_view line, RawScan& scan)
     if (!rest.starts_with('='))
         return;
     rest = Trimmed(rest.substr(1));
+    const std::string_view stated = rest;
     if (double wavelength = 0; TakeNumber(rest, wavelength) && Trimmed(rest).empty())
         scan.Wavelength = wavelength;
+    else if (HoldsDigit(stated)) // "none" states none
+        scan.UnreadWavelength = Decoded(stated);
 }
 
 /// "10,02;1234": where something else separates the columns, a comma within the first is a decimal sign.
