@@ -1229,6 +1229,10 @@ TEST(Readers, AStatedWavelengthThatCannotBeReadIsSaid)
          "11.5,/\r\nScanStepSize,0.500,/\r\nRawScan\r\n"
          "100, 400\r\n900, 16/",
          "~1.78897"},
+        {"a.sie", "SIETRONICS XRD SCAN\r10\r12\r0,5\rCo\r~1,78897\r1-2-99\r1\rOre\rSCANDATA\r100\r\r400\r900\r16\r\r",
+         "~1,78897"},
+        {"b.sie", "SIETRONICS XRD SCAN\r10\r12\r0,5\rCo\r1,78897\r1-2-99\r1\rOre\rSCANDATA\r100\r\r400\r900\r16\r\r",
+         ""},
         {"b.xy", "_WL1=1.5406\n10 100\n10.5 400\n11 900\n11.5 16\n", ""},
         {"c.xy", "_WL1=none\n10 100\n10.5 400\n11 900\n11.5 16\n", ""},
     };

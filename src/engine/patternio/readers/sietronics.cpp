@@ -33,7 +33,7 @@ RawScans Read(const Source& source)
     lines.Next(); // The end angle is less reliable than the number of values.
     scan.Step = NextNumber(lines);
     scan.AnodeName = Decoded(lines.Next());
-    scan.Wavelength = NextNumber(lines);
+    scan.StateWavelength(lines.Next());
     scan.Header.FileDate = ParseDate(Decoded(lines.Next()), DateOrder::DayFirst);
     scan.Header.DwellTime = ToFloat(NextNumber(lines));
     if (const std::string_view title = lines.Next(); !title.starts_with("SCANDATA"))
