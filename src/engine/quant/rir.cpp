@@ -21,6 +21,7 @@
 #include "engine/quant/strings.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/peakassignment.h"
+#include "engine/services/formats/checks.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/services/workfile/workchunk.h"
 #include "engine/structures/brindley.h"
@@ -593,6 +594,14 @@ const WorkChunk rirsOfTheWork{"QRIR", [](WorkCodec& c) {
                                   c.Counted<std::int32_t>(without, [&](QString& name) { c.Utf8(name); });
                                   last->Without = QStringList(without.begin(), without.end());
                               }};
+
+/// A work file keeps the deviation that the weights worked out under a standard share, so that, read again, the rest
+/// beside them keeps the deviation that the calculation gave it.
+const WorkChunk spreadOfTheWork{"QSTD", [](WorkCodec& c) {
+                                    double& spread = c.Use(StandardSpread);
+                                    c.F64(spread);
+                                    Require(c, std::isfinite(spread) && spread >= 0);
+                                }};
 
 /// Whether the coefficient is the one that the phase's formula gives at another anode than the one in use: one that
 /// was worked out before the anode changed, and would absorb as other radiation does. One typed is none of them.

@@ -150,6 +150,14 @@ TEST(Rir, AnInternalStandardFixesTheScale)
     EXPECT_NEAR(rest.WeightSd,
                 std::sqrt(w1 * w1 * relative(1) + w3 * w3 * relative(3) + (w1 + w3) * (w1 + w3) * relative(2)), 1e-6);
 
+    // The work read again, after a calculation without the standard, gives the rest the same deviation.
+    const QByteArray work = EncodeWork();
+    RefOverlay[2].IntStd = false;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    DecodedWork(work).Commit();
+    ASSERT_TRUE(RefOverlay[2].IntStd);
+    EXPECT_NEAR(OthersAndAmorphous().WeightSd, rest.WeightSd, 1e-6);
+
     EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
 
     // An RIR far too small gives a phase the whole sample beside the others: the weights are said to sum beyond the
