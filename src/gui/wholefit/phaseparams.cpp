@@ -251,7 +251,7 @@ QString PhaseIdentity(const WPFPhase& phase)
 QString PhaseIdentityTip(const WPFPhase& phase)
 {
     QString tip = SpaceGroupName(true, phase.Model.Cell.SpaceGroup) +
-                  ", Dx=" + FormatNum(phase.Model.Header.Density, 4) + ", LAC=" + LACText(phase);
+                  ", Dx=" + KnownFigureText(phase.Model.Header.Density, 4) + ", LAC=" + LACText(phase);
     if (phase.Rec.AtomCount < 0)
         tip += " [" + QString(Str::StructurelessPhase) + "]";
     return tip;

@@ -5,6 +5,7 @@
 #include "engine/structures/scatteringcurves.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/atomsetup.h"
+#include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/xmlnode.h"
@@ -118,6 +119,8 @@ TEST(WholeFitReport, TheTextsOfTheParameters)
     EXPECT_EQ(RefineOptionText(states, 11), "[ ] Refine to Convergence");
     EXPECT_EQ(SpecimenDensityText(3.98701, 125.34),
               "Density of Specimen = 3.987 (g/cm^3), LAC of Specimen = 125.3 (1/cm)");
+    EXPECT_EQ(SpecimenDensityText(0, 0), "Density of Specimen = ? (g/cm^3), LAC of Specimen = ? (1/cm)")
+        << "phases without a density, at a wavelength without absorption data";
     EXPECT_EQ(CorrelationPairText("SF", "TF", "0.812"), "SF     - TF     =  0.812 ");
 }
 
@@ -188,16 +191,23 @@ TEST(WholeFitReport, TheDoubtsOfAFitFollowItsEndLineInTheTextAndAmongTheNotesOfT
     EXPECT_TRUE(WholeFitReportLines(result, "mix", 0, nullptr, {}).back().startsWith("Fitting Halted at Iteration 3"));
 }
 
+/// Silicon with its density and atoms, for a fit without phases yet.
+Structure SiliconPhase(WPFResult& result)
+{
+    result.Model = NewWPFModel();
+    Structure si = Silicon();
+    si.Header.Density = 2.329F;
+    si.Atoms[1].AtomicNumber = 14;
+    return si;
+}
+
 TEST(WholeFitReport, TheXmlPhaseHoldsItsCellAtomsSymmetryAndBondsAsTheSectionsAsk)
 {
     ASSERT_FALSE(LoadSGTables(true));
     ASSERT_TRUE(LoadAtomData());
     WPFResult result;
-    result.Model = NewWPFModel();
-    Structure si = Silicon();
-    si.Header.Density = 2.329F;
+    Structure si = SiliconPhase(result);
     si.Header.FormulaUnits = 8;
-    si.Atoms[1].AtomicNumber = 14;
     si.Name = "Silicon";
     WPFPhase& phase = AddStructurePhase(result.Model, si, "01-999-0001");
     phase.Rec.CellLengths[0] = {true, 2, 5.4309F, 5.43F, 1e-8F};
@@ -244,6 +254,51 @@ TEST(WholeFitReport, TheXmlPhaseHoldsItsCellAtomsSymmetryAndBondsAsTheSectionsAs
     for (const char* part : {"UnitCell", "AsymmetryAtoms", "SymmetryOperators", "BondDistances", "f0"})
         EXPECT_EQ(bare.Find(part), nullptr) << part;
     EXPECT_NE(bare.Find("SF"), nullptr);
+}
+
+TEST(WholeFitReport, ADensityOrAbsorptionThatThePhaseLacksIsAQueryAndNotAZero)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    WPFResult result;
+    // Silicon with its density, at a wavelength without absorption data; an indexed cell, without contents.
+    Structure si = SiliconPhase(result);
+    si.Header.MassAbsorption = 0;
+    AddStructurePhase(result.Model, si);
+    CellRec cell;
+    cell.Lengths = {4.9F, 4.9F, 5.4F};
+    cell.Angles = {90, 90, 120};
+    cell.CrystalSystem = CrystalSystem::Hexagonal;
+    AddStructurelessPhase(result.Model, cell, {PhaseRefLineRec{}});
+    XmlNode root;
+    XmlRefinementReport(root, result, {}, WPFReportPart::Lattice | WPFReportPart::Quantitative, {}, {});
+    const XmlNode* quant = root.Find("Pattern")->Find("WPF-Report")->Find("QuantitativeAnalysis");
+    ASSERT_NE(quant, nullptr);
+    EXPECT_EQ(quant->Find("Specimen-LAC")->Text, "?");
+    std::vector<const XmlNode*> cells;
+    for (const XmlNode& phase : root.Find("Pattern")->Find("WPF-Report")->Children)
+        if (phase.Name == "Phase")
+            cells.push_back(phase.Find("UnitCell"));
+    ASSERT_EQ(cells.size(), 2U);
+    struct Case {
+        const char* what;
+        const char* density;
+        const char* lac;
+    };
+    const Case cases[] = {{"no absorption data", "2.329", "?"}, {"no contents", "?", "?"}};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(cases[p].what);
+        const QString density = cases[p].density;
+        ASSERT_NE(cells[p], nullptr);
+        EXPECT_EQ(cells[p]->Find("Density")->Text.left(density.size()), density);
+        EXPECT_EQ(cells[p]->Find("LAC")->Text, cases[p].lac);
+        const QString text = CellDensityText(RefinedPhaseStructure(result.Model, p));
+        EXPECT_TRUE(text.contains(", Dx = " + density)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("LAC = ? (1/cm)")) << text.toStdString();
+        EXPECT_EQ(LACText(result.Model.Phases[p]), "?") << "the printed summary's column";
+    }
+    result.Model.Phases[0].Model.Header.MassAbsorption = 60.5F;
+    EXPECT_EQ(LACText(result.Model.Phases[0]), "140.9");
 }
 
 TEST(WholeFitReport, TheRefinedAtomsKeepTheirCurvesWhenAnAddedCurveIsDeleted)

@@ -1542,12 +1542,12 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     }
     Type("txtRIR(2)", "11"); // 1, then 11 is refused
     EXPECT_EQ(phases[0].Rec.RIRErrPct, 1);
-    // Its crystal system in light blue, and in the tip that it has no structure.
+    // Its crystal system in light blue, and in the tip that it has no structure, nor a density or absorption.
     const auto textColor = [](const char* name) { return Find<QLabel>(name).palette().color(QPalette::WindowText); };
     EXPECT_TRUE(TextOf("txtRIR(0)").startsWith("Cubic: ")) << TextOf("txtRIR(0)").toStdString();
     EXPECT_EQ(textColor("txtRIR(0)"), Legible(ToQColor(Colors::LightBlue)));
     Shoot("xWhole-structureless");
-    EXPECT_TRUE(Find<QWidget>("txtRIR(0)").toolTip().endsWith(", LAC=0.0 [Structureless Phase]"))
+    EXPECT_TRUE(Find<QWidget>("txtRIR(0)").toolTip().endsWith(", Dx=?, LAC=? [Structureless Phase]"))
         << Find<QWidget>("txtRIR(0)").toolTip().toStdString();
     // Ten lines take no cut-off.
     EXPECT_FALSE(IsEnabled("txtRIR(5)"));

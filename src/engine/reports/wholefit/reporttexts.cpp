@@ -191,7 +191,7 @@ QString CorrelationPairText(const QString& first, const QString& second, const Q
 
 QString SpecimenDensityText(double density, double lac)
 {
-    return ResTextSub(Str::SpecimenDensity, FormatNum(density, 4), FormatNum(lac, 1));
+    return ResTextSub(Str::SpecimenDensity, KnownFigureText(density, 4), KnownFigureText(lac, 1));
 }
 
 QString ParticleSizeText(const WPFModel& model, int phase)
@@ -199,9 +199,14 @@ QString ParticleSizeText(const WPFModel& model, int phase)
     return FormatNum(BrindleyParticleSize(model.Global, model.Phases[phase].Rec), 2);
 }
 
+QString KnownFigureText(double value, int decimals)
+{
+    return value > 0 ? FormatNum(value, decimals) : QStringLiteral("?");
+}
+
 QString LACText(const WPFPhase& phase)
 {
-    return FormatNum(phase.Model.Header.MassAbsorption * phase.Model.Header.Density, 1);
+    return KnownFigureText(phase.Model.Header.MassAbsorption * phase.Model.Header.Density, 1);
 }
 
 QString OrientationHKLText(const std::array<int, 3>& hkl)

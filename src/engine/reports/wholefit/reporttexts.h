@@ -69,13 +69,18 @@ QString StatusPText(const WPFResult& result);
 /// "SF     - TF     =  0.812": a correlated pair and its coefficient.
 QString CorrelationPairText(const QString& first, const QString& second, const QString& coefficient);
 
-/// "Density of Specimen = 3.9870 (g/cm^3), LAC of Specimen = 125.3 (1/cm)".
+/// "Density of Specimen = 3.9870 (g/cm^3), LAC of Specimen = 125.3 (1/cm)", with "?" for a figure unknown.
 QString SpecimenDensityText(double density, double lac);
 
 /// The particle size of a phase for the Brindley correction: the global one when it is set. Two decimals.
 QString ParticleSizeText(const WPFModel& model, int phase);
 
-/// The linear absorption coefficient of a phase (1/cm) from its structure's density and mass absorption.
+/// A density, an absorption coefficient or their product with its decimals, or "?" where the phase lacks it: a
+/// phase without contents or a wavelength without absorption data has none, and 0 would read as a figure.
+QString KnownFigureText(double value, int decimals);
+
+/// The linear absorption coefficient of a phase (1/cm) from its structure's density and mass absorption, "?" where
+/// either is unknown.
 QString LACText(const WPFPhase& phase);
 
 /// "(0 0 1)": an orientation vector.

@@ -269,8 +269,8 @@ void XmlPhaseCell(XmlNode& node, const WPFPhaseRec& r, const Structure& structur
     const StructRec& h = structure.Header;
     cell.Add("Volume", FormatNum(volume.Volume, 1));
     const double density = CellDensity(structure);
-    cell.Add("Density", FormatNum(density, 4));
-    cell.Add("LAC", FormatNum(h.MassAbsorption * density, 1));
+    cell.Add("Density", KnownFigureText(density, 4));
+    cell.Add("LAC", KnownFigureText(h.MassAbsorption * density, 1));
     cell.Add("FormulaUnits", NumText(h.FormulaUnits));
     cell.Add("PearsonSymbol", PearsonSymbol(structure.Cell.SpaceGroup, h.CellAtoms));
     cell.Add("SpaceGroup", SpaceGroupName(true, structure.Cell.SpaceGroup));
@@ -613,8 +613,8 @@ void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& 
     if (style.Has(WPFReportPart::Quantitative) && CountUsedPhases(model, false) + taking > 1) {
         XmlNode& quant = report.Add("QuantitativeAnalysis");
         const SpecimenDensity d = SpecimenDensityLac(model);
-        quant.Add("Specimen-LAC", FormatNum(d.Lac, 1)).SetAttr("unit", "1/cm");
-        quant.Add("Specimen-DXC", FormatNum(d.Density, 4)).SetAttr("unit", "g/cm^3");
+        quant.Add("Specimen-LAC", KnownFigureText(d.Lac, 1)).SetAttr("unit", "1/cm");
+        quant.Add("Specimen-DXC", KnownFigureText(d.Density, 4)).SetAttr("unit", "g/cm^3");
         if (g.Brindley)
             quant.Add("PS", Str::BrindleySize).SetAttr("unit", Str::Microns);
         for (int p = 0; p < model.Phases.Count(); ++p)

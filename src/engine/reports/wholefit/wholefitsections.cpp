@@ -115,8 +115,8 @@ double CellDensity(const Structure& structure)
 QString CellDensityText(const Structure& structure)
 {
     const double density = CellDensity(structure);
-    return CellVolumeText(structure) + ", Dx = " + FormatNum(density, 4) + " (g/cm^3), " + QString(Str::Lac) + " = " +
-           FormatNum(structure.Header.MassAbsorption * density, 1) + " (1/cm)";
+    return CellVolumeText(structure) + ", Dx = " + KnownFigureText(density, 4) + " (g/cm^3), " + QString(Str::Lac) +
+           " = " + KnownFigureText(structure.Header.MassAbsorption * density, 1) + " (1/cm)";
 }
 
 QString PhaseSpaceGroupLine(const Structure& structure)
