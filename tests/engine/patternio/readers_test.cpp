@@ -1214,35 +1214,40 @@ TEST(ForeignAscii, AHeaderCountOfMorePointsThanTheDataHoldSaysThatTheFileEndsEar
 // its d-spacings would be wrong without a word. A wavelength that reads, or a word that states none, says nothing.
 TEST(Readers, AStatedWavelengthThatCannotBeReadIsSaid)
 {
-    const std::tuple<const char*, QByteArray, QString> files[] = {
-        {"a.xy", "_WL1=1.54O6\n10 100\n10.5 400\n11 900\n11.5 16\n", "1.54O6"},
+    const std::tuple<const char*, QByteArray, QString, double> files[] = {
+        {"a.xy", "_WL1=1.54O6\n10 100\n10.5 400\n11 900\n11.5 16\n", "1.54O6", 0},
         {"a.asc",
          "*TYPE = Raw\n*WAVE_LENGTH1 = ~1.5406\n*BEGIN\n*START = 10\n*STEP = 0.5\n*COUNT = 4\n"
          "100, 400, 900, 16\n*END\n*EOF\n",
-         "~1.5406"},
+         "~1.5406", 0},
         {"a.dat",
          "File ID:\n  Sand\nStart Angle: 10 deg.\nStep Size: 0.5 deg.\nWavelength: ~1.5406\nAxis[1]\n"
          "  Start Angle: 0\nCounts Time\nRange 0\n100 500\n400 500\n900 500\n16 500\n",
-         "~1.5406"},
+         "~1.5406", 0},
         {"a.udf",
          "SampleIdent,A,/\r\nLabdaAlpha1,~1.78897,/\r\nDataAngleRange, 10.0, "
          "11.5,/\r\nScanStepSize,0.500,/\r\nRawScan\r\n"
          "100, 400\r\n900, 16/",
-         "~1.78897"},
+         "~1.78897", 0},
         {"a.sie", "SIETRONICS XRD SCAN\r10\r12\r0,5\rCo\r~1,78897\r1-2-99\r1\rOre\rSCANDATA\r100\r\r400\r900\r16\r\r",
-         "~1,78897"},
+         "~1,78897", 0},
         {"b.sie", "SIETRONICS XRD SCAN\r10\r12\r0,5\rCo\r1,78897\r1-2-99\r1\rOre\rSCANDATA\r100\r\r400\r900\r16\r\r",
-         ""},
-        {"b.xy", "_WL1=1.5406\n10 100\n10.5 400\n11 900\n11.5 16\n", ""},
-        {"c.xy", "_WL1=none\n10 100\n10.5 400\n11 900\n11.5 16\n", ""},
+         "", 1.78897},
+        // Two wavelengths, each with a decimal comma: the first is the wavelength.
+        {"c.sie",
+         "SIETRONICS XRD SCAN\r10\r12\r0,5\rCu\r1,5406;1,5444\r1-2-99\r1\rOre\rSCANDATA\r100\r\r400\r900\r16\r\r", "",
+         1.5406},
+        {"b.xy", "_WL1=1.5406\n10 100\n10.5 400\n11 900\n11.5 16\n", "", 1.5406},
+        {"c.xy", "_WL1=none\n10 100\n10.5 400\n11 900\n11.5 16\n", "", 0},
     };
-    for (const auto& [name, content, unread] : files) {
+    for (const auto& [name, content, unread, wavelength] : files) {
         SCOPED_TRACE(name);
         User().Messages.clear();
         const PatternFile file = ReadForUser(WriteScratch(name, content), PatternFormat::All, ReadPurpose::Loading);
         ASSERT_TRUE(file) << int(file.Fault);
         EXPECT_THAT(file.Scans.at(0).Scan.Counts, ElementsAre(100, 400, 900, 16));
         EXPECT_EQ(file.UnreadWavelength, unread);
+        EXPECT_NEAR(file.Scans.at(0).Wavelength, wavelength, 1e-6);
         const QString said = "Its Wavelength [" + unread + "] can't be Read";
         EXPECT_EQ(User().Messages.join('\n').contains(said), !unread.isEmpty())
             << User().Messages.join(" / ").toStdString();

@@ -16,12 +16,17 @@ bool Matches(std::string_view bytes)
 }
 
 /// Some writers use a decimal comma. A line without a number gives `otherwise`.
-double NextNumber(TextLines& lines, double otherwise = 0)
+double NumberOf(std::string_view text, double otherwise = 0)
 {
-    std::string line(lines.Next());
+    std::string line(text);
     std::ranges::replace(line, ',', '.');
     std::string_view number = line;
     return TakeNumber(number) ? NumberIn(line) : otherwise;
+}
+
+double NextNumber(TextLines& lines, double otherwise = 0)
+{
+    return NumberOf(lines.Next(), otherwise);
 }
 
 RawScans Read(const Source& source)
@@ -33,7 +38,9 @@ RawScans Read(const Source& source)
     lines.Next(); // The end angle is less reliable than the number of values.
     scan.Step = NextNumber(lines);
     scan.AnodeName = Decoded(lines.Next());
-    scan.StateWavelength(lines.Next());
+    const std::string_view wavelength = lines.Next();
+    scan.StateWavelength(wavelength); // which notes digits that give no number
+    scan.Wavelength = NumberOf(wavelength);
     scan.Header.FileDate = ParseDate(Decoded(lines.Next()), DateOrder::DayFirst);
     scan.Header.DwellTime = ToFloat(NextNumber(lines));
     if (const std::string_view title = lines.Next(); !title.starts_with("SCANDATA"))
