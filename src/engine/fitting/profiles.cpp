@@ -116,10 +116,17 @@ bool AnyFitInZoom()
     return std::ranges::any_of(FitProfile, InZoom);
 }
 
+void ForgetHowFitEnded(const FitProfileRec& profile)
+{
+    if (profile.GroupNo > 0)
+        FitSetup.FitGroups.at(profile.GroupNo).HaltedShort = {};
+}
+
 void MarkSetByHand(FitProfileRec& profile, EsdIndex value)
 {
     profile.Esd[value] = 0;
     profile.AreaCounts = 0;
+    ForgetHowFitEnded(profile);
 }
 
 void PublishFits()
@@ -163,6 +170,7 @@ void EraseFitsInZoom()
 
 int EraseFit(int number)
 {
+    ForgetHowFitEnded(FitProfile[number]);
     FitProfile.Remove(number);
     PublishFits();
     return std::min(number, FitCount());

@@ -36,8 +36,12 @@ bool HasRefinedFits();
 bool InZoom(const FitProfileRec& profile);
 bool AnyFitInZoom();
 
+/// After a profile of a window was changed or erased other than by a fit: what the window's last fit said of how it
+/// ended, short of its minimum, is no longer said of the profiles as they stand.
+void ForgetHowFitEnded(const FitProfileRec& profile);
+
 /// After a value of a profile was set other than by a fit: the value has no deviation, and the profile no area until
-/// the next fit.
+/// the next fit. Nor is the window's fit then said to have halted short of its minimum.
 void MarkSetByHand(FitProfileRec& profile, EsdIndex value);
 
 /// Copies the fit to the current scan, and brings all that shows it up to date. Call it after changing FitProfile.

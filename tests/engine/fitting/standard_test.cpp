@@ -23,6 +23,7 @@
 #include "platform/textfile.h"
 #include "support/shareddata.h"
 
+#include <functional>
 #include <set>
 
 namespace kelo {
@@ -389,6 +390,24 @@ TEST(FitDoubts, AFitThatItsIterationsCutOffShortOfItsMinimumSaysSoUntilItIsFitte
         User().LastStatus().toStdString(),
         testing::MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9.]+%>; Profiles of 56\\.[0-9]+-65\\.[0-9]+° "
                               "Halted Short of Their Minimum: .*"));
+
+    // Checked by hand, as the doubt asks, a value set or a profile erased, the window's profiles are no longer those
+    // of the fit that halted.
+    const struct {
+        const char* What;
+        std::function<void()> Check;
+    } checks[] = {
+        {"a place set in the list", [] { EditFit(1, FitColumn::TwoTheta, FitProfile[1].TwoTheta + 0.002F); }},
+        {"a profile erased", [] { EraseFit(1); }},
+    };
+    for (const auto& c : checks) {
+        EraseFits();
+        SetZoomFitRange(56.86F, 65.64F);
+        ASSERT_EQ(FitProfiles(), FitStatus::Done) << c.What;
+        ASSERT_EQ(halted().size(), 1) << c.What;
+        c.Check();
+        EXPECT_THAT(halted(), testing::IsEmpty()) << c.What;
+    }
 }
 
 TEST(AmorphousHump, FittedWithinItsRangeStays)
