@@ -241,8 +241,8 @@ std::array<double, 3> ShownValues(const FitProfileRec& profile)
 /// Where the most iterations ended a fit on its way still: the profile whose height, place or width fitting on until
 /// the fit settles moves farthest, in that value's standard deviations, as the records hold them now. The profiles
 /// that came to nothing stay held, as after the passes. None where the fit settled, was stopped or failed, or made
-/// the one iteration asked.
-FitGroup::Halt FarthestFromMinimum(const FitOutcome& outcome, FitOptions options)
+/// the one iteration asked. ESC while it fits on stops the fit there, as in a pass.
+FitGroup::Halt FarthestFromMinimum(FitOutcome& outcome, FitOptions options)
 {
     if (outcome.Status != FitStatus::Done || outcome.Settled || outcome.Iterations == 0 || options.OneIteration)
         return {};
@@ -253,7 +253,10 @@ FitGroup::Halt FarthestFromMinimum(const FitOutcome& outcome, FitOptions options
     options.Improved = {};
     options.MostIterations = SettlingIterations;
     options.EndWhenSettled = true;
-    MRQFit(setup, profiles.Items(), CurrentFitData(), options);
+    if (MRQFit(setup, profiles.Items(), CurrentFitData(), options).Status == FitStatus::Stopped) {
+        outcome.Status = FitStatus::Stopped;
+        return {};
+    }
     FitGroup::Halt farthest;
     for (int place = 1; place <= FitCount(); ++place) {
         const FitProfileRec& profile = FitProfile[place];
@@ -321,7 +324,8 @@ PassesEnd RunPasses(int group, int variables, FitEnd end, FitReach reach)
     if (spread && FitSetup.BackTerms > 0 && total.Status == FitStatus::Done && !options.OneIteration)
         RefitWithoutVanished(total, options, expectedR);
     Evaluate();
-    return {total, FarthestFromMinimum(total, options)};
+    const FitGroup::Halt halt = FarthestFromMinimum(total, options);
+    return {total, halt};
 }
 
 void MarkAmorphousProfiles()

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -408,6 +409,30 @@ TEST(FitDoubts, AFitThatItsIterationsCutOffShortOfItsMinimumSaysSoUntilItIsFitte
         c.Check();
         EXPECT_THAT(halted(), testing::IsEmpty()) << c.What;
     }
+}
+
+TEST(FitDoubts, EscapeWhileTheFitGoesOnFromWhereItHaltedStopsTheFit)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadColumns(SharedData("patterns/standards/si3n4_beta.xy")));
+    Ka2Present = true;
+    SetZoomFitRange(56.86F, 65.64F);
+    constexpr int Never = 1'000'000'000;
+    User().EscapeAfterPolls = Never;
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ASSERT_TRUE(User().LastStatus().contains("Halted Short")) << User().LastStatus().toStdString();
+    const int polls = Never - User().EscapeAfterPolls.value();
+    const std::vector<FitProfileRec> fitted(FitProfile.begin(), FitProfile.end());
+
+    // The last time the fit asks for ESC, it goes on from where its passes halted: pressed then, the user stops the
+    // fit there, as in a pass, and a run of windows stops with it. The profiles are those of the passes.
+    EraseFits();
+    SetZoomFitRange(56.86F, 65.64F);
+    User().EscapeAfterPolls = polls - 1;
+    EXPECT_EQ(FitProfiles(), FitStatus::Stopped);
+    EXPECT_FALSE(User().EscapeAfterPolls.has_value());
+    EXPECT_FALSE(User().LastStatus().contains("Halted Short")) << User().LastStatus().toStdString();
+    EXPECT_EQ(std::vector<FitProfileRec>(FitProfile.begin(), FitProfile.end()), fitted);
 }
 
 TEST(AmorphousHump, FittedWithinItsRangeStays)
