@@ -4,7 +4,9 @@
 #include "numlib/maths/scalar.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -38,6 +40,13 @@ std::optional<Basis> Cartesian(const CellConstants& cell)
         return std::nullopt;
     return Basis{Vector{cell[0], 0, 0}, Vector{cell[1] * cg, cell[1] * sg, 0},
                  Vector{cell[2] * cx, cell[2] * cy, cell[2] * std::sqrt(cz2)}};
+}
+
+double VolumeOf(const Basis& basis)
+{
+    const auto& [u, v, w] = basis;
+    return std::abs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                    u[2] * (v[0] * w[1] - v[1] * w[0]));
 }
 
 /// Shortens each vector by the others until none gets shorter.
@@ -174,11 +183,7 @@ std::optional<CellConstants> ReducedCell(const CellConstants& cell)
 double CellVolume(const CellConstants& cell)
 {
     const std::optional<Basis> basis = Cartesian(cell);
-    if (!basis)
-        return 0;
-    const auto& [u, v, w] = *basis;
-    return std::abs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
-                    u[2] * (v[0] * w[1] - v[1] * w[0]));
+    return basis ? VolumeOf(*basis) : 0;
 }
 
 PreparedCell PrepareCell(const CellConstants& reduced, double tolerance, bool translations)
@@ -494,26 +499,62 @@ bool MaySameByLoneAxes(const LoneAxisPairs& x, const PreparedCell& y, double cos
     return true;
 }
 
+namespace {
+
+/// A cell as SupercellMultiple weighs it: its reduced cell's axes and volume.
+struct ReducedAxes {
+    std::optional<Basis> Axes; // none where the cell or its reduced cell has none
+    double Volume = 0;
+};
+
+ReducedAxes ReducedAxesOf(const CellConstants& cell)
+{
+    const std::optional<CellConstants> reduced = ReducedCell(cell);
+    if (!reduced)
+        return {};
+    const std::optional<Basis> axes = Cartesian(*reduced);
+    return {axes, axes ? VolumeOf(*axes) : 0};
+}
+
+/// ReducedAxesOf, kept for the cells asked for last: the order of a run's hits weighs each pair of a few dozen cells,
+/// again after each new hit. Cells are told apart by their bits.
+ReducedAxes KeptReducedAxesOf(const CellConstants& cell)
+{
+    using Bits = std::array<std::uint64_t, 6>;
+    struct Kept {
+        Bits Cell{};
+        bool Found = false;
+        ReducedAxes Axes;
+    };
+    constexpr std::size_t Slots = 128;
+    thread_local std::array<Kept, Slots> kept{};
+    const auto bits = std::bit_cast<Bits>(cell);
+    std::uint64_t hash = 0;
+    for (const std::uint64_t b : bits)
+        hash = (hash ^ b) * 0x100000001b3U;
+    Kept& slot = kept[(hash ^ (hash >> 29U)) % Slots];
+    if (!slot.Found || slot.Cell != bits)
+        slot = {bits, true, ReducedAxesOf(cell)};
+    return slot.Axes;
+}
+
+} // namespace
+
 int SupercellMultiple(const CellConstants& super, const CellConstants& cell, double tolerance, int most)
 {
-    const std::optional<CellConstants> reducedSuper = ReducedCell(super);
-    const std::optional<CellConstants> reducedCell = ReducedCell(cell);
-    if (!reducedSuper || !reducedCell)
+    const ReducedAxes big = KeptReducedAxesOf(super);
+    const ReducedAxes small = KeptReducedAxesOf(cell);
+    if (!big.Axes || !small.Axes || small.Volume <= 0)
         return 0;
-    const std::optional<Basis> big = Cartesian(*reducedSuper);
-    const std::optional<Basis> small = Cartesian(*reducedCell);
-    const double bigVolume = CellVolume(*reducedSuper);
-    const double smallVolume = CellVolume(*reducedCell);
-    if (!big || !small || smallVolume <= 0)
+    const int multiple = int(std::lround(big.Volume / small.Volume));
+    if (multiple < 2 || multiple > most || std::abs(big.Volume - multiple * small.Volume) > 3 * tolerance * big.Volume)
         return 0;
-    const int multiple = int(std::lround(bigVolume / smallVolume));
-    if (multiple < 2 || multiple > most || std::abs(bigVolume - multiple * smallVolume) > 3 * tolerance * bigVolume)
-        return 0;
+    const Basis& axes = *big.Axes;
     const auto sameProduct = [&](const Vector& x, const Vector& y, std::size_t i, std::size_t j) {
-        return std::abs(Dot(x, y) - Dot((*big)[i], (*big)[j])) <=
-               2 * tolerance * std::sqrt(Dot((*big)[i], (*big)[i]) * Dot((*big)[j], (*big)[j]));
+        return std::abs(Dot(x, y) - Dot(axes[i], axes[j])) <=
+               2 * tolerance * std::sqrt(Dot(axes[i], axes[i]) * Dot(axes[j], axes[j]));
     };
-    return HasBasisLike(*small, *big, multiple, tolerance, sameProduct) ? multiple : 0;
+    return HasBasisLike(*small.Axes, axes, multiple, tolerance, sameProduct) ? multiple : 0;
 }
 
 bool SameLattice(const CellConstants& a, const CellConstants& b, double tolerance)
