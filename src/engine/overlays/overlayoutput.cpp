@@ -106,6 +106,7 @@ void OverlayToPeaks(int overlay)
                    .L = line.L});
     }
     PeakList = std::move(peaks);
+    PeakListKeptFrom.clear(); // laid on this pattern, in place of any kept from another
     PeakHeader.LineMatch = 0;
     WriteLog(Str::DListPeaksTip, SpInBrackets(RefOverlayCaption(list, true)));
     AfterPeakChange();

@@ -9,6 +9,7 @@
 #include "engine/overlays/rangestatistics.h"
 #include "engine/overlays/scanlist.h"
 #include "engine/processing/operations/radiation.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/phaselists.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/view/viewrange.h"
@@ -181,6 +182,20 @@ TEST(OverlayList, LinesBecomeAFileOrPeaks)
     OverlayToPeaks(1);
     EXPECT_NEAR(PeakList[1].TwoTheta, 28.242, 0.002);
     EXPECT_NEAR(ZeroShiftedAngle(PeakList[1]), OverlayLineTwoTheta(RefOverlay[1], RefOverlay[1].Lines[0]), 1e-4);
+}
+
+// Peaks made of a card's lines on this pattern are its own, though the list they replace was kept from another: an
+// analysis takes them and searches nothing in their place.
+TEST(OverlayList, PeaksOfLinesReplaceAListKeptFromAnotherPattern)
+{
+    InstallPattern(GaussianScan({{28.44, 1900}}));
+    OverlaySilicon();
+    PeakList.Add({.TwoTheta = 35, .Height = 5000});
+    PeakListKeptFrom = Scratch("other.dif");
+    OverlayToPeaks(1);
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    EXPECT_EQ(EnsurePeakList(PeakListNeed::Search), 3);
+    EXPECT_NEAR(PeakList[1].TwoTheta, 28.442, 0.002);
 }
 
 TEST(OverlayList, ADIFileAndItsPeaksSayWhichLinesTheWavelengthCannotReach)
