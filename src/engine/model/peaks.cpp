@@ -11,7 +11,7 @@ const SettingsData resetPeakHeader{PeakHeader};
 NumberedList<PeakRec> PeakList;
 QString PeakListKeptFrom;
 NumberedList<PaintRec> PaintList;
-const WorkData resetPeaks{PeakList, PaintList};
+const WorkData resetPeaks{PeakList, PeakListKeptFrom, PaintList};
 
 namespace {
 

@@ -14,7 +14,16 @@
 namespace kelo {
 namespace {
 
-const WorkChunk peaks{"PEAK", [](WorkCodec& c) { XferPeaks(c, c.Use(PeakHeader), c.Use(PeakList), c.Use(PaintList)); }};
+const WorkChunk peaks{"PEAK", [](WorkCodec& c) {
+                          XferPeaks(c, c.Use(PeakHeader), c.Use(PeakList), c.Use(PaintList));
+                          // The pattern that a list kept hidden was found on; a file written before holds the peaks
+                          // of its own pattern.
+                          QString& keptFrom = c.Use(PeakListKeptFrom);
+                          if (c.Reading())
+                              keptFrom.clear();
+                          if (!c.Reading() || !c.AtEnd())
+                              c.Utf8(keptFrom);
+                      }};
 
 const WorkChunk fits{"FITS", [](WorkCodec& c) {
                          XferFit(c, c.Use(FitSetup), c.Use(FitProfile));

@@ -297,14 +297,15 @@ TEST(WorkFile, PassesOverAChunkThatALaterVersionAdded)
     EXPECT_EQ(PeakList.Count(), 1);
 }
 
-TEST(WorkFile, KeepsTheMarksOfOverlaysAndHitsKeptFromAnotherPattern)
+TEST(WorkFile, KeepsTheMarksOfOverlaysHitsAndPeaksKeptFromAnotherPattern)
 {
-    // Dolomite's overlay and hits, kept once ilmenite's pattern was loaded, are not phases of ilmenite.
+    // Dolomite's overlay, hits and peaks, kept once ilmenite's pattern was loaded, are not ilmenite's.
     DoSomeWork();
     RefOverlay.Add({.IsCard = true, .Id = {36, 426}, .Name = "Dolomite", .Lines = Lines, .KeptFrom = "/lab/dol.xy"});
     SMHits.Add(CardEntry{.Name = "Dolomite", .Lines = Lines, .Fom = 31, .KeptFrom = "/lab/dol.xy"});
     HiddenHits = {CardEntry{.Name = "Ankerite", .Lines = Lines, .Fom = 52, .KeptFrom = "/lab/dol.xy"}};
     PhaseIdList = {CardEntry{.Name = "Calcite", .Lines = Lines, .Fom = 40, .KeptFrom = "/lab/dol.xy"}};
+    PeakListKeptFrom = "/lab/dol.xy";
     const QByteArray bytes = EncodeWork();
     FreshStart();
     ASSERT_TRUE(ReadWorkFile(WriteScratch("kept.sav", bytes)));
@@ -316,6 +317,8 @@ TEST(WorkFile, KeepsTheMarksOfOverlaysAndHitsKeptFromAnotherPattern)
     EXPECT_EQ(SMHits[2].KeptFrom, "/lab/dol.xy");
     EXPECT_EQ(HiddenHits[1].KeptFrom, "/lab/dol.xy");
     EXPECT_EQ(PhaseIdList[1].KeptFrom, "/lab/dol.xy");
+    EXPECT_EQ(PeakList[1], Peak);
+    EXPECT_EQ(PeakListKeptFrom, "/lab/dol.xy");
 
     // A file written before the marks were kept ends its chunks of overlays and hits without them: all are the
     // pattern's own.
@@ -323,8 +326,9 @@ TEST(WorkFile, KeepsTheMarksOfOverlaysAndHitsKeptFromAnotherPattern)
     DoSomeWork();
     QByteArray old = EncodeWork();
     old.chop(32);
-    for (const auto& [tag, entries] :
-         {std::pair("OVER", RefOverlay.Count()), {"HITS", SMHits.Count() + HiddenHits.Count() + PhaseIdList.Count()}}) {
+    for (const auto& [tag, entries] : {std::pair("OVER", RefOverlay.Count()),
+                                       {"HITS", SMHits.Count() + HiddenHits.Count() + PhaseIdList.Count()},
+                                       {"PEAK", 1}}) {
         const qsizetype at = old.indexOf(tag) + 4;
         qint32 length = 0;
         std::memcpy(&length, old.constData() + at, 4);
@@ -336,7 +340,10 @@ TEST(WorkFile, KeepsTheMarksOfOverlaysAndHitsKeptFromAnotherPattern)
     }
     old += QCryptographicHash::hash(old, QCryptographicHash::Sha256);
     FreshStart();
+    PeakListKeptFrom = "/lab/dol.xy";
     ASSERT_TRUE(ReadWorkFile(WriteScratch("old.sav", old)));
+    EXPECT_EQ(PeakList[1], Peak);
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
     EXPECT_EQ(RefOverlay[2].Name, "Quartz");
     EXPECT_EQ(SMHits[1].Name, "Quartz");
     EXPECT_FALSE(RefOverlay[2].IsKept() || SMHits[1].IsKept());
