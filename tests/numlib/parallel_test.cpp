@@ -131,20 +131,33 @@ TEST(InParallel, DoesEveryItemOnceInCallAfterCallAndInCallsThatABatchMakes)
 TEST(InParallel, EndsOnlyOnceEveryBatchBegunHasEnded)
 {
     // What a batch throws reaches the caller, and no batch is still at work on the caller's data after the call.
+    // The other threads' batches wait until the caller has refused to go on, so that however the threads are
+    // scheduled on a busy machine the caller is asked before every batch has begun.
     for (const bool throws : {false, true}) {
         std::atomic<int> begun = 0;
         std::atomic<int> ended = 0;
+        std::atomic<bool> refused = false;
+        const auto caller = std::this_thread::get_id();
         const auto run = [&] {
             return InParallel(
                 40, 1, 4,
                 [&](Batch batch) {
                     ++begun;
                     std::this_thread::sleep_for(2ms);
-                    if (throws && batch.Number == 5)
+                    for (int wait = 0; std::this_thread::get_id() != caller && !refused && wait < 5000; ++wait)
+                        std::this_thread::sleep_for(1ms);
+                    if (throws && batch.Number == 5) {
+                        refused = true;
                         throw std::runtime_error("batch 5");
+                    }
                     ++ended;
                 },
-                [](double share) { return share < 0.5; });
+                [&](double share) {
+                    if (share < 0.5)
+                        return true;
+                    refused = true;
+                    return false;
+                });
         };
         if (throws)
             EXPECT_THROW(run(), std::runtime_error);
