@@ -577,10 +577,12 @@ QStringList ComputedRirDoubts()
 
 /// A work file keeps the last calculation of RIRs while its RIRs and lines stand, so that, read again, the RIRs keep
 /// its doubts; one without it, or written before, leaves none.
-const WorkChunk rirsOfTheWork{"QRIR", [](WorkCodec& c) {
+const WorkChunk rirsOfTheWork{"QRIR",
+                              [](WorkCodec& c) {
                                   std::optional<RirCalculation>& last = c.Use(LastRirs);
                                   bool kept = !c.Reading() && RirsStand();
-                                  c.Bits16(kept);
+                                  if (!c.Reading() || !c.AtEnd())
+                                      c.Bits16(kept);
                                   if (c.Reading())
                                       last = kept ? std::optional(RirCalculation{}) : std::nullopt;
                                   if (!kept)
@@ -593,15 +595,22 @@ const WorkChunk rirsOfTheWork{"QRIR", [](WorkCodec& c) {
                                   std::vector<QString> without(last->Without.begin(), last->Without.end());
                                   c.Counted<std::int32_t>(without, [&](QString& name) { c.Utf8(name); });
                                   last->Without = QStringList(without.begin(), without.end());
-                              }};
+                              },
+                              WorkChunk::Since::Later};
 
 /// A work file keeps the deviation that the weights worked out under a standard share, so that, read again, the rest
-/// beside them keeps the deviation that the calculation gave it.
-const WorkChunk spreadOfTheWork{"QSTD", [](WorkCodec& c) {
+/// beside them keeps the deviation that the calculation gave it. A file written before holds none: its weights' own
+/// deviations are taken as independent, as they were when it was written, not with the share of other work.
+const WorkChunk spreadOfTheWork{"QSTD",
+                                [](WorkCodec& c) {
                                     double& spread = c.Use(StandardSpread);
-                                    c.F64(spread);
+                                    if (c.Reading())
+                                        spread = 0;
+                                    if (!c.Reading() || !c.AtEnd())
+                                        c.F64(spread);
                                     Require(c, std::isfinite(spread) && spread >= 0);
-                                }};
+                                },
+                                WorkChunk::Since::Later};
 
 /// Whether the coefficient is the one that the phase's formula gives at another anode than the one in use: one that
 /// was worked out before the anode changed, and would absorb as other radiation does. One typed is none of them.

@@ -21,12 +21,14 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/unreadablebrindley.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <tuple>
 
 namespace kelo {
@@ -42,6 +44,23 @@ void ThreePhases(bool secondPeak = false)
                        {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}, {1, 680, 20, 60}});
     else
         SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
+}
+
+/// The work as a file written before the chunk `tag` came holds it.
+QByteArray WithoutChunk(QByteArray work, QByteArrayView tag)
+{
+    constexpr qsizetype Head = 8; // signature and version
+    constexpr qsizetype DigestBytes = 32;
+    work.chop(DigestBytes);
+    for (qsizetype at = Head; at < work.size();) {
+        qint32 length = 0;
+        std::memcpy(&length, work.constData() + at + 4, sizeof length);
+        if (QByteArrayView(work).sliced(at, 4) == tag)
+            work.remove(at, 8 + length);
+        else
+            at += 8 + length;
+    }
+    return work + QCryptographicHash::hash(work, QCryptographicHash::Sha256);
 }
 
 std::vector<double> Weights()
@@ -157,6 +176,16 @@ TEST(Rir, AnInternalStandardFixesTheScale)
     DecodedWork(work).Commit();
     ASSERT_TRUE(RefOverlay[2].IntStd);
     EXPECT_NEAR(OthersAndAmorphous().WeightSd, rest.WeightSd, 1e-6);
+    // A file written before the work kept that deviation holds none: read after other work under a standard, its
+    // weights' deviations are their own, not joined by that of the other work's standard.
+    const QByteArray older = WithoutChunk(work, "QSTD");
+    ASSERT_NE(older, work);
+    FitProfile[2].BackCounts *= 10;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    ASSERT_GT(OthersAndAmorphous().WeightSd, rest.WeightSd);
+    DecodedWork(older).Commit();
+    EXPECT_NEAR(OthersAndAmorphous().WeightSd, std::sqrt(RefOverlay[1].WtVar + RefOverlay[3].WtVar), 1e-6);
+    EXPECT_LT(OthersAndAmorphous().WeightSd, rest.WeightSd);
 
     EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
 
@@ -760,6 +789,12 @@ TEST(Rir, RirsWorkedOutKeepTheirDoubtsInAWorkFile)
     ASSERT_FALSE(ComputedResultDoubts().isEmpty());
     DecodedWork(typed).Commit();
     RefOverlay[1].RIR = 3.4F;
+    EXPECT_TRUE(ComputedResultDoubts().isEmpty());
+
+    // A file written before the calculation was kept leaves none either, where one of the same RIRs stood.
+    DecodedWork(work).Commit();
+    ASSERT_FALSE(ComputedResultDoubts().isEmpty());
+    DecodedWork(WithoutChunk(work, "QRIR")).Commit();
     EXPECT_TRUE(ComputedResultDoubts().isEmpty());
 }
 

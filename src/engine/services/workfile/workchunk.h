@@ -2,7 +2,9 @@
 //
 //     const WorkChunk chunk{"CELL", [](WorkCodec& c) { c.F32(c.Use(Cell).Lengths); }};
 //
-// A later version may append fields to a chunk, and reads them only `if (!c.Reading() || !c.AtEnd())`.
+// A later version may append fields to a chunk, and reads them only `if (!c.Reading() || !c.AtEnd())`. A chunk that
+// came later is read from a file written before it as an empty one, so that such a file gives what it gave then and
+// not what the work in hand holds.
 #pragma once
 
 #include "platform/codec.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kelo {
@@ -45,10 +48,19 @@ struct WorkChunk {
     using Layout = void (*)(WorkCodec&);
     static constexpr int TagBytes = 4;
 
-    WorkChunk(const char (&tag)[TagBytes + 1], Layout layout) { All()[tag] = layout; }
+    enum class Since { TheFormat, Later };
+
+    WorkChunk(const char (&tag)[TagBytes + 1], Layout layout, Since since = Since::TheFormat)
+    {
+        All()[tag] = layout;
+        if (since == Since::Later)
+            Later().insert(tag);
+    }
 
     /// By tag.
     static std::map<QByteArray, Layout>& All();
+    /// Those that files written before them lack.
+    static std::set<QByteArray>& Later();
 };
 
 } // namespace kelo

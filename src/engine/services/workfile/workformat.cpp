@@ -29,6 +29,12 @@ std::map<QByteArray, WorkChunk::Layout>& WorkChunk::All()
     return layouts;
 }
 
+std::set<QByteArray>& WorkChunk::Later()
+{
+    static std::set<QByteArray> tags;
+    return tags;
+}
+
 QByteArray EncodeWork()
 {
     Codec out;
@@ -59,6 +65,9 @@ DecodedWork::DecodedWork(const QByteArray& bytes)
         if (const auto known = WorkChunk::All().find(tag); known != WorkChunk::All().end())
             known->second(m_chunks[tag] = WorkCodec(body));
     }
+    for (const QByteArray& tag : WorkChunk::Later())
+        if (!m_chunks.contains(tag))
+            WorkChunk::All()[tag](m_chunks[tag] = WorkCodec(QByteArray()));
     if (!m_chunks.contains(ScansTag))
         ThrowBadData();
 }
