@@ -42,6 +42,9 @@ void XferFitSetup(Codec& c, FitSetupRec& s, int& profileCount)
         return;
 
     s.FitControl = 0;
+    // How the fits of this run ended is not stored: it is not said of the fits read in their groups' place.
+    for (FitGroup& group : s.FitGroups)
+        group.HaltedShort = {};
     s.SizeFitMode = std::clamp(s.SizeFitMode, SizeStrainMode::SizeOnly, SizeStrainMode::SizeAndStrain);
     if (s.SizeBasis != SizeBasis::Fwhm)
         s.SizeBasis = SizeBasis::IntegralBreadth;

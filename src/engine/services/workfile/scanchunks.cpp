@@ -69,6 +69,8 @@ void XferOwnResults(Codec& c, std::shared_ptr<const SwappedOutResults>& own)
     for (FitGroup& group : results.FitGroups) {
         c.I16(group.BackTerms).F32(group.RangeFrom, group.RangeTo, group.BackCoef);
         Require(c, UpTo(group.BackTerms, MaxBackTerms));
+        if (c.Reading())
+            group.HaltedShort = {}; // not stored
     }
     c.Counted<std::int32_t>(results.BackgroundPoints, [&](BackgroundPoint& p) { XferBackPoint(c, p); });
     c.F32(results.PolyCoef).Bits16(results.Ka2Present);

@@ -157,6 +157,18 @@ TEST(WorkFile, BringsAllBackAfterARestartWithoutThePatternFiles)
     EXPECT_TRUE(EncodeWork() == BytesOf(Scratch("w.sav")));
 }
 
+TEST(WorkFile, ItsFitsAreNotSaidToHaveHaltedShortAsAFitOfThisRunDid)
+{
+    DoSomeWork();
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("w.sav")));
+    // A fit of this run, in the group of the file's profile, halted short of its minimum; the file says nothing of it.
+    FitSetup.FitGroups[2].HaltedShort = {26.5F, 12};
+
+    ASSERT_TRUE(ReadWorkFile(Scratch("w.sav")));
+    EXPECT_EQ(FitSetup.FitGroups[2].HaltedShort, FitGroup::Halt());
+    EXPECT_EQ(FitSetup.FitGroups[2], FitGroup({2, 26, 27, {100, 5}}));
+}
+
 TEST(WorkFile, KeepsTheBackgroundRemovedFromThePatternAndReadsTheFilesWrittenWithoutIt)
 {
     // Counts from which the background was removed are judged against the counting noise of the counts before: the
