@@ -120,4 +120,9 @@ QString FormatRir(float rir)
     return FormatFixed(rir, Prefs.DecimalPlaces.Rir == 1 ? 1 : 2);
 }
 
+QString KnownFigureText(double value, int decimals)
+{
+    return value > 0 ? FormatNum(value, decimals) : QStringLiteral("?");
+}
+
 } // namespace kelo

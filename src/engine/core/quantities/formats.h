@@ -44,4 +44,8 @@ QString GoniometerIdText();
 /// A reference intensity ratio, with the one or two decimals that are chosen.
 QString FormatRir(float rir);
 
+/// A density, an absorption coefficient or their product with its decimals, or "?" where it is unknown: a phase
+/// without contents or a wavelength without absorption data has none, and 0 would read as a figure.
+QString KnownFigureText(double value, int decimals);
+
 } // namespace kelo

@@ -199,11 +199,6 @@ QString ParticleSizeText(const WPFModel& model, int phase)
     return FormatNum(BrindleyParticleSize(model.Global, model.Phases[phase].Rec), 2);
 }
 
-QString KnownFigureText(double value, int decimals)
-{
-    return value > 0 ? FormatNum(value, decimals) : QStringLiteral("?");
-}
-
 QString LACText(const WPFPhase& phase)
 {
     return KnownFigureText(phase.Model.Header.MassAbsorption * phase.Model.Header.Density, 1);

@@ -75,10 +75,6 @@ QString SpecimenDensityText(double density, double lac);
 /// The particle size of a phase for the Brindley correction: the global one when it is set. Two decimals.
 QString ParticleSizeText(const WPFModel& model, int phase);
 
-/// A density, an absorption coefficient or their product with its decimals, or "?" where the phase lacks it: a
-/// phase without contents or a wavelength without absorption data has none, and 0 would read as a figure.
-QString KnownFigureText(double value, int decimals);
-
 /// The linear absorption coefficient of a phase (1/cm) from its structure's density and mass absorption, "?" where
 /// either is unknown.
 QString LACText(const WPFPhase& phase);

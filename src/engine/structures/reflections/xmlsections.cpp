@@ -118,8 +118,8 @@ void XmlSaveStructure(XmlNode& phase, const Structure& structure, const Symmetry
     if (const QString suffix = SettingSuffix(group.AxisSetting); !suffix.isEmpty())
         unit.Add("Setting", suffix);
     unit.Add("Volume", FormatNum(cell.Volume, 1));
-    unit.Add("Density", FormatNum(h.Density, 4));
-    unit.Add("LAC", FormatNum(h.MassAbsorption * h.Density, 1));
+    unit.Add("Density", KnownFigureText(h.Density, 4));
+    unit.Add("LAC", KnownFigureText(h.MassAbsorption * h.Density, 1));
     unit.Add("FormulaUnits", NumText(h.FormulaUnits));
     unit.Add("PearsonSymbol", PearsonSymbol(entry, h.CellAtoms));
     unit.Add("NetCharge", SignedNumText(NetCharge(structure), 1));

@@ -231,6 +231,18 @@ TEST_F(Sections, TheStructureSectionHoldsSymmetryCellAndAtoms)
     EXPECT_FALSE(root.Find("UnitCell")->Find("b")->Attr("esd"));
     EXPECT_EQ(root.Find("AsymmetryAtoms")->Find("Atom")->TextOf("Charge"), "+2");
     EXPECT_EQ(root.Find("UnitCellAtoms")->Attr("N"), "8");
+    // A density and absorption that the structure lacks, as at a wavelength without absorption data, are unknown.
+    const auto unitCell = [&s](float density, float absorption) {
+        s.Header.Density = density;
+        s.Header.MassAbsorption = absorption;
+        XmlNode saved;
+        XmlSaveStructure(saved, s, ReadSymmetryOps(s.Cell.SpaceGroup), {.Name = "Silicon"}, false);
+        const XmlNode& cell = *saved.Find("CrystalStructure")->Find("UnitCell");
+        return cell.TextOf("Density") + " " + cell.TextOf("LAC");
+    };
+    EXPECT_EQ(unitCell(2.329F, 60.5F), "2.329 140.9");
+    EXPECT_EQ(unitCell(2.329F, 0), "2.329 ?");
+    EXPECT_EQ(unitCell(0, 60.5F), "? ?");
     EXPECT_EQ(SignedNumText(0, 1), "0.0");
     EXPECT_EQ(SignedNumText(0.5, 1), "+0.5");
     EXPECT_EQ(SignedNumText(-1, 0), "-1");
