@@ -228,17 +228,20 @@ void Refresh()
 
 std::optional<double> SeriesValue(const CellDataRec& p, int series)
 {
+    // A point stores a figure that it lacks as 0, as a density without a formula: it has no value to plot, to widen
+    // an axis with or to fit.
+    const auto figure = [](float value) { return value > 0 ? std::optional<double>(value) : std::nullopt; };
     switch (series) {
     case 0:
     case 1:
     case 2:
-        return p.Abc[series];
+        return figure(p.Abc[series]);
     case 3:
-        return p.Abc[0] != 0 ? std::optional<double>(p.Abc[2] / p.Abc[0]) : std::nullopt;
+        return p.Abc[0] > 0 && p.Abc[2] > 0 ? std::optional<double>(p.Abc[2] / p.Abc[0]) : std::nullopt;
     case 4:
-        return p.Volume;
+        return figure(p.Volume);
     case 5:
-        return p.Density;
+        return figure(p.Density);
     default:
         return std::nullopt;
     }
@@ -364,11 +367,10 @@ bool FitSeries(int k)
     for (CellDataRec* point : ShownPoints()) {
         const double sd = SeriesEsd(*point, k);
         const double spread = sd != 0 && series.Weighted ? sd : 1;
-        point->FitY = float(SeriesValue(*point, k).value_or(0));
+        const std::optional<double> value = SeriesValue(*point, k);
+        point->FitY = float(value.value_or(0));
         point->FitVar = float(spread * spread);
-        // A point stores a figure that it lacks as 0, as a density without a formula: a curve through those zeros
-        // would not be that of the series.
-        if (point->FitY <= 0)
+        if (!value)
             continue;
         x.push_back(point->XValue);
         y.push_back(point->FitY);

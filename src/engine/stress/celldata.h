@@ -10,7 +10,8 @@
 
 namespace kelo {
 
-/// a, b, c, c/a, volume or density of a point; nothing for c/a when a is 0.
+/// a, b, c, c/a, volume or density of a point; nothing where the point lacks the figure (stored as 0), and for c/a
+/// where it lacks a or c.
 std::optional<double> SeriesValue(const CellDataRec& point, int series);
 /// Its standard deviation, from those of the lengths; 0 when they have none.
 double SeriesEsd(const CellDataRec& point, int series);

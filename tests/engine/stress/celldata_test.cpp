@@ -94,6 +94,14 @@ TEST(CellGraph, APointWithoutTheFigureIsLeftOutOfItsFit)
         ASSERT_TRUE(FitSeries(series));
         EXPECT_NEAR(CellGraphSet.Series[series].Coef[1], series == 3 ? 0.025 : 0.1, 1e-5) << series;
     }
+    // Nor does it widen the axis of the series down to 0.
+    CellGraphSet.Series[0].Plotted = false;
+    CellGraphSet.Series[5] = {.Plotted = true, .YSide = 1};
+    CellGraphSet.Y[1].Lock = false;
+    GetYRange();
+    EXPECT_FLOAT_EQ(CellGraphSet.Y[1].Min, 1.7F) << "0.8 of the least density, 2.1";
+    EXPECT_FLOAT_EQ(CellGraphSet.Y[1].Max, 2.8F);
+    EXPECT_FALSE(SeriesValue(Point(0, 4, 6), 5).has_value());
 }
 
 TEST(CellGraph, DerivedDeviations)

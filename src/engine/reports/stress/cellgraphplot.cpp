@@ -36,8 +36,8 @@ XYGraph CellXYGraph()
             continue;
         GraphSeries series{k, SeriesName(k), ToQColor(s.Color), s.Symbol, s.LineStyle, s.YSide, s.ErrorBars};
         for (const CellDataRec& point : CellData.All())
-            if (point.Shown)
-                series.Points.push_back({point.XValue, SeriesValue(point, k).value_or(0), SeriesEsd(point, k)});
+            if (const auto value = SeriesValue(point, k); point.Shown && value)
+                series.Points.push_back({point.XValue, *value, SeriesEsd(point, k)});
         if (FitSeries(k))
             series.Fit = {CellGraphSet.Series[k].Coef[0], CellGraphSet.Series[k].Coef[1],
                           CellGraphSet.Series[k].Coef[2]};

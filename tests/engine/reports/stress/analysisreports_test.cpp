@@ -389,6 +389,23 @@ TEST(CellGraph, TicksOfAHugeXEndAndTheLegendShowsTheFit)
     EXPECT_GE(LegendHit(geometry, {geometry.Box.left() + 200, geometry.Box.top() + 150}), 0);
 }
 
+TEST(CellGraph, APointWithoutTheFigureStandsNowhereOnItsSeries)
+{
+    // The second pattern had no formula, and so no density.
+    CellData.Assign(std::vector<CellDataRec>{{.Shown = true, .XValue = 1, .Abc = {4, 4, 4}, .Density = 2.5F},
+                                             {.Shown = true, .XValue = 2, .Abc = {4.1F, 4.1F, 4.1F}},
+                                             {.Shown = true, .XValue = 3, .Abc = {4.2F, 4.2F, 4.2F}, .Density = 2.4F}});
+    for (CellGraphSeries& series : CellGraphSet.Series)
+        series.Plotted = false;
+    CellGraphSet.Series[5] = {.Plotted = true};
+    const XYGraph graph = CellXYGraph();
+    ASSERT_EQ(graph.Series.size(), 1U);
+    std::vector<double> xs;
+    for (const GraphPoint& point : graph.Series[0].Points)
+        xs.push_back(point.X);
+    EXPECT_EQ(xs, (std::vector<double>{1, 3}));
+}
+
 /// No two texts drawn on the surface overlap, and each lies on it.
 void ExpectTextsApart(const RecordingSurface& surface, const testing::Message& where)
 {
