@@ -93,6 +93,14 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     EXPECT_TRUE(brindley.contains("PS*"));
     EXPECT_TRUE(brindley.contains("LAC"));
     EXPECT_TRUE(brindley.join('|').contains(", *Particle Size for Brindley Correction"));
+    // A phase without an RIR, or without the density and absorption of its LAC, has none of them, not one of 0.
+    result.Model.Phases[0].Rec.RIR = 1.5F;
+    result.Model.Phases[0].Model.Header.Density = 4;
+    result.Model.Phases[0].Model.Header.MassAbsorption = 30;
+    const QStringList unknown = texts(WholeFitSummary::Quantitative);
+    EXPECT_TRUE(unknown.contains("1.50(0%)") && unknown.contains("120.0")) << "Corundum's RIR and LAC";
+    EXPECT_EQ(unknown.count("?"), 2) << "Zincite's" << unknown.join('|').toStdString();
+    EXPECT_FALSE(unknown.contains("0.00(0%)") || unknown.contains("0.0"));
     EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::CellsAndWeights), "&Unit Cell and Weight%");
     EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::SizeStrain), "&Size && Strain Analysis");
 }

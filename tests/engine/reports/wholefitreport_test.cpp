@@ -121,6 +121,19 @@ TEST(WholeFitReport, TheTextsOfTheParameters)
               "Density of Specimen = 3.987 (g/cm^3), LAC of Specimen = 125.3 (1/cm)");
     EXPECT_EQ(SpecimenDensityText(0, 0), "Density of Specimen = ? (g/cm^3), LAC of Specimen = ? (1/cm)")
         << "phases without a density, at a wavelength without absorption data";
+    // An RIR that a phase or a scan lacks, which weighs nothing, is not one of 0.
+    WPFResult unweighed = Refined();
+    unweighed.Model.Phases[1].Rec.RIR = 0;
+    const QString text = WholeFitReportLines(unweighed, {}, WPFReportPart::Quantitative, nullptr, {}).join('\n');
+    EXPECT_TRUE(text.contains("Wt%=40.0 (1.0) [rir=?][*PS=5.0]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("[rir=1.00(0%)]")) << "the other phase's";
+    XmlNode root;
+    const std::vector<WPFReportScan> scans{{"Quartz scan", "quartz.raw", 0.05}};
+    XmlRefinementReport(root, unweighed, {}, WPFReportPart::Quantitative, scans, {});
+    XmlNode* quant = root.Find("Pattern")->Find("WPF-Report")->Find("QuantitativeAnalysis");
+    ASSERT_NE(quant, nullptr);
+    EXPECT_EQ(quant->Find("WeightPercent", {"id", "Zincite"})->Attr("RIR"), "?");
+    EXPECT_EQ(RirText(0, 0), "?") << "an overlaid scan's";
     EXPECT_EQ(CorrelationPairText("SF", "TF", "0.812"), "SF     - TF     =  0.812 ");
 }
 

@@ -251,17 +251,27 @@ QString RirMarks(const WPFModel& model, int index, bool particleSize)
 {
     if (index >= 0) {
         const WPFPhaseRec& phase = model.Phases[index].Rec;
-        QString t = " [rir=" + Format(phase.RIR, u"#0.00") + "(" + QString::number(phase.RIRErrPct) + "%)]";
+        QString t = " [rir=" + PhaseRirText(phase) + "]";
         if (particleSize && model.Global.Brindley)
             t += "[*PS=" + ParticleSizeText(model, index) + "]";
         return t;
     }
     if (index <= -2)
-        return " [rir=" + Format(model.OverlayPhases[-index - 2].RIR, u"#0.00") + "(0%)]";
+        return " [rir=" + RirText(model.OverlayPhases[-index - 2].RIR, 0) + "]";
     return {};
 }
 
 } // namespace
+
+QString RirText(float rir, int errorPercent)
+{
+    return rir > 0 ? Format(rir, u"#0.00") + "(" + QString::number(errorPercent) + "%)" : QStringLiteral("?");
+}
+
+QString PhaseRirText(const WPFPhaseRec& phase)
+{
+    return RirText(phase.RIR, phase.RIRErrPct);
+}
 
 QString WeightPercentText(const WPFModel& model, int index, bool tags)
 {

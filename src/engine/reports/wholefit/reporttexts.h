@@ -85,6 +85,10 @@ QString OrientationHKLText(const std::array<int, 3>& hkl);
 /// "Print [Lattice Constants]": a menu command as the refinement log notes it.
 QString LogMenuCommand(const QString& menu, const QString& item);
 
+/// "3.45(5%)": an RIR with the error given to it, or "?" for a phase or scan without one, which weighs nothing.
+QString RirText(float rir, int errorPercent);
+QString PhaseRirText(const WPFPhaseRec& phase);
+
 /// The weight fraction of a phase (index 0 or more), of the amorphous part (-1) or of overlaid scan -2 - index with
 /// its ESD; `tags` adds " *PS=" and the particle size where the Brindley correction applies.
 QString WeightPercentText(const WPFModel& model, int index, bool tags);

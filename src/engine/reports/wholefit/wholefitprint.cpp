@@ -140,7 +140,7 @@ void WeightTable(Table& table, const WPFResult& result, const WholeFitPrintSourc
         QStringList cells{PhaseTitle(phase)};
         if (from)
             cells << phase.Model.CardNumber;
-        cells << Format(phase.Rec.RIR, u"#0.00") + "(" + QString::number(phase.Rec.RIRErrPct) + "%)";
+        cells << PhaseRirText(phase.Rec);
         cells << WeightPercentText(model, p, false);
         const auto& used = result.Pattern.LinesUsed;
         cells << QString::number(p < static_cast<int>(used.size()) ? used[static_cast<std::size_t>(p)] : 0);
