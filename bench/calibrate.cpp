@@ -6,6 +6,7 @@
 #include "engine/core/quantities/functions.h"
 #include "engine/indexing/celllines.h"
 #include "engine/indexing/cellrun.h"
+#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/indexing.h"
 #include "engine/model/peaks.h"
@@ -22,7 +23,9 @@
 #include "verb.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -100,6 +103,7 @@ struct Card {
     CrystalSystem System = CrystalSystem::Cubic;
     int Group = 0;
     std::array<float, 6> Cell{};
+    std::vector<float> Spacings; // of the card's lines
 };
 
 /// The first card of each name among the cubic, trigonal, hexagonal and tetragonal ones.
@@ -117,7 +121,9 @@ std::map<QString, Card> ReadCards(const QString& path)
         const std::vector<double> cell = LeadingNumbers(f[6]);
         if (cell.size() < 6)
             continue;
-        Card card{systems.at(f[3]), int(Val(f[4])), {}};
+        Card card{systems.at(f[3]), int(Val(f[4])), {}, {}};
+        for (const QString& item : f.value(9).split(u' ', Qt::SkipEmptyParts))
+            card.Spacings.push_back(float(Val(item.section(u':', 0, 0))));
         for (std::size_t i = 0; i < 6; ++i)
             card.Cell[i] = float(cell[i]);
         cards[f[1].toLower()] = card;
@@ -138,49 +144,96 @@ void UseCard(const Card& card)
     Cell.TwoThetaHi = CurrentScan.EndAngle;
 }
 
-int RefineCells(const QStringList& arguments)
+/// The cards of the single phases of the cases, each once, in the order of the cases.
+std::vector<std::pair<QString, Card>> CardsOfCases(const QString& cases, const std::map<QString, Card>& cards)
 {
-    const Variation variation = ReadVariation(arguments);
-    const std::map<QString, Card> cards = ReadCards(arguments.value(1));
     std::vector<std::pair<QString, Card>> known;
-    ForEachCase(arguments.value(0), [&](const CaseField& field) {
+    ForEachCase(cases, [&](const CaseField& field) {
         const QString phase = field("phases").toLower();
         if (field("set") == "single" && cards.contains(phase) &&
             std::ranges::none_of(known, [&](const auto& k) { return k.first == phase; }))
             known.emplace_back(phase, cards.at(phase));
     });
+    return known;
+}
+
+using CardVisit = std::function<void(const CaseField& field, const QString& name, const Card& card)>;
+
+/// Installs each single phase's pattern, varied, and visits it with each card of its system, or with its own alone
+/// where the arguments say "--own".
+void ForEachPatternAndCard(const QStringList& arguments, const CardVisit& visit)
+{
+    const Variation variation = ReadVariation(arguments);
+    const std::map<QString, Card> cards = ReadCards(arguments.value(1));
+    const std::vector<std::pair<QString, Card>> known = CardsOfCases(arguments.value(0), cards);
     ForEachCase(arguments.value(0), [&](const CaseField& field) {
         const QString phase = field("phases").toLower();
         if (field("set") != "single" || !cards.contains(phase))
             return;
         InstallVaried(CurrentScan, variation);
-        const CalibSetRec user = CalibSet;
-        for (const auto& [name, card] : known) {
-            if (card.System != cards.at(phase).System || (name != phase && arguments.contains("--own")))
-                continue;
-            ClearPeakList();
-            EnsurePeakList(PeakListNeed::Search);
-            CalibSet = user;
-            UseCard(card);
-            Cell.RefineZero = arguments.contains("--zero-term");
-            ClampCellRange();
-            QStringList doubts;
-            if (CalcLines(Reassign::All) > MinPeaksToRefine(Cell.CrystalSystem) &&
-                RunCellRefinement(Cell, Refl, CalibSet).Refined)
-                doubts = CellDoubts(CalibSet, Cell, Refl);
-            else
-                CalibSet.StdDev = -1;
-            const int terms = ParameterCount(Cell);
-            PrintRow(field, name, name == phase, terms, doubts,
-                     QString::asprintf("%.5f %.5f %.5f", double(Cell.Lengths[0]), double(Cell.Lengths[1]),
-                                       double(Cell.Lengths[2])),
-                     Residuals([](const ReflRec& line) { return line.DeltaTwoTheta; }));
-        }
+        for (const auto& [name, card] : known)
+            if (card.System == cards.at(phase).System && (name == phase || !arguments.contains("--own")))
+                visit(field, name, card);
+    });
+}
+
+int RefineCells(const QStringList& arguments)
+{
+    std::optional<CalibSetRec> user; // the settings before the first refinement
+    ForEachPatternAndCard(arguments, [&](const CaseField& field, const QString& name, const Card& card) {
+        ClearPeakList();
+        EnsurePeakList(PeakListNeed::Search);
+        CalibSet = user.value_or(CalibSet);
+        user = CalibSet;
+        UseCard(card);
+        Cell.RefineZero = arguments.contains("--zero-term");
+        ClampCellRange();
+        QStringList doubts;
+        if (CalcLines(Reassign::All) > MinPeaksToRefine(Cell.CrystalSystem) &&
+            RunCellRefinement(Cell, Refl, CalibSet).Refined)
+            doubts = CellDoubts(CalibSet, Cell, Refl);
+        else
+            CalibSet.StdDev = -1;
+        const int terms = ParameterCount(Cell);
+        const bool own = name == field("phases").toLower();
+        PrintRow(field, name, own, terms, doubts,
+                 QString::asprintf("%.5f %.5f %.5f", double(Cell.Lengths[0]), double(Cell.Lengths[1]),
+                                   double(Cell.Lengths[2])),
+                 Residuals([](const ReflRec& line) { return line.DeltaTwoTheta; }));
     });
     return 0;
 }
 
 const Verb cells{"refine-cells", "CASES.tsv REFERENCES.tsv [--own] [--zero-term] [VARIATION]", RefineCells};
+
+/// The sample displacement estimated from the lines of each single phase's card, and of the cards of the others of its
+/// system, as from an overlay of that card: the shift, the lines used and what they doubt of it.
+int EstimateDisplacements(const QStringList& arguments)
+{
+    QString searched; // the pattern whose peaks were searched
+    ForEachPatternAndCard(arguments, [&](const CaseField& field, const QString& name, const Card& card) {
+        if (searched != field("file")) {
+            ClearPeakList();
+            EnsurePeakList(PeakListNeed::Search);
+            searched = field("file");
+        }
+        // As an overlay of the card gives them, within the pattern.
+        ReflList lines;
+        for (const float d : card.Spacings)
+            if (const float angle = SinToTwoTheta(HalfLambda() / d);
+                d > 0 && angle > CurrentScan.StartAngle && angle < CurrentScan.EndAngle)
+                lines.Add({.TwoThetaCalc = angle});
+        std::ranges::sort(lines.Items(), {}, &ReflRec::TwoThetaCalc);
+        const float shift = SampleDisplacement(lines, PeakList, 0);
+        const QStringList doubts = DisplacementDoubts(lines, shift);
+        std::printf("%s\t%s\t%s\t%d\t%d\t%.4f\t%d\t%s\n", qPrintable(field("file")), qPrintable(name),
+                    name == field("phases").toLower() ? "own" : "other", lines.Count(), CountUsed(lines), double(shift),
+                    int(doubts.size()), qPrintable(doubts.join(" | ")));
+    });
+    return 0;
+}
+
+const Verb displacements{"displacements", "CASES.tsv REFERENCES.tsv [--own] [VARIATION]", EstimateDisplacements};
 
 } // namespace
 } // namespace kelo

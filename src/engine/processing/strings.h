@@ -43,6 +43,8 @@ constexpr ResText FaultyStandard{88897, "Standard [%1] in [%2] Has a Line Count 
 constexpr ResText MatchesAtRandom{88442, "Matched Lines Scatter About the Calibration Curve by %1°, Half or More of What Random Matches Within ±%2° Would - Check Standard or Overlays!"};
 constexpr ResText CellLinesAtRandom{88444, "Matched Lines Scatter About the Refined Cell by %1°, Half or More of What Random Matches Within ±%2° Would - Check Starting Cell, System, Zero Offset and Peaks!"};
 constexpr ResText NoLineToSpare{88449, "Calibration Curve Rests on %1 Matched Line(s) for %2 Term(s) - No Line Left to Check It!"};
+constexpr ResText DisplacementOnOneLine{90700, "Sample Displacement Rests on %1 Matched Line(s) for %2 Term(s) - No Line Left to Check It: Check Overlay and Peaks!"};
+constexpr ResText DisplacementLinesAtRandom{90701, "Matched Lines Scatter About the Sample Displacement by %1°, Half or More of What Random Matches Within ±%2° Would - Check Overlay and Peaks!"};
 constexpr ResText FewStandardLinesFound{89111, "Only %1 of %2 Lines of the Standard in the Range Found a Peak, No More Than Lines at Random Would Among These %3 Peaks - Check Standard!"};
 constexpr ResText MostLinesRejected{89004, "Outlier Test Left Out %1 of %2 Matched Lines in the Range - Check Outlier Sigma, Lines and Peaks!"};
 constexpr ResText CurveBeyondLines{89009, "Calibration Curve Is Uncertain by ±%1° (3 ESDs) at %2°, Beyond Its Lines of %3° - Widen Range of Fit or Lower Order!"};

@@ -1,3 +1,4 @@
+#include "engine/core/activitylog.h"
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/core/quantities/functions.h"
@@ -19,6 +20,7 @@
 #include "numlib/maths/scalar.h"
 #include "platform/safesave.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/shareddata.h"
 
@@ -473,6 +475,57 @@ TEST(Displacement, IsEstimatedFromAnOverlayAndOfferedInMillimetres)
     ApplyDisplacement(0.2F);
     AcceptDerived();
     EXPECT_TRUE(PeakList.Empty());
+}
+
+TEST(Displacement, AnEstimateSaysWhereItsLinesCannotTellIt)
+{
+    // Peaks 0.2 cos(theta) above the overlay's lines; a peak at 80 degrees 0.4 below, which only one line meets; peaks
+    // at random beside the lines, 0.3 to 0.6 degree above or below them. The estimate is applied at once, and its
+    // doubts noted.
+    struct Case {
+        const char* Name;
+        std::vector<double> Lines;
+        std::vector<double> Offsets; // of each line's peak, beyond 0.2 cos(theta)
+        const char* Doubt;           // the start of it; none for a sound estimate
+    };
+    const std::vector<Case> cases{
+        {"sound", {30, 60, 90, 120}, {0.01, -0.01, 0.005, 0}, nullptr},
+        {"one line", {80}, {-0.4}, "Sample Displacement Rests on 1 Matched Line(s) for 1 Term(s)"},
+        {"lines at random",
+         {30, 45, 60, 75, 90, 105, 120},
+         {0.5, -0.4, 0.3, -0.6, 0.45, -0.35, 0.55},
+         "Matched Lines Scatter About the Sample Displacement by "},
+    };
+    for (const Case& c : cases) {
+        RefOverlay.Clear();
+        ClearPeakList();
+        std::vector<Gaussian> peaks;
+        OverlayRec& overlay = RefOverlay.Add();
+        for (std::size_t i = 0; i < c.Lines.size(); ++i) {
+            const double angle = c.Lines[i];
+            peaks.push_back({angle + 0.2 * std::cos(Scalar::Theta(angle)) + c.Offsets[i], 20000});
+            overlay.Lines.push_back({.D = TwoThetaToD(float(angle)), .Intensity = 100});
+        }
+        InstallPattern(GaussianScan(peaks, 20, 130));
+        OverlayIndex = 1;
+        Prefs.GonioRadius = 0;
+        User().Messages.clear();
+        User().Statuses.clear();
+        EXPECT_NE(AutoDisplacement(), 0) << c.Name;
+        const QStringList notes = User().Messages;
+        QString description; // of the derived pattern, logged when it is accepted
+        const ScopedHandler<void, QString> logging{Command::AppendToActivityLog,
+                                                   [&](const QString& line) { description = line; }};
+        AcceptDerived();
+        EXPECT_TRUE(description.startsWith("Sample Displacement")) << c.Name << ": " << description.toStdString();
+        if (c.Doubt) {
+            EXPECT_TRUE(description.contains(c.Doubt)) << c.Name << ": " << description.toStdString();
+            EXPECT_TRUE(notes.join('\n').startsWith(c.Doubt)) << c.Name;
+        } else {
+            EXPECT_FALSE(description.contains(" - ")) << c.Name << ": " << description.toStdString();
+            EXPECT_TRUE(notes.isEmpty()) << c.Name;
+        }
+    }
 }
 
 TEST(Displacement, IsEstimatedFromThePatternsOwnPeaksNotFromThoseOfOverlaidScans)

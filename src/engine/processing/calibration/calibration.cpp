@@ -371,18 +371,34 @@ QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int 
     QStringList doubts;
     const float window = std::min(std::abs(settings.ErrorWindow), WidestJudgedWindow);
     const bool cell = fitted == MatchedFit::RefinedCell;
+    const bool displacement = fitted == MatchedFit::SampleDisplacement;
     const int used = CountUsed(lines);
     // A cell is refined only from more lines than its terms; fewer are the matches of a calculation, which no fit
     // judged.
     if (!cell && used > 0 && used <= terms)
-        doubts << ResTextSub(Str::NoLineToSpare, QString::number(used), QString::number(terms));
+        doubts << ResTextSub(displacement ? Str::DisplacementOnOneLine : Str::NoLineToSpare, QString::number(used),
+                             QString::number(terms));
     if (used > terms) {
         const float random = window / std::sqrt(3.0F) * std::sqrt(float(used - terms) / float(used - 1));
         if (settings.StdDev >= RandomMatchShare * random)
-            doubts << ResTextSub(cell ? Str::CellLinesAtRandom : Str::MatchesAtRandom, FormatNum(settings.StdDev, 3),
-                                 FormatNum(window, 3));
+            doubts << ResTextSub(cell           ? Str::CellLinesAtRandom
+                                 : displacement ? Str::DisplacementLinesAtRandom
+                                                : Str::MatchesAtRandom,
+                                 FormatNum(settings.StdDev, 3), FormatNum(window, 3));
     }
     return doubts;
+}
+
+QStringList DisplacementDoubts(const ReflList& lines, float shift)
+{
+    // The scatter about the shift, as a calibration curve's ESD takes it.
+    const int used = CountUsed(lines);
+    double squares = 0;
+    for (const ReflRec& line : lines | std::views::filter(IsUsed))
+        squares += Scalar::Square(line.DeltaTwoTheta - shift * std::cos(Scalar::Theta(line.TwoThetaCalc)));
+    const CalibSetRec settings{.ErrorWindow = DisplacementWindow,
+                               .StdDev = used > 1 ? float(std::sqrt(squares / (used - 1))) : 0};
+    return MatchDoubts(settings, lines, 1, MatchedFit::SampleDisplacement);
 }
 
 QString MostRejectedDoubt(const CalibSetRec& settings, const ReflList& lines, float from, float to, float step,

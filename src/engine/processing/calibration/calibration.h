@@ -64,13 +64,17 @@ bool CalibrationFitted();
 QStringList CurrentCalibrationDoubts();
 
 /// What lines matched to peaks were fitted by.
-enum class MatchedFit { CalibrationCurve, RefinedCell };
+enum class MatchedFit { CalibrationCurve, RefinedCell, SampleDisplacement };
 
 /// What the used `lines`, matched to peaks within the error window of `settings` and fitted by `terms` terms, say
 /// against the fit: that they are no more than the curve's terms, so that none is left to check it; or that they
 /// scatter about it (`settings.StdDev`) by half or more of what as many lines matched at random would about as many
 /// terms, within the error window or the default one of 0.3 degree where that is narrower.
 QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int terms, MatchedFit fitted);
+
+/// What the `lines` that SampleDisplacement used say against the `shift` it gave (MatchDoubts): that one line alone
+/// fixed it, which no other line checks, or that they scatter about it as lines matched at random would.
+QStringList DisplacementDoubts(const ReflList& lines, float shift);
 
 /// That the outlier test of a fit by `settings` left out more of the `lines` matched to peaks from `from` to `to`
 /// degrees than it kept, where a sound fit loses one in twenty at two standard deviations: the few kept agree with the

@@ -1,5 +1,6 @@
 #include "engine/processing/calibration/displacement.h"
 
+#include "engine/core/messages.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -26,10 +27,10 @@ CountArray DisplacedCounts(const Pattern& scan, float displacement)
     return ShiftedCounts(scan, [displacement](float angle) { return -displacement * std::cos(Scalar::Theta(angle)); });
 }
 
-void ApplyDisplacement(float displacement)
+void ApplyDisplacement(float displacement, const QStringList& doubts)
 {
     TurnOnOops(DerivedKind::Displacement, DisplacedCounts(CurrentScan, displacement),
-               DisplacementCaption() + " = " + DisplacementValueText(displacement));
+               (QStringList{DisplacementCaption() + " = " + DisplacementValueText(displacement)} << doubts).join(' '));
 }
 
 float AutoDisplacement()
@@ -43,8 +44,12 @@ float AutoDisplacement()
     NumberedList<PeakRec> peaks;
     peaks.Assign(CurrentPatternPeaks());
     const float displacement = SampleDisplacement(lines, peaks, PlotState.ZeroShift);
-    if (displacement != 0)
-        ApplyDisplacement(displacement);
+    if (displacement != 0) {
+        // The estimate says what its lines doubt of it, before it is offered.
+        const QStringList doubts = DisplacementDoubts(lines, displacement);
+        ApplyDisplacement(displacement, doubts);
+        PatternNote(doubts);
+    }
     if (!hadPeaks)
         ReplaceCurrentPatternPeaks({});
     return displacement;

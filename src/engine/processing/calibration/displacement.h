@@ -4,16 +4,19 @@
 
 #include "engine/model/pattern.h"
 
+#include <QStringList>
+
 #include <optional>
 
 namespace kelo {
 
 CountArray DisplacedCounts(const Pattern& scan, float displacement);
 
-/// Offers the corrected current pattern as a derived one.
-void ApplyDisplacement(float displacement);
+/// Offers the corrected current pattern as a derived one, its description followed by the `doubts` of an estimate.
+void ApplyDisplacement(float displacement, const QStringList& doubts = {});
 
-/// Estimates it from the peaks and the selected overlay, and applies it unless it is 0.
+/// Estimates it from the peaks and the selected overlay, and applies it unless it is 0; what the lines doubt of the
+/// estimate is noted and follows it in the derived pattern's description.
 float AutoDisplacement();
 
 /// Asks in millimetres when the goniometer's radius is known, else in degrees. None for a cancel, and for 0.

@@ -69,7 +69,7 @@ double SumOverUsed(const ReflList& lines, auto term)
 /// Leaves the observed minus the expected angle in each line that has a peak within a degree.
 void MatchForDisplacement(ReflList& lines, const Peaks& peaks, float zeroShift)
 {
-    PeakCursor cursor(peaks, 1);
+    PeakCursor cursor(peaks, DisplacementWindow);
     ReflRec* previous = nullptr;
     for (ReflRec& line : lines) {
         const float expected = line.TwoThetaCalc - zeroShift;

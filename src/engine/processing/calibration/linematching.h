@@ -38,6 +38,9 @@ struct CurveFit {
 /// excluded. None when too few remain.
 std::optional<CurveFit> FitRejectingOutliers(ReflList& lines, int order, float outlierFactor);
 
+/// The distance, in degrees, within which SampleDisplacement matches a line to a peak.
+inline constexpr float DisplacementWindow = 1;
+
 /// The shift at 2-theta 0, in degrees, of the displacement of the sample that best explains how the peaks lie beside
 /// the lines. Marks the lines that it used.
 float SampleDisplacement(ReflList& lines, const NumberedList<PeakRec>& peaks, float zeroShift);
