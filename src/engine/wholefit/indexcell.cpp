@@ -58,6 +58,8 @@ WPFPhase& AddStructurelessPhase(WPFModel& model, const CellRec& cell, const std:
     r.AtomCount = -static_cast<int>(lines.size());
     phase.Model.Cell = cell;
     phase.Model.HasLattice = true;
+    // Lines without atoms tell nothing of the formula units in the cell: Z is unknown until a card gives it.
+    phase.Model.Header.FormulaUnits = 0;
     const CellFields free = CellFieldsFor(cell.CrystalSystem, cell.SpaceGroup, cell);
     for (int i = 0; i < 3; ++i) {
         SetParam(r.CellLengths[i], cell.Lengths[i]);

@@ -210,6 +210,7 @@ Structure SiliconPhase(WPFResult& result)
     result.Model = NewWPFModel();
     Structure si = Silicon();
     si.Header.Density = 2.329F;
+    si.Header.FormulaUnits = 8;
     si.Atoms[1].AtomicNumber = 14;
     return si;
 }
@@ -220,7 +221,6 @@ TEST(WholeFitReport, TheXmlPhaseHoldsItsCellAtomsSymmetryAndBondsAsTheSectionsAs
     ASSERT_TRUE(LoadAtomData());
     WPFResult result;
     Structure si = SiliconPhase(result);
-    si.Header.FormulaUnits = 8;
     si.Name = "Silicon";
     WPFPhase& phase = AddStructurePhase(result.Model, si, "01-999-0001");
     phase.Rec.CellLengths[0] = {true, 2, 5.4309F, 5.43F, 1e-8F};
@@ -269,12 +269,12 @@ TEST(WholeFitReport, TheXmlPhaseHoldsItsCellAtomsSymmetryAndBondsAsTheSectionsAs
     EXPECT_NE(bare.Find("SF"), nullptr);
 }
 
-TEST(WholeFitReport, ADensityOrAbsorptionThatThePhaseLacksIsAQueryAndNotAZero)
+TEST(WholeFitReport, ADensityAbsorptionOrZThatThePhaseLacksIsAQueryAndNotAFigure)
 {
     ASSERT_FALSE(LoadSGTables(true));
     ASSERT_TRUE(LoadAtomData());
     WPFResult result;
-    // Silicon with its density, at a wavelength without absorption data; an indexed cell, without contents.
+    // Silicon with its density, at a wavelength without absorption data; an indexed cell, without contents or Z.
     Structure si = SiliconPhase(result);
     si.Header.MassAbsorption = 0;
     AddStructurePhase(result.Model, si);
@@ -297,8 +297,9 @@ TEST(WholeFitReport, ADensityOrAbsorptionThatThePhaseLacksIsAQueryAndNotAZero)
         const char* what;
         const char* density;
         const char* lac;
+        const char* z;
     };
-    const Case cases[] = {{"no absorption data", "2.329", "?"}, {"no contents", "?", "?"}};
+    const Case cases[] = {{"no absorption data", "2.329", "?", "8"}, {"no contents", "?", "?", "?"}};
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE(cases[p].what);
         const QString density = cases[p].density;
@@ -309,6 +310,9 @@ TEST(WholeFitReport, ADensityOrAbsorptionThatThePhaseLacksIsAQueryAndNotAZero)
         EXPECT_TRUE(text.contains(", Dx = " + density)) << text.toStdString();
         EXPECT_TRUE(text.endsWith("LAC = ? (1/cm)")) << text.toStdString();
         EXPECT_EQ(LACText(result.Model.Phases[p]), "?") << "the printed summary's column";
+        EXPECT_EQ(cells[p]->Find("FormulaUnits")->Text, cases[p].z);
+        const QString line = PhaseSpaceGroupLine(RefinedPhaseStructure(result.Model, p));
+        EXPECT_TRUE(line.contains(QString(", Z=") + cases[p].z)) << line.toStdString();
     }
     result.Model.Phases[0].Model.Header.MassAbsorption = 60.5F;
     EXPECT_EQ(LACText(result.Model.Phases[0]), "140.9");

@@ -487,7 +487,7 @@ TEST(WholeFitIndexCell, AnOverlayMovedOnDKeepsItsCardsZAndTheDensityOfItsContent
         WPFModel model = NewWPFModel();
         const WPFPhase* phase = AddOverlayPhase(model, overlay, cell, c.Z, 100, "PDF#99-0001");
         ASSERT_NE(phase, nullptr);
-        EXPECT_EQ(phase->Model.Header.FormulaUnits, c.Z > 0 ? c.Z : 1) << "the card's Z, or 1 where it gives none";
+        EXPECT_EQ(phase->Model.Header.FormulaUnits, c.Z) << "the card's Z, or none where it gives none";
         const double fromContents = c.Mass / 0.602214 / cell.Volume;
         EXPECT_NEAR(phase->Model.Header.Density, fromContents, 0.002)
             << qPrintable(c.Formula) << " moved by " << c.DRatio << " on d and " << c.AxialChange << " on c/a";

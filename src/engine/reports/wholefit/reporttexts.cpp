@@ -263,6 +263,11 @@ QString RirMarks(const WPFModel& model, int index, bool particleSize)
 
 } // namespace
 
+QString FormulaUnitsText(const StructRec& header)
+{
+    return header.FormulaUnits > 0 ? NumText(header.FormulaUnits) : QStringLiteral("?");
+}
+
 QString RirText(float rir, int errorPercent)
 {
     return rir > 0 ? Format(rir, u"#0.00") + "(" + QString::number(errorPercent) + "%)" : QStringLiteral("?");

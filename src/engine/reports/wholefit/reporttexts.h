@@ -85,6 +85,9 @@ QString OrientationHKLText(const std::array<int, 3>& hkl);
 /// "Print [Lattice Constants]": a menu command as the refinement log notes it.
 QString LogMenuCommand(const QString& menu, const QString& item);
 
+/// The formula units Z of a phase, or "?" for a phase of lines without a card that gives them.
+QString FormulaUnitsText(const StructRec& header);
+
 /// "3.45(5%)": an RIR with the error given to it, or "?" for a phase or scan without one, which weighs nothing.
 QString RirText(float rir, int errorPercent);
 QString PhaseRirText(const WPFPhaseRec& phase);

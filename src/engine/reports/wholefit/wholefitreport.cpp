@@ -271,7 +271,7 @@ void XmlPhaseCell(XmlNode& node, const WPFPhaseRec& r, const Structure& structur
     const double density = CellDensity(structure);
     cell.Add("Density", KnownFigureText(density, 4));
     cell.Add("LAC", KnownFigureText(h.MassAbsorption * density, 1));
-    cell.Add("FormulaUnits", NumText(h.FormulaUnits));
+    cell.Add("FormulaUnits", FormulaUnitsText(h));
     cell.Add("PearsonSymbol", PearsonSymbol(structure.Cell.SpaceGroup, h.CellAtoms));
     cell.Add("SpaceGroup", SpaceGroupName(true, structure.Cell.SpaceGroup));
     cell.Add("SGCode", QString::number(structure.Cell.SpaceGroup));

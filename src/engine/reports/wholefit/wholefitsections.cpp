@@ -122,7 +122,7 @@ QString CellDensityText(const Structure& structure)
 QString PhaseSpaceGroupLine(const Structure& structure)
 {
     QString s = SystemName(structure.Cell.CrystalSystem) + ": " + SpaceGroupName(true, structure.Cell.SpaceGroup) +
-                ", Z=" + NumText(structure.Header.FormulaUnits);
+                ", Z=" + FormulaUnitsText(structure.Header);
     if (structure.Header.CellAtoms != 0)
         s += ", " + PearsonSymbol(structure.Cell.SpaceGroup, structure.Header.CellAtoms);
     return s;
