@@ -419,6 +419,29 @@ double LikelihoodOfTheLines(HitLines& lines, std::size_t k)
     return sum;
 }
 
+/// Whether hits `i` and `j` are cells of one lattice refined apart, or one a multiple of the other refined apart from
+/// it, within the tolerance of one lattice at the run's error window; false where either has no lattice.
+bool OfOneLattice(HitLines& lines, std::size_t i, std::size_t j)
+{
+    if (!lines.Lattice(i) || !lines.Lattice(j))
+        return false;
+    const double tolerance = std::max(SupercellTolerance, LatticeTolerance(lines.State(), lines.Hit(j).ErrWindow));
+    return SameReducedCell(*lines.Lattice(i), *lines.Lattice(j), tolerance, tolerance) ||
+           SupercellMultiple(*lines.Lattice(i), *lines.Lattice(j), tolerance, LargestSupercell) > 0 ||
+           SupercellMultiple(*lines.Lattice(j), *lines.Lattice(i), tolerance, LargestSupercell) > 0;
+}
+
+/// The lines that hit `k` leaves unindexed and is charged for: the K-alpha-2 twins of its lines that it leaves cost it
+/// nothing in the figures.
+int LinesCharged(HitLines& lines, std::size_t k)
+{
+    int twins = 0;
+    const std::vector<bool>& left = lines.Left(k);
+    for (std::size_t line = 0; line < left.size() && line < lines.State().Observed.size(); ++line)
+        twins += left[line] && lines.State().Observed[line].Twin ? 1 : 0;
+    return lines.Hit(k).Unindexed - twins;
+}
+
 /// Each hit goes above the first hit above it of another lattice, and no multiple or subcell of its own, where the
 /// lines lie as it places them a hundred times likelier than as that one does, by LikelihoodOfTheLines. Lists hold
 /// lines of impurities, K-alpha-2 twins and misread peaks, each of which the figures charge a cell that leaves it,
@@ -439,22 +462,7 @@ void CellsThatMeetTheirLinesWithinTheirErrorsAbove(const IndexingState& state, s
             likelihoods[k] = LikelihoodOfTheLines(lines, k);
         return *likelihoods[k];
     };
-    // Cells of one lattice refined apart, and a multiple refined apart from its cell, are told as such within the
-    // tolerance of one lattice at the run's error window.
-    const auto related = [&](std::size_t i, std::size_t j) {
-        const double tolerance = std::max(SupercellTolerance, LatticeTolerance(state, hits[j].ErrWindow));
-        return SameReducedCell(*lines.Lattice(i), *lines.Lattice(j), tolerance, tolerance) ||
-               SupercellMultiple(*lines.Lattice(i), *lines.Lattice(j), tolerance, LargestSupercell) > 0 ||
-               SupercellMultiple(*lines.Lattice(j), *lines.Lattice(i), tolerance, LargestSupercell) > 0;
-    };
-    // The K-alpha-2 twins of a cell's lines that it leaves cost it nothing in the figures.
-    const auto charged = [&](std::size_t k) {
-        int twins = 0;
-        const std::vector<bool>& left = lines.Left(k);
-        for (std::size_t line = 0; line < left.size() && line < state.Observed.size(); ++line)
-            twins += left[line] && state.Observed[line].Twin ? 1 : 0;
-        return hits[k].Unindexed - twins;
-    };
+    const auto charged = [&](std::size_t k) { return LinesCharged(lines, k); };
     for (std::size_t j = 1; j < hits.size(); ++j) {
         // Only a cell that leaves more lines than the other, and more than the few that the figures leave free, passes
         // it so: the figures charge it for each of those, and so judge it by them. One that explains more lines besides
@@ -465,12 +473,83 @@ void CellsThatMeetTheirLinesWithinTheirErrorsAbove(const IndexingState& state, s
         for (std::size_t i = 0; i < j; ++i) {
             if (hits[j].Unindexed <= hits[i].Unindexed || charged(j) <= charged(i) ||
                 likelihood(j) - likelihood(i) < -std::log(ChanceOfTheLinesExplained) || !lines.Lattice(i) ||
-                !lines.Lattice(j) || related(i, j))
+                !lines.Lattice(j) || OfOneLattice(lines, i, j))
                 continue;
             lines.MoveUp(j, i);
             const auto first = likelihoods.begin() + std::ptrdiff_t(i);
             const auto last = likelihoods.begin() + std::ptrdiff_t(j);
             std::rotate(first, last, last + 1);
+            break;
+        }
+    }
+}
+
+/// The share of the error window to which the lines of a run are read: nearer than that tells nothing.
+constexpr double ReadShareOfWindow = 1.0 / 60;
+/// How much nearer to its reflections a cell must put the lines that it shares with another to pass it by them.
+constexpr double FarNearer = 3;
+/// How seldom lines of something else must lie as near to a cell's reflections, against another's, for it to pass it.
+constexpr double ChanceOfTheNearnessAbove = 1e-4;
+
+/// How seldom lines of something else would lie as near to the reflections of hit `k` as the lines that both it and
+/// hit `other` explain lie, as a natural logarithm: a line falls within a distance x of one of the reflections within
+/// a window of it about as often as their count times x over the window, and nearer than the precision to which
+/// lines are read tells nothing. K-alpha-2 twins come with their lines and are left out. Only the lines that both
+/// explain are weighed: any line, of something else too, lies near a reflection of a cell of many reflections.
+double ChanceOfTheNearness(HitLines& lines, std::size_t k, std::size_t other)
+{
+    const IndexingState& state = lines.State();
+    const double window = lines.Hit(k).ErrWindow;
+    if (window <= 0)
+        return 0;
+    const double read = window * ReadShareOfWindow;
+    const std::vector<bool>& left = lines.Left(k);
+    const std::vector<bool>& leftByOther = lines.Left(other);
+    const std::vector<double>& offsets = lines.Offsets(k);
+    const std::vector<double>& angles = lines.Angles(k);
+    const std::size_t count = std::min({left.size(), leftByOther.size(), offsets.size(), state.Observed.size()});
+    double sum = 0;
+    for (std::size_t line = 0; line < count; ++line) {
+        if (left[line] || leftByOther[line] || state.Observed[line].Twin)
+            continue;
+        const double at = state.Observed[line].TwoTheta;
+        const auto near = std::ranges::upper_bound(angles, at + window) - std::ranges::lower_bound(angles, at - window);
+        sum +=
+            std::log(std::min(1.0, double(std::max<std::ptrdiff_t>(near, 1)) * std::max(offsets[line], read) / window));
+    }
+    return sum;
+}
+
+/// Each hit goes above the first hit above it of another lattice, below every multiple or subcell of its own above
+/// it, that leaves as many lines or more and has no better F(N), where it puts the lines that both explain three times
+/// nearer to its reflections, so near that lines of something else would lie as near to its reflections ten thousand
+/// times more seldom than to the other's, for all its more reflections. fm charges a cell for each reflection that
+/// meets no line, and the order of the figures weighs F(N) only beside it, so a cell of a pseudo-symmetry, of another
+/// lattice and a fraction of the volume, that meets the lines loosely with its few reflections came above the cell
+/// that put every line within its errors with many: in zone lists, whose lines lie in a few zones, and in
+/// laboratories' lists. A cell of chance of many reflections meets lines of something else closely too, but its F(N)
+/// is the worse.
+void CellsThatMeetTheLinesFarNearerAbove(const IndexingState& state, std::span<CellRec> hits)
+{
+    HitLines lines(state, hits);
+    const auto charged = [&](std::size_t k) { return LinesCharged(lines, k); };
+    for (std::size_t j = 1; j < hits.size(); ++j) {
+        // A cell of its own lattice above it, a multiple or subcell, is weighed by the rules of multiples, and it
+        // passes no cell above that one.
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < j; ++k)
+            if (OfOneLattice(lines, k, j))
+                from = k + 1;
+        for (std::size_t i = from; i < j; ++i) {
+            if (charged(j) > charged(i) || hits[j].FN < hits[i].FN || !lines.Lattice(i) || !lines.Lattice(j))
+                continue;
+            const double own = lines.MeanOffsetOfTheLinesBothExplain(j, i);
+            const double other = lines.MeanOffsetOfTheLinesBothExplain(i, j);
+            if (other <= 0 || FarNearer * std::max(own, hits[j].ErrWindow * ReadShareOfWindow) > other ||
+                ChanceOfTheNearness(lines, j, i) - ChanceOfTheNearness(lines, i, j) >
+                    std::log(ChanceOfTheNearnessAbove))
+                continue;
+            lines.MoveUp(j, i);
             break;
         }
     }
@@ -600,6 +679,7 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         ChanceCellsBelowTheCellsTheyPass(state, hits);
         CellsThatExplainMoreAbove(state, hits);
         CellsThatMeetTheirLinesWithinTheirErrorsAbove(state, hits);
+        CellsThatMeetTheLinesFarNearerAbove(state, hits);
         SupercellsAboveTheirCells(state, hits);
         SupercellsAboveOnFaintLines(state, hits);
         SupercellsAboveOnTheirCounts(state, hits);

@@ -2513,6 +2513,49 @@ TEST(IndexingHits, AWeakLineOfAPatternThatAMultipleMeetsLiesAsLooselyAsItsCounts
     }
 }
 
+TEST(IndexingHits, ACellThatPutsTheLinesWithinTheirErrorsPassesACellOfAnotherLatticeThatMeetsThemLoosely)
+{
+    // Thirteen lines of an orthorhombic sulfosalt, most of them of one zone, read to a thousandth of a degree, and hits
+    // that a run finds for them. The cell puts every line within 0.01 degree with 158 reflections, and a cell of
+    // another lattice, of less than an eighth of the volume, leaves three lines, meets the others two to five
+    // hundredths off with 28 and comes first by the figures. Lines of something else would lie as near to the larger
+    // cell's reflections far more seldom than to the smaller's, and it goes above. Read three hundredths off by turns,
+    // the lines lie from it not so much nearer, and it stays second; and it passes no cell above a C-centred cell of
+    // nearly half its c edge, of its own lattice as far as the lines tell, which the rules of multiples weigh.
+    for (const auto& [loose, half, rank] : {std::tuple{false, false, 1}, {true, false, 2}, {false, true, 3}}) {
+        std::vector<std::pair<float, int>> lines{
+            {24.422F, 8},  {25.711F, 18}, {26.147F, 11}, {26.557F, 100}, {27.260F, 3},  {29.563F, 7}, {36.380F, 6},
+            {37.606F, 45}, {44.418F, 50}, {46.103F, 26}, {52.022F, 4},   {65.948F, 12}, {71.149F, 4}};
+        float side = 1;
+        for (auto& [angle, height] : lines) {
+            angle += loose ? side * 0.03F : 0;
+            side = -side;
+        }
+        UseMeasuredLines(lines);
+        Indexing = {};
+        Indexing.Observed = ObservedLines(72, Indexing.FixedMarks);
+        Indexing.InvDMax = float(ReciprocalD(72));
+        std::vector<CellRec> hits{OrderedHit("Pmna (53)", {3.8533F, 3.3501F, 7.2876F}, 68, 4, 3, 18, 28),
+                                  OrderedHit("Pcca (54)", {11.8026F, 4.076F, 14.5705F}, 85, 8, 0, 130, 158)};
+        if (half)
+            hits.push_back(OrderedHit("Cmca (64)", {7.2912F, 11.8103F, 4.0779F}, 72, 4, 3, 32, 46));
+        Indexing.Hits.Clear();
+        for (CellRec& hit : hits) {
+            hit.ErrWindow = 0.3F;
+            Indexing.Hits.Add(hit);
+        }
+        SortHits(Indexing, CellOrder::Fom);
+        int at = 0;
+        std::string order;
+        for (int k = 1; k <= Indexing.Hits.Count(); ++k) {
+            order += std::to_string(Indexing.Hits[k].Lengths[2]) + " ";
+            if (Indexing.Hits[k].Lengths[2] == 14.5705F)
+                at = k;
+        }
+        EXPECT_EQ(at, rank) << loose << " " << half << " " << order;
+    }
+}
+
 TEST(IndexingHits, AMultipleStaysBelowACellOfItsLatticeThatExplainsTheLinesThatWouldLiftItHigher)
 {
     // The lines of a cube to 70 degrees, those of even h + k + l 0.02 degree off and the others 0.01, by turns to
