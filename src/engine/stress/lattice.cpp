@@ -548,6 +548,9 @@ bool HandOverCell(const LatticeMeans& means)
     Cell.Lengths = cell.Lengths;
     Cell.Angles = cell.Angles;
     Cell.CrystalSystem = cell.CrystalSystem;
+    // The deviations and the volume of the cell before, as a refinement left them, are not those of these constants.
+    Cell.Esd = {};
+    CalcVolume(Cell);
     SetCellRefined(Cell, true);
     Notify(Changed::Cell);
     return true;
@@ -563,7 +566,6 @@ void ApplyLatticeToOverlay()
     // The cell of these constants, which another window may have replaced since they were calculated.
     if (!RefOverlay.Has(OverlayIndex) || !HandOverCell(LatticeAverages()))
         return;
-    CalcVolume(Cell);
     OverlayRec& overlay = RefOverlay[OverlayIndex];
     for (LineRec& line : overlay.Lines) {
         if (line.H != 0 || line.K != 0 || line.L != 0) {

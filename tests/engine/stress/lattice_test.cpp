@@ -14,6 +14,7 @@
 #include "engine/services/work/loadedscans.h"
 #include "engine/stress/lattice.h"
 #include "engine/stress/latticefiles.h"
+#include "numlib/cell/metric.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/safesave.h"
@@ -66,6 +67,18 @@ TEST(Lattice, TetragonalCellFromThreeLinesAlsoWhenAllAreShifted)
         EXPECT_TRUE(CellRefined);
     }
     EXPECT_EQ(LatticeMeansLine(), "Average Lattice Constants = 4.5938 x 2.9587");
+}
+
+TEST(Lattice, AHandedOverCellKeepsNoDeviationOrVolumeOfTheCellBefore)
+{
+    // Silicon as a refinement left it, with its ESDs, then rutile's constants from three lines.
+    Cell = {.CrystalSystem = CrystalSystem::Cubic, .Lengths = {5.4309F, 5.4309F, 5.4309F}, .Angles = {90, 90, 90}};
+    CalcVolume(Cell);
+    Cell.Esd = {0.0002F, 0.0002F, 0.0002F, 0, 0, 0, 0.001F, 0};
+    LoadRutile(0);
+    ASSERT_TRUE(HandOverCell(LatticeAverages()));
+    EXPECT_EQ(Cell.Esd, (std::array<float, 8>{})) << "the constants are means of peaks, not a refinement's";
+    EXPECT_NEAR(Cell.Volume, 4.594 * 4.594 * 2.959, 0.05);
 }
 
 TEST(Lattice, AStandardWhoseLineNoPeakGivesSaysThatThePositionsStandUncorrected)
