@@ -15,6 +15,7 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/peakactions.h"
+#include "engine/stress/lattice.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/structurepattern.h"
@@ -85,6 +86,28 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     EXPECT_EQ(Find<QWidget>("HelpOK").toolTip(), "Press F1 for Help");
     Click("HelpOK");
     EXPECT_TRUE(FormOpen(WindowId::xHelp));
+    DiscardWindows();
+}
+
+TEST(CellWindow, ACellOfTheLatticeConstantsShowsNoEsdsOfTheCellRefinedBefore)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Click("DoCalc");
+    Click("Refine");
+    Settle();
+    ASSERT_NE(TextOf("ArrESD(0)"), "(esd)");
+    // Silicon's edge as the mean of the lattice constants' peaks, which no refinement gave.
+    LatticeSet.CellType = 0;
+    LatticeMeans means;
+    means.Count[0] = 2;
+    means.Value[0] = 5.4312;
+    ASSERT_TRUE(HandOverCell(means));
+    Settle();
+    EXPECT_EQ(TextOf("cABC(0)"), FormatNum(5.4312F, 5));
+    EXPECT_EQ(TextOf("ArrESD(0)"), "(esd)");
     DiscardWindows();
 }
 
