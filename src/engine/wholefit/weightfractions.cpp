@@ -329,8 +329,13 @@ SpecimenDensity SpecimenDensityLac(const WPFModel& model)
         if (!IsQuantPhase(phase.Rec))
             continue;
         s.HeavyElements = s.HeavyElements || HoldsHeavyElement(model, phase);
-        if (rho == 0)
+        const bool weighs = !weighed || phase.Rec.WtFraction != 0;
+        if (rho == 0) {
+            s.DensityPartial = s.DensityPartial || weighs;
+            s.LacPartial = s.LacPartial || weighs;
             continue;
+        }
+        s.LacPartial = s.LacPartial || (weighs && !(phase.Model.Header.MassAbsorption > 0));
         const double w = weighed ? phase.Rec.WtFraction : 1;
         weights += w;
         invDensity += w / rho;

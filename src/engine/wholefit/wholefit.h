@@ -161,6 +161,9 @@ struct SpecimenDensity {
     double Lac = 0;
     bool Valid = false;         // the coefficient is positive
     bool HeavyElements = false; // a phase that counts holds an element beyond bismuth, which the tables lack
+    // A phase that weighs in the sample lacks its density, or its absorption: the figure is that of the others.
+    bool DensityPartial = false;
+    bool LacPartial = false;
 };
 SpecimenDensity SpecimenDensityLac(const WPFModel& model);
 

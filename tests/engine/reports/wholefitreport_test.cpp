@@ -288,6 +288,7 @@ TEST(WholeFitReport, ADensityAbsorptionOrZThatThePhaseLacksIsAQueryAndNotAFigure
     const XmlNode* quant = root.Find("Pattern")->Find("WPF-Report")->Find("QuantitativeAnalysis");
     ASSERT_NE(quant, nullptr);
     EXPECT_EQ(quant->Find("Specimen-LAC")->Text, "?");
+    EXPECT_EQ(quant->Find("Specimen-DXC")->Text, "?") << "not silicon's alone: the indexed cell weighs in too";
     std::vector<const XmlNode*> cells;
     for (const XmlNode& phase : root.Find("Pattern")->Find("WPF-Report")->Children)
         if (phase.Name == "Phase")
@@ -316,6 +317,18 @@ TEST(WholeFitReport, ADensityAbsorptionOrZThatThePhaseLacksIsAQueryAndNotAFigure
     }
     result.Model.Phases[0].Model.Header.MassAbsorption = 60.5F;
     EXPECT_EQ(LACText(result.Model.Phases[0]), "140.9");
+    EXPECT_EQ(SpecimenDensityText(SpecimenDensityLac(result.Model)),
+              "Density of Specimen = ? (g/cm^3), LAC of Specimen = ? (1/cm)");
+    StructRec& cellHeader = result.Model.Phases[1].Model.Header;
+    cellHeader.Density = 3;
+    cellHeader.MassAbsorption = 40;
+    const QString both = SpecimenDensityText(SpecimenDensityLac(result.Model));
+    EXPECT_FALSE(both.contains('?')) << both.toStdString();
+    // A phase that weighs nothing of the sample takes no part.
+    cellHeader.Density = 0;
+    result.Model.Phases[0].Rec.WtFraction = 1;
+    EXPECT_EQ(SpecimenDensityText(SpecimenDensityLac(result.Model)),
+              "Density of Specimen = 2.329 (g/cm^3), LAC of Specimen = 140.9 (1/cm)");
 }
 
 TEST(WholeFitReport, TheRefinedAtomsKeepTheirCurvesWhenAnAddedCurveIsDeleted)

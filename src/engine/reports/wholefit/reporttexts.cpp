@@ -194,6 +194,21 @@ QString SpecimenDensityText(double density, double lac)
     return ResTextSub(Str::SpecimenDensity, KnownFigureText(density, 4), KnownFigureText(lac, 1));
 }
 
+double ReportedDensity(const SpecimenDensity& specimen)
+{
+    return specimen.DensityPartial ? 0 : specimen.Density;
+}
+
+double ReportedLac(const SpecimenDensity& specimen)
+{
+    return specimen.LacPartial ? 0 : specimen.Lac;
+}
+
+QString SpecimenDensityText(const SpecimenDensity& specimen)
+{
+    return SpecimenDensityText(ReportedDensity(specimen), ReportedLac(specimen));
+}
+
 QString ParticleSizeText(const WPFModel& model, int phase)
 {
     return FormatNum(BrindleyParticleSize(model.Global, model.Phases[phase].Rec), 2);

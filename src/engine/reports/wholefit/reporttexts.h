@@ -3,6 +3,7 @@
 // the closing summary.
 #pragma once
 
+#include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfrun.h"
 
 #include <QString>
@@ -71,6 +72,11 @@ QString CorrelationPairText(const QString& first, const QString& second, const Q
 
 /// "Density of Specimen = 3.9870 (g/cm^3), LAC of Specimen = 125.3 (1/cm)", with "?" for a figure unknown.
 QString SpecimenDensityText(double density, double lac);
+/// That of the phases, "?" for a figure that a phase weighing in the sample lacks.
+QString SpecimenDensityText(const SpecimenDensity& specimen);
+/// The specimen's density and LAC as the reports give them: none where a phase that weighs lacks its own.
+double ReportedDensity(const SpecimenDensity& specimen);
+double ReportedLac(const SpecimenDensity& specimen);
 
 /// The particle size of a phase for the Brindley correction: the global one when it is set. Two decimals.
 QString ParticleSizeText(const WPFModel& model, int phase);

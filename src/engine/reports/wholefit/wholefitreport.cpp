@@ -189,8 +189,7 @@ QString QuantitativeText(const WPFResult& result, std::span<const WPFReportScan>
         s += CrLf + Indent + DotLabel(Str::OthersAmorphous) + "Wt%=" + WeightPercentText(model, -1, true);
     if (model.Global.Brindley)
         s += CrLf + Indent + "* " + Str::BrindleySize;
-    const SpecimenDensity d = SpecimenDensityLac(model);
-    s += CrLf + Indent + SpecimenDensityText(d.Density, d.Lac);
+    s += CrLf + Indent + SpecimenDensityText(SpecimenDensityLac(model));
     return s;
 }
 
@@ -613,8 +612,8 @@ void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& 
     if (style.Has(WPFReportPart::Quantitative) && CountUsedPhases(model, false) + taking > 1) {
         XmlNode& quant = report.Add("QuantitativeAnalysis");
         const SpecimenDensity d = SpecimenDensityLac(model);
-        quant.Add("Specimen-LAC", KnownFigureText(d.Lac, 1)).SetAttr("unit", "1/cm");
-        quant.Add("Specimen-DXC", KnownFigureText(d.Density, 4)).SetAttr("unit", "g/cm^3");
+        quant.Add("Specimen-LAC", KnownFigureText(ReportedLac(d), 1)).SetAttr("unit", "1/cm");
+        quant.Add("Specimen-DXC", KnownFigureText(ReportedDensity(d), 4)).SetAttr("unit", "g/cm^3");
         if (g.Brindley)
             quant.Add("PS", Str::BrindleySize).SetAttr("unit", Str::Microns);
         for (int p = 0; p < model.Phases.Count(); ++p)
