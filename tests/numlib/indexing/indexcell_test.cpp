@@ -16,6 +16,7 @@
 #include <span>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -1505,6 +1506,62 @@ TEST(ReducedCell, ASupercellHoldsEveryTranslationOfItsCell)
     EXPECT_EQ(SupercellMultiple({ac, 9.24, c2, 90, betaPrime, 90}, mono, 0.005, 8), 2);
     EXPECT_EQ(SupercellMultiple({4.5, 5, 10.667, 90, 90, 90}, {4, 5, 6, 90, 90, 90}, 0.005, 8), 0);
     EXPECT_EQ(SupercellMultiple({4, 6, 10, 90, 90, 90}, {4, 5, 6, 90, 90, 90}, 0.005, 8), 2);
+}
+
+TEST(ReducedCell, EachNumberOfBothCellsDecidesAMultipleWhateverWasWeighedBefore)
+{
+    struct Weighed {
+        CellConstants Super;
+        CellConstants Cell;
+        int Multiple;
+    };
+    // A cell, and cells that differ from it or its double in one number only; the doubles a little off, as a cell
+    // refined on its own would be.
+    const std::vector<Weighed> weighed{
+        {{8.2603, 5.2702, 6.4101, 90, 90, 90}, {4.13, 5.27, 6.41, 90, 90, 90}, 2},
+        {{4.1301, 10.5404, 6.4102, 90, 90, 90}, {4.13, 5.27, 6.41, 90, 90, 90}, 2},
+        {{12.3906, 5.2702, 6.4101, 90, 90, 90}, {4.13, 5.27, 6.41, 90, 90, 90}, 3},
+        {{8.2603, 5.2702, 6.4101, 90, 90, 90}, {4.43, 5.27, 6.41, 90, 90, 90}, 0},
+        {{8.2603, 5.2702, 6.4101, 90, 90, 90}, {4.13, 5.67, 6.41, 90, 90, 90}, 0},
+        {{8.2603, 5.2702, 6.4101, 90, 90, 90}, {4.13, 5.27, 6.91, 90, 90, 90}, 0},
+        {{4.1301, 5.2702, 13.8207, 90, 90, 90}, {4.13, 5.27, 6.91, 90, 90, 90}, 2},
+        {{8.2603, 5.2702, 6.4101, 90, 90, 90}, {4.13, 5.27, 6.41, 110.37, 90, 90}, 0},
+        {{8.2603, 5.2702, 6.4101, 90, 90, 90}, {4.13, 5.27, 6.41, 90, 109.71, 90}, 0},
+        {{8.2603, 5.2702, 6.4101, 90, 90, 90}, {4.13, 5.27, 6.41, 90, 90, 110.53}, 0},
+        {{8.6603, 5.2702, 6.4101, 90, 90, 90}, {4.13, 5.27, 6.41, 90, 90, 90}, 0},
+        {{8.2603, 5.5702, 6.4101, 90, 90, 90}, {4.13, 5.27, 6.41, 90, 90, 90}, 0},
+        {{8.2603, 5.2702, 6.8101, 90, 90, 90}, {4.13, 5.27, 6.41, 90, 90, 90}, 0},
+        {{8.2603, 5.2702, 6.4101, 110.37, 90, 90}, {4.13, 5.27, 6.41, 90, 90, 90}, 0},
+        {{8.2603, 5.2702, 6.4101, 90, 109.71, 90}, {4.13, 5.27, 6.41, 90, 90, 90}, 0},
+        {{8.2603, 5.2702, 6.4101, 90, 90, 110.53}, {4.13, 5.27, 6.41, 90, 90, 90}, 0},
+        {{8.2603, 5.2702, 6.4101, 90, 90, 110.53}, {4.13, 5.27, 6.41, 90, 90, 110.53}, 2},
+    };
+    // Forwards and backwards, alone and with many other cells weighed between, on several threads at once.
+    const auto wrongOf = [&](bool backwards, bool others) {
+        int wrong = 0;
+        for (std::size_t n = 0; n < weighed.size(); ++n) {
+            const Weighed& w = weighed[backwards ? weighed.size() - 1 - n : n];
+            wrong += SupercellMultiple(w.Super, w.Cell, 0.005, 8) != w.Multiple ? 1 : 0;
+            for (int k = 0; others && k < 300; ++k) {
+                const double edge = 3 + 0.0137 * k;
+                SupercellMultiple({2 * edge, 7.31, 9.17, 90, 95.3, 90}, {edge, 7.31, 9.17, 90, 95.3, 90}, 0.005, 8);
+            }
+        }
+        return wrong;
+    };
+    for (const bool backwards : {false, true})
+        for (const bool others : {false, true})
+            EXPECT_EQ(wrongOf(backwards, others), 0) << backwards << others;
+    std::vector<int> wrong(4, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < wrong.size(); ++t)
+            threads.emplace_back([&, t] {
+                for (int round = 0; round < 20; ++round)
+                    wrong[t] += wrongOf(((t + round) % 2) != 0, (round % 5) == 0);
+            });
+    }
+    EXPECT_THAT(wrong, ::testing::Each(0));
 }
 
 } // namespace
