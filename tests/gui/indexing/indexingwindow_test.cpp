@@ -37,11 +37,13 @@
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -860,6 +862,38 @@ TEST(IndexingWindow, AGroupChosenForOneSystemGoesWhenTheSystemsChangeOtherwise)
     Settle();
     ASSERT_EQ(Indexing.Hits.Count(), 1);
     EXPECT_EQ(IndexSGOption, 0);
+    DiscardWindows();
+}
+
+TEST(IndexingWindow, TheResetBringsBackTheBuiltInOptions)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    // A settings file without a working cell searches the same three systems.
+    EXPECT_EQ(CellRec{}.SystemOn, (std::array<bool, 6>{true, true, true, false, false, false}));
+    Cell = {};
+    Cell.SystemOn = {true, true, true, true, true, true};
+    Cell.Depth = IndexingDepth::Exhaustive;
+    Cell.MaxCell = 40;
+    Cell.FomCutoff = 30;
+    Cell.ErrWindow = 0.45F;
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    ASSERT_TRUE(Find<QAbstractButton>("CellType(5)").isChecked());
+    Click("ResetOK");
+    Settle();
+    EXPECT_EQ(Cell.SystemOn, (std::array<bool, 6>{true, true, true, false, false, false}));
+    for (int system = 0; system < 6; ++system)
+        EXPECT_EQ(Find<QAbstractButton>(QString("CellType(%1)").arg(system)).isChecked(), system < 3) << system;
+    EXPECT_EQ(Cell.Depth, IndexingDepth::Rapid);
+    EXPECT_TRUE(Find<QAbstractButton>("HKLSwap(0)").isChecked());
+    EXPECT_EQ(Cell.MaxCell, 25);
+    EXPECT_EQ(TextOf("MaxCell"), "25");
+    EXPECT_EQ(Cell.FomCutoff, 60);
+    EXPECT_EQ(TextOf("txtFom"), "60");
+    EXPECT_FLOAT_EQ(Cell.ErrWindow, 0.3F);
+    EXPECT_FLOAT_EQ(CalibSet.ErrorWindow, 0.3F);
+    EXPECT_EQ(TextOf("ErrWin"), "0.3");
     DiscardWindows();
 }
 
