@@ -480,8 +480,9 @@ TEST(Displacement, IsEstimatedFromAnOverlayAndOfferedInMillimetres)
 TEST(Displacement, AnEstimateSaysWhereItsLinesCannotTellIt)
 {
     // Peaks 0.2 cos(theta) above the overlay's lines; a peak at 80 degrees 0.4 below, which only one line meets; peaks
-    // at random beside the lines, 0.3 to 0.6 degree above or below them. The estimate is applied at once, and its
-    // doubts noted.
+    // at random beside the lines, 0.3 to 0.6 degree above or below them. The estimate is applied at once, its doubts
+    // noted, and offered: cancelled, the estimate stays applied; accepted as offered, it is the estimate still; another
+    // value is the user's own, of which the lines say nothing.
     struct Case {
         const char* Name;
         std::vector<double> Lines;
@@ -496,34 +497,49 @@ TEST(Displacement, AnEstimateSaysWhereItsLinesCannotTellIt)
          {0.5, -0.4, 0.3, -0.6, 0.45, -0.35, 0.55},
          "Matched Lines Scatter About the Sample Displacement by "},
     };
+    enum class Answer { Cancel, AsOffered, Another };
     for (const Case& c : cases) {
-        RefOverlay.Clear();
-        ClearPeakList();
-        std::vector<Gaussian> peaks;
-        OverlayRec& overlay = RefOverlay.Add();
-        for (std::size_t i = 0; i < c.Lines.size(); ++i) {
-            const double angle = c.Lines[i];
-            peaks.push_back({angle + 0.2 * std::cos(Scalar::Theta(angle)) + c.Offsets[i], 20000});
-            overlay.Lines.push_back({.D = TwoThetaToD(float(angle)), .Intensity = 100});
-        }
-        InstallPattern(GaussianScan(peaks, 20, 130));
-        OverlayIndex = 1;
-        Prefs.GonioRadius = 0;
-        User().Messages.clear();
-        User().Statuses.clear();
-        EXPECT_NE(AutoDisplacement(), 0) << c.Name;
-        const QStringList notes = User().Messages;
-        QString description; // of the derived pattern, logged when it is accepted
-        const ScopedHandler<void, QString> logging{Command::AppendToActivityLog,
-                                                   [&](const QString& line) { description = line; }};
-        AcceptDerived();
-        EXPECT_TRUE(description.startsWith("Sample Displacement")) << c.Name << ": " << description.toStdString();
-        if (c.Doubt) {
-            EXPECT_TRUE(description.contains(c.Doubt)) << c.Name << ": " << description.toStdString();
-            EXPECT_TRUE(notes.join('\n').startsWith(c.Doubt)) << c.Name;
-        } else {
-            EXPECT_FALSE(description.contains(" - ")) << c.Name << ": " << description.toStdString();
-            EXPECT_TRUE(notes.isEmpty()) << c.Name;
+        QString offered;
+        for (const Answer answer : {Answer::Cancel, Answer::AsOffered, Answer::Another}) {
+            RefOverlay.Clear();
+            ClearPeakList();
+            std::vector<Gaussian> peaks;
+            OverlayRec& overlay = RefOverlay.Add();
+            for (std::size_t i = 0; i < c.Lines.size(); ++i) {
+                const double angle = c.Lines[i];
+                peaks.push_back({angle + 0.2 * std::cos(Scalar::Theta(angle)) + c.Offsets[i], 20000});
+                overlay.Lines.push_back({.D = TwoThetaToD(float(angle)), .Intensity = 100});
+            }
+            InstallPattern(GaussianScan(peaks, 20, 130));
+            OverlayIndex = 1;
+            Prefs.GonioRadius = 0;
+            User().Messages.clear();
+            User().TextRequests.clear();
+            User().Texts.clear();
+            if (answer == Answer::AsOffered)
+                User().Texts = {offered};
+            if (answer == Answer::Another)
+                User().Texts = {"0.1"};
+            CorrectDisplacement();
+            ASSERT_EQ(User().TextRequests.size(), 1U) << c.Name;
+            offered = User().TextRequests[0].Text;
+            ASSERT_NE(offered.toDouble(), 0) << c.Name;
+            const QStringList notes = User().Messages;
+            QString description; // of the derived pattern, logged when it is accepted
+            const ScopedHandler<void, QString> logging{Command::AppendToActivityLog,
+                                                       [&](const QString& line) { description = line; }};
+            AcceptDerived();
+            const std::string what =
+                std::string(c.Name) + " " + std::to_string(int(answer)) + ": " + description.toStdString();
+            EXPECT_TRUE(description.startsWith("Sample Displacement")) << what;
+            const bool doubted = c.Doubt && answer != Answer::Another;
+            EXPECT_EQ(description.contains(" - "), doubted) << what;
+            EXPECT_EQ(description.contains(c.Doubt ? c.Doubt : "-"), doubted) << what;
+            EXPECT_TRUE(description.contains(answer == Answer::Another ? QString("= 0.1") : "= " + offered)) << what;
+            if (c.Doubt)
+                EXPECT_TRUE(notes.join('\n').startsWith(c.Doubt)) << what;
+            else
+                EXPECT_TRUE(notes.isEmpty()) << what;
         }
     }
 }

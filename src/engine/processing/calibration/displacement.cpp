@@ -33,7 +33,7 @@ void ApplyDisplacement(float displacement, const QStringList& doubts)
                (QStringList{DisplacementCaption() + " = " + DisplacementValueText(displacement)} << doubts).join(' '));
 }
 
-float AutoDisplacement()
+float AutoDisplacement(QStringList* doubts)
 {
     // The pattern's own peaks: those of the overlaid scans are other measurements', which it does not correct.
     const bool hadPeaks = OwnPeakCount() > 0;
@@ -46,9 +46,11 @@ float AutoDisplacement()
     const float displacement = SampleDisplacement(lines, peaks, PlotState.ZeroShift);
     if (displacement != 0) {
         // The estimate says what its lines doubt of it, before it is offered.
-        const QStringList doubts = DisplacementDoubts(lines, displacement);
-        ApplyDisplacement(displacement, doubts);
-        PatternNote(doubts);
+        const QStringList said = DisplacementDoubts(lines, displacement);
+        ApplyDisplacement(displacement, said);
+        PatternNote(said);
+        if (doubts)
+            *doubts = said;
     }
     if (!hadPeaks)
         ReplaceCurrentPatternPeaks({});
@@ -68,8 +70,13 @@ std::optional<float> AskDisplacement(float proposal)
 
 void CorrectDisplacement()
 {
-    if (const std::optional<float> displacement = AskDisplacement(AutoDisplacement()))
-        ApplyDisplacement(*displacement);
+    QStringList doubts;
+    const float estimate = AutoDisplacement(&doubts);
+    // The estimate accepted as offered keeps what its lines doubt of it; another value is the user's own.
+    if (const std::optional<float> displacement = AskDisplacement(estimate))
+        ApplyDisplacement(*displacement, DisplacementValueText(*displacement) == DisplacementValueText(estimate)
+                                             ? doubts
+                                             : QStringList());
 }
 
 bool DisplacementInMillimetres()
