@@ -86,7 +86,7 @@ struct FitGroup {
     float RangeFrom = 0; // degrees
     float RangeTo = 0;
     BackCoefficients BackCoef{};
-    // How its last fit ended; kept while the program runs, not stored
+    // How its last fit ended; a work file keeps that of the current fit
     struct Halt {
         float TwoTheta = 0; // degrees, of the profile whose value lies farthest from where fitting on takes it
         double Esds = 0;    // how far, in the standard deviations of that value

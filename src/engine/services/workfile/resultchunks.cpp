@@ -11,6 +11,8 @@
 #include "engine/services/formats/peakfile.h"
 #include "engine/services/workfile/workchunk.h"
 
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -26,7 +28,8 @@ const WorkChunk peaks{"PEAK", [](WorkCodec& c) {
                       }};
 
 const WorkChunk fits{"FITS", [](WorkCodec& c) {
-                         XferFit(c, c.Use(FitSetup), c.Use(FitProfile));
+                         FitSetupRec& setup = c.Use(FitSetup);
+                         XferFit(c, setup, c.Use(FitProfile));
                          StressRec& stress = c.Use(StressSet);
                          c.Bits16(stress.StressFitted, stress.LPACorrected, stress.TiltScanView);
                          // The kind of the scans' tilt fits, parabolas or profiles: they stay of it, whatever the
@@ -37,6 +40,13 @@ const WorkChunk fits{"FITS", [](WorkCodec& c) {
                              if (stress.StressFitted)
                                  stress.ParabolicFit = parabolas;
                          }
+                         // How the fits of the file's profiles ended, so that a fit halted short of its minimum
+                         // still says so once the work is read again; a file written before says nothing of it.
+                         if (!c.Reading() || !c.AtEnd())
+                             for (FitGroup& group : setup.FitGroups) {
+                                 c.F32(group.HaltedShort.TwoTheta).F64(group.HaltedShort.Esds);
+                                 Require(c, std::isfinite(group.HaltedShort.Esds) && group.HaltedShort.Esds >= 0);
+                             }
                      }};
 
 /// The number of a list's selected entry.

@@ -169,6 +169,18 @@ TEST(WorkFile, ItsFitsAreNotSaidToHaveHaltedShortAsAFitOfThisRunDid)
     EXPECT_EQ(FitSetup.FitGroups[2], FitGroup({2, 26, 27, {100, 5}}));
 }
 
+TEST(WorkFile, AFitHaltedShortOfItsMinimumStillSaysSoOnceReadAgain)
+{
+    DoSomeWork();
+    FitSetup.FitGroups[2].HaltedShort = {26.5F, 12};
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("w.sav")));
+    FitSetup.FitGroups[2].HaltedShort = {};
+
+    ASSERT_TRUE(ReadWorkFile(Scratch("w.sav")));
+    EXPECT_EQ(FitSetup.FitGroups[2].HaltedShort, FitGroup::Halt({26.5F, 12}));
+    EXPECT_EQ(FitSetup.FitGroups[1].HaltedShort, FitGroup::Halt());
+}
+
 TEST(WorkFile, KeepsTheBackgroundRemovedFromThePatternAndReadsTheFilesWrittenWithoutIt)
 {
     // Counts from which the background was removed are judged against the counting noise of the counts before: the
