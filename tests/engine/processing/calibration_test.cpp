@@ -514,6 +514,7 @@ TEST(Displacement, AnEstimateSaysWhereItsLinesCannotTellIt)
             OverlayIndex = 1;
             Prefs.GonioRadius = 0;
             User().Messages.clear();
+            User().Asked.clear();
             User().TextRequests.clear();
             User().Texts.clear();
             if (answer == Answer::AsOffered)
@@ -536,10 +537,14 @@ TEST(Displacement, AnEstimateSaysWhereItsLinesCannotTellIt)
             EXPECT_EQ(description.contains(" - "), doubted) << what;
             EXPECT_EQ(description.contains(c.Doubt ? c.Doubt : "-"), doubted) << what;
             EXPECT_TRUE(description.contains(answer == Answer::Another ? QString("= 0.1") : "= " + offered)) << what;
-            if (c.Doubt)
-                EXPECT_TRUE(notes.join('\n').startsWith(c.Doubt)) << what;
-            else
+            // The doubts wait to be read before the question, which would close a note.
+            if (c.Doubt) {
+                ASSERT_EQ(User().Asked.size(), 1U) << what;
+                EXPECT_TRUE(User().Asked[0].Text.startsWith(c.Doubt)) << what;
+                EXPECT_EQ(User().Asked[0].Style, Msg::Exclamation) << what;
+            } else {
                 EXPECT_TRUE(notes.isEmpty()) << what;
+            }
         }
     }
 }

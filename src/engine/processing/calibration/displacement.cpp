@@ -48,9 +48,10 @@ float AutoDisplacement(QStringList* doubts)
         // The estimate says what its lines doubt of it, before it is offered.
         const QStringList said = DisplacementDoubts(lines, displacement);
         ApplyDisplacement(displacement, said);
-        PatternNote(said);
         if (doubts)
             *doubts = said;
+        else
+            PatternNote(said);
     }
     if (!hadPeaks)
         ReplaceCurrentPatternPeaks({});
@@ -72,6 +73,9 @@ void CorrectDisplacement()
 {
     QStringList doubts;
     const float estimate = AutoDisplacement(&doubts);
+    // A note would close as the question opens: the user reads the doubts before he is asked.
+    if (!doubts.isEmpty())
+        IsInteractive() ? ShowMsg(doubts.join('\n'), Msg::Exclamation) : PatternNote(doubts);
     // The estimate accepted as offered keeps what its lines doubt of it; another value is the user's own.
     if (const std::optional<float> displacement = AskDisplacement(estimate))
         ApplyDisplacement(*displacement, DisplacementValueText(*displacement) == DisplacementValueText(estimate)

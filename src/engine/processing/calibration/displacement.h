@@ -16,13 +16,14 @@ CountArray DisplacedCounts(const Pattern& scan, float displacement);
 void ApplyDisplacement(float displacement, const QStringList& doubts = {});
 
 /// Estimates it from the peaks and the selected overlay, and applies it unless it is 0; what the lines doubt of the
-/// estimate is noted, follows it in the derived pattern's description and is left in `doubts` where given.
+/// estimate follows it in the derived pattern's description, and is noted, or left in `doubts` where given.
 float AutoDisplacement(QStringList* doubts = nullptr);
 
 /// Asks in millimetres when the goniometer's radius is known, else in degrees. None for a cancel, and for 0.
 std::optional<float> AskDisplacement(float proposal);
 
-/// Estimate, question and correction in turn.
+/// Estimate, question and correction in turn; what the lines doubt of the estimate is said before the question, in a
+/// message that waits where the user works.
 void CorrectDisplacement();
 
 /// Whether displacements are given in millimetres, as they are while the goniometer's radius is known.
