@@ -101,6 +101,17 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     EXPECT_TRUE(unknown.contains("1.50(0%)") && unknown.contains("120.0")) << "Corundum's RIR and LAC";
     EXPECT_EQ(unknown.count("?"), 2) << "Zincite's" << unknown.join('|').toStdString();
     EXPECT_FALSE(unknown.contains("0.00(0%)") || unknown.contains("0.0"));
+    // Nor has an overlaid scan that takes part without one, and one with its RIR shows it.
+    OverlayPhaseRec scan;
+    scan.PatternScale.Flag = true;
+    result.Model.OverlayPhases.push_back(scan);
+    scan.RIR = 2.5F;
+    result.Model.OverlayPhases.push_back(scan);
+    const QStringList scans = texts(WholeFitSummary::Quantitative);
+    EXPECT_EQ(scans.count("?"), 3) << scans.join('|').toStdString();
+    EXPECT_TRUE(scans.contains("2.50(0%)"));
+    EXPECT_FALSE(scans.contains("0.00(0%)"));
+    result.Model.OverlayPhases.clear();
     EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::CellsAndWeights), "&Unit Cell and Weight%");
     EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::SizeStrain), "&Size && Strain Analysis");
 }

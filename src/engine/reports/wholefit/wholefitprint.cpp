@@ -164,7 +164,7 @@ void WeightTable(Table& table, const WPFResult& result, const WholeFitPrintSourc
         QStringList cells{scan.Title};
         if (from)
             cells << scan.FileName;
-        cells << Format(o.RIR, u"#0.00") + "(0%)" << WeightPercentText(model, -(k + 2), false)
+        cells << RirText(o.RIR, 0) << WeightPercentText(model, -(k + 2), false)
               << "PS=" + FormatAuto(o.PatternScale.Value);
         table.AddRow(cells).Swatch = PenColor(o.Pen);
     }
