@@ -2521,8 +2521,11 @@ TEST(IndexingHits, ACellThatPutsTheLinesWithinTheirErrorsPassesACellOfAnotherLat
     // hundredths off with 28 and comes first by the figures. Lines of something else would lie as near to the larger
     // cell's reflections far more seldom than to the smaller's, and it goes above. Read three hundredths off by turns,
     // the lines lie from it not so much nearer, and it stays second; and it passes no cell above a C-centred cell of
-    // nearly half its c edge, of its own lattice as far as the lines tell, which the rules of multiples weigh.
-    for (const auto& [loose, half, rank] : {std::tuple{false, false, 1}, {true, false, 2}, {false, true, 3}}) {
+    // nearly half its c edge, of its own lattice as far as the lines tell, which the rules of multiples weigh. With an
+    // F(N) below the smaller cell's, as a cell of chance of many reflections that meets lines of something else has it,
+    // it stays second.
+    for (const auto& [loose, half, fn, rank] :
+         {std::tuple{false, false, 8, 1}, {true, false, 8, 2}, {false, true, 8, 3}, {false, false, 3, 2}}) {
         std::vector<std::pair<float, int>> lines{
             {24.422F, 8},  {25.711F, 18}, {26.147F, 11}, {26.557F, 100}, {27.260F, 3},  {29.563F, 7}, {36.380F, 6},
             {37.606F, 45}, {44.418F, 50}, {46.103F, 26}, {52.022F, 4},   {65.948F, 12}, {71.149F, 4}};
@@ -2536,7 +2539,7 @@ TEST(IndexingHits, ACellThatPutsTheLinesWithinTheirErrorsPassesACellOfAnotherLat
         Indexing.Observed = ObservedLines(72, Indexing.FixedMarks);
         Indexing.InvDMax = float(ReciprocalD(72));
         std::vector<CellRec> hits{OrderedHit("Pmna (53)", {3.8533F, 3.3501F, 7.2876F}, 68, 4, 3, 18, 28),
-                                  OrderedHit("Pcca (54)", {11.8026F, 4.076F, 14.5705F}, 85, 8, 0, 130, 158)};
+                                  OrderedHit("Pcca (54)", {11.8026F, 4.076F, 14.5705F}, 85, fn, 0, 130, 158)};
         if (half)
             hits.push_back(OrderedHit("Cmca (64)", {7.2912F, 11.8103F, 4.0779F}, 72, 4, 3, 32, 46));
         Indexing.Hits.Clear();
@@ -2552,7 +2555,7 @@ TEST(IndexingHits, ACellThatPutsTheLinesWithinTheirErrorsPassesACellOfAnotherLat
             if (Indexing.Hits[k].Lengths[2] == 14.5705F)
                 at = k;
         }
-        EXPECT_EQ(at, rank) << loose << " " << half << " " << order;
+        EXPECT_EQ(at, rank) << loose << " " << half << " " << fn << " " << order;
     }
 }
 
