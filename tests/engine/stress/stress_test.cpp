@@ -996,14 +996,16 @@ TEST(StressFiles, AWorkFileLeavesTheFitsOfTheScansOfTheirKind)
         EXPECT_EQ(StressSet.ParabolicFit, parabolas);
         EXPECT_EQ(resultLine(), result);
 
-        // A file written before the kind was kept ends its fits' chunk without it, and reads as it did.
+        // A file written before the kind was kept ends its fits' chunk without it, and without how each group's fit
+        // ended, which came after it; it reads as it did.
         QByteArray old = EncodeWork();
         old.chop(32);
         const qsizetype at = old.indexOf("FITS") + 4;
         qint32 length = 0;
         std::memcpy(&length, old.constData() + at, 4);
-        old.remove(at + 4 + length - 2, 2);
-        length -= 2;
+        const qint32 later = 2 + qint32(FitGroupCount) * (4 + 8); // the kind; each group's halt, its angle and ESDs
+        old.remove(at + 4 + length - later, later);
+        length -= later;
         old.replace(at, 4, QByteArray(reinterpret_cast<const char*>(&length), 4));
         old += QCryptographicHash::hash(old, QCryptographicHash::Sha256);
         SaveBytes(path, old);
