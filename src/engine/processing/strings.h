@@ -110,5 +110,6 @@ constexpr ResText ErasePaint{40112, "&Erase Paint"};
 constexpr ResText PaintListFull{40113, "List Full - Max %1 Paints Allowed!"};
 constexpr ResText InvalidPaintRange{40114, "Invalid Paint Range!"};
 constexpr ResText RangeNotSpecified{40115, "Range Definition Not Specified!"};
+constexpr ResText PeaksOfAnotherPattern{90051, "The Listed Peaks Were Found on [%1], Not on [%2]: Find the Peaks of [%3] First!"};
 
 } // namespace kelo::Str

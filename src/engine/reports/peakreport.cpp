@@ -74,7 +74,7 @@ Table PeakTable(TableUse use)
 
 bool SavePID(const QString& path)
 {
-    return SaveListReport(path, PeakTable(), {.PeakSearchLine = true});
+    return SaveListReport(path, PeakTable(), {.PeakSearchLine = true, .Note = KeptPeaksNote()});
 }
 
 bool SavePeaksAs(PeakFileKind kind, const QString& path)
@@ -97,11 +97,13 @@ bool SavePeaksAs(PeakFileKind kind, const QString& path)
 
 TableReport PeakListPages()
 {
+    // Peaks kept from another pattern are listed under this one's name: each page says whose they are.
     return {.Title = Str::PeakSearchReport,
             .Tag = "ppg",
             .Body = PeakTable(TableUse::Page),
             .HeadBands = PeakHeadBands(),
-            .Note = NotePlace::PeakSearchReport};
+            .Note = NotePlace::PeakSearchReport,
+            .Caution = KeptPeaksNote()};
 }
 
 bool PrintPeakList()

@@ -372,7 +372,9 @@ TEST(MacroRunner, APatternAfterOneWithHiddenPeaksIsAnalysedWithItsOwn)
     Arguments = {.Silent = true, .RunMacro = true};
     RunMacroOnSelection({{WriteSilicon("b.dif", 1.5), PatternFormat::KeloAscii}});
     const QString messages = User().Messages.join('\n');
-    EXPECT_TRUE(messages.contains("The Listed Peaks Were Found on [a.dif], Not on [b.dif]")) << messages;
+    EXPECT_TRUE(
+        messages.contains("The Listed Peaks Were Found on [a.dif], Not on [b.dif]: Find the Peaks of [b.dif] First!"))
+        << messages;
     EXPECT_EQ(Written("*.pks"), QStringList());
     // The indexing searched the peaks of b.dif, which the listing then holds.
     ASSERT_GT(PeakList.Count(), 0);

@@ -13,6 +13,7 @@
 #include "engine/refdb/samplecards.h"
 #include "engine/reports/cardreport.h"
 #include "engine/reports/page/pageheads.h"
+#include "engine/reports/peakreport.h"
 #include "engine/reports/phaseidpage.h"
 #include "engine/reports/phaseidprintout.h"
 #include "engine/searchmatch/chemistry.h"
@@ -261,6 +262,27 @@ TEST(ReportPages, AHitListingSaysWhichPatternItsKeptHitsWereMatchedOn)
     MarkKeptOverlays("/lab/ilmenite.xy", "/lab/dolomite.xy");
     EXPECT_EQ(keptLines(), QStringList());
     SMHits.Clear();
+}
+
+TEST(ReportPages, APeakListingSaysWhichPatternItsKeptPeaksWereFoundOn)
+{
+    // Dolomite's peaks, kept hidden through the loading of another pattern, are listed under that pattern's name.
+    LoadSilicon();
+    PeakList.Add({.TwoTheta = 35, .Height = 5000, .Background = 10});
+    const QString said = "The Listed Peaks Were Found on [dolomite.xy], Not on [" + CurrentScan.FileName +
+                         "]: Find the Peaks of [" + CurrentScan.FileName + "] First!";
+    const auto pageSays = [&] { return RecordTable(PeakListPages()).at(0).Texts().join(' ').contains(said); };
+    const auto fileSays = [&] {
+        EXPECT_TRUE(SavePID(Scratch("kept.pid")));
+        return QString::fromUtf8(BytesOf(Scratch("kept.pid"))).contains(said);
+    };
+    EXPECT_FALSE(pageSays()) << "the peaks of the pattern shown";
+    EXPECT_FALSE(fileSays());
+
+    PeakListKeptFrom = "/lab/dolomite.xy";
+    EXPECT_TRUE(pageSays());
+    EXPECT_TRUE(fileSays());
+    ClearPeakList();
 }
 
 TEST(ReportPages, AHitListingSaysWhetherItsSearchFilteredByChemistry)

@@ -50,8 +50,8 @@ namespace {
 /// Peaks kept hidden from another pattern are not this one's to report.
 bool HasPeaks()
 {
-    if (!PeakListKeptFrom.isEmpty()) {
-        LeaveUndone(ResTextSub(Str::PeaksOfAnotherPattern, FilePart(PeakListKeptFrom), CurrentScan.FileName));
+    if (const QString kept = KeptPeaksNote(); !kept.isEmpty()) {
+        LeaveUndone(kept);
         return false;
     }
     return !PeakList.Empty();

@@ -248,6 +248,14 @@ int OwnPeakCount()
     return int(std::ranges::count_if(PeakList, &PeakRec::InCurrentPattern));
 }
 
+QString KeptPeaksNote()
+{
+    if (PeakListKeptFrom.isEmpty())
+        return {};
+    return ResTextSub(Str::PeaksOfAnotherPattern, FilePart(PeakListKeptFrom), CurrentScan.FileName,
+                      CurrentScan.FileName);
+}
+
 void MarkKeptPeaks(const QString& previous, const QString& current)
 {
     if (PeakList.Empty() || SamePath(PeakListKeptFrom, current))

@@ -56,6 +56,8 @@ enum class PeakListNeed {
 
 /// The number of listed peaks that were found in the current pattern: none while the list is kept from another.
 int OwnPeakCount();
+/// While the list is kept from another pattern, what its listings say of it; else an empty text.
+QString KeptPeaksNote();
 
 enum class PeakScope {
     Pattern,  ///< The current pattern's own peaks.

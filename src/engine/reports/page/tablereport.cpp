@@ -57,8 +57,10 @@ public:
     double PrintHeadBands(double top) const
     {
         const QList<QStringList>& bands = m_report.HeadBands;
-        const QStringList note =
-            m_report.Note ? m_page.PrintNoteText(*m_report.Note, Inset(m_page.Area()).width()) : QStringList();
+        const double width = Inset(m_page.Area()).width();
+        QStringList note = m_report.Caution.isEmpty() ? QStringList() : m_page.WrapNote(m_report.Caution, width);
+        if (m_report.Note)
+            note << m_page.PrintNoteText(*m_report.Note, width);
         for (const QStringList& band : bands) {
             if (const bool last = &band == &bands.last(); !band.isEmpty() || (last && !note.isEmpty()))
                 top = PrintHeadBand(m_page, top, band, last ? note : QStringList());

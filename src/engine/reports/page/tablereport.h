@@ -32,6 +32,7 @@ struct TableReport {
     std::optional<QString> Subtitle = {}; ///< Else the caption of the current pattern.
     QList<QStringList> HeadBands = ScanHeadBands();
     std::optional<NotePlace> Note = {}; ///< It ends the last band.
+    QString Caution = {};               ///< What the rows are not: it ends the last band, wrapped, above the note.
     QStringList FirstPageBand = {};
     QMap<int, QString> RowLabels = {}; ///< By row: words that stand across its first, blank, cells.
     std::vector<Remark> Remarks = {};
