@@ -548,8 +548,9 @@ bool HandOverCell(const LatticeMeans& means)
     Cell.Lengths = cell.Lengths;
     Cell.Angles = cell.Angles;
     Cell.CrystalSystem = cell.CrystalSystem;
-    // The deviations and the volume of the cell before, as a refinement left them, are not those of these constants.
-    Cell.Esd = {};
+    // The deviations and the volume of the cell before, as a refinement left them, are not those of these constants;
+    // its zero offset and displacement stay, with theirs.
+    std::fill_n(Cell.Esd.begin(), 6, 0.0F);
     CalcVolume(Cell);
     SetCellRefined(Cell, true);
     Notify(Changed::Cell);

@@ -49,7 +49,8 @@ QStringList LatticeDoubts(const LatticeMeans& means);
 /// "4.5937(0.0012)"; the ESD is left out as LatticeSet.HideEsd asks, and is "?" for a variance of 0.
 QString LatticeEsdText(double value, double variance);
 
-/// Gives the working cell the complete constants, with their volume and without the ESDs of a refinement before.
+/// Gives the working cell the complete constants, with their volume and without the ESDs of a refinement before; its
+/// zero offset and displacement stay as they were, with their ESDs.
 /// Returns whether it took them.
 bool HandOverCell(const LatticeMeans& means);
 

@@ -74,10 +74,16 @@ TEST(Lattice, AHandedOverCellKeepsNoDeviationOrVolumeOfTheCellBefore)
     // Silicon as a refinement left it, with its ESDs, then rutile's constants from three lines.
     Cell = {.CrystalSystem = CrystalSystem::Cubic, .Lengths = {5.4309F, 5.4309F, 5.4309F}, .Angles = {90, 90, 90}};
     CalcVolume(Cell);
-    Cell.Esd = {0.0002F, 0.0002F, 0.0002F, 0, 0, 0, 0.001F, 0};
+    Cell.ZeroOffset = 0.012F;
+    Cell.Displacement = -0.03F;
+    Cell.Esd = {0.0002F, 0.0002F, 0.0002F, 0, 0, 0, 0.001F, 0.004F};
     LoadRutile(0);
     ASSERT_TRUE(HandOverCell(LatticeAverages()));
-    EXPECT_EQ(Cell.Esd, (std::array<float, 8>{})) << "the constants are means of peaks, not a refinement's";
+    EXPECT_EQ(Cell.Esd, (std::array<float, 8>{0, 0, 0, 0, 0, 0, 0.001F, 0.004F}))
+        << "the constants are means of peaks, not a refinement's; the zero offset and displacement are the "
+           "refinement's";
+    EXPECT_EQ(Cell.ZeroOffset, 0.012F);
+    EXPECT_EQ(Cell.Displacement, -0.03F);
     EXPECT_NEAR(Cell.Volume, 4.594 * 4.594 * 2.959, 0.05);
 }
 
