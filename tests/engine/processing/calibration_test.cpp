@@ -149,6 +149,32 @@ TEST(Calibration, FitsAParabolaWithoutTheOutlierAndTheLinesOutOfRange)
     EXPECT_NEAR(settings.Coef[2], 1e-5, 1e-7);
 }
 
+TEST(Calibration, ACurveThroughAsManyLinesAsTermsHasNoKnownEsd)
+{
+    // Lines that a curve of each order meets exactly, as their peaks lie off the line by a parabola; one line more
+    // than the terms leaves a scatter, as many leave none to tell.
+    struct Case {
+        int Order;
+        int Lines;
+        bool Known;
+    };
+    for (const Case c : {Case{1, 2, false}, Case{2, 3, false}, Case{1, 3, true}, Case{2, 4, true}}) {
+        ReflList lines;
+        NumberedList<PeakRec> peaks;
+        for (int i = 0; i < c.Lines; ++i) {
+            const float angle = 30.0F + 25.0F * float(i);
+            lines.Add({.TwoThetaCalc = angle});
+            peaks.Add({.TwoTheta = angle + 0.05F - 2e-5F * angle * angle + (i == 1 ? 0.01F : 0)});
+        }
+        CalibSet = {.PolyOrder = c.Order, .RangeFrom = 10, .RangeTo = 140};
+        ASSERT_TRUE(CalibrationCurve(CalibSet, lines, peaks)) << c.Order << " " << c.Lines;
+        EXPECT_EQ(CalibSet.MatchCount, c.Lines);
+        EXPECT_EQ(FitEsdText() != "?", c.Known) << c.Order << " " << c.Lines << ": " << FitEsdLine().toStdString();
+        EXPECT_FALSE(FitEsdLine().contains("0.0(")) << FitEsdLine().toStdString();
+    }
+    CalibSet = {};
+}
+
 TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
 {
     // A scan of 10 to 90 degrees and an error window of 0.3 degree: the curve's correction at its largest; the scatter

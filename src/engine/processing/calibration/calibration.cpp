@@ -240,7 +240,9 @@ bool CalibrationCurve(CalibSetRec& settings, ReflList& lines, const NumberedList
     if (!fit)
         return false;
     settings.Coef = fit->Coef;
-    settings.StdDev = fit->StdDev;
+    // A curve through no more lines than it has terms meets them all: what is left of them is rounding, no scatter,
+    // and its ESD is not known.
+    settings.StdDev = settings.MatchCount > settings.PolyOrder + 1 ? fit->StdDev : 0;
     settings.MeanDeviation = 0;
     for (const ReflRec& line : lines | std::views::filter(IsUsed))
         settings.MeanDeviation += std::abs(line.DeltaTwoTheta) / float(settings.MatchCount);
