@@ -8,6 +8,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/swappedout.h"
 #include "engine/patternio/patternfile.h"
+#include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
@@ -578,6 +579,7 @@ TEST(WidthCurve, SaysWhereAFitOfFewScatteredWidthsGivesNone)
     PeakFind();
     BuildFWHMCurve(WidthSource::Peaks);
     ASSERT_LT(ProfileWidthAt(InstrumentProfiles[0], 60), 0);
+    EXPECT_EQ(FitEsdLine(), "ESD of Fit = ?") << "a parabola through three widths, which it meets";
     const QStringList range = User().LastStatus().split(' ').filter(QRegularExpression("°$"));
     ASSERT_EQ(range.size(), 2) << User().LastStatus().toStdString();
     EXPECT_NEAR(range[0].chopped(1).toDouble(), 38, 2);

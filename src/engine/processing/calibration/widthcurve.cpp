@@ -132,7 +132,8 @@ void BuildFWHMCurve(WidthSource source)
 
     Refl = points;
     CalibSet.ReflKind = ReflContent::WidthCurve;
-    CalibSet.StdDev = fit.StdDev;
+    // A parabola through three widths meets them all and tells no scatter about it.
+    CalibSet.StdDev = CountUsed(points) > CurveOrder + 1 ? fit.StdDev : 0;
     CalibSet.MatchCount = -1;
     CalibStdName = CurrentScan.FileName;
     NoteWhereNoWidth(built);
