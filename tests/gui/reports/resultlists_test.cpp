@@ -88,6 +88,24 @@ TEST_F(ResultLists, PeaksAreShownGraftedTrimmedAndErased)
     EXPECT_FALSE(FormOpen(WindowId::xPID0));
 }
 
+TEST_F(ResultLists, ThePeakListSaysWhichPatternItsKeptPeaksWereFoundOn)
+{
+    ASSERT_TRUE(ShowWindow(WindowId::xPID0));
+    EXPECT_FALSE(Find<QWidget>("KeptFrom").isVisible());
+    // The peaks stay listed once another pattern is loaded in place of the one they were found on.
+    PeakListKeptFrom = "/lab/dolomite.xy";
+    Notify(Changed::Peaks);
+    EXPECT_TRUE(Find<QWidget>("KeptFrom").isVisible());
+    EXPECT_TRUE(TextOf("KeptFrom")
+                    .startsWith("The Listed Peaks Were Found on [dolomite.xy], Not on [" + CurrentScan.FileName + "]"))
+        << qPrintable(TextOf("KeptFrom"));
+    Shoot("xPID0-kept");
+    // The pattern's own peaks, searched in their place, are listed without it.
+    PeakFind(false);
+    ASSERT_TRUE(ShowWindow(WindowId::xPID0));
+    EXPECT_FALSE(Find<QWidget>("KeptFrom").isVisible());
+}
+
 TEST_F(ResultLists, APeakThatIsGoneGivesWayToTheLastPeakOrInTheIdReportsToTheFirst)
 {
     OverlaySilicon();

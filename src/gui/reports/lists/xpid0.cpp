@@ -4,6 +4,7 @@
 #include "engine/core/status.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakactions.h"
 #include "engine/reports/peakreport.h"
 #include "engine/services/files/companions.h"
@@ -30,6 +31,12 @@ constexpr int LargestIndex = 99;
 ListContent PeakSearchList()
 {
     return PeakRows([] { return PeakTable(); });
+}
+
+/// Peaks kept from another pattern are listed under this one's name: the window says whose they are.
+Item KeptFromNote()
+{
+    return Column{Label("KeptFrom", KeptPeaksNote).Wrapped().VisibleIf([] { return !KeptPeaksNote().isEmpty(); })};
 }
 
 void FillCustomizeMenu(Menu& menu)
@@ -75,28 +82,30 @@ public:
         auto& customize = Button("FlipOK", Str::Customize).DropsDown(FillCustomizeMenu).Tip(Str::CustomizeTip);
         Key("Menu", [&customize] { customize.click(); });
         Sizable(860, 440);
-        SetButtons({
-            CloseButton(),
-            PrintButton(Print),
-            Button("ListSave", Str::Save, [this] { Save(); }),
-            CopyPeaksButton(),
-            EraseButton().Tip(Str::ErasePeakTip),
-            customize,
-            Button("ListScale", Str::Rescale, RescalePeaks).Tip(Str::RescaleTip),
-            HelpButton(),
-            Divider(),
-            IndexBox(0, &PeakRec::H).Tip(Str::HIndexTip),
-            IndexBox(1, &PeakRec::K).Tip(Str::KIndexTip),
-            IndexBox(2, &PeakRec::L).Tip(Str::LIndexTip),
-            MoveButton("hklSpin(0)", "step-up", -1).Tip(Str::MoveIndicesUpTip),
-            MoveButton("hklSpin(1)", "step-down", +1).Tip(Str::MoveIndicesDownTip),
-            Button("ListGraft", Str::Graft, GraftIndices).Tip(Str::GraftTip).EnabledIf([] {
-                return OverlayCount() > 0;
-            }),
-            Button("ListTrim", Str::Trim, TrimUngraftedPeaks).Tip(Str::TrimPeaksTip).EnabledIf([] {
-                return PeakHeader.LineMatch == 1;
-            }),
-        });
+        SetButtons(
+            {
+                CloseButton(),
+                PrintButton(Print),
+                Button("ListSave", Str::Save, [this] { Save(); }),
+                CopyPeaksButton(),
+                EraseButton().Tip(Str::ErasePeakTip),
+                customize,
+                Button("ListScale", Str::Rescale, RescalePeaks).Tip(Str::RescaleTip),
+                HelpButton(),
+                Divider(),
+                IndexBox(0, &PeakRec::H).Tip(Str::HIndexTip),
+                IndexBox(1, &PeakRec::K).Tip(Str::KIndexTip),
+                IndexBox(2, &PeakRec::L).Tip(Str::LIndexTip),
+                MoveButton("hklSpin(0)", "step-up", -1).Tip(Str::MoveIndicesUpTip),
+                MoveButton("hklSpin(1)", "step-down", +1).Tip(Str::MoveIndicesDownTip),
+                Button("ListGraft", Str::Graft, GraftIndices).Tip(Str::GraftTip).EnabledIf([] {
+                    return OverlayCount() > 0;
+                }),
+                Button("ListTrim", Str::Trim, TrimUngraftedPeaks).Tip(Str::TrimPeaksTip).EnabledIf([] {
+                    return PeakHeader.LineMatch == 1;
+                }),
+            },
+            KeptFromNote());
     }
 
 protected:
