@@ -97,6 +97,7 @@ TEST(SwapScan, EachScanShowsItsOwnFitAndBackgroundAndBringsThemBackWhenSwappedIn
     for (int i = 0; i <= ScanFitSlotCount; ++i) // more than a scan keeps in its file
         FitProfile.Add({.TwoTheta = 22 + 2.5F * float(i)});
     FitSetup.RValue = 0.04F;
+    FitSetup.FitGroups[0].HaltedShort = {24.5F, 12}; // its last fit halted short of its minimum
     PublishFits();
     const NumberedList<FitProfileRec> silicon = FitProfile;
     Overlay("other sample"); // of the same range
@@ -113,6 +114,7 @@ TEST(SwapScan, EachScanShowsItsOwnFitAndBackgroundAndBringsThemBackWhenSwappedIn
     SwapScan();
     EXPECT_EQ(FitProfile, silicon);
     EXPECT_EQ(FitSetup.RValue, 0.04F);
+    EXPECT_EQ(FitSetup.FitGroups[0].HaltedShort, FitGroup::Halt({24.5F, 12}));
     EXPECT_EQ(BackgroundPoints, points);
     EXPECT_EQ(BackgroundCurve, curve);
 
@@ -240,6 +242,7 @@ TEST(SwapScan, AWorkFileGivesBackTheFitAndBackgroundThatAnOverlaidScanTookAlong)
     for (int i = 0; i <= ScanFitSlotCount; ++i) // more than a scan keeps in its record
         FitProfile.Add({.TwoTheta = 22 + 2.5F * float(i)});
     FitSetup.RValue = 0.04F;
+    FitSetup.FitGroups[0].HaltedShort = {24.5F, 12}; // its last fit halted short of its minimum
     PublishFits();
     const NumberedList<FitProfileRec> silicon = FitProfile;
     Overlay("other sample");
@@ -261,6 +264,7 @@ TEST(SwapScan, AWorkFileGivesBackTheFitAndBackgroundThatAnOverlaidScanTookAlong)
     EXPECT_EQ(CurrentScan.FileName, "sample.xy");
     EXPECT_EQ(FitProfile, silicon);
     EXPECT_EQ(FitSetup.RValue, 0.04F);
+    EXPECT_EQ(FitSetup.FitGroups[0].HaltedShort, FitGroup::Halt({24.5F, 12}));
     EXPECT_EQ(BackgroundPoints, points);
 
     SelectScanOverlay(2);

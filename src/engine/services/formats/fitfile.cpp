@@ -85,4 +85,12 @@ void Xfer(Codec& c, FitFile& file)
     XferFit(c.Tag("R5"), file.Setup, file.Profiles);
 }
 
+void XferFitHalts(Codec& c, std::array<FitGroup, FitGroupCount>& groups)
+{
+    for (FitGroup& group : groups) {
+        c.F32(group.HaltedShort.TwoTheta).F64(group.HaltedShort.Esds);
+        Require(c, Finite(group.HaltedShort.TwoTheta, group.HaltedShort.Esds) && group.HaltedShort.Esds >= 0);
+    }
+}
+
 } // namespace kelo

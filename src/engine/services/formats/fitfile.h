@@ -3,6 +3,8 @@
 
 #include "engine/model/fits.h"
 
+#include <array>
+
 namespace kelo {
 
 class Codec;
@@ -21,5 +23,10 @@ void XferFitSetup(Codec& c, FitSetupRec& setup, int& profileCount);
 void XferFit(Codec& c, FitSetupRec& setup, NumberedList<FitProfileRec>& profiles);
 
 void Xfer(Codec& c, FitFile& file);
+
+/// Where the last fit of each group halted short of its minimum, as a work file keeps it: of each of the groups, the
+/// angle of the profile farthest from where fitting on takes it as `f32` and how far, in its standard deviations, as
+/// `f64`; 0 and 0 for a fit that settled.
+void XferFitHalts(Codec& c, std::array<FitGroup, FitGroupCount>& groups);
 
 } // namespace kelo

@@ -11,8 +11,6 @@
 #include "engine/services/formats/peakfile.h"
 #include "engine/services/workfile/workchunk.h"
 
-#include <cmath>
-
 namespace kelo {
 namespace {
 
@@ -43,10 +41,7 @@ const WorkChunk fits{"FITS", [](WorkCodec& c) {
                          // How the fits of the file's profiles ended, so that a fit halted short of its minimum
                          // still says so once the work is read again; a file written before says nothing of it.
                          if (!c.Reading() || !c.AtEnd())
-                             for (FitGroup& group : setup.FitGroups) {
-                                 c.F32(group.HaltedShort.TwoTheta).F64(group.HaltedShort.Esds);
-                                 Require(c, std::isfinite(group.HaltedShort.Esds) && group.HaltedShort.Esds >= 0);
-                             }
+                             XferFitHalts(c, setup.FitGroups);
                      }};
 
 /// The number of a list's selected entry.

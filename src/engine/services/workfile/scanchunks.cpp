@@ -70,7 +70,7 @@ void XferOwnResults(Codec& c, std::shared_ptr<const SwappedOutResults>& own)
         c.I16(group.BackTerms).F32(group.RangeFrom, group.RangeTo, group.BackCoef);
         Require(c, UpTo(group.BackTerms, MaxBackTerms));
         if (c.Reading())
-            group.HaltedShort = {}; // not stored
+            group.HaltedShort = {}; // kept at the end of the chunk
     }
     c.Counted<std::int32_t>(results.BackgroundPoints, [&](BackgroundPoint& p) { XferBackPoint(c, p); });
     c.F32(results.PolyCoef).Bits16(results.Ka2Present);
@@ -87,15 +87,24 @@ void XferRemoval(Codec& c, Purge& state, CountArray& curve, int points)
     Require(c, state >= Purge::Undone && state <= Purge::Done && (curve.empty() || curve.Count() == points));
 }
 
-/// Whether the counts of an overlaid scan that was the pattern are net of a background that was removed, and of which.
-void XferOwnRemoval(Codec& c, Pattern& scan)
+/// Transfers, by `xfer`, a part of what an overlaid scan that was the pattern took along, if it holds any.
+template <class F>
+void XferOwnPart(Codec& c, Pattern& scan, F xfer)
 {
     if (!scan.SwappedOut)
         return;
     SwappedOutResults results = *scan.SwappedOut;
-    XferRemoval(c, results.PurgeState, results.RemovedCurve, scan.NumPoints());
+    xfer(results);
     if (c.Reading())
         scan.SwappedOut = std::make_shared<const SwappedOutResults>(std::move(results));
+}
+
+/// Whether the counts of an overlaid scan that was the pattern are net of a background that was removed, and of which.
+void XferOwnRemoval(Codec& c, Pattern& scan)
+{
+    XferOwnPart(c, scan, [&](SwappedOutResults& results) {
+        XferRemoval(c, results.PurgeState, results.RemovedCurve, scan.NumPoints());
+    });
 }
 
 /// Whether the counts of the undo copy are net of a removed background, and of which: an undo of the removal gives
@@ -170,6 +179,12 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                               c.Bits16(kind.Measured, kind.BackgroundKept, kind.RestoresKa2);
                           else
                               kind = {};
+                          // Where the fits that each overlaid scan took along halted short of their minimum, as the
+                          // pattern's own; a file written before says nothing of it.
+                          if (!c.Reading() || !c.AtEnd())
+                              for (Pattern& scan : overlaid)
+                                  XferOwnPart(c, scan,
+                                              [&](SwappedOutResults& results) { XferFitHalts(c, results.FitGroups); });
                       }};
 
 const WorkChunk background{
