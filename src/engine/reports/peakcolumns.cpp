@@ -3,6 +3,7 @@
 #include "engine/core/captions.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/peakmeasures.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/strings.h"
 #include "engine/services/files/reportlines.h"
@@ -34,7 +35,10 @@ int AddPercentColumn(PeakTabulator& table)
 
 void CopyPeakTable(const Table& table)
 {
-    CopyListToClipboard(table, {.Note = PeakSearchLine(), .FirstColumn = 1});
+    // Peaks kept from another pattern go with what the listings say of them, as a saved or printed list does.
+    const QString kept = KeptPeaksNote();
+    CopyListToClipboard(table,
+                        {.Note = (kept.isEmpty() ? QString() : kept + u'\n') + PeakSearchLine(), .FirstColumn = 1});
 }
 
 } // namespace kelo

@@ -1,4 +1,5 @@
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/clipboard.h"
 #include "engine/graphics/page/graphmarks.h"
 #include "engine/model/cards.h"
 #include "engine/model/overlays.h"
@@ -13,11 +14,13 @@
 #include "engine/refdb/samplecards.h"
 #include "engine/reports/cardreport.h"
 #include "engine/reports/page/pageheads.h"
+#include "engine/reports/peakcolumns.h"
 #include "engine/reports/peakreport.h"
 #include "engine/reports/phaseidpage.h"
 #include "engine/reports/phaseidprintout.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/surface/pdfprinter.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
@@ -276,12 +279,19 @@ TEST(ReportPages, APeakListingSaysWhichPatternItsKeptPeaksWereFoundOn)
         EXPECT_TRUE(SavePID(Scratch("kept.pid")));
         return QString::fromUtf8(BytesOf(Scratch("kept.pid"))).contains(said);
     };
+    const auto copySays = [&] {
+        CopyPeakTable(PeakTable());
+        return ClipboardText().contains(said);
+    };
     EXPECT_FALSE(pageSays()) << "the peaks of the pattern shown";
     EXPECT_FALSE(fileSays());
+    EXPECT_FALSE(copySays());
 
     PeakListKeptFrom = "/lab/dolomite.xy";
     EXPECT_TRUE(pageSays());
     EXPECT_TRUE(fileSays());
+    EXPECT_TRUE(copySays());
+    EXPECT_TRUE(ClipboardText().contains(PeakSearchLine())) << "the search's settings stay with the peaks";
     ClearPeakList();
 }
 
