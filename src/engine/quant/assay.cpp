@@ -15,6 +15,7 @@
 #include "engine/model/prefs.h"
 #include "engine/processing/undocopy.h"
 #include "engine/quant/calibration.h"
+#include "engine/quant/phaseprofiles.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/quant/strings.h"

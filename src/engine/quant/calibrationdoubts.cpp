@@ -5,6 +5,7 @@
 #include "engine/model/overlays.h"
 #include "engine/quant/calibration.h"
 #include "engine/quant/mixturefigures.h"
+#include "engine/quant/phaseprofiles.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/quant/strings.h"

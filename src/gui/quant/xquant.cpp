@@ -21,6 +21,7 @@
 #include "engine/model/quantsetup.h"
 #include "engine/quant/assay.h"
 #include "engine/quant/march.h"
+#include "engine/quant/phaseprofiles.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/refdb/cardcell.h"

@@ -13,6 +13,7 @@
 #include "engine/processing/undocopy.h"
 #include "engine/quant/assay.h"
 #include "engine/quant/march.h"
+#include "engine/quant/phaseprofiles.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/services/work/loadedscans.h"

@@ -5,6 +5,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/quant/march.h"
+#include "engine/quant/phaseprofiles.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/quant/strings.h"
