@@ -3,6 +3,8 @@
 #include "engine/services/formats/checks.h"
 #include "platform/codec.h"
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -42,7 +44,8 @@ void XferFitSetup(Codec& c, FitSetupRec& s, int& profileCount)
         return;
 
     s.FitControl = 0;
-    // How the fits of this run ended is not stored: it is not said of the fits read in their groups' place.
+    // How the fits of this run ended is not said of the fits read in their groups' place: a file that keeps how its
+    // own ended says so after its profiles.
     for (FitGroup& group : s.FitGroups)
         group.HaltedShort = {};
     s.SizeFitMode = std::clamp(s.SizeFitMode, SizeStrainMode::SizeOnly, SizeStrainMode::SizeAndStrain);
@@ -83,6 +86,11 @@ void XferFit(Codec& c, FitSetupRec& setup, NumberedList<FitProfileRec>& profiles
 void Xfer(Codec& c, FitFile& file)
 {
     XferFit(c.Tag("R5"), file.Setup, file.Profiles);
+    // Where fits halted short of their minimum follows the profiles, where a reader that knows only them stops; the
+    // file of fits that all settled ends with them, as before.
+    const auto halted = [](const FitGroup& group) { return group.HaltedShort != FitGroup::Halt(); };
+    if (c.Reading() ? !c.AtEnd() : std::ranges::any_of(file.Setup.FitGroups, halted))
+        XferFitHalts(c, file.Setup.FitGroups);
 }
 
 void XferFitHalts(Codec& c, std::array<FitGroup, FitGroupCount>& groups)

@@ -22,6 +22,7 @@ void XferFitSetup(Codec& c, FitSetupRec& setup, int& profileCount);
 /// Without the tag, as other files embed it: the 1172 bytes of the set-up, an unused profile, the profiles.
 void XferFit(Codec& c, FitSetupRec& setup, NumberedList<FitProfileRec>& profiles);
 
+/// The tag "R5", the fit without its tag, then, where some fit halted short of its minimum, where each group's did.
 void Xfer(Codec& c, FitFile& file);
 
 /// Where the last fit of each group halted short of its minimum, as a work file keeps it: of each of the groups, the

@@ -88,6 +88,36 @@ TEST(FitFile, HasItsFixedLayoutAndNeedsAPatternThatCoversIt)
     EXPECT_FALSE(ReadProfileFile("a.pft"));
 }
 
+TEST(FitFile, KeepsWhereAFitHaltedShortOfItsMinimumAfterItsProfiles)
+{
+    ShowSampleScan();
+    FitSetup.RangeFrom = 26;
+    FitSetup.RangeTo = 27;
+    FitProfile = {FitProfileRec{.TwoTheta = 26.5F, .TopCounts = 900, .GroupNo = 3}};
+    FitSetup.FitGroups[3].HaltedShort = {26.5F, 12.5};
+    ASSERT_TRUE(SaveProfileFile(Scratch("halted.pft")));
+    const QByteArray bytes = BytesOf(Scratch("halted.pft"));
+    ASSERT_EQ(bytes.size(), 2 + 1172 + 2 * 100 + 32 * 12);
+    EXPECT_EQ(At<float>(bytes, 1374 + 3 * 12), 26.5F);
+    EXPECT_EQ(At<double>(bytes, 1374 + 3 * 12 + 4), 12.5);
+
+    // A fit of this run in the same group halted too: what is read is the file's.
+    FitSetup.FitGroups[3].HaltedShort = {};
+    FitSetup.FitGroups[5].HaltedShort = {27, 4};
+    ASSERT_TRUE(ReadProfileFile("halted.pft"));
+    EXPECT_EQ(FitSetup.FitGroups[3].HaltedShort, FitGroup::Halt({26.5F, 12.5}));
+    EXPECT_EQ(FitSetup.FitGroups[5].HaltedShort, FitGroup::Halt());
+
+    // An angle or a distance that is not a number, or a block cut short, is refused.
+    QByteArray nan = bytes;
+    nan.replace(1374 + 3 * 12 + 4, 8, QByteArray::fromHex("000000000000f87f"));
+    for (const QByteArray& damaged : {nan, bytes.chopped(1)}) {
+        FitSetup.FitGroups[3].HaltedShort = {};
+        EXPECT_FALSE(ReadProfileFile(WriteScratch("damaged.pft", damaged)));
+        EXPECT_EQ(FitSetup.FitGroups[3].HaltedShort, FitGroup::Halt());
+    }
+}
+
 TEST(DListFile, IsWrittenInFixedColumnsAndReadBack)
 {
     const OverlayRec list{.Name = "Quartz", .Formula = "SiO2", .HasHKL = true, .RIR = 0.5F};
