@@ -816,6 +816,33 @@ TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
     EXPECT_NEAR(AngleOfTop(), 28.44, 0.015);
 }
 
+TEST(StepSize, AStepBeyondTheRangeOfAScanIsRefused)
+{
+    // An overlaid scan of 0.3 degrees, 16 points, would keep its first count alone at a step of 0.45, and at one of 0.3
+    // as the sum of its first 15 counts.
+    for (const char* step : {"0.45", "0.3"}) {
+        SCOPED_TRACE(step);
+        LoadSilicon();
+        AddOverlaidScan(Flat(400, 40, 40.3F));
+        PatternRecs(2).FileName = "short.raw";
+        const CountArray measured = WorkCounts;
+        User().Texts = {step};
+        User().Answers = {Answer::No};
+        EXPECT_FALSE(ChangeStepSize());
+        EXPECT_EQ(User().LastStatus(),
+                  "Stepsize Exceeds the 0.3° Range of [short.raw], Which It Would Leave One Point - Please Reduce "
+                  "Stepsize!");
+        EXPECT_EQ(WorkCounts, measured);
+        EXPECT_EQ(PatternRecs(2).NumPoints(), 16);
+    }
+    // A step within the range of every scan is taken.
+    LoadSilicon();
+    AddOverlaidScan(Flat(400, 40, 40.3F));
+    User().Texts = {"0.25"};
+    ASSERT_TRUE(ChangeStepSize());
+    EXPECT_EQ(PatternRecs(2).NumPoints(), 2);
+}
+
 TEST(StepSize, ThePeaksTakeTheNewCountsAndPoints)
 {
     // A sum of two steps doubles the tops over half the points; an average or an interpolation keeps the tops over

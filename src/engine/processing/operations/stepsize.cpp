@@ -133,6 +133,29 @@ int MaxPointsForStep(float step)
     return most;
 }
 
+namespace {
+
+/// The points that the scan keeps at `step`: whole bins where it is binned, as its counts summed keep them.
+int PointsAtStep(const Pattern& scan, float step)
+{
+    if (!IsStepMultiple(step, scan.StepSize))
+        return PointsInRange(scan.StartAngle, scan.EndAngle, step);
+    const int stride = StepsPerBin(step, scan.StepSize);
+    const int width = UserAverage != 0 ? stride + 1 : stride;
+    return scan.NumPoints() < width ? 1 : (scan.NumPoints() - width) / stride + 1;
+}
+
+/// The first loaded scan that would keep one point alone at that step, or none.
+const Pattern* ScanShorterThanStep(float step)
+{
+    for (int scan = 1; scan <= ScanCount(); ++scan)
+        if (PointsAtStep(PatternRecs(scan), step) < 2)
+            return &PatternRecs(scan);
+    return nullptr;
+}
+
+} // namespace
+
 void ResampleScans(float step)
 {
     // The questions come first: the windows are painted while they wait, and must find the scans consistent.
@@ -191,7 +214,14 @@ bool ChangeStepSize()
     const auto objection = [&](double step) -> QString {
         if (step < 0.005 || step > 0.5)
             return Str::InvalidStepsize;
-        return !isCurrent(step) && MaxPointsForStep(float(step)) > MaxScanPoints ? Str::TooManyPoints : QString();
+        if (isCurrent(step))
+            return {};
+        if (MaxPointsForStep(float(step)) > MaxScanPoints)
+            return Str::TooManyPoints;
+        // A scan whose whole range lies within one new step would keep its first point alone, at its start.
+        if (const Pattern* scan = ScanShorterThanStep(float(step)))
+            return ResTextSub(Str::StepExceedsRange, FormatNum(scan->EndAngle - scan->StartAngle, 3), scan->FileName);
+        return {};
     };
     const std::optional<double> step =
         InputNumber(Str::EnterNewStepsize, FormatNum(CurrentScan.StepSize, 6), objection);
