@@ -79,6 +79,7 @@ constexpr ResText MissingCoefficientFile{40101, "Missing Coefficient File [%1]"}
 // New points
 constexpr ResText ConvertPattern{40102, "Convert Pattern to New Radiation Wavelength"};
 constexpr ResText NoRangeAtWavelength{40103, "The new wavelength does not reach the range of this scan"};
+constexpr ResText CountsBeyondConversion{91301, "[%1] Ends at %2° After the Conversion: Its Counts Measured Beyond %3° Lie Beyond It and Were Left Out!"};
 constexpr ResText Ka2NotSeparable{88742, "K-alpha2 Separation Took %1% of the Net Counts from Points That Do Not Hold Them - Pattern Measured Without K-alpha2? Convert It Without Separation!"};
 constexpr ResText DifferenceTooSmall{819, "Difference's Too Small - Conversion Cancelled!"};
 constexpr ResText MergeOverlays{190, "&Merge Overlays"};

@@ -572,9 +572,22 @@ TEST(Radiation, EachLineInUseKeepsTheDSpacings)
 
 TEST(Radiation, ARangeThatCannotBeReachedIsCutOrRefused)
 {
+    // Chromium takes 83° under copper to 160°: the counts beyond are lost, and said so.
     Pattern scan = GaussianScan({}, 20, 120);
+    User().Statuses.clear();
     ConvertRadiation(scan, Chromium, true);
     EXPECT_EQ(scan.EndAngle, 160);
+    EXPECT_EQ(
+        User().LastStatus(),
+        "[sample.xy] Ends at 160.0° After the Conversion: Its Counts Measured Beyond 83.0° Lie Beyond It and Were "
+        "Left Out!");
+    for (const bool lorentzPolarisation : {true, false}) {
+        scan = GaussianScan({}, 20, lorentzPolarisation ? 82 : 84);
+        User().Statuses.clear();
+        ConvertRadiation(scan, Chromium, lorentzPolarisation);
+        EXPECT_LT(scan.EndAngle, lorentzPolarisation ? 160 : 179);
+        EXPECT_TRUE(User().Statuses.empty()) << User().LastStatus().toStdString();
+    }
     scan = GaussianScan({}, 100, 120);
     EXPECT_THROW(ConvertRadiation(scan, Chromium, true), Error);
     EXPECT_EQ(scan.Anode, Copper);

@@ -50,6 +50,27 @@ Ka2Strip SplitOffKa2(Pattern& scan, std::span<const int> background, Pattern& al
     return strip;
 }
 
+double WavelengthRatio(int from, int to)
+{
+    return double(AnodeTable[from].Wavelength(Prefs.WaveLine)) / AnodeTable[to].Wavelength(Prefs.WaveLine);
+}
+
+float HighestConvertedAngle(bool lorentzPolarisation)
+{
+    return lorentzPolarisation ? 160.0F : 179.0F;
+}
+
+/// The counts measured beyond the angle that the highest one kept comes from are lost to the conversion.
+void SayIfCountsLeftOut(const Pattern& scan, int anode, bool lorentzPolarisation)
+{
+    constexpr double SamePoint = 0.01; // of a step
+    const float highest = HighestConvertedAngle(lorentzPolarisation);
+    const float measured = AngleAtRatio(highest, WavelengthRatio(scan.Anode, anode));
+    if (scan.EndAngle - measured > SamePoint * scan.StepSize)
+        ShowStatus(Status::Held, ResTextSub(Str::CountsBeyondConversion, scan.FileName, FormatNum(highest, 2),
+                                            FormatNum(measured, 2)));
+}
+
 } // namespace
 
 void SetAnode(int anode)
@@ -74,11 +95,12 @@ Ka2Strip ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, st
     const AnodeRec& from = AnodeTable[scan.Anode];
     const AnodeRec& to = AnodeTable[anode];
     // The angles are those of the line in use, by which they give their d-spacings before and after.
-    const double ratio = double(from.Wavelength(Prefs.WaveLine)) / to.Wavelength(Prefs.WaveLine);
+    const double ratio = WavelengthRatio(scan.Anode, anode);
     const float start = AngleAtRatio(scan.StartAngle, 1 / ratio);
-    const float end = std::min(AngleAtRatio(scan.EndAngle, 1 / ratio), lorentzPolarisation ? 160.0F : 179.0F);
+    const float end = std::min(AngleAtRatio(scan.EndAngle, 1 / ratio), HighestConvertedAngle(lorentzPolarisation));
     if (end <= start)
         throw Error(ErrorNumber::InvalidArgument, Str::NoRangeAtWavelength);
+    SayIfCountsLeftOut(scan, anode, lorentzPolarisation);
 
     Pattern alpha1 = scan;
     std::optional<Pattern> alpha2;
