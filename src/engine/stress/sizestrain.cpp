@@ -51,6 +51,7 @@ void FitLine(SizeStrainFit& fit, const Sums& sums)
     fit.Intercept = fit.Slope = fit.InterceptEsd = fit.SlopeEsd = fit.FitEsd = 0;
     fit.Correlation = 1;
     fit.Fitted = int(sums.X.size());
+    fit.Terms = 0;
     const auto [xLow, xHigh] = std::ranges::minmax(sums.X.empty() ? std::vector<double>{0} : sums.X);
     const auto [yLow, yHigh] = std::ranges::minmax(sums.Y.empty() ? std::vector<double>{0} : sums.Y);
     if (fit.Fitted > 2 && xLow != xHigh)
@@ -63,6 +64,7 @@ void FitLine(SizeStrainFit& fit, const Sums& sums)
             fit.Slope = line->Coefficients[1];
             fit.InterceptEsd = std::sqrt(line->Variance(0, 0));
             fit.SlopeEsd = std::sqrt(line->Variance(1, 1));
+            fit.Terms = 2;
             return;
         }
     }
@@ -71,12 +73,14 @@ void FitLine(SizeStrainFit& fit, const Sums& sums)
         if (const auto line = FitWeightedPolynomial(sums.X, sums.Y, sums.W, 1, throughOrigin)) {
             fit.Slope = line->Coefficients[1];
             fit.SlopeEsd = std::sqrt(line->Variance(1, 1));
+            fit.Terms = 1;
             return;
         }
     }
     if (const auto level = FitWeightedPolynomial(sums.X, sums.Y, sums.W, 0)) {
         fit.Intercept = level->Coefficients[0];
         fit.InterceptEsd = std::sqrt(level->Variance(0, 0));
+        fit.Terms = 1;
     }
 }
 
@@ -264,13 +268,17 @@ QString NoLineWarning(const SizeStrainFit& fit)
     return fit.HasLine() ? QString() : GetResText(Str::NoSizeLineFitted);
 }
 
-/// A line of size and strain from one point: the fall-back of a level line gives a size, and a strain of 0 that no
-/// line fitted.
+/// A line of size and strain from one point, or from points at one angle, which give it no slope: the fall-back of a
+/// level line gives a size, and a strain of 0 that no line fitted.
 QString OneLineWarning(const SizeStrainFit& fit)
 {
-    if (FitSetup.SizeFitMode != SizeStrainMode::SizeAndStrain || fit.Fitted != 1)
+    if (FitSetup.SizeFitMode != SizeStrainMode::SizeAndStrain || fit.Terms != 1)
         return {};
-    return GetResText(Str::OneLineFit);
+    if (fit.Fitted == 1)
+        return GetResText(Str::OneLineFit);
+    const auto used = std::ranges::find_if(fit.Points, [](const SizePoint& p) { return p.Used && p.Variance > 0; });
+    const double twoTheta = used == fit.Points.end() ? 0 : ZeroShiftedAngle(FitProfile[used->Profile]);
+    return ResTextSub(Str::LinesAtOneAngle, QString::number(fit.Fitted), Format(twoTheta, "#0.000"));
 }
 
 /// A line through no more points than it has terms passes through them: its ESD of fit of 0 and correlation of 1 are
@@ -278,10 +286,9 @@ QString OneLineWarning(const SizeStrainFit& fit)
 /// those of the widths alone.
 QString NoPointToSpareWarning(const SizeStrainFit& fit)
 {
-    const int terms = FitSetup.SizeFitMode == SizeStrainMode::SizeAndStrain ? 2 : 1;
-    if (!fit.HasLine() || fit.Fitted != terms)
+    if (!fit.HasLine() || fit.Fitted != fit.Terms)
         return {};
-    return ResTextSub(Str::NoPointToSpare, QString::number(fit.Fitted), QString::number(terms));
+    return ResTextSub(Str::NoPointToSpare, QString::number(fit.Fitted), QString::number(fit.Terms));
 }
 
 /// An instrument's curve of the other measure of width than the profiles': an integral breadth is 1.06 to 1.57 times

@@ -33,6 +33,7 @@ struct SizeStrainFit {
     double Correlation = 1;
     double FitEsd = 0; // of the used points about the line, radians
     int Fitted = 0;    // points in the weighted sums
+    int Terms = 0;     // of the line fitted: 2 for a free line, 1 for one through the origin or a level one
 
     bool HasPoints() const { return XMax > 0; }
     bool HasLine() const { return Intercept != 0 || Slope != 0; }
@@ -45,10 +46,10 @@ struct SizeStrainFit {
     QString EsdText;
     QString CorrelationText;
     QString PhaseText;
-    // What makes the result doubtful: no line at all, one line alone for size and strain, no point to spare for the
-    // terms of the line, a size below 0, a line whose widths show no size, strong lines that are all left out, points
-    // at no line of the phase, points where the instrument's curve gives no width, or a curve of the other measure of
-    // width. Empty when there is nothing to say.
+    // What makes the result doubtful: no line at all, one line alone or lines at one angle alone for size and strain,
+    // no point to spare for the terms of the line, a size below 0, a line whose widths show no size, strong lines that
+    // are all left out, points at no line of the phase, points where the instrument's curve gives no width, or a curve
+    // of the other measure of width. Empty when there is nothing to say.
     QString Warning;
 };
 

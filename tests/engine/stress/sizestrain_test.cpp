@@ -266,5 +266,37 @@ TEST(SizeStrain, SaysWhenOneLineAloneGivesSizeAndStrain)
     }
 }
 
+TEST(SizeStrain, SaysWhenLinesAtOneAngleAloneGiveSizeAndStrain)
+{
+    // A peak fitted with two or three profiles at its place gives no slope: the level line through them has a size
+    // and a strain of 0 that no line fitted, and one term, so that two points leave one to spare.
+    for (const int lines : {2, 3}) {
+        SCOPED_TRACE(lines);
+        LoadBroadenedProfiles();
+        while (FitCount() > 1)
+            FitProfile.Remove(FitCount());
+        for (int added = 1; added < lines; ++added) {
+            FitProfileRec twin = FitProfile[1];
+            twin.Fwhm += 0.01F * float(added);
+            FitProfile.Add(twin);
+        }
+        const SizeStrainFit fit = FitSizeStrain();
+        ASSERT_TRUE(fit.HasLine());
+        EXPECT_EQ(fit.Slope, 0);
+        EXPECT_EQ(fit.Terms, 1);
+        EXPECT_TRUE(fit.Warning.startsWith(QString::number(lines) +
+                                           " Lines in the Fit, All at 30.000° - Strain Not Fitted but 0, Size from "
+                                           "Their Mean Width: Fit Lines at Other Angles!"))
+            << fit.Warning.toStdString();
+        EXPECT_FALSE(fit.Warning.contains("No Point Left")) << fit.Warning.toStdString();
+    }
+    // Lines at two angles give the strain, and the doubt goes.
+    LoadBroadenedProfiles();
+    FitProfile.Add(FitProfile[1]);
+    const SizeStrainFit fit = FitSizeStrain();
+    EXPECT_EQ(fit.Terms, 2);
+    EXPECT_FALSE(fit.Warning.contains("All at")) << fit.Warning.toStdString();
+}
+
 } // namespace
 } // namespace kelo
