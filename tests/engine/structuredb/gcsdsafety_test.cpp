@@ -684,6 +684,15 @@ TEST_F(GcsdSafety, ACutPartIsRefusedOnReadingAndTakesNoFurtherStructure)
     }
 }
 
+/// Writes the bytes over a part at `at`, as another program that changes it in place.
+void Overwrite(const QString& part, qint64 at, QByteArrayView bytes)
+{
+    QFile file(part);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(at));
+    ASSERT_EQ(file.write(bytes.data(), bytes.size()), bytes.size());
+}
+
 TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRead)
 {
     // A space group changed in the directory, as flipped bits change it: the key of the record tells.
@@ -741,6 +750,22 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
     EXPECT_EQ(ListFiles(CSDStructFolder(marked), "GCS2_*.del").size(), 1);
     EXPECT_TRUE(ListFiles(CSDStructFolder(marked), "GCS2_*.csf").isEmpty());
 
+    // An atom whose atomic number or multiplicity a flipped sign bit made the lowest 16-bit number, or a number beyond
+    // every element: its record cannot be opened, and a compaction keeps the others, where it stopped at "Overflow".
+    for (const auto& [field, value] : {std::pair{0, "\x00\x80"}, {6, "\x00\x80"}, {0, "\x20\x4e"}}) {
+        SCOPED_TRACE(field);
+        const QString flippedAtom = Filled("atomflip.csd", 3);
+        const GcsdEntry second = ReadGcsdDirectory(flippedAtom)[1];
+        Overwrite(CSDPartPath(flippedAtom, 2), second.AtomsAt - 1 + 8 + field, QByteArrayView(value, 2));
+        EXPECT_THROW(ReadGcsdStructure(flippedAtom, second), Error);
+        User().Messages.clear();
+        EXPECT_EQ(CompactGcsd(flippedAtom), 2);
+        EXPECT_THAT(User().LastMessage().toStdString(), testing::HasSubstr("1 Damaged Records That Could Not Be Read"));
+        for (const GcsdEntry& entry : ReadGcsdDirectory(flippedAtom))
+            EXPECT_NO_THROW(ReadGcsdStructure(flippedAtom, entry));
+        DeleteGcsd(flippedAtom);
+    }
+
     // Half of the atoms part: the records whose atoms are gone are left out of the compacted database, the others
     // kept whole, with their numbers and structure files.
     const QString halved = Filled("halved.csd", 6);
@@ -771,15 +796,6 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
     }
     EXPECT_EQ(ListFiles(CSDStructFolder(halved), "*.csf").size(), 6);
     EXPECT_EQ(AddCSDPhase(halved, Salt(7), {"after", "Na Cl"}).Number, 7);
-}
-
-/// Writes the bytes over a part at `at`, as another program that changes it in place.
-void Overwrite(const QString& part, qint64 at, QByteArrayView bytes)
-{
-    QFile file(part);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(at));
-    ASSERT_EQ(file.write(bytes.data(), bytes.size()), bytes.size());
 }
 
 bool Sealed(const QString& gcsdPath)

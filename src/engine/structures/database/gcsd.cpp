@@ -1,6 +1,7 @@
 #include "engine/structures/database/gcsd.h"
 
 #include "engine/core/settings/databasepaths.h"
+#include "engine/model/elements.h"
 #include "engine/model/refdatabases.h"
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/elementsymbols.h"
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace kelo {
@@ -662,8 +664,15 @@ Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry)
     const QByteArray atomBytes = ReadBytesAt(atomsPath, qint64(entry.AtomsAt) - 1 + 8, qint64(count) * GcsdAtomSize);
     if (atomBytes.size() != qint64(count) * GcsdAtomSize)
         ThrowDamaged(atomsPath);
-    for (int i = 0; i < count; ++i)
-        s.Atoms.Add(AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize)));
+    for (int i = 0; i < count; ++i) {
+        const AtomRec atom = AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize));
+        // The part keeps the atomic number and the multiplicity without their signs: one beyond every element, or
+        // the lowest of its 16 bits, which has no positive counterpart, is no structure's and could not be written
+        // again, as a compaction would.
+        if (atom.AtomicNumber > ElementEntries || atom.Multiplicity > std::numeric_limits<std::int16_t>::max())
+            ThrowDamaged(atomsPath);
+        s.Atoms.Add(atom);
+    }
     s.Header.ThermalKind = kind >= 0 && kind <= 3 ? ThermalKind(kind) : ThermalKind::Biso;
     return s;
 }
