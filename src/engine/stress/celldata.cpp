@@ -355,6 +355,22 @@ void GetYRange()
     }
 }
 
+namespace {
+
+int DistinctCount(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    return int(std::ranges::unique(values).begin() - values.begin());
+}
+
+/// The terms that a series' polynomial keeps with points at `distinct` X values: as many as it has, or fewer.
+int KeptTerms(CellGraphFit kind, int distinct)
+{
+    return std::min(int(kind), distinct - 1) + 1;
+}
+
+} // namespace
+
 bool FitSeries(int k)
 {
     CellGraphSeries& series = CellGraphSet.Series[k];
@@ -377,12 +393,10 @@ bool FitSeries(int k)
         w.push_back(1 / double(point->FitVar));
     }
     // A polynomial needs as many distinct X as it has terms; with fewer, it loses its highest ones.
-    std::vector<double> distinct = x;
-    std::ranges::sort(distinct);
-    const int count = int(std::ranges::unique(distinct).begin() - distinct.begin());
+    const int count = DistinctCount(x);
     if (count == 0)
         return false;
-    const int degree = std::min(int(series.FitKind), count - 1);
+    const int degree = KeptTerms(series.FitKind, count) - 1;
     const auto fit = FitWeightedPolynomial(x, y, w, degree);
     if (!fit)
         return false;
@@ -391,6 +405,37 @@ bool FitSeries(int k)
         series.Var[i] = float(fit->Variance(i, i));
     }
     return true;
+}
+
+QStringList CellGraphDoubts()
+{
+    QStringList doubts;
+    for (int k = 0; k < CellSeriesCount; ++k) {
+        const CellGraphSeries& series = CellGraphSet.Series[k];
+        if (!series.Plotted || series.FitKind == CellGraphFit::None)
+            continue;
+        std::vector<double> x;
+        int withoutEsd = 0;
+        for (const CellDataRec* point : ShownPoints()) {
+            if (!SeriesValue(*point, k))
+                continue;
+            x.push_back(point->XValue);
+            if (!(SeriesEsd(*point, k) > 0))
+                ++withoutEsd;
+        }
+        const int distinct = DistinctCount(x);
+        if (distinct == 0)
+            continue;
+        // A curve through as many X values as its terms meets the points, or their mean where they share an X: it
+        // fits them whatever their trend.
+        if (const int terms = KeptTerms(series.FitKind, distinct); terms == distinct)
+            doubts << ResTextSub(Str::CurveMeetsEveryX, SeriesName(k), QString::number(distinct));
+        // A point without a deviation takes the weight 1, where those of lattice constants known to 0.001 Å weigh a
+        // million: the weighted curve passes it by as though it were not shown.
+        if (series.Weighted && withoutEsd > 0 && withoutEsd < CountOf(x))
+            doubts << ResTextSub(Str::PointsWithoutEsdInWeightedFit, SeriesName(k), QString::number(withoutEsd));
+    }
+    return doubts;
 }
 
 void SortCellsByColumn(int column)

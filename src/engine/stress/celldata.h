@@ -29,6 +29,10 @@ void GetYRange();
 /// found coefficients, which it stores with the series.
 bool FitSeries(int series);
 
+/// What makes a plotted series' fitted curve doubtful: as many terms as X values to fit, which it then meets, or points
+/// without a deviation among those with one in a weighted fit, where they weigh next to nothing.
+QStringList CellGraphDoubts();
+
 /// Sorts points 1 and on (the current pattern's stays first) by a column of the list, in ascending order.
 void SortCellsByColumn(int column);
 

@@ -43,6 +43,8 @@ constexpr ResText NegativeSize{88437, "Intercept %1 Below 0 by Over 3 ESDs, a Si
 constexpr ResText SizeNotMeasured{88618, "Intercept %1 Below 0 but Within 3 ESDs of It: the Lines Show No Broadening by Size - the Size of %2 Says Only That the Crystals Are Too Large to Tell!"};
 constexpr ResText SizeWithinEsds{89010, "Intercept %1 Within 3 ESDs of 0: the Lines Show No Broadening by Size Beyond Their Errors - the Size of %2 Says Only That the Crystals Are Too Large to Tell!"};
 constexpr ResText OneLineFit{88447, "One Line Alone in the Fit - Strain Not Fitted but 0, Size from That Line\'s Width, No ESD of Fit: Fit More Lines!"};
+constexpr ResText CurveMeetsEveryX{91303, "%1: the Fitted Curve Has as Many Terms as the Points Have X Values (%2) and Meets Them - Nothing Is Left to Check It!"};
+constexpr ResText PointsWithoutEsdInWeightedFit{91304, "%1: %2 Point(s) Without an ESD Weigh 1 in the Weighted Fit, Next to Nothing Beside the Others - the Curve Passes Them By: Fit Unweighted or Give Them ESDs!"};
 constexpr ResText LinesAtOneAngle{91302, "%1 Lines in the Fit, All at %2° - Strain Not Fitted but 0, Size from Their Mean Width: Fit Lines at Other Angles!"};
 constexpr ResText NoPointToSpare{89006, "Fit Rests on %1 Point(s) for %2 Term(s) - No Point Left to Check It: ESD of Fit 0 and LC 1 Say Nothing of It, Fit More Lines!"};
 constexpr ResText BreadthCurveForWidths{89007, "Instrument Curve [%1] Gives Integral Breadths, the Fit Takes the Profiles\' FWHMs - Instrument Share Too Large: Choose a Curve of FWHMs!"};

@@ -140,7 +140,10 @@ public:
         m_split = split;
         KeepFirstLength(*split, KeptLength, 600, 9000);
         Sizable(900, 640);
-        auto& body = Panel("Body", Column{Grow(*split), StatusBar()});
+        auto& doubts = Label("Doubts", [] { return CellGraphDoubts().join('\n'); }).Wrapped().VisibleIf([] {
+            return !CellGraphDoubts().isEmpty();
+        });
+        auto& body = Panel("Body", Column{Grow(*split), doubts, StatusBar()});
         SetLayout(Column{
             Row{CloseButton(), Buttons(), XField(), Grow(SetChoice()), EraseButton(), RollUpButton(body)},
             Grow(body),

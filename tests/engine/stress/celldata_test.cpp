@@ -82,6 +82,44 @@ TEST(CellGraph, PolynomialCountsDistinctX)
     EXPECT_NEAR(CellData[3].FitVar, 1, 1e-6);
 }
 
+TEST(CellGraph, AFitThatMeetsItsPointsOrPassesSomeByIsDoubted)
+{
+    const QString meets = "a: the Fitted Curve Has as Many Terms as the Points Have X Values (%1) and Meets Them - "
+                          "Nothing Is Left to Check It!";
+    const QString passes = "a: %1 Point(s) Without an ESD Weigh 1 in the Weighted Fit, Next to Nothing Beside the "
+                           "Others - the Curve Passes Them By: Fit Unweighted or Give Them ESDs!";
+    struct Case {
+        CellGraphFit Kind;
+        std::vector<float> X;   // of points with a = 4 + X / 10
+        std::vector<float> Esd; // of a
+        bool Weighted;
+        QString Doubt;
+    };
+    const std::vector<Case> cases{
+        {CellGraphFit::Linear, {0, 1}, {0.001F, 0.001F}, true, meets.arg(2)},
+        {CellGraphFit::Linear, {0, 1, 2}, {0.001F, 0.001F, 0.001F}, true, {}},
+        {CellGraphFit::Parabolic, {0, 1, 2}, {0, 0, 0}, true, meets.arg(3)},
+        {CellGraphFit::Parabolic, {0, 1, 2, 3}, {0, 0, 0, 0}, true, {}},
+        {CellGraphFit::Parabolic, {0, 1, 1}, {0, 0, 0}, true, meets.arg(2)}, // a line through two X
+        {CellGraphFit::Linear, {5, 5, 5}, {0, 0, 0}, false, meets.arg(1)},
+        {CellGraphFit::Linear, {0, 1, 2, 3}, {0.001F, 0, 0.001F, 0.001F}, true, passes.arg(1)},
+        {CellGraphFit::Linear, {0, 1, 2, 3}, {0.001F, 0, 0.001F, 0.001F}, false, {}},
+        {CellGraphFit::None, {0, 1}, {0.001F, 0}, true, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CellDataRec> points;
+        for (std::size_t i = 0; i < c.X.size(); ++i)
+            points.push_back(Point(c.X[i], 4 + c.X[i] / 10, 0, c.Esd[i]));
+        CellData.Assign(points);
+        CellGraphSet.Series[0] = {.Plotted = true, .FitKind = c.Kind, .Weighted = c.Weighted};
+        const QStringList doubts = CellGraphDoubts();
+        EXPECT_EQ(doubts.join(' '), c.Doubt) << int(c.Kind) << ", " << c.X.size() << " points";
+        CellGraphSet.Series[0].Plotted = false;
+        EXPECT_TRUE(CellGraphDoubts().isEmpty()); // a series not drawn shows no curve
+    }
+    CellGraphSet.Series[0] = {};
+}
+
 TEST(CellGraph, APointWithoutTheFigureIsLeftOutOfItsFit)
 {
     // The last pattern had no formula, and so no density; one had no cell edge a, and so no c/a.

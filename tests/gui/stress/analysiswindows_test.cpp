@@ -327,6 +327,33 @@ TEST(AnalysisWindows, CtrlAtThePrintButtonHoldsEvenWhenThePrinterDialogComesFirs
     }
 }
 
+TEST(xGraph, SaysWhenAFittedCurveMeetsItsPoints)
+{
+    std::vector<CellDataRec> points;
+    for (int i = 0; i < 3; ++i)
+        points.push_back({.Shown = true,
+                          .XValue = float(i),
+                          .Abc = {4.0F + 0.01F * float(i)},
+                          .AbcEsd = {0.001F},
+                          .FileName = QString("mix%1").arg(i)});
+    CellData.Assign(points);
+    CellGraphSet.Series[0].Plotted = true;
+    CellGraphSet.Series[0].FitKind = CellGraphFit::Parabolic;
+    CellDataFile = "curve";
+    WriteCellDataFile(CellDataPath(CellDataFile));
+    ShowWindow(WindowId::xGraph);
+    Settle();
+    EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
+    EXPECT_TRUE(TextOf("Doubts").startsWith("a: the Fitted Curve Has as Many Terms as the Points Have X Values (3)"))
+        << TextOf("Doubts").toStdString();
+    CellGraphSet.Series[0].FitKind = CellGraphFit::Linear;
+    Notify(Changed::Cell);
+    Settle();
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible()) << TextOf("Doubts").toStdString();
+    DiscardWindows();
+    CellGraphSet.Series[0].FitKind = CellGraphFit::None;
+}
+
 TEST(AnalysisWindows, ThePlotStaysInSightInASmallWindow)
 {
     struct Case {

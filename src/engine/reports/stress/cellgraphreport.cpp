@@ -40,6 +40,8 @@ void AddCellXml(XmlNode& root)
     list.Add("Title", CellGraphSet.Title);
     list.Add("x", CellGraphSet.XTitle);
     GraphToXml(list, CellGraphPicture());
+    if (const QStringList doubts = CellGraphDoubts(); !doubts.isEmpty())
+        list.Add("Note", doubts.join(' '));
     const QStringList systems{"Cubic",        "Rhombohedral", "Hexagonal", "Tetragonal",
                               "Orthorhombic", "Monoclinic",   "Triclinic"};
     for (int i = 0; i <= CellData.Count(); ++i) {
@@ -86,6 +88,8 @@ void DrawCellGraphReport(ReportPage& page, bool withList)
     double y = PrintGraphFrame(page, CellGraphSet.Title);
     if (withList && CellData.Count() <= MostListedPoints)
         y = PrintResultList(page, y, CellListTable());
+    if (const QStringList doubts = CellGraphDoubts(); !doubts.isEmpty())
+        y = page.PrintWrappedLines(doubts, y + 90, 150);
     y += 600;
     const double height = std::min(page.Area().bottom() - 500 - y, MostGraph);
     if (height <= LeastGraph)
