@@ -198,13 +198,31 @@ std::optional<BackCoefficients> FitBackgroundPoly(float from, float to, int term
     return PolynomialThrough(from, to, terms, PointsToFit(from, to, terms));
 }
 
+namespace {
+
+/// A window whose fit halted short of its minimum by the profile that another fit now takes, as that of an overlapping
+/// window beside it does, no longer says so: the profile will not be where the check found it, and fitted again the
+/// window stays where it is. Its other profiles taken leave the doubt, which names the one that it found. Judged on
+/// the open patterns, whose 7 doubted windows keep their doubt, and at half their counts, where 1 of 8 loses it: NAC's
+/// 36.3-41.8°, whose profile at 41.61° the window from 40.9° fitted again, and which fitted again stayed at its R.
+void ForgetHaltOfTaken(const FitProfileRec& profile, int group)
+{
+    if (profile.GroupNo <= 0 || profile.GroupNo == group)
+        return;
+    if (FitGroup::Halt& halt = FitSetup.FitGroups.at(profile.GroupNo).HaltedShort; halt.TwoTheta == profile.TwoTheta)
+        halt = {};
+}
+
+} // namespace
+
 int AssignFitGroup()
 {
     const int group = FreeFitGroup();
     for (FitProfileRec& profile : FitProfile) {
-        if (InFitRange(FitSetup, profile))
+        if (InFitRange(FitSetup, profile)) {
+            ForgetHaltOfTaken(profile, group);
             profile.GroupNo = group;
-        else if (profile.GroupNo == group)
+        } else if (profile.GroupNo == group)
             profile.GroupNo = 0; // no background is better than that of another range
     }
     SaveFitGroup(group);

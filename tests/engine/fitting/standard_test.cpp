@@ -411,6 +411,33 @@ TEST(FitDoubts, AFitThatItsIterationsCutOffShortOfItsMinimumSaysSoUntilItIsFitte
     }
 }
 
+TEST(FitDoubts, AWindowBesideThatFitsAgainTheProfileThatHaltedShortTakesTheDoubtAway)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadColumns(SharedData("patterns/standards/si3n4_beta.xy")));
+    Ka2Present = true;
+    SetZoomFitRange(56.86F, 65.64F);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    const auto halted = [] { return ProfileFitDoubts().filter("Halted Short").filter("Profiles of 56."); };
+    ASSERT_EQ(halted().size(), 1) << ProfileFitDoubts().join('\n').toStdString();
+    const float at = halted()[0].section(" the Profile at ", 1).section(QChar(0xB0), 0, 0).toFloat();
+    float lowest = 90;
+    for (const FitProfileRec& profile : FitProfile)
+        lowest = std::min(lowest, profile.TwoTheta);
+    ASSERT_LT(lowest + 1, at);
+
+    // A window below that takes the lowest of its profiles leaves the doubt, which names another.
+    SetZoomFitRange(lowest - 1, lowest + 0.01F);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_EQ(halted().size(), 1) << ProfileFitDoubts().join('\n').toStdString();
+
+    // One above that takes the profile that it names fits it elsewhere: the doubt goes, as the window would fit again
+    // where it stands.
+    SetZoomFitRange(at - 0.01F, at + 2);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_THAT(halted(), testing::IsEmpty()) << halted().join('\n').toStdString();
+}
+
 TEST(FitDoubts, EscapeWhileTheFitGoesOnFromWhereItHaltedStopsTheFit)
 {
     SKIP_WITHOUT_SHARED_DATA();
