@@ -57,6 +57,7 @@ void TrimUngraftedPeaks()
     // The peaks of overlaid scans never take a line: they stay for the comparison with the overlaid scans.
     if (PeakList.RemoveIf([](const PeakRec& peak) { return peak.InCurrentPattern() && peak.LinePhase == 0; }) > 0) {
         PeakHeader.PeakPick = 0;
+        OwnEditedPeaks();
         AfterPeakChange();
     }
 }
@@ -71,6 +72,7 @@ bool MoveIndicesToNeighbour(int peak, int direction)
         return false;
     for (const auto index : {&PeakRec::H, &PeakRec::K, &PeakRec::L})
         std::swap(from.*index, to.*index);
+    OwnEditedPeaks();
     Notify(Changed::Peaks);
     return true;
 }

@@ -184,6 +184,32 @@ TEST(PeakIdTables, ShowTheLinesOfThePeaks)
     EXPECT_EQ(ExtendedIdTable().Row(1).Cells.last(), " ");
 }
 
+// Peaks kept hidden through the loading of this pattern are its own once the user edits them here: an analysis of it
+// takes them as they stand, where it would search the pattern in their place.
+TEST(PeakIdTables, AKeptListWhoseIndicesAreMovedOrWhoseUngraftedPeaksAreTrimmedIsThePatternsOwn)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    const auto keep = [] {
+        PeakList = {{.TwoTheta = 28.42F, .Height = 1100, .Background = 100, .H = 1},
+                    {.TwoTheta = 33, .Height = 600, .Background = 100}};
+        PeakListKeptFrom = "/lab/other.dif";
+    };
+    keep();
+    GraftIndices(); // the lines are matched to the peaks, which stay as they were found
+    EXPECT_EQ(PeakListKeptFrom, "/lab/other.dif");
+    TrimUngraftedPeaks();
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    EXPECT_EQ(EnsurePeakList(PeakListNeed::KeepLines), 1);
+    EXPECT_EQ(PeakList[1].TwoTheta, 28.42F);
+
+    keep();
+    ASSERT_TRUE(MoveIndicesToNeighbour(1, 1));
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    EXPECT_EQ(EnsurePeakList(PeakListNeed::KeepLines), 2);
+    EXPECT_EQ(PeakList[2].H, 1);
+}
+
 TEST(PeakIdTables, APeakKeepsItsPhaseWhenAnOverlayBeforeItIsRemoved)
 {
     LoadSilicon();

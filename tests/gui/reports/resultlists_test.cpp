@@ -106,6 +106,20 @@ TEST_F(ResultLists, ThePeakListSaysWhichPatternItsKeptPeaksWereFoundOn)
     EXPECT_FALSE(Find<QWidget>("KeptFrom").isVisible());
 }
 
+TEST_F(ResultLists, AnIndexTypedOnAKeptListMakesItThePatternsOwn)
+{
+    ASSERT_TRUE(ShowWindow(WindowId::xPID0));
+    PeakListKeptFrom = "/lab/dolomite.xy";
+    Notify(Changed::Peaks);
+    ClickRow("pList", 2);
+    Type("hkl(0)", "0"); // as it was
+    EXPECT_EQ(PeakListKeptFrom, "/lab/dolomite.xy");
+    Type("hkl(0)", "2");
+    EXPECT_EQ(PeakList[2].H, 2);
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    EXPECT_FALSE(Find<QWidget>("KeptFrom").isVisible());
+}
+
 TEST_F(ResultLists, APeakThatIsGoneGivesWayToTheLastPeakOrInTheIdReportsToTheFirst)
 {
     OverlaySilicon();

@@ -183,6 +183,7 @@ bool AddPickedPeak(Qt::KeyboardModifiers modifiers, int counts, float angle)
         return Refused();
     PeakHeader.PeakPick = PlaceFor(found.TwoTheta);
     PeakList.Insert(PeakHeader.PeakPick, found);
+    OwnEditedPeaks();
     Notify(Changed::Peaks);
     return true;
 }
@@ -204,6 +205,7 @@ int NudgePeak(int key, int peak)
         peak = PlaceFor(nudged.TwoTheta);
         PeakList.Insert(peak, nudged);
     }
+    OwnEditedPeaks();
     Notify(Changed::Peaks);
     return peak;
 }
@@ -212,6 +214,7 @@ void RemovePeakRecord(int peak)
 {
     PeakList.Remove(peak);
     PeakHeader.PeakPick = 0;
+    OwnEditedPeaks();
     Notify(Changed::Peaks);
 }
 

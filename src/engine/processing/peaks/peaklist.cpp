@@ -256,6 +256,11 @@ QString KeptPeaksNote()
                       CurrentScan.FileName);
 }
 
+void OwnEditedPeaks()
+{
+    PeakListKeptFrom.clear();
+}
+
 void MarkKeptPeaks(const QString& previous, const QString& current)
 {
     if (PeakList.Empty() || SamePath(PeakListKeptFrom, current))

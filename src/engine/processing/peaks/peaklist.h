@@ -58,6 +58,9 @@ enum class PeakListNeed {
 int OwnPeakCount();
 /// While the list is kept from another pattern, what its listings say of it; else an empty text.
 QString KeptPeaksNote();
+/// A list that the user edits by hand on the current pattern (a peak added, deleted or moved, indices typed) is that
+/// pattern's own from then on, though it was kept from another: its analyses take it as it stands.
+void OwnEditedPeaks();
 
 enum class PeakScope {
     Pattern,  ///< The current pattern's own peaks.

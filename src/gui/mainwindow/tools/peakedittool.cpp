@@ -30,7 +30,10 @@ void PeakEditTool::Drag(const PaneMouse& mouse)
         return;
     PeakRec& peak = PeakList[PeakHeader.PeakPick];
     peak.MarkerX = mouse.At.x();
-    peak.TwoTheta = ClampedPixelAngle(peak.MarkerX);
+    const float angle = ClampedPixelAngle(peak.MarkerX);
+    if (angle != peak.TwoTheta)
+        OwnEditedPeaks();
+    peak.TwoTheta = angle;
 }
 
 AfterRelease PeakEditTool::Release(const PaneMouse& mouse)

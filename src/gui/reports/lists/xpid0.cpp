@@ -144,7 +144,10 @@ private:
     NumberField& IndexBox(int number, int PeakRec::*index)
     {
         const Bound<double> value{[=, this] { return SelectedPeak().*index; },
-                                  [=, this](double typed) { SelectedPeak().*index = ToInt(typed); }};
+                                  [=, this](double typed) {
+                                      if (std::exchange(SelectedPeak().*index, ToInt(typed)) != ToInt(typed))
+                                          OwnEditedPeaks();
+                                  }};
         auto& box = Number(Indexed("hkl", number), value)
                         .Range(-LargestIndex, LargestIndex)
                         .Format([this](double shown) { return HasIndices() ? QString::number(shown) : QString(); })

@@ -1,6 +1,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/smoothing.h"
@@ -17,6 +18,7 @@
 #include "engine/services/view/viewrange.h"
 #include "engine/services/work/loadedscans.h"
 #include "numlib/signal/kalpha2.h"
+#include "platform/convert.h"
 #include "support/engine/countoperations.h"
 #include "support/engine/flatscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -24,9 +26,11 @@
 #include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -102,6 +106,43 @@ TEST_F(Editing, CtrlPlacesAPeakExactlyButNotOnAnother)
     PeakHeader.PeakPick = 2;
     EXPECT_TRUE(EditPeakAtMouse(Qt::RightButton, {}, {}));
     EXPECT_EQ(PeakList.Count(), 1);
+}
+
+TEST_F(Editing, AKeptListEditedByHandIsThePatternsOwnAndItsAnalysesKeepIt)
+{
+    // Peaks kept hidden through the loading of this pattern: an analysis would search it in their place, unless the
+    // user edited them here.
+    const auto keep = [] {
+        PeakList.Assign(
+            std::vector<PeakRec>{{.TwoTheta = 40, .FWHM = 0.1f, .Height = 400, .Area = 800, .Background = 100, .H = 1},
+                                 {.TwoTheta = 80, .FWHM = 0.1f, .Height = 300, .Area = 600, .Background = 100}});
+        PeakListKeptFrom = "/lab/other.dif";
+    };
+    const std::pair<const char*, std::function<bool()>> edits[]{
+        {"added", [] { return AddPickedPeak({}, 500, 59.98f); }},
+        {"nudged", [] { return NudgePeak(Qt::Key_Up, 1) == 1; }},
+        {"deleted", [] { return DeletePickedItem(2); }},
+    };
+    PlotState.ZoomTool = PlotTool::PeakEdit;
+    for (const auto& [what, edit] : edits) {
+        keep();
+        ASSERT_TRUE(edit()) << what;
+        EXPECT_TRUE(PeakListKeptFrom.isEmpty()) << what;
+        EXPECT_TRUE(KeptPeaksNote().isEmpty()) << what;
+        const std::vector<PeakRec> edited(PeakList.begin(), PeakList.end());
+        EXPECT_EQ(EnsurePeakList(PeakListNeed::Search), CountOf(edited)) << what;
+        EXPECT_TRUE(std::ranges::equal(PeakList, edited)) << what;
+    }
+
+    // What changes nothing leaves them the other pattern's, and the analysis searches this one.
+    keep();
+    EXPECT_FALSE(AddPickedPeak({}, 500, 40));
+    EXPECT_EQ(PeakListKeptFrom, "/lab/other.dif");
+    EnsurePeakList(PeakListNeed::Search);
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    ASSERT_FALSE(PeakList.Empty());
+    EXPECT_NEAR(PeakList[1].TwoTheta, Ka1Angle, 0.05);
+    EXPECT_TRUE(std::ranges::none_of(PeakList, [](const PeakRec& peak) { return peak.TwoTheta == 80; }));
 }
 
 TEST_F(Editing, OnAPatternLiftedInTheViewThePointerGivesTheCountsOfTheCurveUnderIt)

@@ -100,6 +100,20 @@ TEST_F(Tools, PeaksAreAddedDraggedPastEachOtherNudgedAndErased)
     EXPECT_TRUE(PeakList.Empty());
 }
 
+TEST_F(Tools, APeakOfAKeptListDraggedOnThePatternMakesTheListItsOwn)
+{
+    ChooseTool(PlotTool::PeakEdit);
+    Zoom.Click(Zoom.At(47.3, 3000));
+    ASSERT_EQ(PeakList.Count(), 1);
+    PeakListKeptFrom = "/lab/other.dif"; // kept hidden through the loading of this pattern
+    const float found = PeakList[1].TwoTheta;
+    Zoom.Click(Zoom.At(found, 3000)); // picked, and let go where it stands
+    EXPECT_EQ(PeakListKeptFrom, "/lab/other.dif");
+    Zoom.Drag(Zoom.At(found, 3000), Zoom.At(48, 3000));
+    EXPECT_NEAR(PeakList[1].TwoTheta, 48, Zoom.PixelWidth());
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+}
+
 TEST_F(Tools, WhatIsHiddenIsNeitherPickedNorErased)
 {
     ChooseTool(PlotTool::PeakEdit);
