@@ -82,6 +82,11 @@ void StatusLabel::resizeEvent(QResizeEvent* event)
     TipWhenCut();
 }
 
+QString StatusLabel::Shown() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, TextRoom().width());
+}
+
 void StatusLabel::paintEvent(QPaintEvent*)
 {
     const bool idleMirror = m_shows == Shows::Mirror && StatusLine().Mirrored.isEmpty();
@@ -89,8 +94,7 @@ void StatusLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     drawFrame(&painter);
     painter.setPen(ColorOf(idleMirror ? StatusTone::Idle : StatusLine().Tone, palette()));
-    painter.drawText(room, Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
+    painter.drawText(room, Qt::AlignVCenter | Qt::TextSingleLine, Shown());
 }
 
 GaugeBar::GaugeBar(QWidget* parent, GaugeStops stops) : QProgressBar(parent), m_stops(stops)

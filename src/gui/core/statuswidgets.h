@@ -24,6 +24,10 @@ public:
 
     explicit StatusLabel(Shows shows = Shows::Mirror);
 
+    /// The text as the line shows it: a text too long for it is cut at its end, so that what it says stays readable
+    /// from its start; the tip holds it whole.
+    QString Shown() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

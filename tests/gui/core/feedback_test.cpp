@@ -434,6 +434,10 @@ TEST_F(RealFeedback, AMessageThatTheLineCutsShortIsItsTipUntilTheLineHoldsItWhol
     QLabel& line = Find<QLabel>("Ready");
     ASSERT_LT(line.width(), line.fontMetrics().horizontalAdvance(note)) << "the line has room for the whole note";
     EXPECT_EQ(line.toolTip(), note);
+    const QString shown = dynamic_cast<StatusLabel&>(line).Shown();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(note.startsWith(shown.chopped(1)))
+        << "the line reads from the note's start up to where it is cut: " << shown.toStdString();
 
     ShowStatus(Status::Plain, "Ready");
     EXPECT_EQ(line.toolTip(), "") << "a text shown whole needs no tip";
