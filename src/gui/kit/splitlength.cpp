@@ -23,6 +23,17 @@ void PlaceDivider(QSplitter& split, int twips)
 
 } // namespace
 
+void GrowFirstPart(QSplitter& split, std::function<int()> pixels)
+{
+    QTimer::singleShot(0, &split, [&split, pixels = std::move(pixels)] {
+        const QList<int> sizes = split.sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        const int first = std::min(pixels(), total * 2 / 3);
+        if (first > sizes.value(0))
+            split.setSizes({first, total - first});
+    });
+}
+
 void PlaceFirstLength(QSplitter& split, int twips)
 {
     // The splitter has its size only once the window is laid out on the screen.

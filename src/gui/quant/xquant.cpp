@@ -55,6 +55,7 @@
 #include <QGuiApplication>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 
 #include <cmath>
@@ -205,6 +206,16 @@ public:
             *panes, []() -> int& { return QuantSetup.QuantWindow.PaneWidth; }, PaneWidths.first, PaneWidths.second);
         KeepFirstLength(
             *right, []() -> int& { return QuantSetup.QuantWindow.ListHeight; }, ListHeights.first, ListHeights.second);
+        // A list of more phases than its rows show grows to show them all, when it opens and when phases come.
+        const auto showPhases = [right, &phases, shown = std::make_shared<int>(0)] {
+            if (const int count = QuantPhaseCount(); count > *shown)
+                GrowFirstPart(*right, [&phases, count] {
+                    return phases.HeightOfRows(count) + phases.horizontalScrollBar()->sizeHint().height();
+                });
+            *shown = QuantPhaseCount();
+        };
+        showPhases();
+        On(Changed::Overlays, showPhases);
 
         // What the profiles and the corrections say against the weights stays beside them after the note has gone.
         auto& doubts = Label("Doubts", [this] { return m_doubts.join('\n'); }).Wrapped().VisibleIf([this] {

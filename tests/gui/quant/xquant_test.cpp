@@ -879,6 +879,33 @@ TEST(xQuant, ThePhaseListKeepsTheHeightThatItWasDraggedTo)
     EXPECT_NEAR(Find<TableView>("pList").height(), dragged, 1);
 }
 
+TEST(xQuant, APhaseListOfMorePhasesThanItsRowsShowGrowsToShowThemAllAndKeepsTheDraggedHeight)
+{
+    // Eight phases, a list at its shortest: once open, every phase is in sight; the setting keeps the user's height.
+    SetQuantPhases({{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 2}, {1, 3}, {1, 4}, {1, 5}},
+                   {{1, 1000}, {2, 1000}, {3, 1000}, {4, 1000}, {5, 1000}, {6, 1000}, {7, 1000}, {8, 1000}});
+    QuantSetup.QuantWindow = {.PaneWidth = 1500, .ListHeight = 1200};
+    ShowWindow(WindowId::xQuant);
+    Settle();
+    auto& phases = Find<TableView>("pList");
+    ASSERT_EQ(phases.model()->rowCount(), 8);
+    EXPECT_EQ(phases.verticalScrollBar()->maximum(), 0) << "rows hidden below the list";
+    EXPECT_EQ(QuantSetup.QuantWindow.ListHeight, 1200);
+
+    // Three more phases once it is open: it grows again, as far as two thirds of its splitter.
+    auto* split = qobject_cast<QSplitter*>(phases.parentWidget());
+    ASSERT_NE(split, nullptr);
+    for (int p = 9; p <= 11; ++p)
+        RefOverlay.Add({.Name = QString("Phase %1").arg(p), .ScaleBase = 100, .RIR = 1, .Density = 3});
+    Notify(Changed::Overlays);
+    Settle();
+    ASSERT_EQ(phases.model()->rowCount(), 11);
+    const int whole = split->sizes().value(0) + split->sizes().value(1);
+    EXPECT_TRUE(phases.verticalScrollBar()->maximum() == 0 || split->sizes().value(0) >= whole * 2 / 3 - 1)
+        << split->sizes().value(0) << " of " << whole;
+    DiscardWindows();
+}
+
 TEST(xQuant, SizesAndScalesOutsideWhatTheWindowOffersGoBackToTheirDefaults)
 {
     const QuantSetupRec kept = QuantSetup;
