@@ -20,6 +20,7 @@
 #include "engine/structures/formula.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/workspace/files/loader.h"
+#include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "indexingwindowstest.h"
 #include "numlib/cell/reflections.h"
@@ -524,6 +525,22 @@ TEST(CellWindow, ItsSymmetryChoicesStandBesideTheCellAndTheRowsBelowFollowThem)
     const int line = window->fontMetrics().height();
     const int blockBottom = std::max({cellBottom, BottomOf(*window, "optPrnt(2)"), BottomOf(*window, "sList")});
     EXPECT_LT(TopOf(*window, "Cutoff(0)") - blockBottom, 2 * line);
+    DiscardWindows();
+}
+
+TEST(CellWindow, ItOpensAsTallAsItsParametersNeedAndItsListingScrollsInTheSameRoom)
+{
+    OpenOnSiliconLines();
+    QWidget* window = FindWindow(WindowId::xCell);
+    ASSERT_TRUE(window);
+    const auto& pages = Find<QTabWidget>("Tabs");
+    const int line = window->fontMetrics().height();
+    const int pageBottom = pages.currentWidget()->mapTo(window, QPoint(0, pages.currentWidget()->height())).y();
+    EXPECT_LT(pageBottom - BottomOf(*window, "Formula"), 3 * line) << "blank room below the parameters";
+
+    auto& listing = Find<TableView>("pList");
+    ASSERT_GT(listing.model()->rowCount(), 5);
+    EXPECT_GE(listing.height(), listing.HeightOfRows(5)) << "the listing shows too few of its lines";
     DiscardWindows();
 }
 

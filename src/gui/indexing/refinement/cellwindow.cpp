@@ -110,7 +110,8 @@ public:
                 }),
                 Button("Refine", Str::Refine, [this] { Refine(); }).Default().EnabledIf(CanRefine), CloseButton()},
         });
-        Sizable(760, 600);
+        // As tall as the parameters need: the listing on the other page scrolls, and a taller window is the user's.
+        Sizable(760, 0);
         Key("Ctrl+G", ToggleResultOption);
         On(Changed::Fits, [this] { UpdateCell(); });
         // The cell's lines lie where the wavelength before put them: under another one, as a relabelled anode gives,
