@@ -1,5 +1,6 @@
 #include "gui/mainwindow/panes/plotfittings.h"
 
+#include "engine/model/colortables.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/overlays.h"
 #include "engine/workspace/sticks.h"
@@ -18,6 +19,16 @@ namespace {
 
 constexpr int Inset = 2; // pixels
 constexpr int LockSide = 22;
+constexpr int LegendOpacity = 200; // of 255: the curves under a legend show faintly, and do not cross its text
+
+/// The legends of the overlays stand on the plot's own ground, as a difference curve drawn at their height would
+/// otherwise run through their names.
+QColor LegendGround()
+{
+    QColor ground = ToQColor(DisplayColors.Palette[PlotColor::PatternBackground]);
+    ground.setAlpha(LegendOpacity);
+    return ground;
+}
 
 void SetColors(QLabel& label, const QColor& text, const QColor& ground = {})
 {
@@ -134,7 +145,7 @@ void PlotFittings::ShowTagHits(int top)
         LabelField& tag = TagLabel(index);
         tag.Refresh();
         tag.adjustSize();
-        SetColors(tag, ToQColor(RefOverlay[overlays[index]].Color));
+        SetColors(tag, ToQColor(RefOverlay[overlays[index]].Color), LegendGround());
         const int room = m_pane.width() - tag.width();
         const LegendPlace place = MainLayout.LegendPosition;
         const int left = place == LegendPlace::Left ? Inset : place == LegendPlace::Middle ? room / 2 : room - Inset;

@@ -87,6 +87,32 @@ TEST_F(References, TagsNameTheTickedOverlaysAndThePaletteErasesThem)
     EXPECT_FALSE(Find("TagHit(1)").isVisible());
 }
 
+TEST_F(References, ACurveUnderATagDoesNotRunThroughItsName)
+{
+    // Silicon's strongest line, white, cut off at the pane's top under the legend at the upper left; the tag is green.
+    Prefs.TackNewOverlays = true;
+    OverlaySilicon();
+    Click("TagOK(1)");
+    ZoomTo(28.38, 40, 2000);
+    const QWidget& tag = Find("TagHit(1)");
+    ASSERT_TRUE(tag.isVisible());
+    const QRect box = tag.geometry();
+    ASSERT_TRUE(box.contains(QPoint(Zoom.At(28.44, 0).x(), box.center().y()))) << "the line passes under the tag";
+
+    // The blue of the white line, which the tag's green text lacks, inside the tag and just below it.
+    const QImage look = Zoom.Look();
+    const auto bluest = [&look](const QRect& area) {
+        int most = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                most = std::max(most, qBlue(look.pixel(x, y)));
+        return most;
+    };
+    const int below = bluest(box.translated(0, box.height() + 10));
+    ASSERT_GT(below, 100) << "the line is drawn below the tag";
+    EXPECT_LT(bluest(box), below / 2);
+}
+
 TEST_F(References, TheSideListShowsItsKindAndOnlyAMovableOneFillsTheRow)
 {
     OverlaySilicon();
