@@ -599,5 +599,38 @@ TEST(Displacement, IsEstimatedFromThePatternsOwnPeaksNotFromThoseOfOverlaidScans
     EXPECT_EQ(PeakList.Count(), 8);
 }
 
+TEST(Displacement, IsEstimatedFromThePatternsOwnPeaksWhileAListKeptFromAnotherWaitsForIt)
+{
+    std::vector<Gaussian> shifted;
+    OverlayRec& overlay = RefOverlay.Add();
+    for (const double angle : {30, 60, 90, 120}) {
+        shifted.push_back({angle + 0.2 * std::cos(Scalar::Theta(angle)), 200 * (150 - angle)});
+        overlay.Lines.push_back({.D = TwoThetaToD(angle), .Intensity = 100});
+    }
+    InstallPattern(GaussianScan(shifted, 20, 130));
+    OverlayIndex = 1;
+    // Peaks kept hidden through the loading of this pattern, which lie where its lines would be undisplaced.
+    const std::vector<PeakRec> kept{{.TwoTheta = 30, .Height = 900, .Area = 900, .Background = 10, .H = 1},
+                                    {.TwoTheta = 60, .Height = 900, .Area = 900, .Background = 10},
+                                    {.TwoTheta = 90, .Height = 900, .Area = 900, .Background = 10}};
+    const auto keep = [&] {
+        PeakList.Assign(kept);
+        PeakListKeptFrom = "/lab/other.dif";
+        PeakHeader.LineMatch = 1;
+    };
+    keep();
+    EXPECT_NEAR(AutoDisplacement(), 0.2, 0.01);
+    EXPECT_TRUE(std::ranges::equal(PeakList, kept));
+    EXPECT_EQ(PeakListKeptFrom, "/lab/other.dif");
+    EXPECT_EQ(PeakHeader.LineMatch, 1);
+
+    // Nor is it lost where this pattern has no peak to estimate from.
+    InstallPattern(GaussianScan({}, 20, 130));
+    keep();
+    EXPECT_EQ(AutoDisplacement(), 0);
+    EXPECT_TRUE(std::ranges::equal(PeakList, kept));
+    EXPECT_EQ(PeakListKeptFrom, "/lab/other.dif");
+}
+
 } // namespace
 } // namespace kelo

@@ -37,6 +37,9 @@ float AutoDisplacement(QStringList* doubts)
 {
     // The pattern's own peaks: those of the overlaid scans are other measurements', which it does not correct.
     const bool hadPeaks = OwnPeakCount() > 0;
+    // A list kept hidden from another pattern gives way to this one's peaks for the estimate, and comes back after it
+    // as the list that was there.
+    const KeptPeakList kept;
     if (!RefOverlay.Has(OverlayIndex) || EnsurePeakList(PeakListNeed::Search) == 0)
         return 0;
     ReflList lines;
@@ -53,7 +56,7 @@ float AutoDisplacement(QStringList* doubts)
         else
             PatternNote(said);
     }
-    if (!hadPeaks)
+    if (!hadPeaks && !kept.Held())
         ReplaceCurrentPatternPeaks({});
     return displacement;
 }

@@ -261,6 +261,27 @@ void OwnEditedPeaks()
     PeakListKeptFrom.clear();
 }
 
+KeptPeakList::KeptPeakList() : m_from(PeakListKeptFrom)
+{
+    if (Held()) {
+        m_peaks.assign(PeakList.begin(), PeakList.end());
+        m_lineMatch = PeakHeader.LineMatch;
+    }
+}
+
+KeptPeakList::~KeptPeakList()
+{
+    if (!Held())
+        return;
+    PeakHeader.PeakPick = 0;
+    PeakHeader.LineMatch = m_lineMatch;
+    PeakList.Assign(m_peaks);
+    PeakListKeptFrom = m_from;
+    UnloadPeakWindows(PeakChange::PeaksRecomputed);
+    ResetPeakViews(); // the lines refer to the peaks by their numbers
+    Notify(Changed::Peaks);
+}
+
 void MarkKeptPeaks(const QString& previous, const QString& current)
 {
     if (PeakList.Empty() || SamePath(PeakListKeptFrom, current))

@@ -58,6 +58,24 @@ enum class PeakListNeed {
 int OwnPeakCount();
 /// While the list is kept from another pattern, what its listings say of it; else an empty text.
 QString KeptPeaksNote();
+/// While it lives, a list kept from another pattern may give way to the current pattern's peaks; as it ends, that list
+/// is back in their place, still the other pattern's.
+class KeptPeakList {
+public:
+    KeptPeakList();
+    ~KeptPeakList();
+    KeptPeakList(const KeptPeakList&) = delete;
+    KeptPeakList& operator=(const KeptPeakList&) = delete;
+
+    /// Whether a list kept from another pattern comes back.
+    bool Held() const { return !m_from.isEmpty(); }
+
+private:
+    QString m_from;
+    std::vector<PeakRec> m_peaks;
+    int m_lineMatch = 0;
+};
+
 /// A list that the user edits by hand on the current pattern (a peak added, deleted or moved, indices typed) is that
 /// pattern's own from then on, though it was kept from another: its analyses take it as it stands.
 void OwnEditedPeaks();
