@@ -672,11 +672,31 @@ TEST(Combining, ASumTakesTheOverlayAsItIsShownWhereBothHavePoints)
     overlay.FileName = "quartz.raw";
     overlay.ScanScale = 0.5F;
     overlay.CountOffset = 100;
+    User().Statuses.clear();
     ASSERT_TRUE(CombineScans(Combination::Sum, 2));
     EXPECT_EQ(CurrentScan.FileName, "quartz+sample.dif");
     EXPECT_EQ(CurrentScan.StartAngle, 40);
     EXPECT_EQ(CurrentScan.NumPoints(), 1001);
     EXPECT_EQ(CountsAt(47.30), 5900);
+    // The pattern's counts of 20-40° are gone with the sum.
+    EXPECT_EQ(User().LastStatus(),
+              "[quartz+sample.dif] Covers Only 40.00-60.00°, Where the Scans Overlap: the Counts of [sample.xy] Beyond "
+              "Were Left Out!");
+    // An overlay that covers the pattern, on a grid of its own, leaves none out.
+    for (const float shift : {0.0F, 0.013F}) {
+        LoadSilicon();
+        DropOverlaidScans();
+        AddOverlaidScan(Flat(400, 10, 80));
+        PatternRecs(2).StartAngle += shift;
+        PatternRecs(2).UpdateExtent();
+        User().Statuses.clear();
+        ASSERT_TRUE(CombineScans(Combination::Sum, 2));
+        EXPECT_TRUE(User().Statuses.empty()) << shift << ": " << User().LastStatus().toStdString();
+    }
+    LoadSilicon();
+    DropOverlaidScans();
+    AddOverlaidScan(Flat(400, 40, 80));
+    PatternRecs(2).ScanScale = 0.5F;
 
     PatternRecs(2).CountOffset = 10000;
     EXPECT_FALSE(CombineScans(Combination::Difference, 2));

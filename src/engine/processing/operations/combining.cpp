@@ -14,6 +14,7 @@
 #include "engine/services/work/loadedscans.h"
 #include "numlib/vectorregisters.h"
 #include "platform/convert.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/random.h"
 
@@ -123,6 +124,15 @@ bool CombineScans(Combination combination, int scan)
 
     const QChar sign = combination == Combination::Sum ? u'+' : u'-';
     result.FileName = BaseName(other.FileName) + sign + BaseName(CurrentScan.FileName) + ".dif";
+    result.UpdateExtent();
+    // Only where the scans overlap do both have counts: the pattern's counts beyond are left out of the new one, all
+    // but those within a step of its ends, which the grid of the overlaid scan does not reach.
+    const double slack = (1 + SamePoint) * result.StepSize;
+    if (result.StartAngle - CurrentScan.StartAngle > slack || CurrentScan.EndAngle - result.EndAngle > slack)
+        ShowStatus(Status::Logged,
+                   ResTextSub(Str::CombinedOnlyWhereScansOverlap, result.FileName,
+                              Format(result.StartAngle, "#0.00") + '-' + Format(result.EndAngle, "#0.00"),
+                              CurrentScan.FileName));
     WarnOfAnotherAnode(CurrentScan.Anode, std::span(&other, 1));
     InstallOnNewPoints(std::move(result));
     return true;
