@@ -26,6 +26,13 @@ constexpr double LengthTolerance = 5e-4; // Å
 constexpr double AngleTolerance = 5e-3;  // degrees
 constexpr double PositionTolerance = 2e-4;
 constexpr double DensityTolerance = 2e-4; // g/cm³, given with four decimals
+// An occupancy takes five columns, three decimals below 10, and a displacement value eight, with at least three
+// decimals below 10000: half of the last decimal kept, and a little for the rounding of a float. The file floors an
+// occupancy at 0.001 and cuts a value too wide for its columns, so values below and beyond those are not compared.
+constexpr double ValueTolerance = 6e-4;
+constexpr float SmallestWrittenOccupancy = 0.001F;
+constexpr float WidestOccupancy = 10000;
+constexpr float WidestDisplacement = 1e6F;
 constexpr int MostGroupNumber = 230;
 
 /// What a structure file gives of a structure.
@@ -78,6 +85,25 @@ bool Near(double a, double b, double tolerance)
     return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
 }
 
+/// Whether a value of the record is the one that the file wrote for it, where the file can hold it.
+bool Written(float stored, float written, float widest)
+{
+    return !(std::abs(stored) < widest) || Near(stored, written, ValueTolerance);
+}
+
+/// Whether the occupancy and the displacement values of an atom of the record are those that the file wrote.
+bool ValuesAgree(const AtomRec& stored, const AtomRec& written)
+{
+    if (written.Occupancy > SmallestWrittenOccupancy && !Written(stored.Occupancy, written.Occupancy, WidestOccupancy))
+        return false;
+    if (written.IsIsotropic())
+        return !written.BisoGiven || Written(stored.Biso, written.Biso, WidestDisplacement);
+    for (std::size_t j = 0; j < stored.Aniso.size(); ++j)
+        if (!Written(stored.Aniso[j], written.Aniso[j], WidestDisplacement))
+            return false;
+    return true;
+}
+
 bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& phase)
 {
     for (std::size_t i = 0; i < 3; ++i)
@@ -97,10 +123,15 @@ bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& pha
         return false;
     if (int(file.Atoms.size()) != phase.AtomCount())
         return false;
-    for (int i = 1; i <= phase.AtomCount(); ++i)
+    for (int i = 1; i <= phase.AtomCount(); ++i) {
+        const AtomRec& stored = phase.Atoms[i];
+        const AtomRec& written = file.Atoms[std::size_t(i - 1)];
         for (std::size_t k = 0; k < 3; ++k)
-            if (std::abs(phase.Atoms[i].Xyz[k] - file.Atoms[std::size_t(i - 1)].Xyz[k]) > PositionTolerance)
+            if (std::abs(stored.Xyz[k] - written.Xyz[k]) > PositionTolerance)
                 return false;
+        if (!ValuesAgree(stored, written))
+            return false;
+    }
     return true;
 }
 

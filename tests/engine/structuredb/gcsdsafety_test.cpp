@@ -1015,6 +1015,50 @@ TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)
     GcsdEntry denser = entries[1];
     denser.Density += 0.01F;
     EXPECT_TRUE(StructFileDisagreement(path, denser, original).has_value());
+    // An occupancy or a displacement value changed in the atoms part, of an isotropic atom and of an anisotropic one.
+    bool isotropic = false;
+    bool anisotropic = false;
+    for (const GcsdEntry& entry : entries) {
+        const GcsdRecord record = ReadGcsdStructure(path, entry);
+        const AtomRec& atom = record.Phase.Atoms[1];
+        const bool iso = atom.IsIsotropic();
+        if ((iso && isotropic) || (!iso && anisotropic))
+            continue;
+        (iso ? isotropic : anisotropic) = true;
+        SCOPED_TRACE(iso ? "isotropic" : "anisotropic");
+        for (const auto& change : std::vector<std::function<void(AtomRec&)>>{
+                 [](AtomRec& a) { a.Occupancy *= 0.5F; },
+                 [](AtomRec& a) { (a.IsIsotropic() ? a.Biso : a.Aniso[0]) += 0.01F; },
+                 [](AtomRec& a) { (a.IsIsotropic() ? a.Biso : a.Aniso[2]) *= 3; },
+             }) {
+            GcsdRecord damaged = record;
+            change(damaged.Phase.Atoms[1]);
+            EXPECT_TRUE(StructFileDisagreement(path, entry, damaged).has_value());
+        }
+    }
+    EXPECT_TRUE(isotropic && anisotropic);
+}
+
+TEST_F(GcsdSafety, AnOccupancyOrBThatItsStructureFileCannotHoldExactlyIsNoDisagreement)
+{
+    // The structure file floors an occupancy at 0.001 and cuts a value wider than its columns: a record of such
+    // values agrees with its file.
+    const QString path = CsdFile("wide.csd");
+    CreateGcsd(path, 1);
+    const std::pair<float, float> values[] = {
+        {0.0004F, 0.5F}, {12.3456F, 1234.5678F}, {54321, 98765.4F}, {1.5e6F, 5e6F}, {1, 0}, {0.3333333F, 12345678}};
+    int i = 0;
+    for (const auto& [occupancy, b] : values) {
+        Structure s = Salt(5.0F + 0.1F * float(i));
+        for (AtomRec& atom : s.Atoms) {
+            atom.Occupancy = occupancy;
+            atom.Biso = b;
+            atom.BisoGiven = b > 0;
+        }
+        AddCSDPhase(path, s, {QString("wide %1").arg(++i), "Na Cl"});
+    }
+    for (const GcsdEntry& entry : ReadGcsdDirectory(path))
+        EXPECT_EQ(StructFileDisagreement(path, entry, ReadGcsdStructure(path, entry)), std::nullopt) << entry.Number;
 }
 
 TEST_F(GcsdSafety, ARecordOnAUserGroupThatADeletionMovedIsTold)
