@@ -142,6 +142,8 @@ void XmlSaveDIList(XmlNode& parent, std::span<const LineRec> lines, const DIList
         list.SetAttr("id", label);
     if (!options.Replace)
         list.SetAttr("Date", XmlNow());
+    if (!options.Note.isEmpty())
+        list.Add("Note", options.Note);
 
     for (int number = 0; const LineRec& line : lines) {
         // A weak line keeps the digits that it needs: a reader drops a line of no intensity.

@@ -16,6 +16,8 @@ struct DIListOptions {
     float RIR = 0;
     /// Takes the place of the parent's list, whatever its label. Otherwise only a list of the same label is replaced.
     bool Replace = false;
+    /// What the lines are not, as a "Note" before them, which readers of the lines pass over.
+    QString Note = {};
 };
 
 void XmlSaveDIList(XmlNode& parent, std::span<const LineRec> lines, const DIListOptions& options);

@@ -31,6 +31,8 @@
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/linecontent.h"
+#include "engine/xmlfiles/patterncontent.h"
 #include "numlib/maths/scalar.h"
 #include "platform/textfile.h"
 #include "support/engine/densitysource.h"
@@ -153,6 +155,44 @@ TEST(PeakTable, APeakOfAnOverlaidScanHasTheDSpacingAndSizeOfThatScansWavelengthW
     EXPECT_EQ(FormatDSpacing(list->Lines[1].D), "1.9693");
     EXPECT_FLOAT_EQ(list->Lines[0].TwoTheta, 25.25F);
     EXPECT_NEAR(list->Lines[1].TwoTheta, 46.05, 0.01);
+}
+
+// Peaks kept hidden through the loading of this pattern are saved under its name: the documents say whose they are,
+// as the printed and listed reports do, and their lines read back as before.
+TEST(PeakTable, AListKeptFromAnotherPatternSaysSoInItsDocuments)
+{
+    LoadSilicon();
+    PeakList = {{.TwoTheta = 28.44F, .Height = 1100, .Background = 100}, {.TwoTheta = 47.3F, .Height = 600}};
+    const auto notes = [](const XmlNode& list) {
+        QStringList texts;
+        for (const XmlNode* note : list.All("Note"))
+            texts << note->Text;
+        return texts;
+    };
+    for (const bool kept : {false, true}) {
+        PeakListKeptFrom = kept ? "/lab/dolomite.xy" : "";
+        const QString said = "The Listed Peaks Were Found on [dolomite.xy], Not on [" + CurrentScan.FileName +
+                             "]: Find the Peaks of [" + CurrentScan.FileName + "] First!";
+        for (const PeakContent content : {PeakContent::Search, PeakContent::IdCompact, PeakContent::Comparison}) {
+            const QString path = Scratch(QString("peaks%1%2.xml").arg(int(content)).arg(kept));
+            ASSERT_TRUE(XmlSavePeaks(path, content));
+            const XmlNode root = OpenXmlDocument(path).value();
+            const auto saved = root.Descendants(
+                QStringList{"PeakSearch", "Peak-ID-Extended", "Peak-ID-Compact", "PeakComparison"}[int(content)]);
+            ASSERT_EQ(saved.size(), 1U);
+            EXPECT_EQ(notes(*saved[0]).contains(said), kept) << notes(*saved[0]).join('|').toStdString();
+            EXPECT_EQ(saved[0]->All("Peak").size(), 2U);
+        }
+        const QString path = Scratch(QString("lines%1.xml").arg(kept));
+        ASSERT_TRUE(XmlSavePeaksAsDIList(path));
+        const XmlNode root = OpenXmlDocument(path).value();
+        const std::optional<OverlayRec> lines = XmlDIOverlay(*XmlFindPatternNode(root), path);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(lines->Lines.size(), 2U);
+        const auto saved = root.Descendants("d-I-List");
+        ASSERT_EQ(saved.size(), 1U);
+        EXPECT_EQ(notes(*saved[0]), kept ? QStringList{said} : QStringList());
+    }
 }
 
 TEST(PeakIdTables, ShowTheLinesOfThePeaks)

@@ -60,6 +60,9 @@ void AddSearchParameters(XmlNode& list, PeakContent content)
     if (content == PeakContent::Search && HasPeakOption(EstimateFwhm | EstimateSize))
         units += ", " + GetResText(Str::SizeUnit) + ' ' + XmlUnitName(Prefs.SizeUnit);
     list.Add("Note", units);
+    // Peaks kept from another pattern are saved under this one's: the list says whose they are.
+    if (const QString kept = KeptPeaksNote(); !kept.isEmpty())
+        list.Add("Note", kept);
 }
 
 /// Writes the elements "Peak" of one kind of list.
@@ -203,7 +206,8 @@ bool XmlSavePeaksAsDIList(const QString& path)
         return false;
     }
     return WriteIntoXml(path, "xmq", [&](XmlNode& root) {
-        XmlSaveDIList(XmlCurrentPattern(root), lines, {.Scale = 100.0F / XmlLineList::Top, .Replace = true});
+        XmlSaveDIList(XmlCurrentPattern(root), lines,
+                      {.Scale = 100.0F / XmlLineList::Top, .Replace = true, .Note = KeptPeaksNote()});
     });
 }
 
