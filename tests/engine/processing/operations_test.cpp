@@ -93,6 +93,28 @@ TEST(Intensities, SlitAndLpConversionsKeepTheTopAndAreReversible)
     LPCorrection();
     EXPECT_NEAR(CountsAt(56.12), 3100, 2);
 
+    // At 0 degrees the LP factor is 0: the count there goes with it, and the scan keeps its shape and its largest
+    // count.
+    for (const bool overlaid : {false, true}) {
+        InstallPattern(Flat(1000, 0.02F, 60));
+        LPCorrection();
+        const CountArray expected = WorkCounts;
+        LPCorrection();
+        InstallPattern(Flat(1000, 0, 60));
+        if (overlaid)
+            AddOverlaidScan(Flat(1000, 0, 60));
+        LPCorrection();
+        const Pattern& corrected = PatternRecs(overlaid ? 2 : 1);
+        EXPECT_EQ(corrected.Counts[0], 0) << overlaid;
+        EXPECT_EQ(std::vector<int>(corrected.Counts.begin() + 1, corrected.Counts.end()),
+                  std::vector<int>(expected.begin(), expected.end()))
+            << overlaid;
+        LPCorrection();
+        EXPECT_EQ(PatternRecs(overlaid ? 2 : 1).Counts[0], 0) << overlaid;
+        DropOverlaidScans();
+    }
+    LoadSilicon();
+
     // An overlaid scan from 0 degrees has no factor there, and is left in the slit mode that it had.
     const Pattern fromZero = Flat(100, 0, 30);
     AddOverlaidScan(fromZero);

@@ -170,7 +170,12 @@ void SlitConvert(SlitConversion direction)
 void LPCorrection()
 {
     const bool correcting = !LPState;
+    // At 0 and 180 degrees the factor is 0, which LPFactor gives as 1: such a count, kept whole beside counts taken
+    // down to a ten-thousandth of theirs at the lowest angles, would become the largest and take the scan down with it.
+    // It goes to 0, as the factor does, and stays so when the correction is taken off.
     const auto factorAt = [correcting](float angle) {
+        if (!(angle > 0 && angle < 180))
+            return correcting ? 0.0F : 1.0F;
         return correcting ? LPFactor(true, angle) : 1 / LPFactor(true, angle);
     };
     for (int number = 1; number <= ScanCount(); ++number) {
