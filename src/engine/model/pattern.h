@@ -39,9 +39,9 @@ struct ScanFitSlots {
     List<FitProfileRec> Profiles; // from 0; at most ScanFitSlotCount
     BackCoefficients BackCoef{};
     float RValue = 0; // a fraction; 0 when not refined
-    /// Where the profiles miss more of the scan's counts than counting explains, the doubt that names the range, or
-    /// that the counts have been corrected since the fit; kept with the fit, not in work files: a scan read back has
-    /// its doubt again once it is fitted again.
+    /// Where the profiles miss more of the scan's counts than counting explains, or halted short of their minimum, the
+    /// doubt that names the range, or that the counts have been corrected since the fit; kept with the fit, also in
+    /// work files.
     QString Doubt;
 };
 

@@ -274,6 +274,30 @@ TEST(SwapScan, AWorkFileGivesBackTheFitAndBackgroundThatAnOverlaidScanTookAlong)
     EXPECT_FALSE(HasBackground());
 }
 
+TEST(SwapScan, AWorkFileKeepsWhatEachScansOwnFitSaysAgainstItsFigures)
+{
+    // As a fit of every scan leaves the records: the pattern's fit sound, an overlaid scan's halted short.
+    LoadSilicon();
+    FitProfile.Add({.TwoTheta = 28.44F});
+    PublishFits();
+    Overlay("other sample");
+    ASSERT_EQ(ScanCount(), 2);
+    const QString halted = "Profiles of 27.000-30.000° Halted Short of Their Minimum: ...";
+    PatternRecs(2).ScanFits.Profiles = {FitProfileRec{.TwoTheta = 28.45F}};
+    PatternRecs(2).ScanFits.Doubt = halted;
+    CurrentScan.ScanFits.Doubt.clear();
+    const QString path = Scratch("doubted.sav");
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
+
+    // Read again over work whose own fit is doubted: the file's say what they said.
+    CurrentScan.ScanFits.Doubt = "a doubt of this run's fit";
+    PatternRecs(2).ScanFits.Doubt.clear();
+    ASSERT_TRUE(ReadWorkFile(path));
+    ASSERT_EQ(ScanCount(), 2);
+    EXPECT_EQ(PatternRecs(2).ScanFits.Doubt, halted);
+    EXPECT_EQ(CurrentScan.ScanFits.Doubt, "");
+}
+
 TEST(SwapScan, AFitMatchedOrRefinedSinceItWasStoredComesBackWhole)
 {
     // As the quantification matches the profiles to the phases' lines and refines their areas.

@@ -135,6 +135,16 @@ void XferCurve(Codec& c, CountArray& curve, int points, bool required)
         curve.resize(static_cast<std::size_t>(points));
 }
 
+/// The doubt of the fit that the scan's record keeps, or, where the file does not hold it, none.
+void XferFitDoubt(Codec& c, Pattern& scan, bool held)
+{
+    QString& doubt = scan.ScanFits.Doubt;
+    if (held)
+        c.Utf8(doubt);
+    else
+        doubt.clear();
+}
+
 const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                           Pattern& current = c.Use(CurrentScan);
                           List<Pattern>& overlaid = c.Use(OverlaidScans);
@@ -185,6 +195,12 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                               for (Pattern& scan : overlaid)
                                   XferOwnPart(c, scan,
                                               [&](SwappedOutResults& results) { XferFitHalts(c, results.FitGroups); });
+                          // What each scan's own fit says against its figures, as a halt short of its minimum or
+                          // counts changed since, the current pattern's first; a file written before says nothing.
+                          const bool doubts = !c.Reading() || !c.AtEnd();
+                          XferFitDoubt(c, current, doubts);
+                          for (Pattern& scan : overlaid)
+                              XferFitDoubt(c, scan, doubts);
                       }};
 
 const WorkChunk background{
