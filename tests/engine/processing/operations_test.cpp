@@ -725,6 +725,33 @@ TEST(Combining, ASumTakesTheOverlayAsItIsShownWhereBothHavePoints)
     EXPECT_EQ(User().LastMessage(), "Difference's Too Small - Conversion Cancelled!");
 }
 
+TEST(Combining, TheDifferencePatternIsTheDifferenceCurveAsShown)
+{
+    // A removal's undo copy holds the counts before it: what it took is the copy less the counts, as the reversed
+    // difference curve shows it.
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        const QScopedValueRollback<bool> view(PlotState.ReverseDifference, reversed);
+        InstallPattern(Flat(100, 20, 60));
+        const Pattern peak = GaussianScan({{40, 500}});
+        UndoCounts = reversed ? peak.Counts : WorkCounts;
+        WorkCounts = reversed ? WorkCounts : peak.Counts;
+        UndoState = UndoStage::Undone;
+        ASSERT_TRUE(DifferenceFromUndo());
+        EXPECT_EQ(CountsAt(40), 500);
+        EXPECT_EQ(CountsAt(30), 0);
+        // The other way round the curve lies below its zero line: no counts to keep.
+        PlotState.ReverseDifference = !reversed;
+        UndoCounts = peak.Counts;
+        WorkCounts = Flat(100, 20, 60).Counts;
+        if (!reversed)
+            std::swap(UndoCounts, WorkCounts);
+        EXPECT_FALSE(DifferenceFromUndo());
+        EXPECT_EQ(User().LastMessage(), "Difference's Too Small - Conversion Cancelled!");
+    }
+    EraseOops();
+}
+
 TEST(Combining, MergingFollowsItsRuleTheCountTimeAndBridgesGaps)
 {
     Prefs.NoiseSigma = 0;
