@@ -95,7 +95,9 @@ bool ReadPeakFile(const QString& name)
     PeakHeader = file->Header;
     PeakHeader.PeakPick = 0;
     PeakList = file->Peaks;
-    PeakListKeptFrom.clear(); // read for this pattern
+    // Peaks that the file says were found on another pattern are that pattern's, unless it is the current one.
+    const QString current = ScanCount() > 0 ? CurrentScan.Folder + CurrentScan.FileName : QString();
+    PeakListKeptFrom = PeakList.Empty() || SamePath(file->KeptFrom, current) ? QString() : file->KeptFrom;
     PaintList = file->Paints;
     CalibSet.MatchCount = 0; // the matches refer to the old peaks by number
     Refl.Clear();
@@ -105,7 +107,9 @@ bool ReadPeakFile(const QString& name)
 
 bool SavePeakFile(const QString& path)
 {
-    return WriteOutput(path, [&] { SaveBytes(path, Encode(PeakFile{PeakHeader, PeakList, PaintList})); });
+    return WriteOutput(path, [&] {
+        SaveBytes(path, Encode(PeakFile{PeakHeader, PeakList, PaintList, PeakListKeptFrom}));
+    });
 }
 
 bool ReadProfileFile(const QString& name)

@@ -48,6 +48,10 @@ void XferPeaks(Codec& c, PeakHeaderRec& header, NumberedList<PeakRec>& peaks, Nu
 void Xfer(Codec& c, PeakFile& file)
 {
     XferPeaks(c.Tag("R5"), file.Header, file.Peaks, file.Paints);
+    // Only a list kept from another pattern says so, after all that the file held before: a reader that knows the
+    // layout without it reads the rest as it always did.
+    if (c.Reading() ? !c.AtEnd() : !file.KeptFrom.isEmpty())
+        c.Utf8(file.KeptFrom);
 }
 
 } // namespace kelo

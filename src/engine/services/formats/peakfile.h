@@ -3,6 +3,8 @@
 
 #include "engine/model/peaks.h"
 
+#include <QString>
+
 namespace kelo {
 
 class Codec;
@@ -11,6 +13,8 @@ struct PeakFile {
     PeakHeaderRec Header;
     NumberedList<PeakRec> Peaks;
     NumberedList<PaintRec> Paints;
+    /// The pattern that the peaks were found on, where they are listed for another; empty for the pattern's own.
+    QString KeptFrom = {};
 };
 
 /// 100 bytes, with the counts of the lists that follow it.

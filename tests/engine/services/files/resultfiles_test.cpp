@@ -2,7 +2,9 @@
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/macros.h"
+#include "engine/model/peaks.h"
 #include "engine/model/phasereport.h"
+#include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/simsettings.h"
 #include "engine/services/files/idreportfile.h"
@@ -56,6 +58,36 @@ TEST(PeakFile, HasItsFixedLayoutAndIsReadWholeOrNotAtAll)
     EXPECT_TRUE(PeakList.Empty());
     EXPECT_TRUE(ReadPeakFile("Sample.pks"));
     EXPECT_EQ(PeakList, saved);
+}
+
+TEST(PeakFile, OfAListKeptFromAnotherPatternNamesThatPatternAndReadsBackAsItsPeaks)
+{
+    ShowSampleScan();
+    PeakList = {PeakRec{.TwoTheta = 20.5F, .Height = 700}};
+    ASSERT_TRUE(SavePeakFile(Scratch("own.pks")));
+    const QByteArray own = BytesOf(Scratch("own.pks"));
+    EXPECT_EQ(own.size(), 2 + 100 + 2 * 52 + 60) << "the pattern's own peaks keep the layout";
+
+    // Kept hidden through the loading of this pattern, the peaks of dolomite are saved with its path after the rest.
+    PeakListKeptFrom = "/lab/dolomite.xy";
+    ASSERT_TRUE(SavePeakFile(Scratch("kept.pks")));
+    const QByteArray kept = BytesOf(Scratch("kept.pks"));
+    EXPECT_TRUE(kept.startsWith(own));
+    EXPECT_EQ(kept.size(), own.size() + 4 + 16);
+
+    PeakListKeptFrom.clear();
+    ASSERT_TRUE(ReadPeakFile(Scratch("kept.pks")));
+    EXPECT_EQ(PeakList[1].Height, 700);
+    EXPECT_EQ(PeakListKeptFrom, "/lab/dolomite.xy");
+    ASSERT_TRUE(ReadPeakFile(Scratch("own.pks")));
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+
+    // Read where the pattern that they were found on is the current one, they are its own again.
+    PeakListKeptFrom = CurrentScan.Folder + CurrentScan.FileName;
+    ASSERT_TRUE(SavePeakFile(Scratch("back.pks")));
+    PeakListKeptFrom = "/lab/dolomite.xy";
+    ASSERT_TRUE(ReadPeakFile(Scratch("back.pks")));
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
 }
 
 TEST(FitFile, HasItsFixedLayoutAndNeedsAPatternThatCoversIt)
