@@ -215,15 +215,19 @@ std::vector<StoredRecord> ReadAll(const QString& gcsdPath)
     return all;
 }
 
-void RewriteEntry(const QString& gcsdPath, int record, const GcsdEntry& entry)
+/// Writes the entries in place of their records, all together or none: a program killed at any step leaves every
+/// record as it was or every one changed.
+void RewriteEntries(const QString& gcsdPath, const std::vector<std::pair<int, GcsdEntry>>& changed)
 {
-    QFile file(GcsdPartPath(gcsdPath, GcsdPart::Directory));
-    Codec c;
-    GcsdEntry copy = entry;
-    c.Put(copy);
-    if (!file.open(QIODevice::ReadWrite) || !file.seek(GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize) ||
-        file.write(c.Bytes()) != GcsdEntrySize || !file.flush())
-        ThrowFileError(file, file.fileName());
+    FileSwap swap;
+    for (const auto& [record, entry] : changed) {
+        Codec c;
+        GcsdEntry copy = entry;
+        c.Put(copy);
+        swap.Patch(GcsdPartPath(gcsdPath, GcsdPart::Directory), GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize,
+                   c.Bytes());
+    }
+    swap.Commit();
 }
 
 /// The structure files of a database, from one look through its folder, so that renumbering or compacting thousands
@@ -482,11 +486,13 @@ void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records,
     const GcsdLock lock(gcsdPath);
     std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     CheckListed(gcsdPath, entries, records, listedNumbers);
+    std::vector<std::pair<int, GcsdEntry>> changed;
     for (const int record : records) {
-        GcsdEntry& entry = entries[std::size_t(record - 1)];
+        GcsdEntry entry = entries[std::size_t(record - 1)];
         entry.Categories = mask;
-        RewriteEntry(gcsdPath, record, entry);
+        changed.emplace_back(record, entry);
     }
+    RewriteEntries(gcsdPath, changed);
 }
 
 void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted, std::optional<int> listedNumber)
@@ -496,7 +502,7 @@ void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted, std::opt
     CheckListed(gcsdPath, entries, {record}, listedNumber ? std::vector{*listedNumber} : std::vector<int>{});
     GcsdEntry& entry = entries[std::size_t(record - 1)];
     entry.Deleted = deleted;
-    RewriteEntry(gcsdPath, record, entry);
+    RewriteEntries(gcsdPath, {{record, entry}});
     LogGcsdEvent(gcsdPath, "!!! " + InBracketsSp(CSDNumberLabel(gcsdPath, entry.Number)) +
                                GetResText(deleted ? Str::Deleted : Str::Undeleted));
 }

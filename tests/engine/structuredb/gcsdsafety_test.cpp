@@ -1272,6 +1272,42 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
     }
 }
 
+TEST_F(GcsdSafety, ACategoryChangeOfManyRecordsKilledAtAnyMomentChangesAllOrNone)
+{
+    // Killed by the clock, not at a step of a save: a change written record by record would be stopped half-way.
+    constexpr int Records = 3000;
+    const QString path = CsdFile("manymarks.csd");
+    {
+        GcsdWriter writer(path, GcsdSource::User);
+        for (int i = 0; i < Records; ++i)
+            writer.Append(Salt(5.0F + 0.001F * float(i)), {QString("salt %1").arg(i), "Na Cl"});
+        writer.Close();
+    }
+    const auto saved = FolderContents(RefDbPaths.CsdFolder);
+    std::vector<int> all(Records);
+    std::iota(all.begin(), all.end(), 1);
+    int stopped = 0;
+    for (const useconds_t delay : {1000U, 3000U, 6000U, 10000U, 15000U, 25000U, 40000U, 60000U}) {
+        RestoreFolder(RefDbPaths.CsdFolder, saved);
+        const pid_t child = fork();
+        if (child == 0) {
+            SetGcsdCategories(path, all, 7);
+            _exit(0);
+        }
+        usleep(delay);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        stopped += WIFSIGNALED(status);
+        AgeLeftovers(path);
+        ASSERT_NO_THROW(ListGcsd(path));
+        const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+        const auto changed = std::ranges::count_if(entries, [](const GcsdEntry& e) { return e.Categories == 7; });
+        EXPECT_TRUE(changed == 0 || changed == Records) << delay << " us: " << changed << " changed";
+    }
+    EXPECT_GT(stopped, 0);
+}
+
 TEST_F(GcsdSafety, ARenameMovesThePartsAndTheStructureFolderTogetherOrNothing)
 {
     const QString path = Filled("renamed.csd", 3);
