@@ -832,6 +832,29 @@ TEST(Combining, AScanOfAnotherAnodeIsTakenAsItStandsAndSaidSo)
                   "Warning: [molybdenum.raw] Was Scanned in Anode Mo, the Pattern in Cu - Its Angles Are Taken as They "
                   "Stand!");
     }
+    // Scans of the user's anode are of one wavelength only where their own is the pattern's.
+    const AnodeRec user = AnodeTable[UserAnode];
+    SetUserWavelength(0.7F);
+    for (const bool merge : {true, false}) {
+        for (const float wavelength : {0.7F, 1.0F}) {
+            LoadSilicon();
+            DropOverlaidScans();
+            CurrentScan.Anode = UserAnode;
+            AddOverlaidScan(Flat(400, 40, 80));
+            PatternRecs(2).FileName = "beamline.xye";
+            PatternRecs(2).Anode = UserAnode;
+            PatternRecs(2).UserWavelength = wavelength;
+            User().Statuses.clear();
+            ASSERT_TRUE(merge ? MergeScans(MergeRule::Average) : CombineScans(Combination::Sum, 2));
+            EXPECT_EQ(User().LastStatus().startsWith("Warning"), wavelength != 0.7F)
+                << User().LastStatus().toStdString();
+            if (wavelength != 0.7F) {
+                EXPECT_EQ(User().LastStatus(), "Warning: [beamline.xye] Was Scanned at 1.0 Å, the Pattern at 0.7 Å - "
+                                               "Its Angles Are Taken as They Stand!");
+            }
+        }
+    }
+    AnodeTable[UserAnode] = user;
 }
 
 TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)

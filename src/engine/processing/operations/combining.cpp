@@ -20,6 +20,8 @@
 #include "platform/random.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -68,12 +70,31 @@ void ForCoveredPoints(const Pattern& grid, const Pattern& scan, auto take)
         take(i, CountsAtAngle(scan, grid.StartAngle + double(i) * grid.StepSize - scan.ScanShift));
 }
 
-/// The same planes lie at other angles in a scan of another anode: such a scan is combined as it stands, and said so.
+/// The wavelength that an overlaid scan of the user anode was measured at, other than the pattern's of that anode, or
+/// none.
+std::optional<float> OtherUserWavelength(int anode, const Pattern& scan)
+{
+    constexpr double Tolerance = 1e-5; // relative, of two wavelengths taken as one
+    const float own = AnodeTable[UserAnode].KAlpha1;
+    if (anode != UserAnode || scan.Anode != UserAnode || !IsUsableWavelength(scan.UserWavelength) ||
+        std::abs(scan.UserWavelength - own) <= Tolerance * own)
+        return std::nullopt;
+    return scan.UserWavelength;
+}
+
+/// The same planes lie at other angles in a scan of another anode, or of another wavelength of the user's: such a scan
+/// is combined as it stands, and said so.
 void WarnOfAnotherAnode(int anode, std::span<const Pattern> scans)
 {
-    const auto other = std::ranges::find_if(
-        scans, [&](const Pattern& scan) { return IsAnode(scan.Anode) && IsAnode(anode) && scan.Anode != anode; });
-    if (other != scans.end())
+    const auto other = std::ranges::find_if(scans, [&](const Pattern& scan) {
+        return (IsAnode(scan.Anode) && IsAnode(anode) && scan.Anode != anode) || OtherUserWavelength(anode, scan);
+    });
+    if (other == scans.end())
+        return;
+    if (const std::optional<float> wavelength = OtherUserWavelength(anode, *other))
+        ShowStatus(Status::Logged, ResTextSub(Str::CombinedAtOtherWavelength, other->FileName,
+                                              FormatNum(*wavelength, 5), FormatNum(AnodeTable[UserAnode].KAlpha1, 5)));
+    else
         ShowStatus(Status::Logged, ResTextSub(Str::CombinedAtOtherAnode, other->FileName,
                                               AnodeTable[other->Anode].Symbol, AnodeTable[anode].Symbol));
 }
