@@ -29,6 +29,7 @@
 #include "engine/reports/scatterplot.h"
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/searchmatch/peakassignment.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
@@ -192,6 +193,16 @@ TEST(PeakTable, AListKeptFromAnotherPatternSaysSoInItsDocuments)
         const auto saved = root.Descendants("d-I-List");
         ASSERT_EQ(saved.size(), 1U);
         EXPECT_EQ(notes(*saved[0]), kept ? QStringList{said} : QStringList());
+
+        // The peaks as a d-I list, in the editor and in its files, are named after the pattern that they were found on.
+        const QString named = kept ? "dolomite.xy" : PatternTitle();
+        ASSERT_TRUE(PeakDList());
+        EXPECT_EQ(PeakDList()->Name, named);
+        for (const DListLayout layout : {DListLayout::Own, DListLayout::Duzo}) {
+            const QString file = Scratch(QString("lines%1%2.dsp").arg(int(layout)).arg(kept));
+            ASSERT_TRUE(WritePeakDList(file, layout));
+            EXPECT_EQ(ReadLines(file).value(0), named);
+        }
     }
 }
 

@@ -159,7 +159,8 @@ bool WriteAidFile(const QString& path, const QString& title, std::span<const Lin
 std::optional<OverlayRec> PeakDList()
 {
     OverlayRec list;
-    list.Name = PatternTitle();
+    // Peaks kept from another pattern make that pattern's list, which the current one's title would give as its own.
+    list.Name = PeakListKeptFrom.isEmpty() ? PatternTitle() : FilePart(PeakListKeptFrom);
     list.ScaleBase = 10000;
     list.Lines = LinesOfPeaks(list.ScaleBase);
     list.HasHKL = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
