@@ -529,6 +529,28 @@ TEST(PeakList, AFitStartsAtTheOverlaysStrongLinesIfAsked)
     EXPECT_THAT(CollectFitPeaks(header), ElementsAre(testing::Field(&PeakRec::TwoTheta, FloatNear(29.556F, 1e-3F))));
 }
 
+TEST(PeakList, AFitStartsAtThePatternsOwnPeaksNotAtThoseKeptFromAnotherOrOfAnOverlaidScanAlone)
+{
+    LoadSilicon();
+    PeakHeaderRec header{.RangeFrom = 25, .RangeTo = 50};
+    const auto silicon = ElementsAre(testing::Field(&PeakRec::TwoTheta, FloatNear(28.44F, 0.01F)),
+                                     testing::Field(&PeakRec::TwoTheta, FloatNear(47.30F, 0.01F)));
+    // Kept hidden through the loading of silicon's pattern, the peak of another lies where silicon has none.
+    PeakList = {{.TwoTheta = 35, .Height = 5000, .Background = 10}};
+    PeakListKeptFrom = "/lab/other.dif";
+    EXPECT_THAT(CollectFitPeaks(header), silicon);
+    EXPECT_EQ(PeakList.Count(), 1) << "the kept list stays as it was";
+    EXPECT_EQ(PeakListKeptFrom, "/lab/other.dif");
+
+    // Nor is a peak that only an overlaid scan has.
+    PeakListKeptFrom.clear();
+    PeakList.Clear();
+    AddOverlaidScan(GaussianScan({{35, 5000}}));
+    OverlayPeaks();
+    ASSERT_FALSE(PeakList.Empty());
+    EXPECT_THAT(CollectFitPeaks(header), silicon);
+}
+
 TEST(WidthCurve, FollowsTheLonePeaksAndLeavesTheCalibrationAlone)
 {
     const auto width = [](double angle) { return 0.15 + 1e-5 * angle * angle; };

@@ -188,7 +188,9 @@ std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header)
     if (!peaks.empty())
         return peaks;
 
-    if (PeakList.Empty()) {
+    // Peaks kept from another pattern, or those of the overlaid scans alone, are none of this pattern's, which is
+    // searched as one without peaks; the list stays as it is.
+    if (OwnPeakCount() == 0) {
         // The range is of shown angles, as the listed peaks are taken below; the search runs on the pattern's own.
         header.RangeFrom -= PlotState.ZeroShift;
         header.RangeTo -= PlotState.ZeroShift;
@@ -198,6 +200,7 @@ std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header)
         SayIfPeakSearchStopped(peaks);
         if (Ka2Present)
             DropKa2Peaks(peaks);
+        return peaks;
     }
     // The fit is of the current pattern: the peaks that a search of the overlays lists are other scans'.
     std::ranges::copy_if(PeakList, std::back_inserter(peaks), [&](const PeakRec& peak) {
