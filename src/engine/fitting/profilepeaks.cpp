@@ -7,6 +7,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/peaks.h"
 #include "engine/model/scans.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "numlib/sorts.h"
 
 #include <cmath>
@@ -31,6 +32,9 @@ PeakRec& PeakFor(float twoTheta, int listed)
 
 void AddProfilesToPeaks()
 {
+    // The profiles fitted to this pattern take the place of peaks kept from another, which are none of its own.
+    if (!PeakListKeptFrom.isEmpty())
+        ClearPeakList();
     const int listed = PeakList.Count();
     for (const FitProfileRec& profile : FitProfile) {
         if (profile.NetHeight() <= 1)

@@ -256,6 +256,16 @@ TEST(AddProfilesToPeaks, ReplacesNearPeaksAndAppendsOthers)
     EXPECT_EQ(PeakList[1].TwoTheta, FitProfile[1].TwoTheta);
     EXPECT_EQ(PeakList[1].H, 3);
     EXPECT_EQ(PeakList[2].Area, FitProfile[2].AreaCounts);
+
+    // Peaks kept hidden from another pattern are none of this one's: the profiles take their place.
+    PeakList = {{.TwoTheta = 68.18F, .H = 3}, {.TwoTheta = 75}};
+    PeakListKeptFrom = "/lab/other.dif";
+    AddProfilesToPeaks();
+    ASSERT_EQ(PeakList.Count(), 2);
+    EXPECT_EQ(PeakList[1].TwoTheta, FitProfile[1].TwoTheta);
+    EXPECT_EQ(PeakList[1].H, 0);
+    EXPECT_EQ(PeakList[2].TwoTheta, FitProfile[2].TwoTheta);
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
 }
 
 } // namespace
