@@ -7,12 +7,17 @@
 #include "platform/text.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 
 namespace kelo {
 
 void ThrowFileNotFound(const QString& path)
 {
-    throw Error(ErrorNumber::FileNotFound, ResTextSub(Str::ErrorFileNotFound, path));
+    // A folder, pipe or device of the name is there but is not read as a file, which it is not: saying that there is
+    // none would be false.
+    const QFileInfo info(path);
+    throw Error(ErrorNumber::FileNotFound,
+                ResTextSub(info.exists() && !info.isFile() ? Str::ErrorNotAFile : Str::ErrorFileNotFound, path));
 }
 
 void ThrowFileError(const QFileDevice& file, const QString& path)

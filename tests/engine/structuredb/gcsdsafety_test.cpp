@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "platform/textfile.h"
 #include "support/engine/heldgcsd.h"
 #include "support/engine/scriptedfeedback.h"
@@ -636,6 +637,39 @@ TEST_F(GcsdSafety, AFullDiskLeavesTheDatabaseAsItWasAndNamesTheCause)
 
 // A part cut short, as a copy that stopped or a full disk leaves it: every read and every add is refused and names the
 // part, and an add changes nothing (appended blocks would take the place of the cut ones and hide the loss).
+TEST_F(GcsdSafety, APartThatIsAFolderPipeOrDeviceIsNamedAsNoFileAndIsNeverRead)
+{
+    const QString path = Filled("special.csd", 2);
+    const auto saved = FolderContents(RefDbPaths.CsdFolder);
+    const struct {
+        const char* Kind;
+        std::function<bool(const QByteArray&)> Make;
+    } kinds[] = {
+        {"pipe", [](const QByteArray& name) { return ::mkfifo(name.constData(), 0600) == 0; }},
+        {"folder", [](const QByteArray& name) { return ::mkdir(name.constData(), 0700) == 0; }},
+        {"device", [](const QByteArray& name) { return ::symlink("/dev/zero", name.constData()) == 0; }},
+    };
+    for (const int kind : {1, 2, 3, 4})
+        for (const auto& [name, make] : kinds) {
+            SCOPED_TRACE(std::string(name) + " as part " + std::to_string(kind));
+            RestoreFolder(RefDbPaths.CsdFolder, saved);
+            const QString part = CSDPartPath(path, kind);
+            ASSERT_TRUE(QFile::remove(part));
+            ASSERT_TRUE(make(QFile::encodeName(part)));
+            // The list and the reading of each record say what the part is, where they said that there was no
+            // such file, took it for records that had lost their blocks, or listed no records without a word.
+            try {
+                for (const CSDListEntry& item : ListGcsd(path))
+                    ReadGcsdStructure(path, item.Entry);
+                ADD_FAILURE() << "read";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.Description(), ResTextSub(Str::ErrorNotAFile, part));
+            }
+            EXPECT_THROW(AddCSDPhase(path, Salt(6), {"added", "Na Cl"}), Error);
+            EXPECT_THROW(CompactGcsd(path), Error);
+        }
+}
+
 TEST_F(GcsdSafety, ACutPartIsRefusedOnReadingAndTakesNoFurtherStructure)
 {
     const struct {

@@ -18,6 +18,8 @@
 #include "platform/safesave.h"
 #include "platform/text.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -192,11 +194,23 @@ QByteArray TextBlockBytes(const GcsdEntry& entry, Read read)
 
 /// A whole part as the check of every record reads it: mapped where the system can, so that a look at a few bytes of
 /// each block costs no copy of the rest; empty where the part is not there.
+/// Whether the part is there as a file; throws, naming it as no file, where a folder, pipe or device has its name.
+bool PartExists(const QString& path)
+{
+    if (FileExists(path))
+        return true;
+    if (QFileInfo(path).exists())
+        ThrowFileNotFound(path);
+    return false;
+}
+
 class WholePart {
 public:
     explicit WholePart(const QString& path) : m_file(FindFile(path))
     {
-        if (!FileExists(path))
+        // A part that is missing holds no block; one that is a folder, pipe or device is not taken for records
+        // that have lost their blocks.
+        if (!PartExists(path))
             return;
         if (const qint64 size = m_file.fileName().isEmpty() || !m_file.open(QIODevice::ReadOnly) ? 0 : m_file.size();
             size > 0)
@@ -618,7 +632,8 @@ void GcsdWriter::Close()
 std::vector<GcsdEntry> ReadGcsdDirectory(const QString& gcsdPath)
 {
     const QString path = CSDPartPath(gcsdPath, int(GcsdPart::Directory));
-    if (!FileExists(path))
+    // A database not made yet has no records; a folder, pipe or device of its name is not taken for an empty one.
+    if (!PartExists(path))
         return {};
     const QByteArray bytes = ReadBytes(path);
     Codec in(bytes);
