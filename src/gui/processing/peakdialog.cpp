@@ -179,6 +179,15 @@ Item LabelingPage()
     };
 }
 
+/// The identification is of the pattern's own peaks: a list kept hidden from another gives way to them first, as the
+/// View menu's does.
+void TogglePeakId(WindowId window, SideList list)
+{
+    if (!FormOpen(window) && !KeptPeaksNote().isEmpty() && EnsurePeakList(PeakListNeed::KeepLines) == 0)
+        return;
+    ToggleReport(window, list);
+}
+
 Item ResultButtons()
 {
     const auto hasPeaks = [] { return !PeakList.Empty(); };
@@ -189,8 +198,8 @@ Item ResultButtons()
             .EnabledIf([] { return HasBackground(); }),
         Button("OverOK", Str::Overlay, OverlayPeaks).Tip(Str::OverlayTip).EnabledIf([] { return ScanCount() > 1; }),
         Button("ListOK", Str::ReportDots, [] { ToggleReport(WindowId::xPID0, SideList::Peaks); }).EnabledIf(hasPeaks),
-        Button("LineOK", Str::PeakIdButton, [] { ToggleReport(WindowId::xPID1, SideList::PeakIdExtended); })
-            .OnRightClick([] { ToggleReport(WindowId::xPID2, SideList::PeakIdCompact); })
+        Button("LineOK", Str::PeakIdButton, [] { TogglePeakId(WindowId::xPID1, SideList::PeakIdExtended); })
+            .OnRightClick([] { TogglePeakId(WindowId::xPID2, SideList::PeakIdCompact); })
             .Tip(Str::PeakIdTip)
             .EnabledIf([hasPeaks] { return hasPeaks() && OverlayCount() > 0; }),
         Stretch{},

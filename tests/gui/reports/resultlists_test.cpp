@@ -332,6 +332,19 @@ TEST_F(ResultLists, ThePeakDialogShowsTheIdReportsOfThePeaksAsTheyAre)
         EXPECT_EQ(shown[i].Area, found[i].Area) << i;
 }
 
+TEST_F(ResultLists, ThePeakDialogIdentifiesThePatternsOwnPeaksInPlaceOfThoseKeptFromAnother)
+{
+    OverlaySilicon();
+    const std::vector<PeakRec> own(PeakList.begin(), PeakList.end());
+    PeakList = {{.TwoTheta = 40, .Height = 5000, .Background = 10}};
+    PeakListKeptFrom = "/lab/dolomite.xy";
+    ShowWindow(WindowId::xPeak);
+    RightClick("LineOK");
+    ASSERT_TRUE(FormOpen(WindowId::xPID2));
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    EXPECT_TRUE(std::ranges::equal(PeakList, own, {}, &PeakRec::TwoTheta, &PeakRec::TwoTheta));
+}
+
 TEST_F(ResultLists, ADockedListStaysLive)
 {
     ShowWindow(WindowId::xPID0);
