@@ -209,6 +209,37 @@ double StructuredShare(std::span<const CardLine> a, std::span<const CardLine> b)
                                     pairs, [cubic](const Indices& hkl) { return SiteClass(hkl, cubic); }, 1));
 }
 
+bool GiveOnePattern(std::span<const CardLine> a, std::span<const CardLine> b)
+{
+    constexpr double Visible = 0.01;   // of the card's strongest line
+    constexpr double OneLine = 0.002;  // of the spacing
+    constexpr double CellReach = 0.02; // of the spacing, between the cells of two cards of one pattern
+    if (a.empty() || b.empty())
+        return a.empty() && b.empty();
+    const auto strongest = [](std::span<const CardLine> lines) {
+        return std::ranges::max(lines, {}, &CardLine::Intensity);
+    };
+    const auto shortest = [](std::span<const CardLine> lines) { return std::ranges::min(lines, {}, &CardLine::D).D; };
+    const double reached = std::max(shortest(a), shortest(b));
+    // The factor: the spacing of `b`'s line nearest `a`'s strongest, over that one's.
+    const CardLine& leading = strongest(a);
+    const CardLine& partner =
+        std::ranges::min(b, {}, [&](const CardLine& line) { return std::abs(std::log(double(line.D) / leading.D)); });
+    const double factor = double(partner.D) / leading.D;
+    if (std::abs(std::log(factor)) > CellReach)
+        return false;
+    const auto lies = [&](std::span<const CardLine> lines, std::span<const CardLine> other, double scale) {
+        const double faintest = Visible * strongest(lines).Intensity;
+        return std::ranges::all_of(lines, [&](const CardLine& line) {
+            return line.Intensity < faintest || line.D < reached ||
+                   std::ranges::any_of(other, [&](const CardLine& near) {
+                       return std::abs(std::log(near.D * scale / line.D)) <= OneLine;
+                   });
+        });
+    };
+    return lies(a, b, 1 / factor) && lies(b, a, factor);
+}
+
 std::optional<Axes> AlikeAxes(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths)
 {
     // The greatest difference of an edge, in shares of the longer one.

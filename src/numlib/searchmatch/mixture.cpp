@@ -663,6 +663,19 @@ private:
         return PatternsLead(leader, other) <= Indistinct && Similarity(other.Fit, leader.Fit, m_evidence) > Twin;
     }
 
+    // Cards of one name are measurements of one phase, in whatever setting; so are cards of one compound whose cells
+    // are alike, or that give one pattern in cells of other edges. A card of the compound of another cell whose lines
+    // split or add to the phase's, as a lower symmetry or an ordered superstructure has them, is another phase, which
+    // speaks for itself by its fit.
+    static bool IsMeasurementOf(const Candidate& card, const Candidate& phase)
+    {
+        const auto known = [](const std::array<float, 6>& cell) { return cell[0] > 0; };
+        const bool namesake = card.Standing.Name != 0 && card.Standing.Name == phase.Standing.Name;
+        return card.Standing.IsMeasurementOf(phase.Standing) &&
+               (namesake || !known(card.Cell) || !known(phase.Cell) ||
+                AlikeCells(card.Cell, phase.Cell, NearSolution) || GiveOnePattern(card.CardLines, phase.CardLines));
+    }
+
     // Namesake cards whose fits the pattern cannot tell apart are measurements of one phase: which of them
     // speaks for it goes by what the database says of the cards, their standing and then their order, later entries
     // first, so that another measurement of the same powder keeps the same card. A card of the compound with an element
@@ -676,8 +689,7 @@ private:
         };
         auto first = leader;
         for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
-            if (precedes(*trial, *first) && eligible(*trial) &&
-                trial->Who->Standing.IsMeasurementOf(leader->Who->Standing) &&
+            if (precedes(*trial, *first) && eligible(*trial) && IsMeasurementOf(*trial->Who, *leader->Who) &&
                 FitOdds(*leader) - FitOdds(*trial) <= Indistinct &&
                 Similarity(trial->Fit, leader->Fit, m_evidence) > Twin)
                 first = trial;

@@ -432,6 +432,83 @@ TEST(FullSM, KeepsTheCardOfACompoundWhenThePowderIsMeasuredAgain)
     }
 }
 
+// The card with each line weaker than `faint` of its strongest split in two of half its intensity, their spacings
+// `split` apart, as a lower symmetry splits them.
+Card Split(Card card, float faint, double split)
+{
+    const float strongest = std::ranges::max(card.Lines, {}, &CardLine::Intensity).Intensity;
+    std::vector<CardLine> lines;
+    for (CardLine line : card.Lines) {
+        if (line.Intensity >= faint * strongest) {
+            lines.push_back(line);
+            continue;
+        }
+        line.Intensity /= 2;
+        for (const double side : {-0.5, 0.5}) {
+            lines.push_back(line);
+            lines.back().D = static_cast<float>(line.D * (1 + side * split));
+        }
+    }
+    card.Lines = std::move(lines);
+    return card;
+}
+
+TEST(GiveOnePattern, TellsCardsOfOnePatternInAnyCellFromThoseWhoseLinesSplitOrAdd)
+{
+    const Card& card = Cards()[10];
+    const auto scaled = [&](double factor) {
+        Card other = card;
+        for (CardLine& line : other.Lines)
+            line.D = static_cast<float>(line.D * factor);
+        return other.Lines;
+    };
+    EXPECT_TRUE(GiveOnePattern(card.Lines, card.Lines));
+    EXPECT_TRUE(GiveOnePattern(card.Lines, scaled(1.012)));
+    EXPECT_TRUE(GiveOnePattern(scaled(0.99), card.Lines));
+    EXPECT_FALSE(GiveOnePattern(card.Lines, scaled(1.03)));
+    EXPECT_FALSE(GiveOnePattern(card.Lines, Split(card, 0.3F, 0.006).Lines));
+    EXPECT_FALSE(GiveOnePattern(Split(card, 0.3F, 0.006).Lines, card.Lines));
+    EXPECT_TRUE(GiveOnePattern(card.Lines, Split(card, 0.3F, 0.002).Lines));
+    // A line of its own, however faint beside the card's strongest, is one that the other lacks; one below a
+    // hundredth of it is not compared, nor one beyond the spacings that the other card reaches.
+    std::vector<CardLine> more = card.Lines;
+    const float strongest = std::ranges::max(card.Lines, {}, &CardLine::Intensity).Intensity;
+    const float shortest = std::ranges::min(card.Lines, {}, &CardLine::D).D;
+    more.push_back({2.2222F, 0.02F * strongest, {}});
+    EXPECT_FALSE(GiveOnePattern(card.Lines, more));
+    more.back().Intensity = 0.005F * strongest;
+    EXPECT_TRUE(GiveOnePattern(card.Lines, more));
+    more.back() = {0.95F * shortest, strongest, {}};
+    EXPECT_TRUE(GiveOnePattern(more, card.Lines));
+}
+
+TEST(FullSM, ACardOfTheCompoundThatSplitsThePhasesLinesIsAnotherPhaseThatSpeaksForItselfByItsFit)
+{
+    // The later card is of the same elements and composition. Given in a cell of twice the height its lines are the
+    // phase's still, and it is another measurement of the phase that speaks for it; but where its weaker lines split,
+    // as a lower symmetry splits them, it is another phase, and the card that the pattern bears out the better keeps
+    // the place.
+    const std::size_t first = Cards().size();
+    Card exact = Cards()[10];
+    exact.Standing = {.Compound = 1, .Elements = 1};
+    Card other = Variant(0.1, 2);
+    other.Standing.Elements = 1;
+    other.Cell[2] *= 2;
+    for (CardLine& line : other.Lines)
+        line.Hkl[2] = static_cast<std::int16_t>(2 * line.Hkl[2]);
+    EXPECT_EQ(Believed(Search(Mixture, {}, {exact, other})).back(), first + 1);
+    // Its faintest lines, of 1 to 2 % of the strongest, split by half a percent and more.
+    for (const double split : {0.0045, 0.006, 0.01}) {
+        const Card lower = Split(other, 0.02F, split);
+        EXPECT_EQ(Believed(Search(Mixture, {}, {exact, lower})).back(), first) << split;
+        // Cards of one name are measurements of one phase whatever their lines.
+        Card namedExact = exact;
+        Card namedLower = lower;
+        namedExact.Standing.Name = namedLower.Standing.Name = 7;
+        EXPECT_EQ(Believed(Search(Mixture, {}, {namedExact, namedLower})).back(), first + 1) << split;
+    }
+}
+
 // Card 10 as the specimen has it, stretched by `ratio`, for another compound of a lower standing.
 Card Stretched(const Card& card, double ratio, CardStanding standing)
 {
