@@ -2,6 +2,8 @@
 
 #include "engine/model/globals.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "platform/paths.h"
 
 namespace kelo {
 
@@ -12,6 +14,12 @@ NumberedList<PeakRec> PeakList;
 QString PeakListKeptFrom;
 NumberedList<PaintRec> PaintList;
 const WorkData resetPeaks{PeakList, PeakListKeptFrom, PaintList};
+
+void MarkPeaksFoundOn(const QString& path)
+{
+    const QString current = ScanCount() > 0 ? CurrentScan.Folder + CurrentScan.FileName : QString();
+    PeakListKeptFrom = PeakList.Empty() || SamePath(path, current) ? QString() : path;
+}
 
 namespace {
 

@@ -158,6 +158,9 @@ extern NumberedList<PeakRec> PeakList;
 /// The path of the pattern that the listed peaks were found on, where a list kept hidden survived the loading of
 /// another pattern; empty while they are the current pattern's.
 extern QString PeakListKeptFrom;
+/// Peaks read from a file that says they were found on the pattern at `path` are that pattern's, unless it is the
+/// current one or none were read; a file that names none gives the current pattern's own.
+void MarkPeaksFoundOn(const QString& path);
 
 /// Peaks know their scan and the overlay of their line by number. These keep them with the scan or the overlay that a
 /// move from `from` to `to` renumbers; `to` 0 is a removal, after which the peaks of that overlay have no line. They

@@ -184,6 +184,12 @@ TEST(PeakTable, AListKeptFromAnotherPatternSaysSoInItsDocuments)
             EXPECT_EQ(notes(*saved[0]).contains(said), kept) << notes(*saved[0]).join('|').toStdString();
             EXPECT_EQ(saved[0]->All("Peak").size(), 2U);
         }
+        // Read again, the peaks are the other pattern's.
+        const XmlNode search = OpenXmlDocument(Scratch(QString("peaks0%1.xml").arg(kept))).value();
+        const QString before = std::exchange(PeakListKeptFrom, "/lab/earlier.xy");
+        ASSERT_TRUE(ReadXmlPeakResults(*search.Descendants("PeakSearch").at(0)));
+        EXPECT_EQ(PeakList.Count(), 2);
+        EXPECT_EQ(PeakListKeptFrom, before);
         const QString path = Scratch(QString("lines%1.xml").arg(kept));
         ASSERT_TRUE(XmlSavePeaksAsDIList(path));
         const XmlNode root = OpenXmlDocument(path).value();

@@ -60,9 +60,10 @@ void AddSearchParameters(XmlNode& list, PeakContent content)
     if (content == PeakContent::Search && HasPeakOption(EstimateFwhm | EstimateSize))
         units += ", " + GetResText(Str::SizeUnit) + ' ' + XmlUnitName(Prefs.SizeUnit);
     list.Add("Note", units);
-    // Peaks kept from another pattern are saved under this one's: the list says whose they are.
+    // Peaks kept from another pattern are saved under this one's: the list says whose they are, and where they lie
+    // for them to be that pattern's once read again.
     if (const QString kept = KeptPeaksNote(); !kept.isEmpty())
-        list.Add("Note", kept);
+        list.Add("Note", kept).SetAttr("file", PeakListKeptFrom);
 }
 
 /// Writes the elements "Peak" of one kind of list.
@@ -224,8 +225,10 @@ bool ReadXmlPeakResults(const XmlNode& search)
     // A list saved with a column hidden holds no value of it, and its peaks take 0: a height at their background.
     constexpr std::array measures{"Height", "Area", "Background"};
     std::array<bool, measures.size()> missing{};
+    QString foundOn;
     for (const XmlNode& element : search.Children) {
         if (element.Name == "Note") {
+            foundOn = element.Attr("file").value_or(foundOn);
             netHeights = netHeights && !element.Text.contains(Str::HeightHasBackground);
             if (element.Text.contains(Str::AreasNormalized))
                 areaUnit = CurrentScan.StepSize;
@@ -260,6 +263,7 @@ bool ReadXmlPeakResults(const XmlNode& search)
     }
     ClearPeakList();
     PeakList.Assign(peaks);
+    MarkPeaksFoundOn(foundOn);
     AfterPeakChange();
     QStringList notSaved;
     for (std::size_t measure = 0; measure < measures.size(); ++measure) {

@@ -95,9 +95,7 @@ bool ReadPeakFile(const QString& name)
     PeakHeader = file->Header;
     PeakHeader.PeakPick = 0;
     PeakList = file->Peaks;
-    // Peaks that the file says were found on another pattern are that pattern's, unless it is the current one.
-    const QString current = ScanCount() > 0 ? CurrentScan.Folder + CurrentScan.FileName : QString();
-    PeakListKeptFrom = PeakList.Empty() || SamePath(file->KeptFrom, current) ? QString() : file->KeptFrom;
+    MarkPeaksFoundOn(file->KeptFrom);
     PaintList = file->Paints;
     CalibSet.MatchCount = 0; // the matches refer to the old peaks by number
     Refl.Clear();
