@@ -174,11 +174,13 @@ QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
     const GcsdLock lock(gcsdPath);
     QStringList trashed;
     // The structure folder and the log go with the parts, so that a database made later under the name finds no
-    // structure files, notes and events of this one.
+    // structure files, notes and events of this one. The directory part goes last: a program stopped half-way leaves
+    // the database listed, to be deleted again, not parts that no list shows.
     QStringList paths;
-    for (const GcsdPart kind : GcsdAllParts)
+    for (const GcsdPart kind : {GcsdPart::Keys, GcsdPart::Texts, GcsdPart::Atoms})
         paths << GcsdPartPath(gcsdPath, kind);
-    paths << GcsdPartPath(gcsdPath, GcsdPart::Log) << QDir::cleanPath(CSDStructFolder(gcsdPath));
+    paths << GcsdPartPath(gcsdPath, GcsdPart::Log) << QDir::cleanPath(CSDStructFolder(gcsdPath))
+          << GcsdPartPath(gcsdPath, GcsdPart::Directory);
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())

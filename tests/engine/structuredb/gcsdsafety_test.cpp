@@ -1342,6 +1342,41 @@ TEST_F(GcsdSafety, ACategoryChangeOfManyRecordsKilledAtAnyMomentChangesAllOrNone
     EXPECT_GT(stopped, 0);
 }
 
+TEST_F(GcsdSafety, ADeletionKilledAtAnyMomentLeavesTheDatabaseListedToBeDeletedAgain)
+{
+    // Killed by the clock: the directory part, which makes the database a listed one, goes last.
+    const QString path = Filled("doomed.csd", 30);
+    const auto saved = FolderContents(RefDbPaths.CsdFolder);
+    const QString structures = CSDStructFolder(path);
+    const auto savedStructures = FolderContents(structures);
+    const auto anyLeft = [&] {
+        return std::ranges::any_of(std::array{0, 2, 3, 4},
+                                   [&](int kind) { return QFileInfo::exists(CSDPartPath(path, kind)); }) ||
+               QFileInfo::exists(structures);
+    };
+    int stopped = 0;
+    for (useconds_t delay = 0; delay < 20000; delay += 1000) {
+        RestoreFolder(RefDbPaths.CsdFolder, saved);
+        RestoreFolder(structures, savedStructures);
+        const pid_t child = fork();
+        if (child == 0) {
+            DeleteGcsd(path);
+            _exit(0);
+        }
+        usleep(delay);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFSIGNALED(status))
+            break;
+        ++stopped;
+        EXPECT_TRUE(!anyLeft() || GcsdFilesOfFolder().contains(CSDPartPath(path, 1))) << delay << " us";
+        DeleteGcsd(path);
+        EXPECT_FALSE(anyLeft() || QFileInfo::exists(CSDPartPath(path, 1))) << delay << " us";
+    }
+    EXPECT_GT(stopped, 0);
+}
+
 TEST_F(GcsdSafety, ARenameMovesThePartsAndTheStructureFolderTogetherOrNothing)
 {
     const QString path = Filled("renamed.csd", 3);

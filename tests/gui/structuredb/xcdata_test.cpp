@@ -58,6 +58,8 @@
 #include <QTimer>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -514,9 +516,13 @@ TEST(StructureDatabaseTrash, TakesTheDeletedParts)
     const QStringList trashed = DeleteGcsd(path, true);
     // The four parts, the log and the structure folder, all of them.
     ASSERT_EQ(trashed.size(), 6);
-    EXPECT_EQ(ReadBytes(trashed[0]), directory);
-    EXPECT_EQ(ReadBytes(trashed[4]), log);
-    EXPECT_EQ(ListFiles(trashed[5], "*.csf").size(), 1);
+    const auto named = [&](const QString& extension) {
+        const auto at = std::ranges::find_if(trashed, [&](const QString& t) { return t.endsWith(extension); });
+        return at == trashed.end() ? QString() : *at;
+    };
+    EXPECT_EQ(ReadBytes(named(".csd")), directory);
+    EXPECT_EQ(ReadBytes(named(".log")), log);
+    EXPECT_EQ(ListFiles(named("trashed"), "*.csf").size(), 1);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(CSDStructFolder(path)));
 }
