@@ -19,6 +19,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/model/simsettings.h"
 #include "engine/model/smoothing.h"
@@ -394,9 +395,11 @@ TEST(MacroRunner, HiddenPeaksStayThoseOfTheirOwnPatternLoadedAgain)
     LoadFile("a.dif");
     EXPECT_EQ(PeakList.Count(), found);
     EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    Refl.Add({.TwoThetaCalc = 28.44F, .PeakIndex = 1}); // a line matched to a peak of a.dif
     PlotState.ShowLayers.Peaks = false;
     LoadFile("b.dif", 1.5);
     EXPECT_EQ(FilePart(PeakListKeptFrom), "a.dif");
+    EXPECT_TRUE(Refl.Empty()) << "the lines matched to the peaks of a.dif are none of b.dif's";
     PlotState.ShowLayers.Peaks = false;
     LoadFile("a.dif");
     EXPECT_TRUE(PeakListKeptFrom.isEmpty());

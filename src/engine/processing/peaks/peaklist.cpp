@@ -287,10 +287,15 @@ KeptPeakList::~KeptPeakList()
 
 void MarkKeptPeaks(const QString& previous, const QString& current)
 {
-    if (PeakList.Empty() || SamePath(PeakListKeptFrom, current))
+    if (PeakList.Empty() || SamePath(PeakListKeptFrom, current)) {
         PeakListKeptFrom.clear();
-    else if (PeakListKeptFrom.isEmpty() && !previous.isEmpty() && !SamePath(previous, current))
+    } else if (PeakListKeptFrom.isEmpty() && !previous.isEmpty() && !SamePath(previous, current)) {
         PeakListKeptFrom = previous;
+        // What rested on them was of the pattern that went: its identification and its lines matched to the peaks,
+        // which this one's listings would show as its own.
+        UnloadPeakWindows(PeakChange::OverlaysChanged);
+        ResetPeakViews();
+    }
 }
 
 int EnsurePeakList(PeakListNeed need, PeakScope scope)
