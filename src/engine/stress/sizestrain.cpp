@@ -286,7 +286,9 @@ QString OneLineWarning(const SizeStrainFit& fit)
 /// those of the widths alone.
 QString NoPointToSpareWarning(const SizeStrainFit& fit)
 {
-    if (!fit.HasLine() || fit.Fitted != fit.Terms)
+    // One line alone for size and strain is said so on its own, with its ESD of fit.
+    const bool oneLine = FitSetup.SizeFitMode == SizeStrainMode::SizeAndStrain && fit.Fitted == 1;
+    if (!fit.HasLine() || fit.Fitted != fit.Terms || oneLine)
         return {};
     return ResTextSub(Str::NoPointToSpare, QString::number(fit.Fitted), QString::number(fit.Terms));
 }

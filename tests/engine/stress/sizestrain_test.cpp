@@ -212,6 +212,7 @@ TEST(SizeStrain, SaysWhenItsLineHasNoPointToSpare)
     };
     for (const Case& c : {Case{SizeStrainMode::SizeAndStrain, 2, "Fit Rests on 2 Point(s) for 2 Term(s)"},
                           Case{SizeStrainMode::SizeAndStrain, 3, ""},
+                          Case{SizeStrainMode::SizeAndStrain, 1, ""}, // one line alone, said on its own
                           Case{SizeStrainMode::SizeOnly, 1, "Fit Rests on 1 Point(s) for 1 Term(s)"},
                           Case{SizeStrainMode::SizeOnly, 2, ""},
                           Case{SizeStrainMode::StrainOnly, 1, "Fit Rests on 1 Point(s) for 1 Term(s)"}}) {
