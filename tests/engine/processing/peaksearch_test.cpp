@@ -395,6 +395,16 @@ TEST(PeakList, MergingKeepsOldPeaksAndTheirOrder)
     OverlayPeaks();
     EXPECT_THAT(Listed(&PeakRec::Tag), ElementsAre(0, 1, 0, 0, 0));
 
+    // The peaks of a list kept hidden from another pattern are compared with no overlaid scan: the pattern's own,
+    // searched in their place, are.
+    PeakList = {{.TwoTheta = 35, .Height = 5000, .Area = 5000, .Background = 10}};
+    PeakListKeptFrom = "/lab/other.dif";
+    OverlayPeaks();
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    EXPECT_THAT(Listed(&PeakRec::Tag), ElementsAre(0, 1, 0, 0));
+    EXPECT_THAT(Listed(&PeakRec::TwoTheta), ElementsAre(FloatNear(28.44F, 0.01F), FloatNear(28.45F, 0.01F),
+                                                        FloatNear(47.30F, 0.01F), FloatNear(56.12F, 0.01F)));
+
     // A search of the pattern added to a list that holds an overlaid scan's peaks measures its peaks against its own:
     // the overlaid scan's peak at the angle of its strongest, with many times its area, neither stands for that peak
     // nor cuts the others.

@@ -130,6 +130,10 @@ bool PeaksFlagged(bool onlyMixed)
 void OverlayPeaks()
 {
     const BusyCursor busy;
+    // The overlaid scans' peaks are listed with the pattern's own, to be compared with them: those kept from another
+    // pattern give way to its search first, as the task macros' step does.
+    if (!PeakListKeptFrom.isEmpty())
+        PeakFind();
     PeakList.RemoveIf([](const PeakRec& peak) { return peak.Tag != 0; });
     for (int scan = 2; scan <= ScanCount() && PeakList.Count() <= MaxPeaksOfAllScans; ++scan) {
         PeakHeaderRec header = PeakHeader;
