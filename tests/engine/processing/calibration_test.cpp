@@ -630,6 +630,12 @@ TEST(Displacement, IsEstimatedFromThePatternsOwnPeaksWhileAListKeptFromAnotherWa
     EXPECT_EQ(AutoDisplacement(), 0);
     EXPECT_TRUE(std::ranges::equal(PeakList, kept));
     EXPECT_EQ(PeakListKeptFrom, "/lab/other.dif");
+
+    // Without an overlay to estimate from, what rests on the list stays.
+    Refl.Add({.PeakIndex = 1});
+    OverlayIndex = 0;
+    EXPECT_EQ(AutoDisplacement(), 0);
+    EXPECT_EQ(Refl.Count(), 1);
 }
 
 } // namespace

@@ -278,7 +278,7 @@ KeptPeakList::KeptPeakList() : m_from(PeakListKeptFrom)
 
 KeptPeakList::~KeptPeakList()
 {
-    if (!Held())
+    if (!Held() || (PeakListKeptFrom == m_from && std::ranges::equal(PeakList, m_peaks)))
         return;
     PeakHeader.PeakPick = 0;
     PeakHeader.LineMatch = m_lineMatch;
