@@ -725,30 +725,38 @@ TEST(Combining, ASumTakesTheOverlayAsItIsShownWhereBothHavePoints)
     EXPECT_EQ(User().LastMessage(), "Difference's Too Small - Conversion Cancelled!");
 }
 
-TEST(Combining, TheDifferencePatternIsTheDifferenceCurveAsShown)
+TEST(Combining, TheDifferencePatternIsTheCountsLessTheUndoCopy)
 {
-    // A removal's undo copy holds the counts before it: what it took is the copy less the counts, as the reversed
-    // difference curve shows it.
+    // The counts less the undo copy, below 0 taken as 0, however the difference curve is drawn: turned over it is a
+    // view, and the other difference is the one of the undo copy swapped in.
+    const Pattern peak = GaussianScan({{40, 500}});
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed);
         const QScopedValueRollback<bool> view(PlotState.ReverseDifference, reversed);
         InstallPattern(Flat(100, 20, 60));
-        const Pattern peak = GaussianScan({{40, 500}});
-        UndoCounts = reversed ? peak.Counts : WorkCounts;
-        WorkCounts = reversed ? WorkCounts : peak.Counts;
-        UndoState = UndoStage::Undone;
+        const CountArray flat = WorkCounts;
+        WorkCounts = peak.Counts;
+        UndoCounts = flat;
+        UndoState = UndoStage::Pending;
         ASSERT_TRUE(DifferenceFromUndo());
         EXPECT_EQ(CountsAt(40), 500);
         EXPECT_EQ(CountsAt(30), 0);
-        // The other way round the curve lies below its zero line: no counts to keep.
-        PlotState.ReverseDifference = !reversed;
+        EXPECT_EQ(UndoState, UndoStage::Undone);
+
+        // The other way round every point is 0 or below: refused, and nothing changes.
+        WorkCounts = flat;
         UndoCounts = peak.Counts;
-        WorkCounts = Flat(100, 20, 60).Counts;
-        if (!reversed)
-            std::swap(UndoCounts, WorkCounts);
+        UndoState = UndoStage::Pending;
         EXPECT_FALSE(DifferenceFromUndo());
         EXPECT_EQ(User().LastMessage(), "Difference's Too Small - Conversion Cancelled!");
+        EXPECT_EQ(WorkCounts, flat);
+        EXPECT_EQ(UndoState, UndoStage::Pending);
     }
+    // An undo copy of another length gives nothing, and says nothing.
+    User().Messages.clear();
+    UndoCounts.resize(10);
+    EXPECT_FALSE(DifferenceFromUndo());
+    EXPECT_TRUE(User().Messages.empty());
     EraseOops();
 }
 

@@ -4,7 +4,6 @@
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/model/anodes.h"
-#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -164,12 +163,9 @@ bool DifferenceFromUndo()
 {
     if (UndoCounts.size() != WorkCounts.size())
         return false;
-    // The pattern is the difference curve as the plot shows it: the undo copy less the counts where it is reversed.
-    const bool reversed = PlotState.ReverseDifference;
     CountArray difference(WorkCounts.size());
-    std::ranges::transform(WorkCounts, UndoCounts, difference.begin(), [reversed](int now, int before) {
-        return ClampToInt(reversed ? double(before) - now : double(now) - before, 0);
-    });
+    std::ranges::transform(WorkCounts, UndoCounts, difference.begin(),
+                           [](int now, int before) { return ClampToInt(double(now) - before, 0); });
     if (!IsWorthKeeping(difference))
         return false;
     WorkCounts = difference;
