@@ -50,8 +50,16 @@ void Xfer(Codec& c, PeakFile& file)
     XferPeaks(c.Tag("R5"), file.Header, file.Peaks, file.Paints);
     // Only a list kept from another pattern says so, after all that the file held before: a reader that knows the
     // layout without it reads the rest as it always did.
-    if (c.Reading() ? !c.AtEnd() : !file.KeptFrom.isEmpty())
-        c.Utf8(file.KeptFrom);
+    if (!c.Reading()) {
+        if (!file.KeptFrom.isEmpty())
+            c.Utf8(file.KeptFrom);
+        return;
+    }
+    // Other bytes behind the painted areas, such as a longer file written over by a shorter one may leave, are no
+    // pattern: only a text that ends the file is.
+    const qsizetype at = c.Position();
+    if (c.Remaining() >= 4 && c.Read<qint32>() == c.Remaining())
+        c.Seek(at).Utf8(file.KeptFrom);
 }
 
 } // namespace kelo

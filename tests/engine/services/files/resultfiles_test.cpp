@@ -81,6 +81,13 @@ TEST(PeakFile, OfAListKeptFromAnotherPatternNamesThatPatternAndReadsBackAsItsPea
     EXPECT_EQ(PeakListKeptFrom, "/lab/dolomite.xy");
     ASSERT_TRUE(ReadPeakFile(Scratch("own.pks")));
     EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    // Bytes left behind the peaks that are not such a text, as of a longer file written over, are passed over.
+    for (const QByteArray& behind : {QByteArray("\x40\0\0\0/lab", 8), QByteArray(3, 'x'), QByteArray(60, 0)}) {
+        PeakListKeptFrom = "/lab/earlier.xy";
+        ASSERT_TRUE(ReadPeakFile(WriteScratch("left.pks", own + behind))) << behind.toHex().toStdString();
+        EXPECT_EQ(PeakList[1].Height, 700);
+        EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    }
 
     // Read where the pattern that they were found on is the current one, they are its own again.
     PeakListKeptFrom = CurrentScan.Folder + CurrentScan.FileName;
