@@ -380,8 +380,15 @@ FitStatus Refine(FitBackground background, FitEnd end, FitReach reach)
     EscFlush();
     FitSetup.FitControl = 0;
     FitSetup.FitKa2 = Ka2Present;
-    const int group = AssignFitGroup();
+    const auto [group, haltsNamingTaken] = AssignFitGroup();
     const auto [outcome, halt] = RunPasses(group, refined.Variables, end, reach);
+    // A window whose fit halted short of its minimum by a profile that this fit refined, as that of an overlapping
+    // window beside it does, no longer says so: the profile is not where the check found it, and fitted again the
+    // window stays where it is. Its other profiles taken leave the doubt, which names the one that it found; a fit
+    // stopped or failed before its first iteration leaves the profile, and the doubt, where they were.
+    if (outcome.Iterations > 0)
+        for (const int taken : haltsNamingTaken)
+            FitSetup.FitGroups.at(taken).HaltedShort = {};
     SaveFitGroup(group);
     FitSetup.FitGroups.at(group).HaltedShort = halt;
     if (FitCount() > 1)

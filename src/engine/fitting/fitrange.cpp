@@ -198,35 +198,23 @@ std::optional<BackCoefficients> FitBackgroundPoly(float from, float to, int term
     return PolynomialThrough(from, to, terms, PointsToFit(from, to, terms));
 }
 
-namespace {
-
-/// A window whose fit halted short of its minimum by the profile that another fit now takes, as that of an overlapping
-/// window beside it does, no longer says so: the profile will not be where the check found it, and fitted again the
-/// window stays where it is. Its other profiles taken leave the doubt, which names the one that it found. Judged on
-/// the open patterns, whose 7 doubted windows keep their doubt, and at half their counts, where 1 of 8 loses it: NAC's
-/// 36.3-41.8°, whose profile at 41.61° the window from 40.9° fitted again, and which fitted again stayed at its R.
-void ForgetHaltOfTaken(const FitProfileRec& profile, int group)
+FitGroupTaken AssignFitGroup()
 {
-    if (profile.GroupNo <= 0 || profile.GroupNo == group)
-        return;
-    if (FitGroup::Halt& halt = FitSetup.FitGroups.at(profile.GroupNo).HaltedShort; halt.TwoTheta == profile.TwoTheta)
-        halt = {};
-}
-
-} // namespace
-
-int AssignFitGroup()
-{
-    const int group = FreeFitGroup();
+    FitGroupTaken taken{FreeFitGroup(), {}};
     for (FitProfileRec& profile : FitProfile) {
         if (InFitRange(FitSetup, profile)) {
-            ForgetHaltOfTaken(profile, group);
-            profile.GroupNo = group;
-        } else if (profile.GroupNo == group)
+            // A halt names its profile by its place: a fit stopped before its first iteration gave the profile
+            // another group and left it where the fit that halted put it.
+            for (int other = 1; other < FitGroupCount; ++other)
+                if (const FitGroup::Halt& halt = FitSetup.FitGroups.at(other).HaltedShort;
+                    other != taken.Group && halt != FitGroup::Halt() && halt.TwoTheta == profile.TwoTheta)
+                    taken.HaltsNamingTaken.push_back(other);
+            profile.GroupNo = taken.Group;
+        } else if (profile.GroupNo == taken.Group)
             profile.GroupNo = 0; // no background is better than that of another range
     }
-    SaveFitGroup(group);
-    return group;
+    SaveFitGroup(taken.Group);
+    return taken;
 }
 
 void SaveFitGroup(int group)

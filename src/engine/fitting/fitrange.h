@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kelo {
 
@@ -35,8 +36,15 @@ std::optional<BackCoefficients> FitBackgroundPoly(float from, float to, int term
 /// step.
 void StartBackgroundFromEnds(float reach);
 
-/// Gives the profiles of the fit range a group of their own, and returns its number.
-int AssignFitGroup();
+/// The group that the profiles of the fit range are given, and the other groups whose last fit halted short of its
+/// minimum by the place of one of those profiles.
+struct FitGroupTaken {
+    int Group = 0;
+    std::vector<int> HaltsNamingTaken;
+};
+
+/// Gives the profiles of the fit range a group of their own.
+FitGroupTaken AssignFitGroup();
 
 /// Keeps the current range and background in a group.
 void SaveFitGroup(int group);

@@ -431,9 +431,14 @@ TEST(FitDoubts, AWindowBesideThatFitsAgainTheProfileThatHaltedShortTakesTheDoubt
     ASSERT_EQ(FitProfiles(), FitStatus::Done);
     EXPECT_EQ(halted().size(), 1) << ProfileFitDoubts().join('\n').toStdString();
 
-    // One above that takes the profile that it names fits it elsewhere: the doubt goes, as the window would fit again
-    // where it stands.
+    // One above that takes the profile that it names, stopped by ESC before its first iteration, leaves the profile
+    // where it was, and the doubt with it.
     SetZoomFitRange(at - 0.01F, at + 2);
+    User().EscapeAfterPolls = 0;
+    ASSERT_EQ(FitProfiles(), FitStatus::Stopped);
+    EXPECT_EQ(halted().size(), 1) << ProfileFitDoubts().join('\n').toStdString();
+
+    // Fitted, it fits the profile elsewhere: the doubt goes, as the window would fit again where it stands.
     ASSERT_EQ(FitProfiles(), FitStatus::Done);
     EXPECT_THAT(halted(), testing::IsEmpty()) << halted().join('\n').toStdString();
 }
