@@ -127,12 +127,21 @@ void SaveGcsdNotice(const QString& gcsdPath, const QString& notice)
 void CreateGcsd(const QString& gcsdPath, int firstNumber)
 {
     const GcsdLock lock(gcsdPath);
+    // A link that names nothing is a name in use too: the part would be made where it points.
     for (const QString& part : GcsdPartPaths(gcsdPath))
-        if (QFileInfo::exists(part))
+        if (QFileInfo::exists(part) || QFileInfo(part).isSymLink())
             throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
-    GcsdWriter writer(gcsdPath, GcsdSource::User);
+    // The four parts are made beside their names and put in place together: a full disk or a kill leaves none of
+    // them, where it left those made so far, a database that could be neither read nor made again.
+    FileSwap swap;
+    std::array<QString, 4> staged;
+    const std::array<QString, 4> parts = GcsdPartPaths(gcsdPath);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        staged[i] = swap.Stage(parts[i], Spelling::AsGiven); // a part of another case is another database's
+    GcsdWriter writer(staged, GcsdSource::User, parts);
     writer.SetLastNumber(std::max(firstNumber, 1) - 1);
     writer.Close();
+    swap.Commit();
 }
 
 void RenameGcsd(const QString& gcsdPath, const QString& newPath)

@@ -616,6 +616,7 @@ TEST_F(GcsdSafety, AFullDiskLeavesTheDatabaseAsItWasAndNamesTheCause)
              RenumberGcsd(path, {3, 1, 2}, 100);
          }},
         {"merge", headers, [&] { MergeGcsd(path, small, CsdFile("merged.csd")); }},
+        {"creation", GcsdHeaderSize / 2, [&] { CreateGcsd(CsdFile("made.csd"), 1); }},
     };
     for (const auto& [name, limit, work] : cases) {
         SCOPED_TRACE(name);
@@ -624,7 +625,10 @@ TEST_F(GcsdSafety, AFullDiskLeavesTheDatabaseAsItWasAndNamesTheCause)
         EXPECT_THAT(message.toStdString(), testing::HasSubstr(reason.toStdString()));
         EXPECT_THAT(message.toStdString(), testing::Not(testing::HasSubstr(".kelo-")));
         EXPECT_TRUE(Contents(path) == before);
-        EXPECT_FALSE(QFileInfo::exists(CsdFile("merged.csd")));
+        for (const int kind : {1, 2, 3, 4}) {
+            EXPECT_FALSE(QFileInfo::exists(CSDPartPath(CsdFile("merged.csd"), kind)));
+            EXPECT_FALSE(QFileInfo::exists(CSDPartPath(CsdFile("made.csd"), kind)));
+        }
         AgeLeftovers(path);
         ListGcsd(path);
         EXPECT_TRUE(Contents(path) == before);
@@ -668,6 +672,21 @@ TEST_F(GcsdSafety, APartThatIsAFolderPipeOrDeviceIsNamedAsNoFileAndIsNeverRead)
             EXPECT_THROW(AddCSDPhase(path, Salt(6), {"added", "Na Cl"}), Error);
             EXPECT_THROW(CompactGcsd(path), Error);
         }
+}
+
+TEST_F(GcsdSafety, ANewDatabaseIsNeverMadeThroughALinkThatNamesNothing)
+{
+    const QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    for (const int kind : {1, 2, 3, 4}) {
+        SCOPED_TRACE(kind);
+        const QString path = CsdFile(QString("linked%1.csd").arg(kind));
+        ASSERT_TRUE(QFile::link(victim, CSDPartPath(path, kind)));
+        EXPECT_THROW(CreateGcsd(path, 1), Error);
+        EXPECT_FALSE(QFileInfo::exists(victim));
+        for (const int other : {1, 2, 3, 4})
+            EXPECT_EQ(QFileInfo(CSDPartPath(path, other)).isSymLink(), other == kind);
+    }
 }
 
 TEST_F(GcsdSafety, ACutPartIsRefusedOnReadingAndTakesNoFurtherStructure)
@@ -1252,6 +1271,7 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
     MarkGcsdDeleted(path, 2, true);
     const QString other = Filled("killedother.csd", 2);
     const QString merged = CsdFile("killedmerged.csd");
+    const QString made = CsdFile("killedmade.csd");
     const auto saved = FolderContents(RefDbPaths.CsdFolder);
     const QString structures = CSDStructFolder(path);
     const auto savedStructures = FolderContents(structures);
@@ -1277,6 +1297,7 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
          },
          path},
         {"merge", [&] { MergeGcsd(path, other, merged); }, merged},
+        {"creation", [&] { CreateGcsd(made, 1); }, made},
     };
     for (const auto& [name, work, changed] : cases) {
         SCOPED_TRACE(name);
@@ -1302,6 +1323,10 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
                 EveryRecordHasItsFile(path);
             for (const GcsdEntry& entry : ReadGcsdDirectory(changed))
                 EXPECT_NO_THROW(ReadGcsdStructure(changed, entry));
+            // A new database has all of its parts or none.
+            const auto parts = std::ranges::count_if(GcsdPartPaths(changed),
+                                                     [](const QString& part) { return QFileInfo::exists(part); });
+            EXPECT_TRUE(parts == 0 || parts == 4) << parts;
         }
     }
 }
