@@ -241,11 +241,7 @@ void PurgeMarkedFits()
     const auto doubtful = [](const FitProfileRec& p) {
         return p.AreaCounts != 0 && !HasUsableDeviation(ListedHeight(p), p.Esd[EsdHeight]);
     };
-    for (const FitProfileRec& profile : FitProfile)
-        if (doubtful(profile))
-            ForgetHowFitEnded(profile);
-    if (FitProfile.RemoveIf(doubtful))
-        PublishFits();
+    EraseFitsWhere(doubtful);
 }
 
 namespace {

@@ -162,10 +162,18 @@ void EraseFits()
     PublishFits();
 }
 
+void EraseFitsWhere(const std::function<bool(const FitProfileRec&)>& erased)
+{
+    for (const FitProfileRec& profile : FitProfile)
+        if (erased(profile))
+            ForgetHowFitEnded(profile);
+    if (FitProfile.RemoveIf(erased))
+        PublishFits();
+}
+
 void EraseFitsInZoom()
 {
-    FitProfile.RemoveIf(InZoom);
-    PublishFits();
+    EraseFitsWhere(InZoom);
 }
 
 int EraseFit(int number)

@@ -5,6 +5,7 @@
 #include "engine/model/fits.h"
 #include "numlib/fit/fitdata.h"
 
+#include <functional>
 #include <span>
 
 namespace kelo {
@@ -52,6 +53,8 @@ void PublishFits();
 void StoreFitWithScan();
 
 void EraseFits();
+/// Erases the profiles that `erased` picks, each as `EraseFit` does, and publishes the fit when it erased any.
+void EraseFitsWhere(const std::function<bool(const FitProfileRec&)>& erased);
 void EraseFitsInZoom();
 /// Returns the number of the profile that is in its place now, or else of the last.
 int EraseFit(int number);

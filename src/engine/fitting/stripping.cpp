@@ -46,8 +46,7 @@ void StripPhase(int overlay)
     if (overlay < 1 || stripped.empty())
         return;
     Subtract(stripped);
-    FitProfile.RemoveIf(ofPhase);
-    PublishFits();
+    EraseFitsWhere(ofPhase);
 }
 
 void StripKa2ByFit()

@@ -400,6 +400,11 @@ TEST(FitDoubts, AFitThatItsIterationsCutOffShortOfItsMinimumSaysSoUntilItIsFitte
     } checks[] = {
         {"a place set in the list", [] { EditFit(1, FitColumn::TwoTheta, FitProfile[1].TwoTheta + 0.002F); }},
         {"a profile erased", [] { EraseFit(1); }},
+        {"the profiles of a zoom within the window erased",
+         [] {
+             SetZoomFitRange(FitProfile[1].TwoTheta - 0.1F, FitProfile[1].TwoTheta + 0.1F);
+             EraseFitsInZoom();
+         }},
     };
     for (const auto& c : checks) {
         EraseFits();
