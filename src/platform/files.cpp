@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <linux/magic.h>
 #include <optional>
 #include <sys/stat.h>
@@ -333,6 +334,23 @@ bool MakeFolder(const QString& path)
 {
     const QString folder = ForwardSlashes(path.trimmed());
     return !folder.isEmpty() && !FolderExists(folder) && QDir().mkpath(folder);
+}
+
+namespace {
+
+int RemoveOne(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path);
+}
+
+} // namespace
+
+bool RemoveFolderTree(const QString& path)
+{
+    // Deepest first, by the system's own names, and a link as itself: a name that is no UTF-8 goes too, and nothing
+    // that a link names is reached.
+    constexpr int OpenFolders = 16;
+    return ::nftw(NativeName(path).constData(), RemoveOne, OpenFolders, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
 bool OnLocalDisk(const char* nativeName)

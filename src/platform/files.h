@@ -48,6 +48,9 @@ bool RenameEntry(const QString& from, const QString& to);
 
 /// Creates a folder with those above it. True when this call created it.
 bool MakeFolder(const QString& path);
+/// Removes a folder and all that it holds, also names whose bytes are no UTF-8; a link in it goes itself, never what it
+/// names. False, with errno set, when something cannot be removed.
+bool RemoveFolderTree(const QString& path);
 
 /// Moves a file into the desktop's trash: the path it has there, or empty when no trash takes it, which leaves it
 /// where it was.

@@ -28,6 +28,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 namespace kelo {
 namespace {
 
@@ -196,10 +199,16 @@ QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
             continue;
         // A system without a trash has the part deleted for good, as the user asked. A link goes itself, never what
         // it names.
-        if (QString inTrash; toTrash && QFile::moveToTrash(path, &inTrash))
+        if (QString inTrash; toTrash && QFile::moveToTrash(path, &inTrash)) {
             trashed << inTrash;
-        else if (QFile part(path); info.isDir() && !info.isSymLink() ? !QDir(path).removeRecursively() : !part.remove())
+        } else if (info.isDir() && !info.isSymLink()) {
+            // A structure file whose name is no UTF-8 goes with the others, where it kept the folder, and so the
+            // database, from ever being deleted, with "Unknown error".
+            if (!RemoveFolderTree(path))
+                ThrowWriteError(QString::fromLocal8Bit(std::strerror(errno)), path);
+        } else if (QFile part(path); !part.remove()) {
             ThrowFileError(part, path);
+        }
     }
     return trashed;
 }

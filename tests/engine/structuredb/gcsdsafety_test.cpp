@@ -737,6 +737,13 @@ TEST_F(GcsdSafety, ACutPartIsRefusedOnReadingAndTakesNoFurtherStructure)
     }
 }
 
+/// Makes a small file by the bytes of its name, which may be no UTF-8.
+bool SaveRaw(const QByteArray& name)
+{
+    FILE* file = std::fopen(name.constData(), "w");
+    return file && std::fputs("x", file) >= 0 && std::fclose(file) == 0;
+}
+
 /// Writes the bytes over a part at `at`, as another program that changes it in place.
 void Overwrite(const QString& part, qint64 at, QByteArrayView bytes)
 {
@@ -1400,6 +1407,24 @@ TEST_F(GcsdSafety, ADeletionKilledAtAnyMomentLeavesTheDatabaseListedToBeDeletedA
         EXPECT_FALSE(anyLeft() || QFileInfo::exists(CSDPartPath(path, 1))) << delay << " us";
     }
     EXPECT_GT(stopped, 0);
+}
+
+TEST_F(GcsdSafety, ADatabaseWhoseStructureFolderHoldsANameOfNoUtf8IsDeletedWhole)
+{
+    const QString path = Filled("oddnames.csd", 2);
+    const QByteArray folder = QFile::encodeName(CSDStructFolder(path));
+    for (const QByteArray& name : {QByteArray("GCS1_\xff\xfe.csf"), QByteArray("notes \xc3\x28.txt")})
+        ASSERT_TRUE(SaveRaw(folder + name));
+    // A link there to a file of the user's elsewhere goes itself, the file stays.
+    const QTemporaryDir elsewhere;
+    const QString kept = elsewhere.filePath("kept.txt");
+    SaveBytes(kept, "the user's");
+    ASSERT_TRUE(QFile::link(kept, CSDStructFolder(path) + "link.csf"));
+    EXPECT_NO_THROW(DeleteGcsd(path));
+    EXPECT_FALSE(QFileInfo::exists(CSDStructFolder(path)));
+    for (const int kind : {0, 1, 2, 3, 4})
+        EXPECT_FALSE(QFileInfo::exists(CSDPartPath(path, kind))) << kind;
+    EXPECT_EQ(ReadBytes(kept), "the user's");
 }
 
 TEST_F(GcsdSafety, ARenameMovesThePartsAndTheStructureFolderTogetherOrNothing)
