@@ -54,15 +54,19 @@ public:
 
     const std::vector<bool>& Left(std::size_t k)
     {
-        if (!m_items[k].Left)
+        if (!m_items[k].Left) {
             m_items[k].Left = LinesLeft(m_state, m_hits[k]);
+            // Nearly every hit whose lines are weighed is measured too, and listing the reflections of a cell just
+            // listed is quick.
+            Angles(k);
+        }
         return *m_items[k].Left;
     }
 
     const std::vector<double>& Offsets(std::size_t k)
     {
         if (!m_items[k].Offsets)
-            m_items[k].Offsets = LineOffsets(m_state, m_hits[k]);
+            m_items[k].Offsets = LineOffsets(m_state, Angles(k));
         return *m_items[k].Offsets;
     }
 

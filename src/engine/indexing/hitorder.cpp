@@ -58,7 +58,11 @@ std::vector<double> ReflectionAngles(const IndexingState& state, const CellRec& 
 
 std::vector<double> LineOffsets(const IndexingState& state, const CellRec& hit)
 {
-    const std::vector<double> angles = ReflectionAngles(state, hit);
+    return LineOffsets(state, ReflectionAngles(state, hit));
+}
+
+std::vector<double> LineOffsets(const IndexingState& state, const std::vector<double>& angles)
+{
     std::vector<double> offsets;
     offsets.reserve(state.Observed.size());
     for (const ObsLine& line : state.Observed)
@@ -129,12 +133,11 @@ bool ConfirmedByFaintLines(HitLines& lines, const SearchFaintPeaks& faint, std::
 /// of two independent tests are (Fisher's: for their product q, chance alone gives a product as small with the chance
 /// q(1 - ln q)). A superstructure that showed in a weak line or two that the cell leaves and in some of its faint peaks
 /// stayed below its subcell where each told too little alone.
-void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hits)
+void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hits, HitLines& lines)
 {
     const double span = SearchedSpan(state);
     if (span <= 0)
         return;
-    HitLines lines(state, hits);
     const SearchFaintPeaks faint = FaintLinesOf(state);
     const auto showsItsOwnLines = [&](std::size_t super, std::size_t cell, std::size_t least) {
         const double ofLines = lines.ChanceOfItsOwnLinesBeyond(super, least, span);
@@ -182,12 +185,11 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
 /// that, with the chance that so wide a window gives. Otherwise the faint lines by which a superstructure shows, a few
 /// hundredths of a degree from their reflections where the strong lines lie within a few thousandths, did not count.
 /// Only the extra reflections among the lines of the search, where the faint peaks are taken, could meet one.
-void SupercellsAboveOnFaintLines(const IndexingState& state, std::span<CellRec> hits)
+void SupercellsAboveOnFaintLines(const IndexingState& state, std::span<CellRec> hits, HitLines& lines)
 {
     const SearchFaintPeaks faint = FaintLinesOf(state);
     if (faint.Peaks.size() < std::size_t(FewestLinesExplained) || faint.Span() <= 0)
         return;
-    HitLines lines(state, hits);
     const auto confirmedByFaintLines = [&](std::size_t super, std::size_t cell) {
         return ConfirmedByFaintLines(lines, faint, super, cell);
     };
@@ -221,11 +223,10 @@ void SupercellsAboveOnFaintLines(const IndexingState& state, std::span<CellRec> 
 /// that at one in a hundred the multiples of chance of right cells of measured patterns went above them.
 constexpr double ChanceOfRisesShown = ChanceOfTheLinesExplained / 100;
 
-void SupercellsAboveOnTheirCounts(const IndexingState& state, std::span<CellRec> hits)
+void SupercellsAboveOnTheirCounts(const IndexingState& state, std::span<CellRec> hits, HitLines& lines)
 {
     if (state.Counts.Counts.empty() || state.Observed.empty())
         return;
-    HitLines lines(state, hits);
     const double from = state.Observed.front().TwoTheta;
     const double to = SinToTwoTheta(HalfLambda() * double(SearchDMax(state, 0)));
     std::vector<double> observed;
@@ -263,12 +264,11 @@ constexpr int ForeignLinesMetByDensity = 2;
 /// cell whose lines lie much farther from its reflections than the higher cell's, on the lines that both explain,
 /// explains them less well, whatever the higher one's spare reflections: it passes no cell by this but a multiple of
 /// itself.
-void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<CellRec> hits)
+void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<CellRec> hits, HitLines& lines)
 {
     const double span = SearchedSpan(state);
     if (span <= 0)
         return;
-    HitLines lines(state, hits);
     const auto byChance = [&](std::size_t higher, std::size_t lower) {
         const CellRec& above = hits[higher];
         const CellRec& cell = hits[lower];
@@ -363,9 +363,8 @@ bool ExplainsMoreOfTheLines(const CellRec& better, const CellRec& cell)
 /// fewer lines but lines that the other explains explains other lines, not more of them. Where that holds of one hit
 /// over a second and of the second over a third, it holds of the first over the third, so no hit ends below one that
 /// explains more of its lines.
-void CellsThatExplainMoreAbove(const IndexingState& state, std::span<CellRec> hits)
+void CellsThatExplainMoreAbove(std::span<CellRec> hits, HitLines& lines)
 {
-    HitLines lines(state, hits);
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
             if (ExplainsMoreOfTheLines(hits[j], hits[i]) && lines.ExplainsEveryLineOf(j, i)) {
@@ -451,11 +450,10 @@ int LinesCharged(HitLines& lines, std::size_t k)
 /// A pattern's peaks keep the order of the figures: there the faint peaks of a cell's other reflections are witnesses
 /// too, and by the likelihood alone a cell of another lattice that left a foreign phase's lines went above the right
 /// cell, which met them loosely, in computed patterns with lines of a second card.
-void CellsThatMeetTheirLinesWithinTheirErrorsAbove(const IndexingState& state, std::span<CellRec> hits)
+void CellsThatMeetTheirLinesWithinTheirErrorsAbove(const IndexingState& state, std::span<CellRec> hits, HitLines& lines)
 {
     if (!state.Faint.empty())
         return;
-    HitLines lines(state, hits);
     std::vector<std::optional<double>> likelihoods(hits.size());
     const auto likelihood = [&](std::size_t k) {
         if (!likelihoods[k])
@@ -529,9 +527,8 @@ double ChanceOfTheNearness(HitLines& lines, std::size_t k, std::size_t other)
 /// that put every line within its errors with many: in zone lists, whose lines lie in a few zones, and in
 /// laboratories' lists. A cell of chance of many reflections meets lines of something else closely too, but its F(N)
 /// is the worse.
-void CellsThatMeetTheLinesFarNearerAbove(const IndexingState& state, std::span<CellRec> hits)
+void CellsThatMeetTheLinesFarNearerAbove(std::span<CellRec> hits, HitLines& lines)
 {
-    HitLines lines(state, hits);
     const auto charged = [&](std::size_t k) { return LinesCharged(lines, k); };
     for (std::size_t j = 1; j < hits.size(); ++j) {
         // A cell of its own lattice above it, a multiple or subcell, is weighed by the rules of multiples, and it
@@ -625,9 +622,8 @@ bool MeetsTheLinesLeft(HitLines& lines, std::size_t cell, std::size_t above)
 }
 
 /// Each hit goes above the first hit above it whose lines left it meets, as MeetsTheLinesLeftBy says.
-void CellsThatMeetTheLinesLeftAbove(const IndexingState& state, std::span<CellRec> hits)
+void CellsThatMeetTheLinesLeftAbove(std::span<CellRec> hits, HitLines& lines)
 {
-    HitLines lines(state, hits);
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
             if (MeetsTheLinesLeft(lines, j, i)) {
@@ -674,15 +670,17 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         // that meets lines of something else goes below again the cells that it passes. A cell of chance goes below
         // the cells that it passes by its figure before any cell goes above those whose lines it explains besides the
         // rest: a cell lifted above one of chance would otherwise stay above the cells that it never passed once that
-        // one went down.
-        CellsThatMeetTheLinesLeftAbove(state, hits);
-        ChanceCellsBelowTheCellsTheyPass(state, hits);
-        CellsThatExplainMoreAbove(state, hits);
-        CellsThatMeetTheirLinesWithinTheirErrorsAbove(state, hits);
-        CellsThatMeetTheLinesFarNearerAbove(state, hits);
-        SupercellsAboveTheirCells(state, hits);
-        SupercellsAboveOnFaintLines(state, hits);
-        SupercellsAboveOnTheirCounts(state, hits);
+        // one went down. Each step only moves the hits, so what the lines say of each hit is found once for all of
+        // them.
+        HitLines lines(state, hits);
+        CellsThatMeetTheLinesLeftAbove(hits, lines);
+        ChanceCellsBelowTheCellsTheyPass(state, hits, lines);
+        CellsThatExplainMoreAbove(hits, lines);
+        CellsThatMeetTheirLinesWithinTheirErrorsAbove(state, hits, lines);
+        CellsThatMeetTheLinesFarNearerAbove(hits, lines);
+        SupercellsAboveTheirCells(state, hits, lines);
+        SupercellsAboveOnFaintLines(state, hits, lines);
+        SupercellsAboveOnTheirCounts(state, hits, lines);
         OtherGroupsOfACellBelowTheOtherCells(state, hits);
     }
 }

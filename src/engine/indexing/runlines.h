@@ -86,6 +86,8 @@ std::vector<double> ReflectionAngles(const IndexingState& state, const CellRec& 
 /// How far each line of the run lies from the nearest reflection of a hit, in degrees 2-theta, where the hit's zero
 /// offset puts its reflections.
 std::vector<double> LineOffsets(const IndexingState& state, const CellRec& hit);
+/// The same of the reflections' angles `angles`, as ReflectionAngles gives them.
+std::vector<double> LineOffsets(const IndexingState& state, const std::vector<double>& angles);
 
 /// Adds to the hits the multiples of the first of them that leave lines unindexed, each in the best of the space
 /// groups of its system, where it indexes lines that its subcell leaves, and those of the first three hits that meet
