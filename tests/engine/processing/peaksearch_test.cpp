@@ -539,16 +539,16 @@ TEST(PeakList, AFitStartsAtTheOverlaysStrongLinesIfAsked)
     EXPECT_THAT(CollectFitPeaks(header), ElementsAre(testing::Field(&PeakRec::TwoTheta, FloatNear(29.556F, 1e-3F))));
 }
 
-TEST(PeakList, AFitStartsAtThePatternsOwnPeaksNotAtThoseKeptFromAnotherOrOfAnOverlaidScanAlone)
+TEST(PeakList, AFitStartsAtAListKeptFromAnotherPatternAndSearchesPastAnOverlaidScansPeaksAlone)
 {
     LoadSilicon();
     PeakHeaderRec header{.RangeFrom = 25, .RangeTo = 50};
     const auto silicon = ElementsAre(testing::Field(&PeakRec::TwoTheta, FloatNear(28.44F, 0.01F)),
                                      testing::Field(&PeakRec::TwoTheta, FloatNear(47.30F, 0.01F)));
-    // Kept hidden through the loading of silicon's pattern, the peak of another lies where silicon has none.
+    // Kept hidden through the loading of silicon's pattern, as a series is fitted at the peaks of its first.
     PeakList = {{.TwoTheta = 35, .Height = 5000, .Background = 10}};
     PeakListKeptFrom = "/lab/other.dif";
-    EXPECT_THAT(CollectFitPeaks(header), silicon);
+    EXPECT_THAT(CollectFitPeaks(header), ElementsAre(testing::Field(&PeakRec::TwoTheta, 35)));
     EXPECT_EQ(PeakList.Count(), 1) << "the kept list stays as it was";
     EXPECT_EQ(PeakListKeptFrom, "/lab/other.dif");
 

@@ -192,9 +192,9 @@ std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header)
     if (!peaks.empty())
         return peaks;
 
-    // Peaks kept from another pattern, or those of the overlaid scans alone, are none of this pattern's, which is
-    // searched as one without peaks; the list stays as it is.
-    if (OwnPeakCount() == 0) {
+    // A list of the overlaid scans' peaks alone holds none of this pattern's, which is searched as one without peaks;
+    // the list stays as it is. A list kept from another pattern is where a series fitted at the same peaks starts.
+    if (std::ranges::none_of(PeakList, &PeakRec::InCurrentPattern)) {
         // The range is of shown angles, as the listed peaks are taken below; the search runs on the pattern's own.
         header.RangeFrom -= PlotState.ZeroShift;
         header.RangeTo -= PlotState.ZeroShift;
@@ -304,11 +304,12 @@ void MarkKeptPeaks(const QString& previous, const QString& current)
 
 int EnsurePeakList(PeakListNeed need, PeakScope scope)
 {
-    // An analysis of this pattern works on its own peaks, which are searched in place of those kept from another.
-    if (!PeakListKeptFrom.isEmpty())
-        ClearPeakList();
+    // The profiles fitted to this pattern come first, taking over the kept peaks that they stand for; else an
+    // analysis of this pattern works on its own peaks, which are searched in place of those kept from another.
     if (FitCount() > 0)
         Command::AddProfilesToPeaks();
+    if (!PeakListKeptFrom.isEmpty())
+        ClearPeakList();
     // Unless asked for all, the peaks of overlaid scans, such as those that went with a pattern swapped out, are
     // another measurement's.
     const auto listed = [scope] { return scope == PeakScope::AllScans ? PeakList.Count() : OwnPeakCount(); };
