@@ -11,6 +11,7 @@
 #include "numlib/sorts.h"
 
 #include <cmath>
+#include <vector>
 
 namespace kelo {
 
@@ -18,29 +19,35 @@ namespace {
 
 constexpr int SamePeakSteps = 3;
 
-/// The peak that a profile at that angle stands for, among the first `listed`; else a new one.
-PeakRec& PeakFor(float twoTheta, int listed)
+/// The number of the peak that a profile at that angle stands for, among the first `listed`; else 0.
+int PeakFor(float twoTheta, int listed)
 {
-    for (PeakRec& peak : PeakList.Items().first(listed)) {
+    for (int number = 1; number <= listed; ++number) {
+        const PeakRec& peak = PeakList[number];
         if (peak.Tag == 0 && std::abs(peak.TwoTheta - twoTheta) <= SamePeakSteps * CurrentScan.StepSize)
-            return peak;
+            return number;
     }
-    return PeakList.Add();
+    return 0;
 }
 
 } // namespace
 
 void AddProfilesToPeaks()
 {
-    // The profiles fitted to this pattern take the place of peaks kept from another, which are none of its own.
-    if (!PeakListKeptFrom.isEmpty())
-        ClearPeakList();
     const int listed = PeakList.Count();
+    std::vector<bool> taken(listed + 1);
     for (const FitProfileRec& profile : FitProfile) {
         if (profile.NetHeight() <= 1)
             continue;
         const float twoTheta = FitSetup.Centroids ? SkewedPeakValue(SkewedValue::Position, profile) : profile.TwoTheta;
-        PeakRec& peak = PeakFor(twoTheta, listed);
+        int number = PeakFor(twoTheta, listed);
+        if (number == 0) {
+            PeakList.Add();
+            number = PeakList.Count();
+        } else {
+            taken[number] = true;
+        }
+        PeakRec& peak = PeakList[number];
         peak.TwoTheta = twoTheta;
         peak.TwoThetaESD = profile.Esd[EsdTwoTheta];
         peak.FWHM = SkewedPeakValue(SkewedValue::Width, profile);
@@ -48,6 +55,16 @@ void AddProfilesToPeaks()
         peak.Height = profile.TopCounts;
         peak.Area = profile.AreaCounts;
         peak.Background = profile.BackCounts;
+    }
+    // Peaks kept from another pattern are none of this one's: those that a profile fitted to it took over stay, with
+    // their indices, as a series fitted at the peaks of its first pattern needs them; the others go.
+    if (!PeakListKeptFrom.isEmpty()) {
+        std::vector<PeakRec> own;
+        for (int number = 1; number <= PeakList.Count(); ++number)
+            if (number > listed || taken[number])
+                own.push_back(PeakList[number]);
+        PeakList.Assign(own);
+        PeakListKeptFrom.clear();
     }
     SortPeak(PeakList.Items());
     Notify(Changed::Peaks);

@@ -9,6 +9,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/processing/operations/stepsize.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/peakassignment.h"
@@ -257,15 +258,23 @@ TEST(AddProfilesToPeaks, ReplacesNearPeaksAndAppendsOthers)
     EXPECT_EQ(PeakList[1].H, 3);
     EXPECT_EQ(PeakList[2].Area, FitProfile[2].AreaCounts);
 
-    // Peaks kept hidden from another pattern are none of this one's: the profiles take their place.
-    PeakList = {{.TwoTheta = 68.18F, .H = 3}, {.TwoTheta = 75}};
-    PeakListKeptFrom = "/lab/other.dif";
-    AddProfilesToPeaks();
-    ASSERT_EQ(PeakList.Count(), 2);
-    EXPECT_EQ(PeakList[1].TwoTheta, FitProfile[1].TwoTheta);
-    EXPECT_EQ(PeakList[1].H, 0);
-    EXPECT_EQ(PeakList[2].TwoTheta, FitProfile[2].TwoTheta);
-    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    // Peaks kept hidden from another pattern are none of this one's: the profiles take over those they stand for,
+    // indices and all, and the others go. So does the making sure of a list before an analysis, which would else
+    // search this pattern in place of the kept list.
+    for (const bool beforeAnalysis : {false, true}) {
+        PeakList = {{.TwoTheta = 68.18F, .H = 3}, {.TwoTheta = 75}};
+        PeakListKeptFrom = "/lab/other.dif";
+        if (beforeAnalysis)
+            EXPECT_EQ(EnsurePeakList(PeakListNeed::Search), 2);
+        else
+            AddProfilesToPeaks();
+        ASSERT_EQ(PeakList.Count(), 2) << beforeAnalysis;
+        EXPECT_EQ(PeakList[1].TwoTheta, FitProfile[1].TwoTheta);
+        EXPECT_EQ(PeakList[1].H, 3);
+        EXPECT_EQ(PeakList[2].TwoTheta, FitProfile[2].TwoTheta);
+        EXPECT_EQ(PeakList[2].H, 0);
+        EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+    }
 }
 
 } // namespace
