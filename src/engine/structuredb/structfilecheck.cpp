@@ -45,6 +45,8 @@ struct FileFigures {
     int Number = 0;
     std::optional<double> Density;
     std::vector<AtomRec> Atoms;
+    std::optional<QString> Name; // the phase ID, its lines joined
+    std::optional<QString> Formula;
 };
 
 std::optional<FileFigures> ReadFigures(const QString& path)
@@ -53,9 +55,20 @@ std::optional<FileFigures> ReadFigures(const QString& path)
     static const QRegularExpression entry(R"(\bJ=(\d+))");
     static const QRegularExpression density(R"(\bDx=([0-9.]+))");
     try {
+        bool inName = false;
         for (const QString& line : SplitLines(DecodeText(ReadBytes(path)))) {
             const QString value = line.mid(6);
-            if (line.startsWith(u"CELL: ")) {
+            // A long phase ID goes on in lines that begin with blanks.
+            if (inName && line.startsWith(u' ')) {
+                *figures.Name += u' ' + line.trimmed();
+                continue;
+            }
+            inName = line.startsWith(QString(Str::NameTag));
+            if (inName)
+                figures.Name = value.trimmed();
+            else if (line.startsWith(QString(Str::FormulaTag)))
+                figures.Formula = value.trimmed();
+            else if (line.startsWith(u"CELL: ")) {
                 figures.HasCell = CsfCellValue(value, figures.Lengths.data(), figures.Angles.data());
             } else if (line.startsWith(u"SGRP: ")) {
                 if (const qsizetype open = value.indexOf(u'('); open > 0) {
@@ -104,6 +117,16 @@ bool ValuesAgree(const AtomRec& stored, const AtomRec& written)
     return true;
 }
 
+/// Whether a text of the record is the one that the file wrote, as the text part keeps it: in single bytes, its blanks
+/// as the file's lines leave them. A text that the part had to cut is not compared.
+bool SameText(const std::optional<QString>& written, const QString& stored)
+{
+    if (!written)
+        return true;
+    const QByteArray bytes = StoredTextBytes(*written);
+    return bytes.size() < ToAnsi(*written).size() || FromAnsi(bytes).simplified() == stored.simplified();
+}
+
 bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& phase)
 {
     for (std::size_t i = 0; i < 3; ++i)
@@ -147,6 +170,9 @@ std::optional<QString> StructFileDisagreement(const QString& gcsdPath, const Gcs
     if (files.isEmpty())
         return std::nullopt;
     const std::optional<FileFigures> figures = ReadFigures(folder + files.front());
+    if (figures &&
+        (!SameText(figures->Name, record.Texts.PhaseId) || !SameText(figures->Formula, record.Texts.Formula)))
+        return ResTextSub(Str::TextsDifferFromStructFile, label, files.front());
     if (figures && Agree(*figures, entry, record.Phase))
         return std::nullopt;
     return ResTextSub(Str::DiffersFromStructFile, label, files.front());

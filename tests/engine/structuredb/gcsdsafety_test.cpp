@@ -1099,6 +1099,30 @@ TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)
     EXPECT_TRUE(isotropic && anisotropic);
 }
 
+TEST_F(GcsdSafety, ANameOrFormulaChangedInTheTextPartIsTold)
+{
+    // Names as the structure file wraps them over lines, with runs of blanks, and with characters that the text part
+    // keeps as stand-ins: none differs from its file.
+    const QString path = CsdFile("named.csd");
+    CreateGcsd(path, 1);
+    const QString names[] = {"salt", "rock salt " + QString(120, u'x') + " from a long description of its origin",
+                             "halite,  two  blanks", QString::fromUtf8("\xce\xb1-salt \xe5\xb2\xa9\xe7\x9b\x90")};
+    for (int i = 0; i < 4; ++i)
+        AddCSDPhase(path, Salt(5.0F + 0.1F * float(i)), {names[i], "Na Cl"});
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    for (const GcsdEntry& entry : entries)
+        EXPECT_EQ(StructFileDisagreement(path, entry, ReadGcsdStructure(path, entry)), std::nullopt) << entry.Number;
+    // A letter of the first name changed in the text part, as a flipped bit changes it; and a formula changed.
+    Overwrite(CSDPartPath(path, 3), entries[0].TextsAt - 1 + 4 + 2, "S");
+    const auto told = StructFileDisagreement(path, entries[0], ReadGcsdStructure(path, entries[0]));
+    ASSERT_TRUE(told.has_value());
+    EXPECT_THAT(told->toStdString(),
+                testing::StartsWith("GCS1 Differs from Its Structure File in Its Name or Formula ["));
+    GcsdRecord otherFormula = ReadGcsdStructure(path, entries[1]);
+    otherFormula.Texts.Formula = "K Cl";
+    EXPECT_TRUE(StructFileDisagreement(path, entries[1], otherFormula).has_value());
+}
+
 TEST_F(GcsdSafety, AnOccupancyOrBThatItsStructureFileCannotHoldExactlyIsNoDisagreement)
 {
     // The structure file floors an occupancy at 0.001 and cuts a value wider than its columns: a record of such
