@@ -66,10 +66,12 @@ struct PatternRec {
     Simulation Simulated = Simulation::None; // a simulated pattern's FileName says what it was made from
 
     // How it was measured.
-    float StartAngle = 0;     // degrees
-    float EndAngle = 0;       // degrees
-    float StepSize = 0;       // degrees
-    float DwellTime = 1;      // seconds per step; negative: a scan speed in degrees per minute
+    float StartAngle = 0; // degrees
+    float EndAngle = 0;   // degrees
+    float StepSize = 0;   // degrees
+    float DwellTime = 1;  // seconds per step; negative: a scan speed in degrees per minute
+    /// The file gave no count time, and DwellTime is the 1 s taken for it; held while the program runs, not in files.
+    bool DwellTimeUnstated = false;
     int Anode = UnknownAnode; // index into AnodeTable
     int TubeKV = 0;           // kV; 0 or negative (minus the default) when the file gave none
     int TubeMA = 0;           // mA; likewise

@@ -89,6 +89,7 @@ constexpr ResText TakeTheSummation{193, "Take the &Summation"};
 constexpr ResText TooManyPointsToMerge{30211, "Unable to Merge - Too Many Data Points!"};
 constexpr ResText CombinedOnlyWhereScansOverlap{91305, "[%1] Covers Only %2°, Where the Scans Overlap: the Counts of [%3] Beyond Were Left Out!"};
 constexpr ResText CombinedAtOtherWavelength{91306, "Warning: [%1] Was Scanned at %2 Å, the Pattern at %3 Å - Its Angles Are Taken as They Stand!"};
+constexpr ResText MergedAtUnstatedCountTime{91650, "[%1] Gives No Count Time, Which Was Taken as 1 s: the Merge Scaled the Counts of [%2] by %3 to the Pattern's Count Time!"};
 constexpr ResText CombinedAtOtherAnode{88471, "Warning: [%1] Was Scanned in Anode %2, the Pattern in %3 - Its Angles Are Taken as They Stand!"};
 constexpr ResText ChangeScanStepsize{204, "&Change Scan Stepsize"};
 constexpr ResText EnterNewStepsize{40104, "Please Enter New Stepsize"};

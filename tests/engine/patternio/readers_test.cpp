@@ -374,6 +374,15 @@ TEST(Readers, FaultsAreExplained)
     EXPECT_EQ(ReadPatternFile(WriteScratch("letter.txt", "Dear Sir,\n1 2\n")).Fault, ReadFault::NotThisFormat);
 }
 
+TEST(Readers, ColumnsStateNoCountTime)
+{
+    // Their 1 s is taken, not read: a merge says so where it scales by it.
+    const PatternFile columns = ReadPatternFile(WriteScratch("c.xy", "10 1\n11 2\n"));
+    ASSERT_TRUE(columns);
+    EXPECT_TRUE(columns.Scans.at(0).Scan.DwellTimeUnstated);
+    EXPECT_EQ(columns.Scans.at(0).Scan.DwellTime, 1);
+}
+
 TEST(Readers, NamesWhoseBytesAreNoUtf8AreListedAndRead)
 {
     // Written by a system of another character set: Latin-1 and cut or stray UTF-8 bytes, beside a name in UTF-8.

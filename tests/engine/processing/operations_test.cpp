@@ -31,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -800,6 +801,32 @@ TEST(Combining, MergingFollowsItsRuleTheCountTimeAndBridgesGaps)
     AddOverlaidScan(Flat(100, 700, 710));
     EXPECT_FALSE(MergeScans(MergeRule::Average));
     EXPECT_EQ(User().LastMessage(), "Unable to Merge - Too Many Data Points!");
+}
+
+TEST(Combining, AMergeSaysWhereItScaledByACountTimeThatNoFileGave)
+{
+    // Columns of angles and counts give no count time, taken as 1 s; a scan beside it states 10 s.
+    for (const auto& [xyFirst, xyOverlaid, overlaidTime, said] : {std::tuple(true, false, 10.0F, true),
+                                                                  {false, true, 10.0F, true},
+                                                                  {false, false, 10.0F, false},
+                                                                  {true, false, 1.0F, false}}) {
+        SCOPED_TRACE(testing::Message() << xyFirst << xyOverlaid << overlaidTime);
+        LoadSilicon();
+        DropOverlaidScans();
+        CurrentScan.DwellTimeUnstated = xyFirst;
+        AddOverlaidScan(Flat(100, 40, 50));
+        Pattern& overlaid = PatternRecs(2);
+        overlaid.FileName = "quartz.raw";
+        overlaid.DwellTime = overlaidTime;
+        overlaid.DwellTimeUnstated = xyOverlaid;
+        User().Statuses.clear();
+        ASSERT_TRUE(MergeScans(MergeRule::Summation));
+        const QString note = "[" + QString(xyFirst ? "sample.xy" : "quartz.raw") +
+                             "] Gives No Count Time, Which Was Taken as 1 s: the Merge Scaled the Counts of "
+                             "[quartz.raw] by 0.1 to the Pattern's Count Time!";
+        EXPECT_EQ(User().Statuses.contains(note), said) << User().Statuses.join('\n').toStdString();
+    }
+    DropOverlaidScans();
 }
 
 TEST(Combining, AMergeKeepsThePeaksOnlyWhereNoOtherScanChangedTheirCounts)

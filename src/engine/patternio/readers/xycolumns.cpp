@@ -66,6 +66,8 @@ bool HasDecimalCommas(std::string_view bytes)
 RawScans ReadXYColumns(const Source& source)
 {
     RawScan scan;
+    // Columns give no count time: the 1 s taken for it is no measurement, which merging says where it scales by it.
+    scan.Header.DwellTimeUnstated = true;
     std::vector<double> angles;
     const size_t mostPoints = std::min(source.Bytes.size() / ShortestLine, size_t(MaxScanPoints));
     angles.reserve(mostPoints);

@@ -234,6 +234,25 @@ void FillMergeGaps(CountArray& counts, const std::vector<int>& contributions, fl
     }
 }
 
+namespace {
+
+/// A merge scales the overlaid scans by the count times: one that a file did not give, taken as 1 s, may scale their
+/// counts by what was never measured, and is said.
+void NoteUnstatedCountTime(const Pattern& first, std::span<const Pattern> scans)
+{
+    for (const Pattern& scan : scans) {
+        const double factor = DwellFactor(first, scan);
+        if (std::abs(factor - 1) <= 1e-4 || !(first.DwellTimeUnstated || scan.DwellTimeUnstated))
+            continue;
+        ShowStatus(Status::Held,
+                   ResTextSub(Str::MergedAtUnstatedCountTime, (first.DwellTimeUnstated ? first : scan).FileName,
+                              scan.FileName, FormatNum(factor, 4)));
+        return;
+    }
+}
+
+} // namespace
+
 bool MergeScans(MergeRule rule)
 {
     CurrentScan.ScanShift = 0;
@@ -243,6 +262,7 @@ bool MergeScans(MergeRule rule)
         return false;
     }
     const int anode = CurrentScan.Anode;
+    NoteUnstatedCountTime(CurrentScan, OverlaidScans);
     InstallOnNewPoints(std::move(*merged));
     KeepUncoveredPeaks(OverlaidScans);
     const QStringList rules{Str::TakeTheAverage, Str::TakeTheMaximum, Str::TakeTheSummation};
