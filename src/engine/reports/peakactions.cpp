@@ -30,9 +30,7 @@ void RescalePeaks()
 {
     // The pattern's own strongest peak is brought to the pattern's largest count. The peaks of overlaid scans neither
     // set the factor nor take it: they were found at their own scans' counts, and an overlaid scan's higher peak would
-    // leave the pattern's peaks short of its count. Those of a list kept from another pattern are none of its own.
-    if (OwnPeakCount() == 0)
-        return;
+    // leave the pattern's peaks short of its count.
     auto own = PeakList | std::views::filter(&PeakRec::InCurrentPattern);
     int highest = 0;
     for (const PeakRec& peak : own)

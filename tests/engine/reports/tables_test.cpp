@@ -411,11 +411,13 @@ TEST(PeakActions, RescaleAndMoveIndices)
     EXPECT_EQ(std::tuple(PeakList[4].Height, PeakList[4].Area, PeakList[4].Background), std::tuple(4 * top, 900, 30));
     PeakList.Remove(4);
 
-    // Nor do the peaks of a list kept hidden from another pattern, which were found at that pattern's counts.
+    // A list kept hidden from another pattern is rescaled to this one at the user's word, as its button says, and
+    // stays that pattern's.
     PeakList[1].Height = top / 2;
     PeakListKeptFrom = "/lab/other.dif";
     RescalePeaks();
-    EXPECT_EQ(PeakList[1].Height, top / 2);
+    EXPECT_EQ(PeakList[1].Height, top);
+    EXPECT_EQ(PeakListKeptFrom, "/lab/other.dif");
     PeakListKeptFrom.clear();
 
     EXPECT_FALSE(MoveIndicesToNeighbour(1, -1));
