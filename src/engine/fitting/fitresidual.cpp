@@ -28,10 +28,6 @@ std::set<int> GroupsOfFits()
     return groups;
 }
 
-// A profile's value further than this, in its standard deviations, from where fitting on takes it is not known to
-// be where it is within them: its fit is doubted as halted short of its minimum.
-constexpr double ShortOfMinimum = 3;
-
 QString RangeText(float from, float to)
 {
     return FormatNum(from, 3) + "-" + FormatNum(to, 3);
@@ -52,7 +48,7 @@ QString MissedCountsDoubt(const FitSetupRec& setup)
 /// height, place or width more than three of its ESDs short of where fitting on takes it.
 QStringList FitEndDoubts(const FitGroup& group)
 {
-    if (group.HaltedShort.Esds <= ShortOfMinimum)
+    if (!group.HaltedShort.Doubted())
         return {};
     return {ResTextSub(Str::DoubtShortOfMinimum, RangeText(group.RangeFrom, group.RangeTo),
                        FormatNum(group.HaltedShort.TwoTheta, 3), FormatNum(group.HaltedShort.Esds, 1))};

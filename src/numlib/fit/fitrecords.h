@@ -91,6 +91,9 @@ struct FitGroup {
         float TwoTheta = 0; // degrees, of the profile whose value lies farthest from where fitting on takes it
         double Esds = 0;    // how far, in the standard deviations of that value
         bool operator==(const Halt&) const = default;
+        /// A value further than 3 of its standard deviations from where fitting on takes it is not known to be where
+        /// it is within them: the fit is doubted as halted short of its minimum.
+        bool Doubted() const { return Esds > 3; }
     };
     Halt HaltedShort{}; // where the most iterations ended its fit
 

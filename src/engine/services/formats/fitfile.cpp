@@ -87,9 +87,9 @@ void Xfer(Codec& c, FitFile& file)
 {
     XferFit(c.Tag("R5"), file.Setup, file.Profiles);
     // Where fits halted short of their minimum follows the profiles, where a reader that knows only them stops; the
-    // file of fits that all settled ends with them, as before.
-    const auto halted = [](const FitGroup& group) { return group.HaltedShort != FitGroup::Halt(); };
-    if (c.Reading() ? !c.AtEnd() : std::ranges::any_of(file.Setup.FitGroups, halted))
+    // file of fits of which none is doubted for it ends with them, as before.
+    const auto doubted = [](const FitGroup& group) { return group.HaltedShort.Doubted(); };
+    if (c.Reading() ? !c.AtEnd() : std::ranges::any_of(file.Setup.FitGroups, doubted))
         XferFitHalts(c, file.Setup.FitGroups);
 }
 

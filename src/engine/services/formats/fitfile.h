@@ -22,7 +22,8 @@ void XferFitSetup(Codec& c, FitSetupRec& setup, int& profileCount);
 /// Without the tag, as other files embed it: the 1172 bytes of the set-up, an unused profile, the profiles.
 void XferFit(Codec& c, FitSetupRec& setup, NumberedList<FitProfileRec>& profiles);
 
-/// The tag "R5", the fit without its tag, then, where some fit halted short of its minimum, where each group's did.
+/// The tag "R5", the fit without its tag, then, where some fit is doubted as halted short of its minimum, where each
+/// group's halted.
 void Xfer(Codec& c, FitFile& file);
 
 /// Where the last fit of each group halted short of its minimum, as a work file keeps it: of each of the groups, the

@@ -140,6 +140,13 @@ TEST(FitFile, KeepsWhereAFitHaltedShortOfItsMinimumAfterItsProfiles)
     EXPECT_EQ(At<float>(bytes, 1374 + 3 * 12), 26.5F);
     EXPECT_EQ(At<double>(bytes, 1374 + 3 * 12 + 4), 12.5);
 
+    // A fit that halted with its values within 3 of their deviations of its minimum, which the fit does not doubt,
+    // leaves the file as one of fits that settled.
+    FitSetup.FitGroups[3].HaltedShort = {26.5F, 3};
+    ASSERT_TRUE(SaveProfileFile(Scratch("within.pft")));
+    EXPECT_EQ(BytesOf(Scratch("within.pft")).size(), 2 + 1172 + 2 * 100);
+    FitSetup.FitGroups[3].HaltedShort = {26.5F, 12.5};
+
     // A fit of this run in the same group halted too: what is read is the file's.
     FitSetup.FitGroups[3].HaltedShort = {};
     FitSetup.FitGroups[5].HaltedShort = {27, 4};
