@@ -211,7 +211,10 @@ double StructuredShare(std::span<const CardLine> a, std::span<const CardLine> b)
 
 bool GiveOnePattern(std::span<const CardLine> a, std::span<const CardLine> b)
 {
-    constexpr double Visible = 0.01;   // of the card's strongest line
+    // Of the card's strongest line. Two measurements of one powder, or one structure's pattern worked out in two
+    // settings, differ now and then in a line of 1 or 2 %; the lines that a lower symmetry splits or a superstructure
+    // adds stand above that.
+    constexpr double Visible = 0.02;
     constexpr double OneLine = 0.002;  // of the spacing
     constexpr double CellReach = 0.02; // of the spacing, between the cells of two cards of one pattern
     if (a.empty() || b.empty())

@@ -25,9 +25,9 @@ std::optional<Axes> AlikeAxes(const std::array<float, 6>& a, const std::array<fl
 // Cards of other compounds whose cells are one, in one setting or another.
 bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths = IsotypeLengths);
 
-// Whether two cards give one powder pattern, whatever cells they are given in: each line of either of 1 % of its card's
+// Whether two cards give one powder pattern, whatever cells they are given in: each line of either of 2 % of its card's
 // strongest or more lies within a fraction of a percent of a line of the other, once the one factor by which the
-// other's spacings lie off is taken out. Lines beyond the spacings that both cards reach are not compared.
+// other's spacings lie off is taken out. Lines of spacings shorter than the other card's shortest are not compared.
 bool GiveOnePattern(std::span<const CardLine> a, std::span<const CardLine> b);
 
 // A card's lines with their indices in the order of `axes`.

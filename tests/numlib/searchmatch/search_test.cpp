@@ -469,17 +469,25 @@ TEST(GiveOnePattern, TellsCardsOfOnePatternInAnyCellFromThoseWhoseLinesSplitOrAd
     EXPECT_FALSE(GiveOnePattern(card.Lines, Split(card, 0.3F, 0.006).Lines));
     EXPECT_FALSE(GiveOnePattern(Split(card, 0.3F, 0.006).Lines, card.Lines));
     EXPECT_TRUE(GiveOnePattern(card.Lines, Split(card, 0.3F, 0.002).Lines));
-    // A line of its own, however faint beside the card's strongest, is one that the other lacks; one below a
-    // hundredth of it is not compared, nor one beyond the spacings that the other card reaches.
+    // A line of its own of 2 % of the card's strongest or more is one that the other lacks; one below, as two
+    // measurements of one powder differ in, is not compared, nor one beyond the spacings that the other card reaches.
     std::vector<CardLine> more = card.Lines;
     const float strongest = std::ranges::max(card.Lines, {}, &CardLine::Intensity).Intensity;
     const float shortest = std::ranges::min(card.Lines, {}, &CardLine::D).D;
-    more.push_back({2.2222F, 0.02F * strongest, {}});
+    more.push_back({2.2222F, 0.03F * strongest, {}});
     EXPECT_FALSE(GiveOnePattern(card.Lines, more));
-    more.back().Intensity = 0.005F * strongest;
+    more.back().Intensity = 0.015F * strongest;
     EXPECT_TRUE(GiveOnePattern(card.Lines, more));
     more.back() = {0.95F * shortest, strongest, {}};
     EXPECT_TRUE(GiveOnePattern(more, card.Lines));
+    // Cards of a few lines whose strongest lines meet by chance are told apart by the others.
+    const std::vector<CardLine> three{{3.1F, 100, {}}, {2.2F, 40, {}}, {1.8F, 30, {}}};
+    const std::vector<CardLine> unlike{{3.12F, 100, {}}, {2.05F, 50, {}}, {1.63F, 20, {}}};
+    std::vector<CardLine> widened = three;
+    for (CardLine& line : widened)
+        line.D *= 1.01F;
+    EXPECT_FALSE(GiveOnePattern(three, unlike));
+    EXPECT_TRUE(GiveOnePattern(three, widened));
 }
 
 TEST(FullSM, ACardOfTheCompoundThatSplitsThePhasesLinesIsAnotherPhaseThatSpeaksForItselfByItsFit)
@@ -497,16 +505,17 @@ TEST(FullSM, ACardOfTheCompoundThatSplitsThePhasesLinesIsAnotherPhaseThatSpeaksF
     for (CardLine& line : other.Lines)
         line.Hkl[2] = static_cast<std::int16_t>(2 * line.Hkl[2]);
     EXPECT_EQ(Believed(Search(Mixture, {}, {exact, other})).back(), first + 1);
-    // Its faintest lines, of 1 to 2 % of the strongest, split by half a percent and more.
-    for (const double split : {0.0045, 0.006, 0.01}) {
-        const Card lower = Split(other, 0.02F, split);
-        EXPECT_EQ(Believed(Search(Mixture, {}, {exact, lower})).back(), first) << split;
-        // Cards of one name are measurements of one phase whatever their lines.
-        Card namedExact = exact;
-        Card namedLower = lower;
-        namedExact.Standing.Name = namedLower.Standing.Name = 7;
-        EXPECT_EQ(Believed(Search(Mixture, {}, {namedExact, namedLower})).back(), first + 1) << split;
-    }
+    // Its faintest lines, of 1.5 to 2.5 % of the strongest, split by half a percent and more.
+    for (const double split : {0.0045, 0.006, 0.01})
+        EXPECT_EQ(Believed(Search(Mixture, {}, {exact, Split(other, 0.025F, split)})).back(), first) << split;
+    // A line of its own of 3 % of the strongest, where the pattern has none, makes it another phase too; cards of one
+    // name are measurements of one phase whatever their lines.
+    Card added = other;
+    added.Lines.push_back({2.15F, 0.03F * std::ranges::max(other.Lines, {}, &CardLine::Intensity).Intensity, {}});
+    EXPECT_EQ(Believed(Search(Mixture, {}, {exact, added})).back(), first);
+    Card namedExact = exact;
+    namedExact.Standing.Name = added.Standing.Name = 7;
+    EXPECT_EQ(Believed(Search(Mixture, {}, {namedExact, added})).back(), first + 1);
 }
 
 // Card 10 as the specimen has it, stretched by `ratio`, for another compound of a lower standing.
