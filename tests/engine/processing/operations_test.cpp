@@ -847,6 +847,12 @@ TEST(Combining, AMergeKeepsThePeaksOnlyWhereNoOtherScanChangedTheirCounts)
 
 TEST(Combining, AScanOfAnotherAnodeIsTakenAsItStandsAndSaidSo)
 {
+    // The warning of the angles, beside what else the line says of the new pattern.
+    const auto warning = [] {
+        const auto said =
+            std::ranges::find_if(User().Statuses, [](const QString& text) { return text.startsWith("Warning"); });
+        return said == User().Statuses.end() ? QString() : *said;
+    };
     for (const bool merge : {true, false}) {
         LoadSilicon();
         DropOverlaidScans(); // which a merge leaves
@@ -855,15 +861,16 @@ TEST(Combining, AScanOfAnotherAnodeIsTakenAsItStandsAndSaidSo)
         PatternRecs(2).FileName = "same.raw";
         User().Statuses.clear();
         ASSERT_TRUE(merge ? MergeScans(MergeRule::Average) : CombineScans(Combination::Sum, 2));
-        EXPECT_FALSE(User().LastStatus().startsWith("Warning")) << User().LastStatus().toStdString();
+        EXPECT_EQ(warning(), "");
 
         LoadSilicon();
         DropOverlaidScans();
         AddOverlaidScan(Flat(400, 40, 80));
         PatternRecs(2).FileName = "molybdenum.raw";
         PatternRecs(2).Anode = Molybdenum;
+        User().Statuses.clear();
         ASSERT_TRUE(merge ? MergeScans(MergeRule::Average) : CombineScans(Combination::Sum, 2));
-        EXPECT_EQ(User().LastStatus(),
+        EXPECT_EQ(warning(),
                   "Warning: [molybdenum.raw] Was Scanned in Anode Mo, the Pattern in Cu - Its Angles Are Taken as They "
                   "Stand!");
     }
@@ -881,11 +888,10 @@ TEST(Combining, AScanOfAnotherAnodeIsTakenAsItStandsAndSaidSo)
             PatternRecs(2).UserWavelength = wavelength;
             User().Statuses.clear();
             ASSERT_TRUE(merge ? MergeScans(MergeRule::Average) : CombineScans(Combination::Sum, 2));
-            EXPECT_EQ(User().LastStatus().startsWith("Warning"), wavelength != 0.7F)
-                << User().LastStatus().toStdString();
+            EXPECT_EQ(warning().isEmpty(), wavelength == 0.7F) << warning().toStdString();
             if (wavelength != 0.7F) {
-                EXPECT_EQ(User().LastStatus(), "Warning: [beamline.xye] Was Scanned at 1.0 Å, the Pattern at 0.7 Å - "
-                                               "Its Angles Are Taken as They Stand!");
+                EXPECT_EQ(warning(), "Warning: [beamline.xye] Was Scanned at 1.0 Å, the Pattern at 0.7 Å - "
+                                     "Its Angles Are Taken as They Stand!");
             }
         }
     }

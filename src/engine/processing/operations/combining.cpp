@@ -91,11 +91,11 @@ void WarnOfAnotherAnode(int anode, std::span<const Pattern> scans)
     if (other == scans.end())
         return;
     if (const std::optional<float> wavelength = OtherUserWavelength(anode, *other))
-        ShowStatus(Status::Logged, ResTextSub(Str::CombinedAtOtherWavelength, other->FileName,
-                                              FormatNum(*wavelength, 5), FormatNum(AnodeTable[UserAnode].KAlpha1, 5)));
+        ShowStatus(Status::Held, ResTextSub(Str::CombinedAtOtherWavelength, other->FileName, FormatNum(*wavelength, 5),
+                                            FormatNum(AnodeTable[UserAnode].KAlpha1, 5)));
     else
-        ShowStatus(Status::Logged, ResTextSub(Str::CombinedAtOtherAnode, other->FileName,
-                                              AnodeTable[other->Anode].Symbol, AnodeTable[anode].Symbol));
+        ShowStatus(Status::Held, ResTextSub(Str::CombinedAtOtherAnode, other->FileName, AnodeTable[other->Anode].Symbol,
+                                            AnodeTable[anode].Symbol));
 }
 
 void InstallOnNewPoints(Pattern scan)
@@ -149,12 +149,13 @@ bool CombineScans(Combination combination, int scan)
     // Only where the scans overlap do both have counts: the pattern's counts beyond are left out of the new one, all
     // but those within a step of its ends, which the grid of the overlaid scan does not reach.
     const double slack = (1 + SamePoint) * result.StepSize;
-    if (result.StartAngle - CurrentScan.StartAngle > slack || CurrentScan.EndAngle - result.EndAngle > slack)
-        ShowStatus(Status::Logged,
-                   ResTextSub(Str::CombinedOnlyWhereScansOverlap, result.FileName,
-                              Format(result.StartAngle, "#0.00") + '-' + Format(result.EndAngle, "#0.00"),
-                              CurrentScan.FileName));
+    // Held on the line through the new pattern's view; a warning of the angles comes first and holds it, and this one
+    // is then among the messages of the line's list.
     WarnOfAnotherAnode(CurrentScan.Anode, std::span(&other, 1));
+    if (result.StartAngle - CurrentScan.StartAngle > slack || CurrentScan.EndAngle - result.EndAngle > slack)
+        ShowStatus(Status::Held, ResTextSub(Str::CombinedOnlyWhereScansOverlap, result.FileName,
+                                            Format(result.StartAngle, "#0.00") + '-' + Format(result.EndAngle, "#0.00"),
+                                            CurrentScan.FileName));
     InstallOnNewPoints(std::move(result));
     return true;
 }
