@@ -28,18 +28,21 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 #include <gmock/gmock.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <linux/fs.h>
 #include <numeric>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace kelo {
@@ -825,6 +828,38 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
             EXPECT_NO_THROW(ReadGcsdStructure(flippedAtom, entry));
         DeleteGcsd(flippedAtom);
     }
+
+    // A record whose blocks lie before the first byte, and a last number that leaves none to follow: each is told as
+    // damage of its part, where the one said "Unknown error" and the other gave the next structure a number below 0.
+    const QString pointed = Filled("pointed.csd", 3);
+    const auto pointedBefore = Contents(pointed);
+    const auto lessThanOne = [](std::int32_t value) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    for (const auto& [field, value, part] : {std::tuple{4, 0, 2}, {4, -7, 2}, {8, 0, 3}}) {
+        SCOPED_TRACE(field);
+        RestoreFolder(RefDbPaths.CsdFolder, {});
+        for (std::size_t kind = 0; kind < 4; ++kind)
+            SaveBytes(CSDPartPath(pointed, int(kind) + 1), pointedBefore.first[kind]);
+        Overwrite(CSDPartPath(pointed, 1), GcsdHeaderSize + GcsdEntrySize + field, lessThanOne(value));
+        try {
+            ReadGcsdStructure(pointed, ReadGcsdDirectory(pointed)[1]);
+            ADD_FAILURE() << "read";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.Description().toStdString(),
+                        testing::HasSubstr("[" + FilePart(CSDPartPath(pointed, part)).toStdString() + "]"));
+            EXPECT_THAT(error.Description().toStdString(), testing::Not(testing::HasSubstr("Unknown")));
+        }
+    }
+    RestoreFolder(RefDbPaths.CsdFolder, {});
+    for (std::size_t kind = 0; kind < 4; ++kind)
+        SaveBytes(CSDPartPath(pointed, int(kind) + 1), pointedBefore.first[kind]);
+    Overwrite(CSDPartPath(pointed, 1), 8, lessThanOne(std::numeric_limits<std::int32_t>::max()));
+    const auto lastBefore = Contents(pointed);
+    EXPECT_THROW(AddCSDPhase(pointed, Salt(6), {"added", "Na Cl"}), Error);
+    EXPECT_TRUE(Contents(pointed).first == lastBefore.first);
 
     // Half of the atoms part: the records whose atoms are gone are left out of the compacted database, the others
     // kept whole, with their numbers and structure files.

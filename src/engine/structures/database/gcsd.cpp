@@ -192,8 +192,6 @@ QByteArray TextBlockBytes(const GcsdEntry& entry, Read read)
     return bytes;
 }
 
-/// A whole part as the check of every record reads it: mapped where the system can, so that a look at a few bytes of
-/// each block costs no copy of the rest; empty where the part is not there.
 /// Whether the part is there as a file; throws, naming it as no file, where a folder, pipe or device has its name.
 bool PartExists(const QString& path)
 {
@@ -204,6 +202,8 @@ bool PartExists(const QString& path)
     return false;
 }
 
+/// A whole part as the check of every record reads it: mapped where the system can, so that a look at a few bytes of
+/// each block costs no copy of the rest; empty where the part is not there.
 class WholePart {
 public:
     explicit WholePart(const QString& path) : m_file(FindFile(path))
@@ -513,8 +513,12 @@ int GcsdWriter::Append(const Structure& structure, const GcsdTexts& texts, int n
 {
     if (m_source == GcsdSource::User && m_count >= MostUserRecords)
         return 0;
-    if (number == 0)
+    if (number == 0) {
+        // A last number that leaves none to follow is no count of the set's own: a damaged header.
+        if (m_lastNumber == std::numeric_limits<int>::max())
+            ThrowDamaged(m_shown[0].isEmpty() ? m_parts[0]->fileName() : m_shown[0]);
         number = m_lastNumber + 1;
+    }
     GcsdEntry entry = MakeGcsdEntry(structure, number, thermalCode);
     entry.Categories = categories;
     return Put(entry, structure, texts, std::nullopt);
@@ -667,6 +671,9 @@ Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry)
 {
     const QString atomsPath = CSDPartPath(gcsdPath, int(GcsdPart::Atoms));
     Structure s;
+    // Positions count from 1: one below is no block's, and no place that the part can be read at.
+    if (entry.AtomsAt < 1)
+        ThrowDamaged(atomsPath);
     Codec head(ReadBytesAt(atomsPath, qint64(entry.AtomsAt) - 1, 8));
     if (head.Remaining() < 8)
         ThrowDamaged(atomsPath);
@@ -696,6 +703,8 @@ GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
 {
     const QString textsPath = CSDPartPath(gcsdPath, int(GcsdPart::Texts));
     GcsdRecord r{ReadGcsdAtoms(gcsdPath, entry), {}};
+    if (entry.TextsAt < 1)
+        ThrowDamaged(textsPath);
     Structure& s = r.Phase;
     const GcsdSource source = GcsdSourceOf(gcsdPath);
 
