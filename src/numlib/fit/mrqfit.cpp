@@ -63,12 +63,18 @@ struct Trial {
     {
     }
 
-    /// Over the points that the profiles reach at its values or at those of `other`.
+    /// Over the points that the profiles reach at its values or at those of `other`; it keeps the pattern over the
+    /// points of its own reach beside it.
     Trial(const FitModel& model, FitModel::Variables variables, const FitModel::Variables& other)
-        : Variables(std::move(variables)), Pattern(model.Pattern(Variables, other)),
-          ChiSquare(model.Window().ChiSquare(Pattern))
+        : Variables(std::move(variables)), Own(model.Pattern(Variables)), Pattern(Own)
     {
+        model.Extend(Pattern, Variables, other);
+        ChiSquare = model.Window().ChiSquare(Pattern);
     }
+
+    /// The same values over the points of their own reach, as the first constructor gives them, from a trial that
+    /// kept its pattern there.
+    Trial OverItsOwnReach(const FitModel& model) && { return Trial(std::move(Variables), std::move(Own), model); }
 
     /// Its sum of squares over the points that its profiles reach at its values or at those of `other`.
     double ChiSquareAlongside(const FitModel& model, const FitModel::Variables& other) const
@@ -79,8 +85,15 @@ struct Trial {
     }
 
     FitModel::Variables Variables;
+    std::vector<double> Own; // of a trial over the points of two reaches: the pattern over its own
     std::vector<double> Pattern;
-    double ChiSquare;
+    double ChiSquare = 0;
+
+private:
+    Trial(FitModel::Variables variables, std::vector<double> pattern, const FitModel& model)
+        : Variables(std::move(variables)), Pattern(std::move(pattern)), ChiSquare(model.Window().ChiSquare(Pattern))
+    {
+    }
 };
 
 /// A damped step of the variables that respects their bounds: a variable on its bound that is pulled beyond it stays,
@@ -234,7 +247,7 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
             const double promised = PromisedGain(normal, *step, damping.Value());
             damping.AfterSuccess(promised > 0 ? gain / promised : 0);
             const bool settled = gain <= LeastGain * trial.ChiSquare && Negligible(*step, best.Variables);
-            best = alike ? std::move(trial) : Trial(model, std::move(trial.Variables));
+            best = alike ? std::move(trial) : std::move(trial).OverItsOwnReach(model);
             normal = model.Linearise(best.Variables, best.Pattern);
             model.Store(best.Variables);
             // The first step only starts the fit: those who watch are told of the improvements after it.
