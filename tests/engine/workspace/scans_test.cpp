@@ -88,6 +88,29 @@ TEST(SwapScan, MirrorsTheAdjustmentsAndKeepsResultsOnlyForALikeRange)
     EXPECT_TRUE(PeakList.Empty());
 }
 
+TEST(SwapScan, APeakListKeptFromAnotherPatternFollowsNoScanAndIsThatPatternsOwnWhenItComesIn)
+{
+    LoadSilicon();
+    PeakList = {{.TwoTheta = 35, .Height = 5000, .Background = 10}};
+    PeakListKeptFrom = "/lab/a.dif";
+    Overlay("b", GaussianScan({{30, 5000}}, 20.5F, 60));
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_EQ(PeakList.Count(), 1);
+    EXPECT_EQ(PeakList[1].Tag, 0) << "they were never the peaks of the pattern that went out";
+    EXPECT_EQ(PeakListKeptFrom, "/lab/a.dif");
+
+    Pattern a = GaussianScan({{35, 5000}}, 20.5F, 60);
+    a.Folder = "/lab/";
+    Overlay("a.dif", std::move(a));
+    SelectScanOverlay(3);
+    SwapScan();
+    EXPECT_EQ(CurrentScan.FileName, "a.dif");
+    ASSERT_EQ(PeakList.Count(), 1);
+    EXPECT_EQ(PeakList[1].Tag, 0);
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty()) << "the peaks are those of the pattern that came in";
+}
+
 TEST(SwapScan, EachScanShowsItsOwnFitAndBackgroundAndBringsThemBackWhenSwappedInAgain)
 {
     LoadSilicon();

@@ -261,7 +261,11 @@ void SwapScan()
     LastSlitConversion.reset();
     ComparisonCounts.clear();
     EraseOops();
-    PeaksFollowSwap(active);
+    // A list kept hidden from another pattern is of neither scan: it stays as it is, and is the incoming pattern's own
+    // where that is the pattern that it was kept from.
+    const QString peaksFoundOn = PeakListKeptFrom;
+    if (peaksFoundOn.isEmpty())
+        PeaksFollowSwap(active);
 
     // An overlaid scan keeps such values, of a file from which another program took the background; the pattern
     // takes them as 0, as when it is read.
@@ -280,6 +284,8 @@ void SwapScan()
         SetUserWavelength(incoming.UserWavelength);
     }
     InstallPattern(std::move(incoming), ScanOrigin::Derived);
+    if (!peaksFoundOn.isEmpty())
+        MarkPeaksFoundOn(peaksFoundOn);
     // The phases, hits and similar files found on the pattern that went out are not this one's: the overlays and hits
     // stay, marked as kept from it, and are its own again when it comes back. Counts derived from the pattern are of
     // its specimen, whose phases they keep.
