@@ -206,9 +206,11 @@ public:
             *panes, []() -> int& { return QuantSetup.QuantWindow.PaneWidth; }, PaneWidths.first, PaneWidths.second);
         KeepFirstLength(
             *right, []() -> int& { return QuantSetup.QuantWindow.ListHeight; }, ListHeights.first, ListHeights.second);
-        // A list of more phases than its rows show grows to show them all, when it opens and when phases come.
+        // A list of more phases than its rows show grows to show them all, when it opens and when phases come, until
+        // the user drags it to a height of their own, which it keeps from then on.
         const auto showPhases = [right, &phases, shown = std::make_shared<int>(0)] {
-            if (const int count = QuantPhaseCount(); count > *shown)
+            const bool dragged = QuantSetup.QuantWindow.ListHeight != QuantSplitters().ListHeight;
+            if (const int count = QuantPhaseCount(); count > *shown && !dragged)
                 GrowFirstPart(*right, [&phases, count] {
                     return phases.HeightOfRows(count) + phases.horizontalScrollBar()->sizeHint().height();
                 });

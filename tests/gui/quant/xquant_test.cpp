@@ -879,30 +879,48 @@ TEST(xQuant, ThePhaseListKeepsTheHeightThatItWasDraggedTo)
     EXPECT_NEAR(Find<TableView>("pList").height(), dragged, 1);
 }
 
-TEST(xQuant, APhaseListOfMorePhasesThanItsRowsShowGrowsToShowThemAllAndKeepsTheDraggedHeight)
+TEST(xQuant, APhaseListOfMorePhasesThanItsRowsShowGrowsToShowThemAllUntilTheUserDragsItsHeight)
 {
-    // Eight phases, a list at its shortest: once open, every phase is in sight; the setting keeps the user's height.
+    // Eight phases, a list at the height it has until the user drags it: once open, every phase is in sight, and the
+    // setting keeps that height.
+    const int usual = QuantSplitters().ListHeight;
     SetQuantPhases({{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 2}, {1, 3}, {1, 4}, {1, 5}},
                    {{1, 1000}, {2, 1000}, {3, 1000}, {4, 1000}, {5, 1000}, {6, 1000}, {7, 1000}, {8, 1000}});
-    QuantSetup.QuantWindow = {.PaneWidth = 1500, .ListHeight = 1200};
+    QuantSetup.QuantWindow = {.PaneWidth = 1500, .ListHeight = usual};
     ShowWindow(WindowId::xQuant);
     Settle();
     auto& phases = Find<TableView>("pList");
     ASSERT_EQ(phases.model()->rowCount(), 8);
     EXPECT_EQ(phases.verticalScrollBar()->maximum(), 0) << "rows hidden below the list";
-    EXPECT_EQ(QuantSetup.QuantWindow.ListHeight, 1200);
+    EXPECT_EQ(QuantSetup.QuantWindow.ListHeight, usual);
 
     // Three more phases once it is open: it grows again, as far as two thirds of its splitter.
     auto* split = qobject_cast<QSplitter*>(phases.parentWidget());
     ASSERT_NE(split, nullptr);
-    for (int p = 9; p <= 11; ++p)
-        RefOverlay.Add({.Name = QString("Phase %1").arg(p), .ScaleBase = 100, .RIR = 1, .Density = 3});
-    Notify(Changed::Overlays);
-    Settle();
+    const auto addPhases = [](int first, int last) {
+        for (int p = first; p <= last; ++p)
+            RefOverlay.Add({.Name = QString("Phase %1").arg(p), .ScaleBase = 100, .RIR = 1, .Density = 3});
+        Notify(Changed::Overlays);
+        Settle();
+    };
+    addPhases(9, 11);
     ASSERT_EQ(phases.model()->rowCount(), 11);
     const int whole = split->sizes().value(0) + split->sizes().value(1);
     EXPECT_TRUE(phases.verticalScrollBar()->maximum() == 0 || split->sizes().value(0) >= whole * 2 / 3 - 1)
         << split->sizes().value(0) << " of " << whole;
+
+    // Dragged shorter: more phases leave it so, and so does the next opening.
+    const int dragged = split->sizes().value(0) - 40;
+    split->setSizes({dragged, whole - dragged});
+    Q_EMIT split->splitterMoved(dragged, 1);
+    ASSERT_NE(QuantSetup.QuantWindow.ListHeight, usual);
+    addPhases(12, 13);
+    EXPECT_NEAR(phases.height(), dragged, 1) << "a phase that came took the height that the user dragged to";
+    DiscardWindows();
+    ShowWindow(WindowId::xQuant);
+    Settle();
+    EXPECT_NEAR(Find<TableView>("pList").height(), dragged, 1)
+        << "the opening took the height that the user dragged to";
     DiscardWindows();
 }
 
