@@ -3,18 +3,55 @@
 #include "engine/surface/twips.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kelo {
 namespace {
 
-// The box of the unturned text, relative to its anchor.
-QRectF AnchoredBox(const QString& text, const TextStyle& style, const QFontMetricsF& metrics)
+QTransform Placement(QPointF at, const TextStyle& style)
 {
-    QRectF box(0, 0, metrics.horizontalAdvance(text), metrics.height());
+    return QTransform::fromTranslate(at.x(), at.y()).rotate(-style.Angle);
+}
+
+/// The width of a text in a font, as its metrics give it. A report measures each cell's text for its column, for
+/// cutting it short and for its anchor before it draws it, and shaping the text is most of each measuring: each thread
+/// keeps the widths that it measured in the fonts that it used last. A font's size is in pixels, so its metrics are
+/// those of any device.
+double Advance(const QString& text, const Font& font)
+{
+    constexpr std::size_t KeptFonts = 16;
+    constexpr qsizetype KeptTexts = 4096;
+    struct Widths {
+        Font Face;
+        QHash<QString, double> Of;
+    };
+    thread_local std::vector<Widths> kept;
+    auto widths = std::ranges::find(kept, font, &Widths::Face);
+    if (widths == kept.end()) {
+        if (kept.size() >= KeptFonts)
+            kept.clear();
+        kept.push_back({font, {}});
+        widths = kept.end() - 1;
+    }
+    if (const auto found = widths->Of.constFind(text); found != widths->Of.cend())
+        return *found;
+    if (widths->Of.size() >= KeptTexts)
+        widths->Of.clear();
+    const double width = QFontMetricsF(TwipFont(font)).horizontalAdvance(text);
+    widths->Of.insert(text, width);
+    return width;
+}
+
+// The box of the unturned text, relative to its anchor.
+QRectF AnchoredBox(const QString& text, const TextStyle& style)
+{
+    const QFontMetricsF metrics(TwipFont(style.Face));
+    QRectF box(0, 0, Advance(text, style.Face), metrics.height());
     if (style.Anchor & Qt::AlignHCenter)
         box.moveLeft(-box.width() / 2);
     else if (style.Anchor & Qt::AlignRight)
@@ -27,11 +64,6 @@ QRectF AnchoredBox(const QString& text, const TextStyle& style, const QFontMetri
     else if (style.Anchor & Qt::AlignBaseline)
         box.moveTop(-metrics.ascent());
     return box;
-}
-
-QTransform Placement(QPointF at, const TextStyle& style)
-{
-    return QTransform::fromTranslate(at.x(), at.y()).rotate(-style.Angle);
 }
 
 } // namespace
@@ -51,7 +83,7 @@ QFont TwipFont(const Font& font)
 
 double PlotTextWidth(const QString& text, const Font& font)
 {
-    return QFontMetricsF(TwipFont(font)).horizontalAdvance(text);
+    return Advance(text, font);
 }
 
 double PlotTextHeight(const Font& font)
@@ -61,9 +93,9 @@ double PlotTextHeight(const Font& font)
 
 QString ElidedText(const QString& text, const Font& font, double width)
 {
-    const QFontMetricsF metrics(TwipFont(font));
-    if (metrics.horizontalAdvance(text) <= width)
+    if (Advance(text, font) <= width)
         return text;
+    const QFontMetricsF metrics(TwipFont(font));
     const QString dots = QStringLiteral("...");
     // The longest start that fits with the dots after it; at least the dots.
     qsizetype fitting = 0;
@@ -119,12 +151,12 @@ QStringList WrapText(const QString& text, const Font& font, double width)
 QPointF BaselineStart(QPointF at, const QString& text, const TextStyle& style)
 {
     const QFontMetricsF metrics(TwipFont(style.Face));
-    return Placement(at, style).map(AnchoredBox(text, style, metrics).topLeft() + QPointF(0, metrics.ascent()));
+    return Placement(at, style).map(AnchoredBox(text, style).topLeft() + QPointF(0, metrics.ascent()));
 }
 
 QRectF TextBounds(QPointF at, const QString& text, const TextStyle& style)
 {
-    return Placement(at, style).mapRect(AnchoredBox(text, style, QFontMetricsF(TwipFont(style.Face))));
+    return Placement(at, style).mapRect(AnchoredBox(text, style));
 }
 
 } // namespace kelo
