@@ -4,6 +4,7 @@
 #include "engine/core/progress.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/status.h"
+#include "engine/indexing/hitlines.h"
 #include "engine/indexing/runlines.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/anodes.h"
@@ -40,6 +41,9 @@ constexpr int TrialIndex = 9; // the prototype's reflections
 constexpr int TrialLines = 60;
 constexpr int ConvincingFom = 20; // a best hit below this, or with a higher F(N), becomes the working cell
 constexpr int ConvincingFN = 20;
+/// Of the best hit of a list after the search for many lines of something else: a hit this poor leaves the doubt that
+/// a search on the lines without those it leaves may settle.
+constexpr int DoubtfulFm = 32;
 constexpr int FittingFN = 10; // of a hit that indexes the lines, but for one, in a system that fits them
 constexpr int MacroDoneFN = 60;
 constexpr int CentredOnA = 1; // codes of ReflConditions[0]: 1 A, 2 B, 3 C
@@ -290,13 +294,15 @@ struct Run {
     Progress Gauge{Title};
     int Planned = 1;
     int Done = 0;
-    int Calls = 1;                 // of the library, for the space group under way
-    int CallsDone = 0;             // of those
-    double CallShare = 0;          // of the call under way, as the library reports it
-    IndexCache Lattices;           // the space groups of a system share them
-    int ExtraMisses = 0;           // lines of something else that the search allows beyond those of its depth
-    bool FirstLinesOnly = false;   // the search solves on the first FirstDevelopedLines
-    std::vector<std::size_t> Left; // with ExtraMisses, the lines that the best cell before it left unindexed
+    int Calls = 1;                   // of the library, for the space group under way
+    int CallsDone = 0;               // of those
+    double CallShare = 0;            // of the call under way, as the library reports it
+    IndexCache Lattices;             // the space groups of a system share them
+    int ExtraMisses = 0;             // lines of something else that the search allows beyond those of its depth
+    bool FirstLinesOnly = false;     // the search solves on the first FirstDevelopedLines
+    std::vector<std::size_t> Left;   // with ExtraMisses, the lines that the best cell before it left unindexed
+    bool DevelopWithoutLeft = false; // the lattices solved without Left are kept as developed without them
+    int LeftByBest = 0;              // with DevelopWithoutLeft, the lines that the best cell before it leaves
     /// Hits that only the cells offered past the fm gave: the run judges by the others whether to search again.
     std::vector<CellRec> PastTheFm;
 
@@ -379,7 +385,7 @@ struct Run {
             for (CellRec judged : WithCentringOnEachFace(Control))
                 if (judge(judged)) {
                     if (!bestOfCall) {
-                        StoreHit(State, judged);
+                        Keep(judged);
                         if (pastTheFm)
                             PastTheFm.push_back(judged);
                     } else {
@@ -404,7 +410,8 @@ struct Run {
                        .ExtraMisses = ExtraMisses,
                        .ManyForeign = State.ForeignShare,
                        .Searched = FirstLinesOnly && system != CrystalSystem::Triclinic ? FirstDevelopedLines : 0,
-                       .Left = ExtraMisses > 0 ? std::span<const std::size_t>(Left) : std::span<const std::size_t>()});
+                       .Left = ExtraMisses > 0 ? std::span<const std::size_t>(Left) : std::span<const std::size_t>(),
+                       .DevelopWithoutLeft = DevelopWithoutLeft});
         CallShare = 0;
         ++CallsDone;
         if (result == 0) {
@@ -412,10 +419,10 @@ struct Run {
             // The cells past the fm stand beside those that the call gives by fm alone, and never in their place.
             const std::vector<CellRec> plain = byFm.Chosen(State, triclinic);
             for (const CellRec& hit : plain)
-                StoreHit(State, hit);
+                Keep(hit);
             for (const CellRec& hit : choice.Chosen(State, triclinic))
                 if (std::ranges::none_of(plain, [&](const CellRec& cell) { return IsSameCell(State, hit, cell); })) {
-                    StoreHit(State, hit);
+                    Keep(hit);
                     PastTheFm.push_back(hit);
                 }
         }
@@ -424,6 +431,34 @@ struct Run {
         else if (MacroRunning && !State.Hits.Empty() && State.Hits[1].FN > MacroDoneFN)
             State.Run = IndexRunState::MacroDone;
         return result;
+    }
+
+    /// Stores a hit of a call. The search on the lines without those that the best cell leaves is for the cells that
+    /// the searches on every line never built: of those that it gives, a cell enters only where it leaves fewer lines
+    /// than that best cell and is no multiple of a hit, and it takes the place of the same cell only where it beats it
+    /// by fm and by F(N) alike. Developed on fewer lines, a cell of chance kept already meets those lines the closer,
+    /// and by the figure that orders the hits, which weighs F(N) four times, it took its own place with a worse fm on
+    /// every line; a subcell of the list's cell that left more lines than the best cell came above the cell, and so did
+    /// a multiple of it whose spare reflections met the lines of an impurity. Either way the list's own cell went down.
+    /// The multiples of a hit are left to the trial of multiples, which asks that they meet the lines that it leaves
+    /// more closely than chance would.
+    void Keep(const CellRec& hit)
+    {
+        if (DevelopWithoutLeft) {
+            const std::optional<CellConstants> lattice = LatticeOf(hit);
+            const double tolerance = std::max(SupercellTolerance, LatticeTolerance(State, hit.ErrWindow));
+            const auto multipleOf = [&](const CellRec& kept) {
+                const std::optional<CellConstants> of = LatticeOf(kept);
+                return lattice && of && SupercellMultiple(*lattice, *of, tolerance, LargestSupercell) > 0;
+            };
+            const auto notBetter = [&](const CellRec& kept) {
+                return IsSameCell(State, hit, kept) && (hit.Fom >= kept.Fom || hit.FN < kept.FN);
+            };
+            if (hit.Unindexed >= LeftByBest || std::ranges::any_of(State.Hits, multipleOf) ||
+                std::ranges::any_of(State.Hits, notBetter))
+                return;
+        }
+        StoreHit(State, hit);
     }
 
     void IndexSystem()
@@ -691,15 +726,24 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         Run run{.State = state,
                 .Control = control,
                 .Title = triclinicOnly ? QString(Str::TriclinicIndexing) : WorkingText()};
-        int planned = 0;
-        for (int i = 0; i < 6; ++i)
-            if (control.SystemOn[std::size_t(i)])
-                for (const int g : SearchedGroups(SystemOfIndex(i)))
-                    planned += state.SGChoice == 0 || g == state.SGChoice ? 1 : 0;
+        // The systems of one or two constants beside the cubic: only their searches solve lattices without the lines
+        // that the best cell leaves.
+        const auto ofTwoConstants = [](CrystalSystem system) {
+            return system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal;
+        };
+        const auto plannedOf = [&](bool twoConstantsOnly) {
+            int groups = 0;
+            for (int i = 0; i < 6; ++i)
+                if (control.SystemOn[std::size_t(i)] && (!twoConstantsOnly || ofTwoConstants(SystemOfIndex(i))))
+                    for (const int g : SearchedGroups(SystemOfIndex(i)))
+                        groups += state.SGChoice == 0 || g == state.SGChoice ? 1 : 0;
+            return groups;
+        };
+        const int planned = plannedOf(false);
         run.Planned = std::max(planned, 1);
-        const auto searchSystems = [&] {
+        const auto searchSystems = [&](bool twoConstantsOnly = false) {
             for (int i = 0; i < 6 && state.Run == IndexRunState::Running; ++i)
-                if (control.SystemOn[std::size_t(i)]) {
+                if (control.SystemOn[std::size_t(i)] && (!twoConstantsOnly || ofTwoConstants(SystemOfIndex(i)))) {
                     run.Control.CrystalSystem = SystemOfIndex(i);
                     run.IndexSystem();
                 }
@@ -749,20 +793,46 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         if (state.Run == IndexRunState::Running && (!Convincing(byFm) || leavesLinesOfAList) &&
             (byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 0 || list)) {
             run.ExtraMisses = 1;
+            const auto linesLeftBy = [&](const CellRec& hit) {
+                std::vector<std::size_t> lines;
+                const std::vector<bool> left = LinesLeft(state, hit);
+                for (std::size_t i = 0; i < left.size() && i < SearchedOf(state).size(); ++i)
+                    if (left[i])
+                        lines.push_back(i);
+                return lines;
+            };
             // In a pattern, the search solves lattices without the lines that its best cell leaves as well. In a list
             // read without its pattern it does not: there the lattices that the other lines give held cells of chance
             // that came above the list's own cell, or took its place among those that the search reports.
-            if (!list && !byFm.Hits.Empty()) {
-                const std::vector<bool> left = LinesLeft(state, byFm.Hits[1]);
-                for (std::size_t i = 0; i < left.size() && i < SearchedOf(state).size(); ++i)
-                    if (left[i])
-                        run.Left.push_back(i);
-            }
+            if (!list && !byFm.Hits.Empty())
+                run.Left = linesLeftBy(byFm.Hits[1]);
             state.ForeignShare = byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 1 ||
                                  (list && byFm.Hits[1].CrystalSystem != CrystalSystem::Triclinic);
             run.Planned += std::max(planned, 1);
             searchSystems();
             JudgeSubcellsAsWhereForeignLinesAreFew(state);
+            // A list whose best cell still leaves doubt after that search is searched once more on the lines without
+            // those that the cell leaves, and the lattices of one or two constants so solved are kept as developed on
+            // those lines. Where lines of something else lie among the first lines and within the windows of the
+            // cell's reflections further up, every search on all of them gave the cell drawn off, or never built it
+            // (a hexagonal card's list read 0.11 degree high, seven of its first eleven lines another's, gave a cell
+            // of three times its c edge at fm 38); without the lines that the best cell leaves, most of which are
+            // such lines, the cell is built and put where its lines are. Fm judges each cell so found on every line.
+            // Only the systems of two constants are searched so: the others' searches would give the lattices of the
+            // search before once more, their cells judged anew beside its hits.
+            const IndexingState after = ByFmAlone(state, run.PastTheFm);
+            if (list && state.Run == IndexRunState::Running && !after.Hits.Empty() && after.Hits[1].Fom >= DoubtfulFm &&
+                plannedOf(true) > 0) {
+                run.Left = linesLeftBy(after.Hits[1]);
+                if (!run.Left.empty()) {
+                    run.DevelopWithoutLeft = true;
+                    run.LeftByBest = after.Hits[1].Unindexed;
+                    run.Planned += plannedOf(true);
+                    searchSystems(true);
+                    run.DevelopWithoutLeft = false;
+                    JudgeSubcellsAsWhereForeignLinesAreFew(state);
+                }
+            }
         }
         // The search often finds a subcell of the lattice alone: its multiples, where they index lines that it
         // leaves, join the hits that the order chooses among.

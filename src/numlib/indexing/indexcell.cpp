@@ -571,9 +571,11 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     // Where an earlier search's best cell left lines unindexed, a search of few constants solves lattices from the
     // other lines as well: the sets of base lines take their lines among the first few, so where most of those are
     // another's, the lattice of the cell may be built from none of them. Fm still judges every lattice on every line.
+    // Kept as developed on the other lines, the lattices of three constants so solved hold cells of chance that met
+    // those lines within their errors.
     Search without = s;
     without.Q.clear();
-    if (s.ForeignShare && s.Unknowns <= 3 && !request.Left.empty()) {
+    if (s.ForeignShare && s.Unknowns <= (request.DevelopWithoutLeft ? 2 : 3) && !request.Left.empty()) {
         without.Used.clear();
         without.Tolerance.clear();
         without.ZeroSlopes.clear();
@@ -603,8 +605,13 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
                         {request.Trials.begin(),
                          request.Trials.begin() + (s.System == CrystalSystem::Monoclinic ? obliqueTrials : trials)},
                         request.ExtraMisses};
-    if (!without.Q.empty())
+    // The lattices of the search on every line are those of the same search without Left, which an earlier call may
+    // have found: only those without the lines left are then searched.
+    const IndexCache::Key plainKey = key;
+    if (!without.Q.empty()) {
         key.Left.assign(request.Left.begin(), request.Left.end());
+        key.DevelopWithoutLeft = request.DevelopWithoutLeft;
+    }
     // The solutions of the search without those lines are its own: the base lines are counted among fewer lines.
     IndexCache::Key withoutKey = key;
     withoutKey.Lines = without.Q.size();
@@ -617,23 +624,30 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     }
     const std::vector<LatticeFit>* cached = request.Cache ? request.Cache->Find(key) : nullptr;
     std::vector<LatticeFit> lattices;
+    const std::vector<LatticeFit>* plain =
+        !cached && request.Cache && !without.Q.empty() ? request.Cache->Find(plainKey) : nullptr;
     if (cached) {
         lattices = *cached;
     } else {
         // With the search without the lines left, each search is half of the call's work.
-        const double part = without.Q.empty() ? 1.0 : 0.5;
-        std::optional<std::vector<LatticeFit>> searched = SearchLattices(
-            s, so, sz, [&](double share) { return !stopped(IndexStageBusy, part * share); }, request.Cache, key);
-        if (!searched)
-            return 1;
-        lattices = std::move(*searched);
-        lattices = WithEdgesDoubledOrHalved(s, lattices);
-        if (whole.Q.size() > s.Q.size())
-            lattices = DevelopedOnEveryLine(whole, lattices);
+        const double part = without.Q.empty() || plain ? 1.0 : 0.5;
+        if (plain) {
+            lattices = *plain;
+        } else {
+            std::optional<std::vector<LatticeFit>> searched = SearchLattices(
+                s, so, sz, [&](double share) { return !stopped(IndexStageBusy, part * share); }, request.Cache, key);
+            if (!searched)
+                return 1;
+            lattices = std::move(*searched);
+            lattices = WithEdgesDoubledOrHalved(s, lattices);
+            if (whole.Q.size() > s.Q.size())
+                lattices = DevelopedOnEveryLine(whole, lattices);
+        }
         if (!without.Q.empty()) {
             std::optional<std::vector<LatticeFit>> others = SearchLattices(
-                without, without, without, [&](double share) { return !stopped(IndexStageBusy, part + part * share); },
-                nullptr, withoutKey);
+                without, without, without,
+                [&](double share) { return !stopped(IndexStageBusy, (plain ? 0.0 : part) + part * share); }, nullptr,
+                withoutKey);
             if (!others)
                 return 1;
             DistinctLattices distinct;
@@ -641,7 +655,8 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
                 distinct.Keep(fit);
             // A lattice that the search on every line developed keeps its form: developed again from other base
             // lines, it may refine to another cell of the same edges, which the groups' conditions judge otherwise.
-            for (const LatticeFit& fit : DevelopedOnEveryLine(whole, WithEdgesDoubledOrHalved(without, *others)))
+            const std::vector<LatticeFit> solved = WithEdgesDoubledOrHalved(without, *others);
+            for (const LatticeFit& fit : request.DevelopWithoutLeft ? solved : DevelopedOnEveryLine(whole, solved))
                 distinct.Keep(fit, false);
             lattices = BestFirst(distinct);
         }

@@ -115,6 +115,7 @@ public:
         std::vector<Miller> Trials; // those that the search gives the lines
         int ExtraMisses = 0;
         std::vector<std::size_t> Left; // lines that the search also solves without
+        bool DevelopWithoutLeft = false;
         bool operator==(const Key&) const = default;
     };
 
@@ -183,6 +184,11 @@ struct IndexRequest {
     /// line: where lines of something else lie among the first lines, the sets of base lines that leave them out are
     /// few, and the cell built from the others may not come from any of them.
     std::span<const std::size_t> Left;
+    /// Where set with Left, only a search of one or two constants solves lattices without those lines, and it keeps
+    /// them as they were developed on the other lines, not developed again on every line: the lines of something else
+    /// within the windows of the cell's reflections draw a fit on every line off, so that it meets the cell's own lines
+    /// loosely. Fm still judges them on every line.
+    bool DevelopWithoutLeft = false;
 };
 
 /// Searches cells of the control record's CrystalSystem (not Rhombohedral), with its LaueCode, ReflConditions and

@@ -1831,6 +1831,16 @@ void UseMeasuredLines(const std::vector<std::pair<float, int>>& measured)
         PeakList.Add({.TwoTheta = angle, .Height = 10 * height});
 }
 
+/// A laboratory's list of lines read without its pattern, on a scan of no counts from a degree below its first line
+/// to one above its last.
+void UseListLines(const std::vector<std::pair<float, int>>& measured)
+{
+    UseMeasuredLines(measured);
+    CurrentScan = {};
+    CurrentScan.StartAngle = measured.front().first - 1;
+    CurrentScan.EndAngle = measured.back().first + 1;
+}
+
 /// The first `count` lines of a cell as a diffractometer resolves them: reflections closer than 0.05 degree are one.
 std::vector<float> LinesOf(const char* group, const CellConstants& constants, int count)
 {
@@ -1890,6 +1900,13 @@ IndexOptions Options(int systemIndex, IndexingDepth depth, float angleLimit)
     cell.Depth = depth;
     cell.ErrWindow = 0.3F;
     return {.Cell = cell, .AngleLimit = angleLimit};
+}
+
+/// Indexes the list of UseListLines in the crystal system of index `systemIndex` to the end of its scan.
+void IndexListAlone(int systemIndex)
+{
+    Indexing = {};
+    RunIndexing(Indexing, Options(systemIndex, IndexingDepth::Routine, CurrentScan.EndAngle));
 }
 
 TEST(IndexingHits, TheLinesOfAShownHitLieWhereItsZeroOffsetPutsThem)
@@ -3038,6 +3055,84 @@ TEST(IndexingPeakLists, ASearchThatStartsAgainOnAllItsLinesKeepsTheCellsOfTheFir
     Indexing = {};
     RunIndexing(Indexing, Options(Monoclinic, IndexingDepth::Routine, 62.2F));
     EXPECT_GE(RankOf({8.588, 13.005, 7.192, 90, 116.03, 90}), 1);
+}
+
+TEST(IndexingPeakLists, AListWhoseBestCellStaysPoorIsSearchedAgainWithoutTheLinesThatItLeaves)
+{
+    // A card's 28 lines of a hexagonal cell of 6.752 and 4.740 angstroms read 0.11 degree high, eight of them lines of
+    // something else, seven among the first eleven. The searches on all of the lines never build the cell: the lines
+    // of something else within the windows of its reflections draw its fit off, and the best cell that they give, of
+    // three times its c edge, stays at an fm of 38. Searched again on the lines without those that that cell leaves,
+    // the cell is built, and comes first.
+    UseMeasuredLines({{15.261F, 2},  {20.401F, 4},  {25.287F, 62}, {26.501F, 4},   {29.275F, 11}, {29.979F, 38},
+                      {30.307F, 23}, {30.547F, 9},  {30.642F, 15}, {30.936F, 85},  {32.625F, 9},  {36.811F, 14},
+                      {38.027F, 12}, {40.914F, 44}, {41.174F, 31}, {45.320F, 100}, {46.655F, 35}, {46.885F, 71},
+                      {49.578F, 3},  {54.402F, 1},  {56.831F, 2},  {57.045F, 1},   {58.043F, 6},  {60.388F, 3},
+                      {61.653F, 1},  {63.692F, 2},  {65.229F, 1},  {68.259F, 16}});
+    Indexing = {};
+    RunIndexing(Indexing, Options(1, IndexingDepth::Routine, 69.3F));
+    EXPECT_EQ(LatticeRankOf("P63/mcm (193)", {6.7522, 6.7522, 4.74, 90, 90, 120}), 1);
+}
+
+TEST(IndexingPeakLists, TheSearchWithoutTheLinesThatTheBestCellLeavesAddsOnlyCellsThatTheOthersNeverBuilt)
+{
+    // Laboratories' lists of hexagonal cells, four to seven of their lines misread peaks, an impurity's or K-alpha-2
+    // twins. No cell convinces, and the search on the lines without those that the best cell leaves builds, besides,
+    // cells that came above the list's own cell and put it fourth or fifth.
+    struct Case {
+        const char* What;
+        std::vector<std::pair<float, int>> Lines;
+        const char* Group;
+        CellConstants Cell;
+    };
+    const std::vector<Case> cases{
+        // A cell of chance of 16.9 and 4.86 angstroms refitted on the other lines, its fm on every line worse than the
+        // kept one's and only its F(N) the better, took that one's place and left fewer lines than the list's cell.
+        {"a worse fit of a cell kept",
+         {{10.450F, 6},  {10.560F, 6},  {18.131F, 6},  {20.961F, 29}, {21.262F, 29},  {21.909F, 25}, {22.114F, 25},
+          {24.356F, 13}, {26.602F, 43}, {27.892F, 37}, {28.111F, 37}, {30.483F, 100}, {30.573F, 88}, {30.920F, 46},
+          {31.546F, 62}, {31.732F, 62}, {32.410F, 7},  {41.300F, 33}, {41.460F, 12},  {42.767F, 4}},
+         "P63/m (176)",
+         {9.759, 9.759, 7.291, 90, 90, 120}},
+        // The cell of half the c edge, which leaves five lines where the best cell leaves its four twins.
+        {"a cell that leaves more lines than the best",
+         {{13.350F, 6},
+          {20.211F, 18},
+          {33.889F, 100},
+          {35.393F, 75},
+          {36.070F, 16},
+          {37.983F, 10},
+          {40.874F, 13},
+          {41.049F, 35},
+          {44.996F, 33},
+          {49.785F, 22},
+          {49.960F, 10},
+          {55.476F, 9},
+          {62.585F, 22},
+          {62.773F, 13},
+          {63.588F, 37},
+          {63.783F, 15},
+          {67.526F, 32},
+          {67.748F, 12},
+          {74.884F, 6}},
+         "P63/mcm (193)",
+         {5.0646, 5.0646, 13.2379, 90, 90, 120}},
+        // The cell of edges sqrt(3) times the cell's, whose spare reflections meet five of the seven foreign lines,
+        // beat it by fm and F(N): the trial of multiples judges such a cell by how closely it meets them.
+        {"a multiple of a hit",
+         {{14.762F, 14}, {15.942F, 15}, {19.788F, 16}, {20.009F, 16}, {21.268F, 18}, {23.536F, 12},  {23.903F, 24},
+          {25.026F, 44}, {25.172F, 8},  {25.942F, 42}, {26.290F, 35}, {27.131F, 22}, {29.251F, 100}, {29.942F, 49},
+          {30.465F, 90}, {30.634F, 90}, {34.685F, 6},  {38.407F, 8},  {38.620F, 42}, {39.551F, 5}},
+         "P63/m (176)",
+         {10.322, 10.322, 7.054, 90, 90, 120}},
+    };
+    for (const Case& c : cases) {
+        UseListLines(c.Lines);
+        IndexListAlone(1);
+        const int rank = LatticeRankOf(c.Group, c.Cell);
+        EXPECT_GE(rank, 1) << c.What;
+        EXPECT_LE(rank, 3) << c.What;
+    }
 }
 
 TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
