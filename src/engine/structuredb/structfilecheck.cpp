@@ -26,12 +26,13 @@ constexpr double LengthTolerance = 5e-4; // Å
 constexpr double AngleTolerance = 5e-3;  // degrees
 constexpr double PositionTolerance = 2e-4;
 constexpr double DensityTolerance = 2e-4; // g/cm³, given with four decimals
-// An occupancy takes five columns, three decimals below 10, and a displacement value eight, with at least three
-// decimals below 10000: half of the last decimal kept, and a little for the rounding of a float. The file floors an
-// occupancy at 0.001 and cuts a value too wide for its columns, so values below and beyond those are not compared.
+// An occupancy takes five columns, three decimals below 10 and one below 1000, and a displacement value eight, with at
+// least three decimals below 10000: half of the last decimal kept, and a little for the rounding of a float. The file
+// floors an occupancy at 0.001 and cuts a value too wide for its columns, an occupancy of 1000 or more to a whole
+// number, so values below and beyond those are not compared.
 constexpr double ValueTolerance = 6e-4;
 constexpr float SmallestWrittenOccupancy = 0.001F;
-constexpr float WidestOccupancy = 10000;
+constexpr float WidestOccupancy = 1000;
 constexpr float WidestDisplacement = 1e6F;
 constexpr int MostGroupNumber = 230;
 

@@ -1164,8 +1164,9 @@ TEST_F(GcsdSafety, AnOccupancyOrBThatItsStructureFileCannotHoldExactlyIsNoDisagr
     // values agrees with its file.
     const QString path = CsdFile("wide.csd");
     CreateGcsd(path, 1);
-    const std::pair<float, float> values[] = {
-        {0.0004F, 0.5F}, {12.3456F, 1234.5678F}, {54321, 98765.4F}, {1.5e6F, 5e6F}, {1, 0}, {0.3333333F, 12345678}};
+    const std::pair<float, float> values[] = {{0.0004F, 0.5F},       {12.3456F, 1234.5678F}, {1040.71F, 2.5F},
+                                              {54321, 98765.4F},     {1.5e6F, 5e6F},         {1, 0},
+                                              {0.3333333F, 12345678}};
     int i = 0;
     for (const auto& [occupancy, b] : values) {
         Structure s = Salt(5.0F + 0.1F * float(i));
