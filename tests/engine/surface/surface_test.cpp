@@ -3,10 +3,12 @@
 #include "engine/surface/paintersurface.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/surface/picturediff.h"
+#include "engine/surface/typeface.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "support/sandbox.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,6 +97,44 @@ TEST(Typeface, ACutTextKeepsTheLongestStartThatFitsWithItsDots)
         EXPECT_EQ(ElidedText(formula, face, room), formula.left(kept) + "...") << room;
     }
     EXPECT_EQ(ElidedText(formula, face, 1), "...") << "at least the dots";
+}
+
+// A text's width is the one its font's metrics give, whatever was measured before it: the same text in another size,
+// weight, slant or family, after more fonts and texts than are kept, and on another thread.
+TEST(Typeface, AWidthIsThatOfItsOwnFontWhateverWasMeasuredBefore)
+{
+    const auto measured = [](const QString& text, const Font& face) {
+        return QFontMetricsF(TwipFont(face)).horizontalAdvance(text);
+    };
+    const std::vector<Font> faces{{.Points = 9},
+                                  {.Points = 13.5},
+                                  {.Points = 9, .Bold = true},
+                                  {.Points = 9, .Italic = true},
+                                  {.Points = 9, .Family = "Courier New"},
+                                  {.Points = 9, .Family = "Times New Roman", .Bold = true}};
+    const QStringList texts{"Intensity", "2-Theta(deg)", "WWWWWWWW", "d(Å)"};
+    std::atomic<int> wrong = 0;
+    const auto check = [&] {
+        for (const QString& text : texts)
+            for (const Font& face : faces)
+                wrong += PlotTextWidth(text, face) != measured(text, face);
+    };
+    check();
+    for (const std::size_t other : {1, 2, 4})
+        EXPECT_NE(PlotTextWidth("Intensity", faces[0]), PlotTextWidth("Intensity", faces[other])) << other;
+    // More fonts and more texts of one font than are kept, then the first ones again.
+    for (int points = 6; points < 40; ++points)
+        PlotTextWidth("Intensity", {.Points = double(points)});
+    for (int number = 0; number < 5000; ++number)
+        PlotTextWidth(QString::number(number), faces[0]);
+    check();
+    for (const int number : {0, 4095, 4096, 4999})
+        EXPECT_EQ(PlotTextWidth(QString::number(number), faces[0]), measured(QString::number(number), faces[0]));
+    std::thread other(check);
+    other.join();
+    EXPECT_EQ(wrong, 0);
+    const TextStyle style{.Face = faces[1], .Anchor = Qt::AlignRight | Qt::AlignTop};
+    EXPECT_EQ(TextBounds({100, 0}, "WWWWWWWW", style).left(), 100 - measured("WWWWWWWW", faces[1]));
 }
 
 TEST(PainterSurface, LinesAreSharpAtEveryScale)
