@@ -1,7 +1,8 @@
 #include "platform/places.h"
 
-#include "platform/fileerror.h"
+#include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,8 +90,10 @@ QString TempFolder()
             folder->setAutoRemove(false); // what stands there now is not the program's to remove
         folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath("kelo-XXXXXX"));
     }
-    if (!folder->isValid() || !IsOwnFolder(folder->path()))
-        ThrowFileNotFound(QDir::tempPath());
+    if (!folder->isValid() || !IsOwnFolder(folder->path())) {
+        // The place for temporary files takes no folder of this user's: the system's reason, with the place.
+        throw Error(ErrorNumber::PathAccess, folder->errorString() + SpInBrackets(QDir::tempPath()));
+    }
     return folder->path();
 }
 

@@ -4,12 +4,14 @@
 #include "platform/places.h"
 #include "platform/programs.h"
 #include "platform/safesave.h"
+#include "platform/text.h"
 #include "support/fulldisk.h"
 #include "support/sandbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -159,6 +161,34 @@ TEST(Files, ACopyWhoseRestorePlaceCannotBeWrittenIsNotKeptAsIfItCould)
         << "the trash's own note is whole: " << info.toStdString();
     EXPECT_EQ(QDir(notes).entryList(QDir::Files | QDir::Hidden), QStringList(name + ".trashinfo"));
     EXPECT_EQ(BytesOf(path), "old");
+}
+
+TEST(Files, ATemporaryFolderThatTakesNoFolderOfTheUsersIsToldByTheSystemsReason)
+{
+    // The name that the program had is taken by a link, and the place for temporary files refuses a new folder even
+    // to the administrator, or is a file: the error names the place and why, not a file that is missing or no file.
+    const QString taken = TempFolder();
+    ASSERT_TRUE(QDir(taken).removeRecursively());
+    ASSERT_TRUE(QFile::link(Scratch("elsewhere"), taken));
+    const QByteArray before = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        qputenv("TMPDIR", before);
+        QFile::remove(taken);
+    });
+    for (const QString& place : {QString("/sys"), WriteScratch("not-a-folder", "x")}) {
+        qputenv("TMPDIR", place.toUtf8());
+        try {
+            TempFolder();
+            ADD_FAILURE() << place.toStdString();
+        } catch (const Error& error) {
+            const QString told = error.Description();
+            EXPECT_TRUE(told.endsWith(SpInBrackets(place))) << told.toStdString();
+            EXPECT_FALSE(told.startsWith("Not a regular file") || told.startsWith("File not found"))
+                << told.toStdString();
+        }
+    }
+    qputenv("TMPDIR", before);
+    EXPECT_TRUE(QFileInfo(TempFolder()).isDir());
 }
 
 TEST(Files, TheTemporaryFolderIsOnlyEverOneOfTheUsersOwn)
