@@ -962,27 +962,54 @@ TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
     EXPECT_NEAR(AngleOfTop(), 28.44, 0.015);
 }
 
-TEST(StepSize, AStepBeyondTheRangeOfAScanIsRefused)
+TEST(StepSize, AStepThatWouldLeaveAScanOnePointIsRefused)
 {
-    // An overlaid scan of 0.3 degrees, 16 points, would keep its first count alone at a step of 0.45, and at one of 0.3
-    // as the sum of its first 15 counts.
-    for (const char* step : {"0.45", "0.3"}) {
-        SCOPED_TRACE(step);
+    // Overlaid scans of 16 points over 0.3 degrees and of 5 over 0.08. At 0.45 any binning keeps the first's first
+    // count alone, and the box refuses the step. At 0.3 (and 0.06 for the second) an average keeps the bin that the end
+    // cuts short, two points, where a sum keeps its one whole bin: the answer decides.
+    struct Case {
+        const char* Step;
+        float End;
+        std::deque<Answer> Answers;
+        int Points; // 0 where it is refused
+        const char* Range;
+    };
+    const Case cases[] = {
+        {"0.45", 40.3F, {}, 0, "0.3"},
+        {"0.3", 40.3F, {Answer::Yes, Answer::No}, 0, "0.3"},
+        {"0.3", 40.3F, {Answer::Yes, Answer::Yes}, 2, ""},
+        {"0.06", 40.08F, {Answer::Yes, Answer::No}, 0, "0.08"},
+        {"0.06", 40.08F, {Answer::Yes, Answer::Yes}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Step) +
+                     (c.Answers.empty() || c.Answers.back() == Answer::Yes ? " average" : " sum"));
         LoadSilicon();
-        AddOverlaidScan(Flat(400, 40, 40.3F));
+        DropOverlaidScans();
+        AddOverlaidScan(Flat(400, 40, c.End));
         PatternRecs(2).FileName = "short.raw";
+        const int points = PatternRecs(2).NumPoints();
         const CountArray measured = WorkCounts;
-        User().Texts = {step};
-        User().Answers = {Answer::No};
-        EXPECT_FALSE(ChangeStepSize());
-        EXPECT_EQ(User().LastStatus(),
-                  "Stepsize Exceeds the 0.3° Range of [short.raw], Which It Would Leave One Point - Please Reduce "
-                  "Stepsize!");
-        EXPECT_EQ(WorkCounts, measured);
-        EXPECT_EQ(PatternRecs(2).NumPoints(), 16);
+        User().Texts = {c.Step};
+        User().Answers = c.Answers;
+        if (c.Points == 0) {
+            EXPECT_FALSE(ChangeStepSize());
+            EXPECT_EQ(User().LastStatus(),
+                      QString("Stepsize Exceeds the %1° Range of [short.raw], Which It Would Leave "
+                              "One Point - Please Reduce Stepsize!")
+                          .arg(c.Range));
+            EXPECT_EQ(WorkCounts, measured);
+            EXPECT_EQ(PatternRecs(2).NumPoints(), points);
+        } else {
+            ASSERT_TRUE(ChangeStepSize()) << User().LastStatus().toStdString();
+            EXPECT_EQ(PatternRecs(2).NumPoints(), c.Points);
+            EXPECT_EQ(PatternRecs(2).Counts, CountArray({400, 400}));
+        }
+        EXPECT_TRUE(User().Answers.empty());
     }
     // A step within the range of every scan is taken.
     LoadSilicon();
+    DropOverlaidScans();
     AddOverlaidScan(Flat(400, 40, 40.3F));
     User().Texts = {"0.25"};
     ASSERT_TRUE(ChangeStepSize());

@@ -3,6 +3,7 @@
 #include "engine/core/activitylog.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
+#include "engine/core/status.h"
 #include "engine/model/scans.h"
 #include "engine/model/swappedout.h"
 #include "engine/processing/background/backgroundcurve.h"
@@ -54,14 +55,26 @@ bool IsStepMultiple(float step, float oldStep)
     return steps > 1 && std::abs(double(steps) * oldStep - step) < 0.0001;
 }
 
+namespace {
+
+/// The bins that `points` counts give, each starting `stride` points after the one before and `width` wide. A sum
+/// stands for the counting of all its steps, as the count time then says: a bin that the scan's end cuts short would
+/// hold only part of it, and is left out unless it is the only one.
+int BinsOf(int points, int stride, int width, Binning binning)
+{
+    if (points < 1)
+        return 0;
+    const bool whole = binning == Binning::Sum && points >= width;
+    return (whole ? points - width : points - 1) / stride + 1;
+}
+
+} // namespace
+
 int BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping)
 {
     const int stride = StepsPerBin(step, scan.StepSize);
     const int width = overlapping ? stride + 1 : stride;
-    // A sum stands for the counting of all its steps, as the count time then says: a bin that the scan's end cuts short
-    // would hold only part of it, and is left out unless it is the only one.
-    const bool whole = binning == Binning::Sum && scan.NumPoints() >= width;
-    const int lastStart = whole ? scan.NumPoints() - width : scan.NumPoints() - 1;
+    const int lastStart = (BinsOf(scan.NumPoints(), stride, width, binning) - 1) * stride;
     // The variance of a sum is the sum of its counts' variances, and that of a mean of k counts the k-th part of their
     // mean variance: weights that the file gave the counts follow them into the bins. A bin with a count whose weight
     // the file left unset has none either.
@@ -135,28 +148,33 @@ int MaxPointsForStep(float step)
 
 namespace {
 
-/// The points that the scan keeps at `step`: whole bins where it is binned, as its counts summed keep them.
-int PointsAtStep(const Pattern& scan, float step)
+/// The most points that the scan can keep at `step`: where it is binned, those of its counts averaged, which keep the
+/// bin that its end cuts short; the question comes later.
+int MostPointsAtStep(const Pattern& scan, float step)
 {
     if (!IsStepMultiple(step, scan.StepSize))
         return PointsInRange(scan.StartAngle, scan.EndAngle, step);
     const int stride = StepsPerBin(step, scan.StepSize);
-    const int width = UserAverage != 0 ? stride + 1 : stride;
-    return scan.NumPoints() < width ? 1 : (scan.NumPoints() - width) / stride + 1;
+    return BinsOf(scan.NumPoints(), stride, UserAverage != 0 ? stride + 1 : stride, Binning::Average);
 }
 
-/// The first loaded scan that would keep one point alone at that step, or none.
+/// The first loaded scan that would keep one point alone at that step however it is binned, or none.
 const Pattern* ScanShorterThanStep(float step)
 {
     for (int scan = 1; scan <= ScanCount(); ++scan)
-        if (PointsAtStep(PatternRecs(scan), step) < 2)
+        if (MostPointsAtStep(PatternRecs(scan), step) < 2)
             return &PatternRecs(scan);
     return nullptr;
 }
 
+QString StepExceedsRangeOf(const Pattern& scan)
+{
+    return ResTextSub(Str::StepExceedsRange, FormatNum(scan.EndAngle - scan.StartAngle, 3), scan.FileName);
+}
+
 } // namespace
 
-void ResampleScans(float step)
+bool ResampleScans(float step)
 {
     // The questions come first: the windows are painted while they wait, and must find the scans consistent.
     std::vector<Pattern> scans;
@@ -183,6 +201,12 @@ void ResampleScans(float step)
         } else {
             peakScales.emplace_back(1, 1);
         }
+        // A sum keeps whole bins alone: a scan that it would leave one point is refused, as one too short for any
+        // binning is at the step's entry, and nothing has changed.
+        if (scan.NumPoints() < 2 && PatternRecs(number).NumPoints() >= 2) {
+            ShowStatus(Status::Logged, StepExceedsRangeOf(PatternRecs(number)));
+            return false;
+        }
     }
 
     EraseOops();
@@ -206,6 +230,7 @@ void ResampleScans(float step)
     ClearBackground();
     UpdateScanRange(Recount::Yes);
     WriteLog(Str::ChangeScanStepsize, " = " + NumText(step));
+    return true;
 }
 
 bool ChangeStepSize()
@@ -220,15 +245,18 @@ bool ChangeStepSize()
             return Str::TooManyPoints;
         // A scan whose whole range lies within one new step would keep its first point alone, at its start.
         if (const Pattern* scan = ScanShorterThanStep(float(step)))
-            return ResTextSub(Str::StepExceedsRange, FormatNum(scan->EndAngle - scan->StartAngle, 3), scan->FileName);
+            return StepExceedsRangeOf(*scan);
         return {};
     };
-    const std::optional<double> step =
-        InputNumber(Str::EnterNewStepsize, FormatNum(CurrentScan.StepSize, 6), objection);
-    if (!step || isCurrent(*step))
-        return false;
-    ResampleScans(float(*step));
-    return true;
+    QString proposal = FormatNum(CurrentScan.StepSize, 6);
+    for (;;) {
+        const std::optional<double> step = InputNumber(Str::EnterNewStepsize, proposal, objection);
+        if (!step || isCurrent(*step))
+            return false;
+        if (ResampleScans(float(*step)))
+            return true;
+        proposal = FormatNum(*step, 6);
+    }
 }
 
 } // namespace kelo

@@ -19,8 +19,9 @@ void InterpolateScan(Pattern& scan, float step);
 /// The number of points that the longest loaded scan would have.
 int MaxPointsForStep(float step);
 
-/// All loaded scans; asks for each that can be binned whether to average. The undo copy is lost.
-void ResampleScans(float step);
+/// All loaded scans; asks for each that can be binned whether to average. The undo copy is lost. Returns false, with
+/// nothing changed and the reason in the status line, where the answers would leave a scan one point.
+bool ResampleScans(float step);
 
 /// Asks for the step. Returns whether the scans were resampled.
 bool ChangeStepSize();
