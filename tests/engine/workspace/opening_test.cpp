@@ -10,6 +10,7 @@
 #include "engine/core/settings/settingsfile.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
+#include "engine/model/fits.h"
 #include "engine/model/globals.h"
 #include "engine/model/macros.h"
 #include "engine/model/openoptions.h"
@@ -35,6 +36,7 @@
 #include "patternfiles.h"
 #include "platform/paths.h"
 #include "support/engine/freshstart.h"
+#include "support/engine/samplescan.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/shareddata.h"
@@ -575,6 +577,33 @@ TEST(ReadDropFiles, ThePeaksOfADroppedPatternLieOnItWhicheverOrderTheFilesCome)
     FreshStart();
     EXPECT_TRUE(ReadDropFiles({WriteScans("no extension"), Scratch("a.pks")}));
     EXPECT_EQ(LoadedNames(), QStringList{"no extension"});
+}
+
+TEST(ReadDropFiles, AProfileFileOfAFitHaltedShortOfItsMinimumSaysSoAsTheFitDid)
+{
+    ShowSampleScan();
+    FitSetup.RangeFrom = 26;
+    FitSetup.RangeTo = 27;
+    FitProfile = {FitProfileRec{.TwoTheta = 26.5F, .TopCounts = 900, .GroupNo = 3}};
+    FitSetup.FitGroups[3].RangeFrom = 26;
+    FitSetup.FitGroups[3].RangeTo = 27;
+    ASSERT_TRUE(SaveProfileFile(Scratch("settled.pft")));
+    FitSetup.FitGroups[3].HaltedShort = {26.5F, 12.5};
+    ASSERT_TRUE(SaveProfileFile(Scratch("halted.pft")));
+    const QString doubt =
+        "Profiles of 26.0-27.0° Halted Short of Their Minimum: Fitted On, the Profile at 26.5° Moves by "
+        "12.5 Standard Deviations - Fit Them Again or Check the Profiles!";
+
+    FitSetup.FitGroups[3].HaltedShort = {};
+    User().Statuses.clear();
+    ASSERT_TRUE(ReadDropFile(Scratch("halted.pft"), Placement::Replace));
+    EXPECT_THAT(User().Statuses, testing::Contains(doubt));
+
+    // The fits of a file that all settled leave the line as reading leaves it.
+    User().Statuses.clear();
+    ASSERT_TRUE(ReadDropFile(Scratch("settled.pft"), Placement::Replace));
+    EXPECT_TRUE(
+        std::ranges::none_of(User().Statuses, [](const QString& text) { return text.contains("Halted Short"); }));
 }
 
 TEST(ReadDropFiles, AFileOfNoKnownKindPassedByIsSaid)

@@ -6,6 +6,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/status.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/datafolder.h"
@@ -187,7 +188,12 @@ bool LoadFileByKind(FileKind kind, const QString& name)
     case FileKind::References:
         return OverlayReferences(name) > 0;
     case FileKind::Profiles:
-        return ReadProfileFile(name);
+        if (!ReadProfileFile(name))
+            return false;
+        // A file keeps how its fits ended: what they say against their figures is said as when they were fitted.
+        if (const QStringList doubts = ProfileFitDoubts(); !doubts.isEmpty())
+            ShowStatus(Status::Held, doubts.join("; "));
+        return true;
     }
     return false;
 }
