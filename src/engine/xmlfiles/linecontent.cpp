@@ -33,8 +33,14 @@ double AttrValue(const XmlNode& node, const QString& name)
 
 bool NotesNanometres(const XmlNode& node)
 {
-    // The same note may go on to give the unit of sizes.
-    return node.Name == "Note" && node.Text.section(',', 0, 0).contains("Nanometer");
+    // The unit note names the unit after its label, and may go on after a comma to give the unit of sizes. Another
+    // note, as the one that names the pattern whose peaks are listed, may hold the word in a file name.
+    if (node.Name != "Note")
+        return false;
+    QString unit = node.Text.section(',', 0, 0).trimmed();
+    if (const QString label = Str::DSpacingUnit; unit.startsWith(label))
+        unit = unit.mid(label.size()).trimmed();
+    return unit == "Nanometer";
 }
 
 std::vector<WrittenLine> ReadXmlDIList(const XmlNode& list)

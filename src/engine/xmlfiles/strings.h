@@ -4,6 +4,7 @@
 
 namespace kelo::Str {
 
+constexpr ResText DSpacingUnit{1242, "d-Spacing Unit:"};
 constexpr ResText SimulationTitle{4500, "Pattern Simulation from d-I Lists"};
 constexpr ResText DocumentContents{6500, "XRD Powder Diffraction Data"};
 constexpr ResText EnterListingLabel{6587, "Please Enter Listing Label"};

@@ -64,6 +64,41 @@ TEST(XmlLineLists, PeaksSavedWithoutTheirHeightsOrAreasGiveTheirLinesTheOther)
     }
 }
 
+TEST(XmlLineLists, TheUnitNoteAloneGivesNanometres)
+{
+    // The unit note, with or without the size unit after it, gives d in nanometres; a note that names a file whose name
+    // holds the word, as that of peaks kept from another pattern, leaves the unit as it is.
+    struct Case {
+        const char* Note;
+        double D;
+    };
+    const Case cases[] = {
+        {"d-Spacing Unit: Nanometer", 3.1},
+        {"d-Spacing Unit: Nanometer, Crystallite Size Unit: Angstrom", 3.1},
+        {"d-Spacing Unit: Angstrom, Crystallite Size Unit: Nanometer", 0.31},
+        {"The Listed Peaks Were Found on [Nanometer.raw], Not on [b.raw]: Find the Peaks of [b.raw] First!", 0.31},
+        {"The Listed Peaks Were Found on [x Nanometer, y.raw], Not on [b.raw]: Find the Peaks of [b.raw] First!", 0.31},
+    };
+    for (const char* name : {"PeakSearch", "MergedLines"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.Note);
+            XmlNode list{.Name = name};
+            list.Add("Note", c.Note);
+            if (QString(name) == "PeakSearch")
+                list.Add("Peak").SetAttr("d", "0.31").Add("Height", "800 (100.0%)");
+            else {
+                XmlNode& line = list.Add("Line");
+                line.Add("d", "0.31");
+                line.Add("Intensity", "100");
+            }
+            const std::vector<XmlLineList> lists = ReadXmlLineLists(list);
+            ASSERT_EQ(lists.size(), 1U);
+            ASSERT_EQ(lists[0].Lines.size(), 1U);
+            EXPECT_NEAR(lists[0].Lines[0].D, c.D, 1e-5);
+        }
+    }
+}
+
 TEST(XmlLineLists, ALongerListThanALineListHoldsIsCutWithAWord)
 {
     for (const int written : {MaxCardLines, MaxCardLines + 201}) {
