@@ -3,6 +3,7 @@
 #include "engine/core/settings/settingsfile.h"
 #include "engine/core/status.h"
 #include "engine/indexing/hitfile.h"
+#include "engine/indexing/hitlines.h"
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/indexing/runlines.h"
@@ -353,6 +354,31 @@ std::vector<int> GroupsInOrder()
 }
 
 } // namespace
+
+// What the order of the hits has found of each hit goes with it as the hits move, so that every step of one sort
+// weighs each hit by its own lines: those it leaves, its reflections and how far each line lies from them.
+TEST(IndexingHits, TheLinesFoundOfEachHitMoveWithItThroughASort)
+{
+    LinesOfACube();
+    std::vector<CellRec> hits;
+    for (const float edge : {4.155F, 8.31F, 5.876F, 4.16F, 3.0F})
+        hits.push_back(CubeOfAllLines("Pm-3m (221)", edge, 30, 10, 20));
+    hits[3].ZeroOffset = 0.05F;
+    indexingrun::HitLines lines(Indexing, hits);
+    for (std::size_t k = 0; k < hits.size(); ++k)
+        lines.Offsets(k), lines.Left(k);
+    lines.MoveUp(3, 0);
+    lines.MoveDown(1, 4);
+    lines.MoveUp(4, 2);
+    EXPECT_EQ(hits[0].Lengths[0], 4.16F);
+    for (std::size_t k = 0; k < hits.size(); ++k) {
+        EXPECT_EQ(&lines.Hit(k), &hits[k]);
+        EXPECT_EQ(lines.Left(k), indexingrun::LinesLeft(Indexing, hits[k])) << hits[k].Lengths[0];
+        EXPECT_EQ(lines.Angles(k), indexingrun::ReflectionAngles(Indexing, hits[k])) << hits[k].Lengths[0];
+        EXPECT_EQ(lines.Offsets(k), indexingrun::LineOffsets(Indexing, hits[k])) << hits[k].Lengths[0];
+    }
+    EXPECT_NE(lines.Offsets(0), lines.Offsets(1)) << "hits of other cells lie otherwise from the lines";
+}
 
 TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
 {
