@@ -154,13 +154,15 @@ TEST(FitFile, KeepsWhereAFitHaltedShortOfItsMinimumAfterItsProfiles)
     EXPECT_EQ(FitSetup.FitGroups[3].HaltedShort, FitGroup::Halt({26.5F, 12.5}));
     EXPECT_EQ(FitSetup.FitGroups[5].HaltedShort, FitGroup::Halt());
 
-    // An angle or a distance that is not a number, or a block cut short, is refused.
+    // An angle or a distance that is not a number, or a block cut short, is refused, and the user is told.
     QByteArray nan = bytes;
     nan.replace(1374 + 3 * 12 + 4, 8, QByteArray::fromHex("000000000000f87f"));
-    for (const QByteArray& damaged : {nan, bytes.chopped(1)}) {
+    for (const QByteArray& damaged : {nan, bytes.chopped(1), bytes.left(1374 + 5 * 12 + 2)}) {
         FitSetup.FitGroups[3].HaltedShort = {};
+        User().Messages.clear();
         EXPECT_FALSE(ReadProfileFile(WriteScratch("damaged.pft", damaged)));
         EXPECT_EQ(FitSetup.FitGroups[3].HaltedShort, FitGroup::Halt());
+        EXPECT_EQ(User().LastMessage(), "[damaged.pft] is invalid or obsolete!");
     }
 }
 
