@@ -1,5 +1,6 @@
 #include "engine/fitting/fitresidual.h"
 
+#include "engine/core/status.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/strings.h"
 #include "engine/model/scans.h"
@@ -124,6 +125,12 @@ QStringList ProfileFitDoubts()
         doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
     }
     return doubts;
+}
+
+void ShowReadFitDoubts()
+{
+    if (const QStringList doubts = ProfileFitDoubts(); !doubts.isEmpty())
+        ShowStatus(Status::Held, doubts.join("; "));
 }
 
 } // namespace kelo

@@ -12,6 +12,8 @@ FitSetupRec FitWindowSetup(const FitGroup& group);
 /// Of the last fit or of each window fitted, where its profiles miss more of the counts than counting explains: the
 /// doubt that names its range. Empty where every fit is sound.
 QStringList ProfileFitDoubts();
+/// Says those doubts on the status line, as of fits read back from a file, which say what they said when fitted.
+void ShowReadFitDoubts();
 /// The doubt on the current fit range, or an empty text.
 QString FitRangeDoubt();
 

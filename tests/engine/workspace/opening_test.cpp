@@ -8,6 +8,7 @@
 #include "engine/core/settings/displayfiles.h"
 #include "engine/core/settings/namedsettings.h"
 #include "engine/core/settings/settingsfile.h"
+#include "engine/fitting/profiles.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/fits.h"
@@ -36,7 +37,6 @@
 #include "patternfiles.h"
 #include "platform/paths.h"
 #include "support/engine/freshstart.h"
-#include "support/engine/samplescan.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/shareddata.h"
@@ -579,25 +579,28 @@ TEST(ReadDropFiles, ThePeaksOfADroppedPatternLieOnItWhicheverOrderTheFilesCome)
     EXPECT_EQ(LoadedNames(), QStringList{"no extension"});
 }
 
-TEST(ReadDropFiles, AProfileFileOfAFitHaltedShortOfItsMinimumSaysSoAsTheFitDid)
+TEST(ReadDropFiles, AProfileOrWorkFileOfAFitHaltedShortOfItsMinimumSaysSoAsTheFitDid)
 {
-    ShowSampleScan();
-    FitSetup.RangeFrom = 26;
-    FitSetup.RangeTo = 27;
-    FitProfile = {FitProfileRec{.TwoTheta = 26.5F, .TopCounts = 900, .GroupNo = 3}};
-    FitSetup.FitGroups[3].RangeFrom = 26;
-    FitSetup.FitGroups[3].RangeTo = 27;
+    ASSERT_TRUE(ReadDropFile(WriteScans("a.qlv")));
+    FitSetup.RangeFrom = FitSetup.FitGroups[3].RangeFrom = 28;
+    FitSetup.RangeTo = FitSetup.FitGroups[3].RangeTo = 29;
+    FitProfile = {FitProfileRec{.TwoTheta = 28.44F, .TopCounts = 9000, .GroupNo = 3}};
+    PublishFits();
     ASSERT_TRUE(SaveProfileFile(Scratch("settled.pft")));
-    FitSetup.FitGroups[3].HaltedShort = {26.5F, 12.5};
+    FitSetup.FitGroups[3].HaltedShort = {28.44F, 12.5};
+    PublishFits();
     ASSERT_TRUE(SaveProfileFile(Scratch("halted.pft")));
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("halted.sav")));
     const QString doubt =
-        "Profiles of 26.0-27.0° Halted Short of Their Minimum: Fitted On, the Profile at 26.5° Moves by "
-        "12.5 Standard Deviations - Fit Them Again or Check the Profiles!";
+        "Profiles of 28.0-29.0° Halted Short of Their Minimum: Fitted On, the Profile at 28.44° Moves "
+        "by 12.5 Standard Deviations - Fit Them Again or Check the Profiles!";
 
-    FitSetup.FitGroups[3].HaltedShort = {};
-    User().Statuses.clear();
-    ASSERT_TRUE(ReadDropFile(Scratch("halted.pft"), Placement::Replace));
-    EXPECT_THAT(User().Statuses, testing::Contains(doubt));
+    for (const QString file : {"halted.pft", "halted.sav"}) {
+        FitSetup.FitGroups[3].HaltedShort = {};
+        User().Statuses.clear();
+        ASSERT_TRUE(ReadDropFile(Scratch(file), Placement::Replace)) << file.toStdString();
+        EXPECT_THAT(User().Statuses, testing::Contains(doubt)) << file.toStdString();
+    }
 
     // The fits of a file that all settled leave the line as reading leaves it.
     User().Statuses.clear();

@@ -190,9 +190,7 @@ bool LoadFileByKind(FileKind kind, const QString& name)
     case FileKind::Profiles:
         if (!ReadProfileFile(name))
             return false;
-        // A file keeps how its fits ended: what they say against their figures is said as when they were fitted.
-        if (const QStringList doubts = ProfileFitDoubts(); !doubts.isEmpty())
-            ShowStatus(Status::Held, doubts.join("; "));
+        ShowReadFitDoubts();
         return true;
     }
     return false;

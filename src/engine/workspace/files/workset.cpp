@@ -6,6 +6,7 @@
 #include "engine/core/resultlists.h"
 #include "engine/core/settings/settingsfile.h"
 #include "engine/core/status.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
@@ -159,6 +160,7 @@ bool ReadSaveFile(const QString& name)
         SettingsWritable = false;
     if (FileExists(CurrentScan.Path()))
         AddRecentFile(CurrentScan);
+    ShowReadFitDoubts();
     return true;
 }
 
