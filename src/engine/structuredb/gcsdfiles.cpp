@@ -298,14 +298,31 @@ QString CSDStructFolder(const QString& gcsdPath)
     return AddSlash(FolderPart(directory) + QFileInfo(directory).completeBaseName());
 }
 
+namespace {
+
+/// The name cut where, with its extension, it would pass what a file system takes; the file is found by its label.
+QString FittedName(QString name, const QString& extension)
+{
+    while (!name.isEmpty() && QFile::encodeName(name + extension).size() > MostNameBytes)
+        name.chop(1);
+    return name.trimmed() + extension;
+}
+
+} // namespace
+
 QString CSDStructFileName(const QString& label, const QString& phaseId, const QString& formula)
 {
-    QString name = label + "_" + CheckFileName(ShortName(phaseId).left(ShortNameLength) + " - " + PlainText(formula));
-    // A formula of many mixed sites is cut where the name would pass what a file system takes, which refused the
-    // structure's file and with it the structure; the file is found by its label.
-    while (QFile::encodeName(name + ".csf").size() > MostNameBytes)
-        name.chop(1);
-    return name.trimmed() + ".csf";
+    // A formula of many mixed sites is cut, which refused the structure's file and with it the structure.
+    return FittedName(
+        label + "_" + CheckFileName(ShortName(phaseId).left(ShortNameLength) + " - " + PlainText(formula)), ".csf");
+}
+
+QString CSDRelabelledFileName(const QString& fileName, const QString& oldLabel, const QString& label)
+{
+    const QString rest = fileName.mid(oldLabel.size());
+    const qsizetype dot = rest.lastIndexOf(u'.');
+    const qsizetype stem = dot < 0 ? rest.size() : dot;
+    return FittedName(label + rest.left(stem), rest.mid(stem));
 }
 
 QString GcsdLogLine(const QDateTime& when, const QString& text)

@@ -75,6 +75,9 @@ QString CSDNumberLabel(const QString& gcsdPath, int number);
 QString CSDStructFolder(const QString& gcsdPath);
 /// "GCS1234_NaCl - Na Cl.csf": the label, the short name and the formula.
 QString CSDStructFileName(const QString& label, const QString& phaseId, const QString& formula);
+/// The name of a structure file under another label: GCS12_x.csf becomes GCS5_x.csf, cut as a new one would be where
+/// a longer label makes it pass what a file system takes.
+QString CSDRelabelledFileName(const QString& fileName, const QString& oldLabel, const QString& label);
 
 /// "12/29/26 10:07 - text", or with the year first where the system puts it first.
 QString GcsdLogLine(const QDateTime& when, const QString& text);

@@ -534,10 +534,11 @@ void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int 
         const int number = first + int(i);
         if (number == stored->Entry.Number)
             continue;
-        // The file keeps what follows its label: GCS12_x.csf becomes GCS5_x.csf.
         if (const QString file = files.FileOf(stored->Entry.Number); !file.isEmpty())
-            moves.push_back({file, CSDStructFolder(gcsdPath) + CSDNumberLabel(gcsdPath, number) +
-                                       FilePart(file).mid(CSDNumberLabel(gcsdPath, stored->Entry.Number).size())});
+            moves.push_back(
+                {file, CSDStructFolder(gcsdPath) + CSDRelabelledFileName(FilePart(file),
+                                                                         CSDNumberLabel(gcsdPath, stored->Entry.Number),
+                                                                         CSDNumberLabel(gcsdPath, number))});
         stored->Entry.Number = number;
     }
     std::vector<const StoredRecord*> inPlace;

@@ -658,6 +658,21 @@ TEST_F(GcsdStore, RenumberingFollowsTheListAndMovesTheStructureFiles)
     EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path)[0]).Texts.PhaseId, "salt 0");
     EXPECT_THAT(ListFiles(CSDStructFolder(path), "GCS6_*.csf"), testing::ElementsAre("GCS6_salt 0 - Na Cl.csf"));
     EXPECT_THAT(ListFiles(CSDStructFolder(path), "GCS5_*.csf"), testing::ElementsAre("GCS5_salt 1 - Na Cl.csf"));
+
+    // A structure file whose formula was cut to the longest name that a file system takes is cut again for a longer
+    // label, where the renumbering was refused as "File name too long".
+    QString formula;
+    for (int i = 0; i < 60; ++i)
+        formula += QStringLiteral(u"\u00c5") + QString::number(i) + ".5 ";
+    AddCSDPhase(path, Salt(), {"long", formula});
+    RenumberGcsd(path, {3, 1, 2}, 100000);
+    EXPECT_EQ(Numbers(path), (std::vector{100001, 100002, 100000}));
+    const QStringList moved = ListFiles(CSDStructFolder(path), "GCS100000_*.csf");
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_TRUE(moved[0].startsWith(QStringLiteral(u"GCS100000_long - \u00c50.5 \u00c51.5"))) << moved[0].toStdString();
+    EXPECT_TRUE(moved[0].endsWith(".csf"));
+    EXPECT_LE(QFile::encodeName(moved[0]).size(), 255);
+    EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path)[2]).Texts.PhaseId, "long");
 }
 
 TEST_F(GcsdStore, DamagedDatabasesAreRefusedAndNamesAreBuiltSafely)
