@@ -20,8 +20,8 @@ QTransform Placement(QPointF at, const TextStyle& style)
 
 /// The width of a text in a font, as its metrics give it. A report measures each cell's text for its column, for
 /// cutting it short and for its anchor before it draws it, and shaping the text is most of each measuring: each thread
-/// keeps the widths that it measured in the fonts that it used last. A font's size is in pixels, so its metrics are
-/// those of any device.
+/// keeps the widths that it measured, in up to 16 fonts of up to 4,096 texts each, and starts again when either is
+/// full. A font's size is in pixels, so its metrics are those of any device.
 double Advance(const QString& text, const Font& font)
 {
     constexpr std::size_t KeptFonts = 16;
