@@ -85,7 +85,13 @@ QString CurrentGcsd()
 /// A database built from the ICSD has the year of each structure, which may stand in place of the Pearson symbol.
 bool HasYears()
 {
-    return GcsdSourceOf(CurrentGcsd()) != GcsdSource::User;
+    // Asked at every refresh of the buttons: a part that cannot be read is told where the database is read, not here
+    // again as each message closes.
+    try {
+        return GcsdSourceOf(CurrentGcsd()) != GcsdSource::User;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 bool YearShown()

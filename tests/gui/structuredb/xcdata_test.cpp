@@ -911,6 +911,29 @@ TEST_F(StructureDatabaseWindow, ADatabaseCutShortIsToldWithThePartThatIsDamaged)
     EXPECT_EQ(Shown().RowCount(), 0);
 }
 
+TEST_F(StructureDatabaseWindow, ADatabaseWithoutItsAtomsPartIsToldOnceAndTheWindowStaysUsable)
+{
+    // Its atoms part is gone, or is a folder: the list says so once, where every refresh of the buttons said
+    // "Oops: File not found" again as the message before closed, without end.
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder);
+        const QString name = folder ? "atomsfolder.csd" : "noatoms.csd";
+        const QString path = WriteSaltDatabase(CsdFile(name), 2);
+        ASSERT_TRUE(QFile::remove(CSDPartPath(path, 2)));
+        if (folder) {
+            ASSERT_TRUE(QDir().mkdir(CSDPartPath(path, 2)));
+        }
+        User().Messages.clear();
+        RefDbPaths.GcsdFile = name;
+        ShowWindow(WindowId::xCData);
+        for (int i = 0; i < 3; ++i)
+            Settle();
+        ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join('|').toStdString();
+        EXPECT_FALSE(User().LastMessage().startsWith("Oops")) << User().LastMessage().toStdString();
+        CloseWindow(WindowId::xCData);
+    }
+}
+
 TEST_F(StructureDatabaseWindow, ABuiltInDatabaseCannotBeChanged)
 {
     WriteSaltDatabase(CsdFile("qlv-minerals.csd"), 3);
