@@ -1,3 +1,4 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/commands/wholefit.h"
 #include "engine/core/status.h"
@@ -27,6 +28,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -325,6 +327,32 @@ TEST_F(Page, LabelsAndLegendHaveThePartsChosen)
     Draw(OnePlot);
     EXPECT_FALSE(PrintLayout.AnnotateFlags[PrintItem::ScanRange]);
     EXPECT_TRUE(PrintLayout.AnnotateFlags[PrintItem::ScanID]);
+}
+
+TEST_F(Page, ThePhaseOfAnotherPatternSaysSoInTheLegendAndOnItsRibbon)
+{
+    LoadQuartz().KeptFrom = "/lab/sand.xy";
+    const QString note = " (kept from sand.xy, not identified on this pattern)";
+    ASSERT_EQ(KeptOverlayNote(RefOverlay[1]), note);
+    const auto quartzText = [this] {
+        const QStringList texts = paper.Texts().filter("Quartz");
+        return texts.size() == 1 ? texts.front() : texts.join('|');
+    };
+    for (const PageLayoutKind layout : {OnePlot, OnePlotRibbons}) {
+        SCOPED_TRACE(int(layout));
+        Draw(layout);
+        EXPECT_EQ(quartzText(), "46-1045> Quartz - SiO2" + note);
+
+        // In a font too large for the whole line, the name gives way to the note, which stays whole.
+        const QScopedValueRollback large(PrintLayout.PrintFontSize[PrintFont::OverlayID], 16);
+        Draw(layout);
+        EXPECT_TRUE(quartzText().endsWith(note)) << qPrintable(quartzText());
+        EXPECT_LT(quartzText().size(), OverlayLegendText(1).size() + note.size()) << qPrintable(quartzText());
+    }
+
+    RefOverlay[1].KeptFrom.clear();
+    Draw(OnePlot);
+    EXPECT_EQ(quartzText(), "46-1045> Quartz - SiO2");
 }
 
 TEST_F(Page, MarkLabelsKeepClearOfTheNoteAndThePageItems)

@@ -124,6 +124,16 @@ QString OverlayLegendText(int overlay)
     return number + RefOverlayCaption(record, Chosen(PrintItem::PDFNumber)) + amount;
 }
 
+QString OverlayLegendLine(int overlay, const Font& font, double width)
+{
+    const QString text = OverlayLegendText(overlay);
+    const QString note = KeptOverlayNote(RefOverlay[overlay]);
+    const double room = width - PlotTextWidth(note, font);
+    if (note.isEmpty() || room <= 0 || PlotTextWidth(text + note, font) <= width)
+        return ElidedText(text + note, font, width);
+    return ElidedText(text, font, room) + note;
+}
+
 void AddScanLabels(GraphPage& page)
 {
     const int lastScan = PrintLayout.HideOverlayID ? std::min(ScanCount(), 1) : ScanCount();
@@ -155,7 +165,7 @@ void AddLegend(GraphPage& page)
     for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
         if (!RefOverlay[overlay].IsShown())
             continue;
-        const QString text = ElidedText(OverlayLegendText(overlay), font, page.Area().width() - 2 * Indent);
+        const QString text = OverlayLegendLine(overlay, font, page.Area().width() - 2 * Indent);
         QRectF place;
         do
             place = column.Line(line++, PlotTextWidth(text, font));

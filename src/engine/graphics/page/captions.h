@@ -18,6 +18,9 @@ QString ScanLabelText(int scan, const ScanLabelItems& items = {});
 
 /// Such as "(1) 46-1045> Quartz - SiO2(Major)", with the parts that are chosen.
 QString OverlayLegendText(int overlay);
+/// The overlay's legend text within `width` in `font`, with the note of an overlay kept from another pattern, which
+/// stays whole where the rest gives way to it.
+QString OverlayLegendLine(int overlay, const Font& font, double width);
 
 /// Places the labels of all scans at the top of the graph area, or that of one scan at the top of its panel.
 void AddScanLabels(GraphPage& page);

@@ -35,7 +35,7 @@ void DrawRibbon(GraphPage& page, int overlay, const QRectF& box)
         plot.Labels.Reserve(bounds);
     };
     const bool nameAtLeft = PrintLayout.AnnotateFlags[PrintItem::LeftAligned];
-    write(ElidedText(OverlayLegendText(overlay), style.Face, inside.width()), nameAtLeft);
+    write(OverlayLegendLine(overlay, style.Face, inside.width()), nameAtLeft);
     if (plot.Map.Mode() == ScaleMode::SquareRoot)
         write(IntensityUnitText(ScaleMode::SquareRoot, CaptionForm::Short), !nameAtLeft);
 
