@@ -1475,11 +1475,12 @@ TEST_F(GcsdSafety, ADatabaseWhoseStructureFolderHoldsANameOfNoUtf8IsDeletedWhole
     const QByteArray folder = QFile::encodeName(CSDStructFolder(path));
     for (const QByteArray& name : {QByteArray("GCS1_\xff\xfe.csf"), QByteArray("notes \xc3\x28.txt")})
         ASSERT_TRUE(SaveRaw(folder + name));
-    // A link there to a file of the user's elsewhere goes itself, the file stays.
+    // A link there to a file of the user's elsewhere, or to a folder of theirs, goes itself: what it names stays.
     const QTemporaryDir elsewhere;
     const QString kept = elsewhere.filePath("kept.txt");
     SaveBytes(kept, "the user's");
     ASSERT_TRUE(QFile::link(kept, CSDStructFolder(path) + "link.csf"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), CSDStructFolder(path) + "folder link"));
     EXPECT_NO_THROW(DeleteGcsd(path));
     EXPECT_FALSE(QFileInfo::exists(CSDStructFolder(path)));
     for (const int kind : {0, 1, 2, 3, 4})
