@@ -239,6 +239,24 @@ TEST_F(XmlResultsTest, AHeightNoteCountsForThePeaksAfterItAndAListStopsAtItsLimi
     EXPECT_EQ(FitProfile.Count(), MaxFitProfiles);
     EXPECT_EQ(User().LastStatus(), "100 Fitted Profile(s) Beyond the Limit of 500 not Loaded!");
 
+    // A note that names a file whose name holds the words of a note counts for nothing.
+    for (const char* file : {"Peak height includes background.raw", "Peak areas normalized to scan stepsize.raw"}) {
+        XmlNode named{.Name = "PeakSearch"};
+        named
+            .Add("Note",
+                 QString("The Listed Peaks Were Found on [%1], Not on [b.raw]: Find the Peaks of [b.raw] First!")
+                     .arg(file))
+            .SetAttr("file", file);
+        XmlNode& peak = named.Add("Peak");
+        peak.Add("Angle", "30");
+        peak.Add("Height", "900");
+        peak.Add("Area", "500");
+        peak.Add("Background", "100");
+        ASSERT_TRUE(ReadXmlPeakResults(named)) << file;
+        EXPECT_EQ(PeakList[1].Height, 1000) << file;
+        EXPECT_EQ(PeakList[1].Area, 500) << file;
+    }
+
     // A list within its limit says nothing of one.
     search.Children.resize(MaxPeaks);
     User().Statuses.clear();

@@ -228,9 +228,12 @@ bool ReadXmlPeakResults(const XmlNode& search)
     QString foundOn;
     for (const XmlNode& element : search.Children) {
         if (element.Name == "Note") {
+            // Each such note is the text alone; another, as the one that names the pattern the peaks were found on,
+            // may hold the words in a file name.
             foundOn = element.Attr("file").value_or(foundOn);
-            netHeights = netHeights && !element.Text.contains(Str::HeightHasBackground);
-            if (element.Text.contains(Str::AreasNormalized))
+            const QString note = element.Text.trimmed();
+            netHeights = netHeights && note != GetResText(Str::HeightHasBackground);
+            if (note == GetResText(Str::AreasNormalized))
                 areaUnit = CurrentScan.StepSize;
             continue;
         }
