@@ -42,7 +42,8 @@ constexpr int TrialLines = 60;
 constexpr int ConvincingFom = 20; // a best hit below this, or with a higher F(N), becomes the working cell
 constexpr int ConvincingFN = 20;
 /// Of the best hit of a list after the search for many lines of something else: a hit this poor leaves the doubt that
-/// a search on the lines without those it leaves may settle.
+/// a search on the lines without those it leaves may settle. A bound chosen on generated laboratories' lists, about
+/// half of which stay at it or above, where a convincing hit stays below ConvincingFom.
 constexpr int DoubtfulFm = 32;
 constexpr int FittingFN = 10; // of a hit that indexes the lines, but for one, in a system that fits them
 constexpr int MacroDoneFN = 60;
@@ -726,8 +727,8 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         Run run{.State = state,
                 .Control = control,
                 .Title = triclinicOnly ? QString(Str::TriclinicIndexing) : WorkingText()};
-        // The systems of one or two constants beside the cubic: only their searches solve lattices without the lines
-        // that the best cell leaves.
+        // The hexagonal and tetragonal systems, of two constants: only their searches solve lattices without the lines
+        // that the best cell of a list leaves, kept as developed on the other lines.
         const auto ofTwoConstants = [](CrystalSystem system) {
             return system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal;
         };

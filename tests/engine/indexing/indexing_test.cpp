@@ -3161,6 +3161,22 @@ TEST(IndexingPeakLists, TheSearchWithoutTheLinesThatTheBestCellLeavesAddsOnlyCel
     }
 }
 
+TEST(IndexingPeakLists, AnOrthorhombicListIsNotSearchedAgainWithoutTheLinesThatItsBestCellLeaves)
+{
+    // A card's list of an I-centred orthorhombic cell of 8.12, 8.81 and 8.41 angstroms with a zero error, seven of its
+    // 20 lines misread. Its best cell after the search for many lines of something else stays poor, but the lattices of
+    // three constants are not solved anew without the lines that it leaves: searched again, the cells of the search
+    // before, judged once more beside its hits, changed the hits whose centrings the run tries, and the I cell went.
+    UseListLines({{14.620F, 42}, {14.796F, 2},  {14.898F, 17}, {17.388F, 4},   {17.987F, 17},
+                  {19.975F, 9},  {20.229F, 44}, {21.190F, 10}, {21.974F, 100}, {25.381F, 26},
+                  {25.832F, 16}, {25.990F, 36}, {26.456F, 26}, {27.114F, 5},   {29.432F, 83},
+                  {30.012F, 68}, {30.668F, 28}, {34.284F, 2},  {36.978F, 45},  {39.071F, 17}});
+    IndexListAlone(3);
+    const int rank = LatticeRankOf("Imma (74)", {8.12, 8.81, 8.41, 90, 90, 90});
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+}
+
 TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
 {
     // The short axis a puts the first 13 lines into the zone 0kl; thirty lines hold enough of the others. Of twenty
