@@ -32,9 +32,7 @@ QString PhaseCell(const OverlayRec& overlay, double room, const Font& face)
 {
     const QString caption = RefOverlayCaption(overlay, false);
     const QString note = KeptOverlayNote(overlay);
-    if (note.isEmpty() || PlotTextWidth(caption + note, face) <= room)
-        return caption + note;
-    return ElidedText(caption, face, room - PlotTextWidth(note, face)) + note;
+    return note.isEmpty() ? caption : ElidedBefore(caption, note, face, room);
 }
 
 } // namespace

@@ -94,11 +94,9 @@ double PrintHead(const ReportPage& page, double top)
 /// and the name gives way to it.
 QString PrintedPhaseCaption(const ReportPage& page, int phase, double room)
 {
-    const OverlayRec& overlay = RefOverlay[phase];
-    const QString caption = RefOverlayCaption(overlay, false);
-    const QString note = KeptOverlayNote(overlay);
-    const double left = room - page.TextWidth(note);
-    return (note.isEmpty() || page.TextWidth(caption) <= left ? caption : ElidedText(caption, page.Face, left)) + note;
+    const QString caption = RefOverlayCaption(RefOverlay[phase], false);
+    const QString note = KeptOverlayNote(RefOverlay[phase]);
+    return note.isEmpty() ? caption : ElidedBefore(caption, note, page.Face, room);
 }
 
 /// The room of the names: 6000 twips, or, where a phase kept from another pattern is listed, as much more of the page's

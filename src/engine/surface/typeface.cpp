@@ -110,6 +110,14 @@ QString ElidedText(const QString& text, const Font& font, double width)
     return text.left(fitting) + dots;
 }
 
+QString ElidedBefore(const QString& text, const QString& tail, const Font& font, double width)
+{
+    const double room = width - Advance(tail, font);
+    if (tail.isEmpty() || room <= 0 || Advance(text + tail, font) <= width)
+        return ElidedText(text + tail, font, width);
+    return ElidedText(text, font, room) + tail;
+}
+
 namespace {
 
 /// The words of a line of text, where a word of one letter is held together with the word after it, so that no line

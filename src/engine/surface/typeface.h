@@ -19,6 +19,10 @@ double PlotTextHeight(const Font& font); // of one line
 /// The text, cut and ended with "..." when it is wider than `width`; "..." alone when no character fits.
 QString ElidedText(const QString& text, const Font& font, double width);
 
+/// The text and the `tail` after it within `width`: where both are too wide, the text is cut and the tail stays whole,
+/// and where the tail alone is, both are cut as one.
+QString ElidedBefore(const QString& text, const QString& tail, const Font& font, double width);
+
 /// The lines of a text that is broken at its blanks to fit `width`. A word that is wider has a line of its own.
 QStringList WrapText(const QString& text, const Font& font, double width);
 

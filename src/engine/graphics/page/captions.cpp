@@ -126,12 +126,7 @@ QString OverlayLegendText(int overlay)
 
 QString OverlayLegendLine(int overlay, const Font& font, double width)
 {
-    const QString text = OverlayLegendText(overlay);
-    const QString note = KeptOverlayNote(RefOverlay[overlay]);
-    const double room = width - PlotTextWidth(note, font);
-    if (note.isEmpty() || room <= 0 || PlotTextWidth(text + note, font) <= width)
-        return ElidedText(text + note, font, width);
-    return ElidedText(text, font, room) + note;
+    return ElidedBefore(OverlayLegendText(overlay), KeptOverlayNote(RefOverlay[overlay]), font, width);
 }
 
 void AddScanLabels(GraphPage& page)
