@@ -96,6 +96,7 @@ constexpr ResText EnterNewStepsize{40104, "Please Enter New Stepsize"};
 constexpr ResText InvalidStepsize{40105, "Invalid Stepsize! OK>0.005 to 0.5"};
 constexpr ResText TooManyPoints{40106, "Too Many Points - Please Reduce Stepsize!"};
 constexpr ResText StepExceedsRange{91300, "Stepsize Exceeds the %1° Range of [%2], Which It Would Leave One Point - Please Reduce Stepsize!"};
+constexpr ResText SumLeavesOnePoint{92300, "Summed in Whole Bins of the Stepsize, [%1] Would Keep One Point - Average Adjacent Data Points or Reduce Stepsize!"};
 constexpr ResText AverageAdjacentPoints{40107, "Average Adjacent Data Points?"};
 constexpr ResText TrimToZoom{185, "&Trim Range to Zoom"};
 constexpr ResText TrimOffZoom{186, "Trim Range off &Zoom"};

@@ -972,13 +972,17 @@ TEST(StepSize, AStepThatWouldLeaveAScanOnePointIsRefused)
         float End;
         std::deque<Answer> Answers;
         int Points; // 0 where it is refused
-        const char* Range;
+        const char* Status;
     };
+    const char* beyond =
+        "Stepsize Exceeds the 0.3° Range of [short.raw], Which It Would Leave One Point - Please Reduce Stepsize!";
+    const char* sum = "Summed in Whole Bins of the Stepsize, [short.raw] Would Keep One Point - Average Adjacent Data "
+                      "Points or Reduce Stepsize!";
     const Case cases[] = {
-        {"0.45", 40.3F, {}, 0, "0.3"},
-        {"0.3", 40.3F, {Answer::Yes, Answer::No}, 0, "0.3"},
+        {"0.45", 40.3F, {}, 0, beyond},
+        {"0.3", 40.3F, {Answer::Yes, Answer::No}, 0, sum},
         {"0.3", 40.3F, {Answer::Yes, Answer::Yes}, 2, ""},
-        {"0.06", 40.08F, {Answer::Yes, Answer::No}, 0, "0.08"},
+        {"0.06", 40.08F, {Answer::Yes, Answer::No}, 0, sum},
         {"0.06", 40.08F, {Answer::Yes, Answer::Yes}, 2, ""},
     };
     for (const Case& c : cases) {
@@ -994,10 +998,7 @@ TEST(StepSize, AStepThatWouldLeaveAScanOnePointIsRefused)
         User().Answers = c.Answers;
         if (c.Points == 0) {
             EXPECT_FALSE(ChangeStepSize());
-            EXPECT_EQ(User().LastStatus(),
-                      QString("Stepsize Exceeds the %1° Range of [short.raw], Which It Would Leave "
-                              "One Point - Please Reduce Stepsize!")
-                          .arg(c.Range));
+            EXPECT_EQ(User().LastStatus(), c.Status);
             EXPECT_EQ(WorkCounts, measured);
             EXPECT_EQ(PatternRecs(2).NumPoints(), points);
         } else {

@@ -167,11 +167,6 @@ const Pattern* ScanShorterThanStep(float step)
     return nullptr;
 }
 
-QString StepExceedsRangeOf(const Pattern& scan)
-{
-    return ResTextSub(Str::StepExceedsRange, FormatNum(scan.EndAngle - scan.StartAngle, 3), scan.FileName);
-}
-
 } // namespace
 
 bool ResampleScans(float step)
@@ -202,9 +197,9 @@ bool ResampleScans(float step)
             peakScales.emplace_back(1, 1);
         }
         // A sum keeps whole bins alone: a scan that it would leave one point is refused, as one too short for any
-        // binning is at the step's entry, and nothing has changed.
+        // binning is at the step's entry, and nothing has changed. The step may be within the scan's range.
         if (scan.NumPoints() < 2 && PatternRecs(number).NumPoints() >= 2) {
-            ShowStatus(Status::Logged, StepExceedsRangeOf(PatternRecs(number)));
+            ShowStatus(Status::Logged, ResTextSub(Str::SumLeavesOnePoint, PatternRecs(number).FileName));
             return false;
         }
     }
@@ -245,7 +240,7 @@ bool ChangeStepSize()
             return Str::TooManyPoints;
         // A scan whose whole range lies within one new step would keep its first point alone, at its start.
         if (const Pattern* scan = ScanShorterThanStep(float(step)))
-            return StepExceedsRangeOf(*scan);
+            return ResTextSub(Str::StepExceedsRange, FormatNum(scan->EndAngle - scan->StartAngle, 3), scan->FileName);
         return {};
     };
     QString proposal = FormatNum(CurrentScan.StepSize, 6);
