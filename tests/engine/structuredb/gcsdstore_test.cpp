@@ -386,6 +386,7 @@ TEST_F(GcsdStore, AFullUserDatabaseTakesNoFurtherStructureButStillReplacesOne)
 /// five decimals. An atom moved by more than that is another structure.
 TEST_F(GcsdStore, AStructureReadBackFromItsStructureFileIsTheStoredOne)
 {
+    SKIP_WITHOUT_SHARED_DATA();
     const QString path = CsdFile("own.csd");
     CreateGcsd(path, 1);
     const Structure quartz = ReadCif(SharedData("structures/quartz.cif"), {}).Value;
