@@ -16,6 +16,8 @@ inline constexpr int EvaluationLines = 2000;
 inline constexpr int RefinementIndex = 10; // the reflections that refine a candidate of high symmetry
 inline constexpr int RefinementLines = 100;
 inline constexpr int HighestFN = 99;
+inline constexpr int CentredOnA = 1; // codes of ReflConditions[0]: 1 A, 2 B, 3 C
+inline constexpr int CentredOnC = 3;
 // The first lines by position, which the search takes; the others confirm the cells that it finds. Thirty lines, those
 // of F(N), hold enough lines beside a zone that takes most of the first ones, and the search's time grows quickly
 // with their number.
