@@ -392,6 +392,26 @@ TEST(SwapScan, ShowsTheFitStoredWithTheScanThatComesIn)
     EXPECT_EQ(FitProfile[2].TwoTheta, 56.12F);
 }
 
+TEST(SwapScan, AScanThatComesInWithItsStoredFitKeepsWhatItsFitSaysAndTakesNoHaltOfThePatternThatGoesOut)
+{
+    // The pattern's own fit halted short of its minimum; the overlaid scan's stored fit, of a fit of every scan,
+    // halted too, and that scan was never the pattern.
+    LoadSilicon();
+    FitProfile.Add({.TwoTheta = 28.44F, .GroupNo = 1});
+    FitSetup.FitGroups[1] = {.BackTerms = 1, .RangeFrom = 27, .RangeTo = 30};
+    FitSetup.FitGroups[1].HaltedShort = {28.44F, 12};
+    FitSetup.RValue = 0.04F;
+    PublishFits();
+    const QString halted = "Profiles of 29.000-31.000° Halted Short of Their Minimum: ...";
+    Overlay("other sample").ScanFits = {.Profiles = {{.TwoTheta = 30}}, .RValue = 0.05F, .Doubt = halted};
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted);
+    EXPECT_TRUE(
+        std::ranges::none_of(FitSetup.FitGroups, [](const FitGroup& group) { return group.HaltedShort.Doubted(); }));
+}
+
 /// A tilt series keeps the stress it gives through exchanges of its scans: a profile fit with the tilt scans'
 /// profiles shown or hidden, and a parabolic one, whose parabolas stay in the slots and come onto no pattern as
 /// profiles. With parabolic fitting chosen but not yet run, the pattern's profiles are its own fit as ever.
