@@ -3,6 +3,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
+#include "engine/model/anodes.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/prefs.h"
 #include "engine/patternio/importreport.h"
@@ -26,8 +27,9 @@ void MentionOmissions(const QString& path, const PatternFile& file)
     const QStringList omissions = ReadOmissions(path, file);
     for (const QString& text : omissions)
         FaultMsg(text, Msg::Exclamation);
-    if (const QString even = ReadStepNote(path, file); !even.isEmpty())
-        IsInteractive() ? ShowMsg(even, Msg::Information) : ShowStatus(Status::Logged, even);
+    for (const QString& note : {ReadStepNote(path, file), ReadAnodeNote(path, file)})
+        if (!note.isEmpty())
+            IsInteractive() ? ShowMsg(note, Msg::Information) : ShowStatus(Status::Logged, note);
 }
 
 } // namespace
@@ -51,7 +53,27 @@ QStringList ReadOmissions(const QString& path, const PatternFile& file)
     // Read at another wavelength than the one it was measured at, its d-spacings would be wrong without a word.
     if (!file.UnreadWavelength.isEmpty())
         texts << reading + ResTextSub(Str::WavelengthUnread, file.UnreadWavelength);
+    // So is a wavelength that none can have, or an anode that none of the table is; every scan takes the anode in use
+    // where the user wants it so.
+    if (const std::optional<AnodeDoubt>& doubt = file.Anode; doubt && !Prefs.ForceAnode) {
+        const QString stated = QString::number(doubt->Wavelength, 'g', 7);
+        if (doubt->What == AnodeDoubt::Kind::WavelengthOutside)
+            texts << reading + (doubt->Taken >= 0 && doubt->Taken < AnodeCount
+                                    ? ResTextSub(Str::WavelengthOutsideNamed, stated, AnodeTable[doubt->Taken].Symbol)
+                                    : ResTextSub(Str::WavelengthOutside, stated));
+        else if (doubt->What == AnodeDoubt::Kind::AnodeUnknown)
+            texts << reading + ResTextSub(Str::AnodeUnknown, doubt->Named);
+    }
     return texts;
+}
+
+QString ReadAnodeNote(const QString& path, const PatternFile& file)
+{
+    const std::optional<AnodeDoubt>& doubt = file.Anode;
+    if (!doubt || doubt->What != AnodeDoubt::Kind::Contradicts || Prefs.ForceAnode)
+        return {};
+    return ResTextSub(Str::Reading, FilePart(path)) + '\n' +
+           ResTextSub(Str::AnodeContradicted, doubt->Named, QString::number(doubt->Wavelength, 'g', 7));
 }
 
 QString ReadStepNote(const QString& path, const PatternFile& file)

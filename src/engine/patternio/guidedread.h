@@ -12,11 +12,15 @@ enum class ReadPurpose { Silent, Loading, Adding };
 /// and the message about too many points.
 PatternFile ReadForUser(const QString& path, PatternFormat format, ReadPurpose purpose);
 
-/// The messages of a read that left out points or scans, each with the file's name, as ReadForUser shows them.
+/// The messages of a read that left out points or scans, or whose scan takes a wavelength other than the one its file
+/// states, each with the file's name, as ReadForUser shows them.
 QStringList ReadOmissions(const QString& path, const PatternFile& file);
 
 /// The note of a read whose uneven steps were made even; empty for none.
 QString ReadStepNote(const QString& path, const PatternFile& file);
+
+/// The note of a read whose file names an anode that its wavelength is not of; empty for none.
+QString ReadAnodeNote(const QString& path, const PatternFile& file);
 
 /// Tries the formats that are not in `tried`, and adds the one that read the file. When none does, offers to show the
 /// file.

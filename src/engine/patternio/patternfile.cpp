@@ -143,8 +143,10 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
             const bool cutAfter = scan.CutAfter;
             const qint64 uneven = scan.UnevenPoints;
             const bool descending = scan.Step < 0;
-            if (file.Scans.empty())
+            if (file.Scans.empty()) {
                 file.UnreadWavelength = scan.UnreadWavelength;
+                file.Anode = AnodeDoubtOf(scan);
+            }
             NameAfterFile(scan.Header, path, found);
             const ReadFault fault = FaultOf([&] { file.Scans.push_back(Store(std::move(scan))); });
             if (fault != ReadFault::None && file.Scans.empty()) // A later scan that is damaged is only left out.

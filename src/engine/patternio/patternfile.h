@@ -3,6 +3,7 @@
 // Reading pattern files. Nothing here changes the loaded work, and nothing throws.
 
 #include "engine/patternio/readers/reader.h"
+#include "engine/patternio/storedscan.h"
 #include "engine/services/formats/scanfiles.h"
 
 namespace kelo {
@@ -34,6 +35,8 @@ struct PatternFile {
     int ScansLeftOut = 0;
     /// The text of the first scan's stated wavelength, whose digits gave no number: the scan takes another anode's.
     QString UnreadWavelength;
+    /// Of the first scan: what its file says of its anode or wavelength that the scan cannot take as it stands.
+    std::optional<AnodeDoubt> Anode;
 
     explicit operator bool() const { return Fault == ReadFault::None; }
 };

@@ -36,6 +36,11 @@ int AnodeOf(const RawScan& scan)
     return UserAnode;
 }
 
+bool EmitsAsKBeta(const AnodeRec& anode, double wavelength)
+{
+    return std::abs(wavelength - anode.KBeta) < anode.KBeta * SameLine;
+}
+
 void ApplyImportOptions(RawScan& scan)
 {
     scan.Start *= OpenOptions.AngleMultiplier;
@@ -59,6 +64,27 @@ void ApplyImportOptions(RawScan& scan)
 }
 
 } // namespace
+
+std::optional<AnodeDoubt> AnodeDoubtOf(const RawScan& scan)
+{
+    // A reader that decided the anode, and a wavelength whose digits could not be read, which is told of its own.
+    if (scan.Header.Anode != UnknownAnode || !scan.UnreadWavelength.isEmpty())
+        return std::nullopt;
+    const QString named = scan.AnodeName.trimmed();
+    const int anode = FindAnode(named);
+    const int taken = AnodeOf(scan);
+    using enum AnodeDoubt::Kind;
+    if (scan.Wavelength != 0 && !IsUsableWavelength(scan.Wavelength))
+        return AnodeDoubt{WavelengthOutside, named, scan.Wavelength, taken};
+    if (!IsUsableWavelength(scan.Wavelength))
+        return named.isEmpty() || anode != UnknownAnode ? std::nullopt
+                                                        : std::optional(AnodeDoubt{AnodeUnknown, named, 0, taken});
+    // A scan measured with the K-beta line of its tube takes that wavelength as the user's anode, as it should.
+    if (anode == UnknownAnode || anode == UserAnode || taken == anode ||
+        EmitsAsKBeta(AnodeTable[anode], scan.Wavelength))
+        return std::nullopt;
+    return AnodeDoubt{Contradicts, AnodeTable[anode].Symbol, scan.Wavelength, taken};
+}
 
 void CheckAngles(const RawScan& scan)
 {

@@ -16,6 +16,23 @@ PatternRec HeaderOf(const RawScan& scan, int count);
 /// Checks the scan, applies the import options, cuts it to MaxScanPoints and rounds its counts. Throws Refusal.
 StoredScan Store(RawScan scan);
 
+/// What a file says of its scan's anode or wavelength that the pattern cannot take as it stands.
+struct AnodeDoubt {
+    enum class Kind {
+        WavelengthOutside, ///< A wavelength that no X-rays or neutrons of a powder pattern have: that of the anode
+                           ///< named, or of the anode in use, is taken.
+        AnodeUnknown,      ///< An anode that none of the table is, and no wavelength: the anode in use is taken.
+        Contradicts,       ///< A wavelength that the anode named does not emit: the wavelength decides.
+    };
+    Kind What = Kind::WavelengthOutside;
+    QString Named;            ///< The file's text of the anode
+    double Wavelength = 0;    ///< Angstrom, as the file states it
+    int Taken = UnknownAnode; ///< The anode that the scan takes; UnknownAnode for the anode in use
+};
+
+/// What the scan's anode and wavelength leave in doubt; none where the file states them alike, or states neither.
+std::optional<AnodeDoubt> AnodeDoubtOf(const RawScan& scan);
+
 /// Whether the import options apply: they do not to the program's own files, nor to a definition with its own factors.
 bool IsInstrumentFormat(PatternFormat format);
 

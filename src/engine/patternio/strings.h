@@ -40,6 +40,10 @@ constexpr ResText OwnReportNoPattern{41337, "[%1] is a report or d-I list of thi
 constexpr ResText FileEndsEarly{59197, "[%1] ends before its data do: the file was cut short"};
 constexpr ResText Reading{40059, "Reading [%1]"};
 constexpr ResText WavelengthUnread{90052, "Its Wavelength [%1] can't be Read: the Pattern Takes That of the Anode It Names, or of the Anode in Use"};
+constexpr ResText WavelengthOutsideNamed{92350, "Its Wavelength [%1 Å] Lies Outside 0.05 to 10 Å: the Pattern Takes That of Its Anode [%2]"};
+constexpr ResText WavelengthOutside{92351, "Its Wavelength [%1 Å] Lies Outside 0.05 to 10 Å: the Pattern Takes That of the Anode in Use"};
+constexpr ResText AnodeUnknown{92352, "Its Anode [%1] is None That Kelo Knows, and It Gives No Wavelength: the Pattern Takes the Anode in Use"};
+constexpr ResText AnodeContradicted{92353, "It Names the Anode [%1], but Its Wavelength of %2 Å is Not That Anode's: the Pattern Takes the Wavelength"};
 constexpr ResText Adding{40060, "Adding [%1]"};
 constexpr ResText UnreadableScanId{40061, "(Unable to Read Scan ID)"};
 constexpr ResText AngleMultiplierApplied{40062, "Warning: Angular Multiplier Applied to Raw Data!"};

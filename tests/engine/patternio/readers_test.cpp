@@ -1264,6 +1264,61 @@ TEST(Readers, AStatedWavelengthThatCannotBeReadIsSaid)
     User().Messages.clear();
 }
 
+// A wavelength that no radiation of a powder pattern has, an anode that none of the table is and a wavelength that the
+// anode named does not emit leave the pattern's d-spacings resting on what the read took in their place: it says so.
+// A tube's K-beta line, a wavelength of the anode named and an anode named by its number say nothing.
+TEST(Readers, AnAnodeOrWavelengthThatThePatternCannotTakeAsStatedIsSaid)
+{
+    const auto rint = [](const QByteArray& header) {
+        return "*TYPE = Raw\n" + header +
+               "*BEGIN\n*START = 10\n*STEP = 0.5\n*COUNT = 4\n100, 400, 900, 16\n*END\n*EOF\n";
+    };
+    const QByteArray xrdml =
+        "<xrdMeasurements><sample><id>S</id></sample><xrdMeasurement><usedWavelength intended=\"K-Alpha 1\">"
+        "<kAlpha1>1.78897</kAlpha1></usedWavelength><incidentBeamPath><xRayTube><anodeMaterial>Cu</anodeMaterial>"
+        "</xRayTube></incidentBeamPath><scan><dataPoints><positions axis=\"2Theta\"><startPosition>10</startPosition>"
+        "<endPosition>11.5</endPosition></positions><intensities>100 400 900 16</intensities></dataPoints></scan>"
+        "</xrdMeasurement></xrdMeasurements>";
+    const std::tuple<const char*, QByteArray, int, QString> files[] = {
+        {"pm.asc", rint("*TARGET = Cu\n*WAVE_LENGTH1 = 154.06\n"), 0,
+         "Its Wavelength [154.06 Å] Lies Outside 0.05 to 10 Å: the Pattern Takes That of Its Anode [Cu]"},
+        {"negative.asc", rint("*WAVE_LENGTH1 = -1.5406\n"), UnknownAnode,
+         "Its Wavelength [-1.5406 Å] Lies Outside 0.05 to 10 Å: the Pattern Takes That of the Anode in Use"},
+        {"tungsten.asc", rint("*TARGET = W\n"), UnknownAnode,
+         "Its Anode [W] is None That Kelo Knows, and It Gives No Wavelength: the Pattern Takes the Anode in Use"},
+        {"cobalt.asc", rint("*TARGET = 29\n*WAVE_LENGTH1 = 1.78897\n"), 3,
+         "It Names the Anode [Cu], but Its Wavelength of 1.78897 Å is Not That Anode's: the Pattern Takes the "
+         "Wavelength"},
+        {"nm.asc", rint("*TARGET = Cu\n*WAVE_LENGTH1 = 0.154059\n"), UserAnode,
+         "It Names the Anode [Cu], but Its Wavelength of 0.154059 Å is Not That Anode's: the Pattern Takes the "
+         "Wavelength"},
+        {"a.xrdml", xrdml, 3,
+         "It Names the Anode [Cu], but Its Wavelength of 1.78897 Å is Not That Anode's: the Pattern Takes the "
+         "Wavelength"},
+        {"kbeta.asc", rint("*TARGET = Cu\n*WAVE_LENGTH1 = 1.39222\n"), UserAnode, ""},
+        {"copper.asc", rint("*TARGET = 29\n*WAVE_LENGTH1 = 1.54059\n"), 0, ""},
+        {"tungstenline.asc", rint("*TARGET = W\n*WAVE_LENGTH1 = 0.20901\n"), UserAnode, ""},
+        {"none.asc", rint("*TARGET = \n*WAVE_LENGTH1 = 0\n"), UnknownAnode, ""},
+    };
+    for (const bool forced : {false, true}) {
+        Prefs.ForceAnode = forced;
+        for (const auto& [name, content, anode, said] : files) {
+            SCOPED_TRACE(std::string(name) + (forced ? " forced" : ""));
+            User().Messages.clear();
+            const PatternFile file = ReadForUser(WriteScratch(name, content), PatternFormat::All, ReadPurpose::Loading);
+            ASSERT_TRUE(file) << int(file.Fault);
+            EXPECT_EQ(file.Scans.at(0).Scan.Anode, anode);
+            EXPECT_EQ(file.Anode.has_value(), !said.isEmpty());
+            // Every scan takes the anode in use where the user wants it so: the file's word is then no doubt.
+            const QStringList expected =
+                said.isEmpty() || forced ? QStringList() : QStringList{"Reading [" + QString(name) + "]\n" + said};
+            EXPECT_EQ(User().Messages, expected) << User().Messages.join(" / ").toStdString();
+        }
+    }
+    Prefs.ForceAnode = false;
+    User().Messages.clear();
+}
+
 TEST(ForeignAscii, NumbersWithADecimalCommaAreReadWhole)
 {
     AsciiDefRec& def = AsciiDefs[AsciiImport];
