@@ -102,7 +102,7 @@ QString FitRangeDoubt()
         doubts << missed;
     if (const FitGroup* group = GroupOfFitRange())
         doubts << FitEndDoubts(*group);
-    return doubts.join("; ");
+    return doubts.join(DoubtSeparator);
 }
 
 QStringList ProfileFitDoubts()
@@ -114,6 +114,11 @@ QStringList ProfileFitDoubts()
             doubts << missed;
         for (const int group : groups)
             doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
+        // Profiles in no fit window say what their fit said against them by the doubt that they brought with them.
+        if (groups.empty() && HasFits() && ScanCount() > 0)
+            for (const QString& doubt : CurrentScan.ScanFits.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts))
+                if (!doubts.contains(doubt))
+                    doubts << doubt;
         return doubts;
     }
     NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
@@ -130,7 +135,7 @@ QStringList ProfileFitDoubts()
 void ShowReadFitDoubts()
 {
     if (const QStringList doubts = ProfileFitDoubts(); !doubts.isEmpty())
-        ShowStatus(Status::Held, doubts.join("; "));
+        ShowStatus(Status::Held, doubts.join(DoubtSeparator));
 }
 
 } // namespace kelo

@@ -14,7 +14,8 @@ FitSetupRec FitWindowSetup(const FitGroup& group);
 QStringList ProfileFitDoubts();
 /// Says those doubts on the status line, as of fits read back from a file, which say what they said when fitted.
 void ShowReadFitDoubts();
-/// The doubt on the current fit range, or an empty text.
+/// The doubt on the current fit range, or an empty text; several doubts are joined by the separator.
 QString FitRangeDoubt();
+constexpr char DoubtSeparator[] = "; ";
 
 } // namespace kelo

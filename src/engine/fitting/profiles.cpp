@@ -146,13 +146,22 @@ void StoreFitWithScan()
     if (TiltSlotsHoldParabolas())
         return;
     ScanFitSlots& slots = CurrentScan.ScanFits;
+    // Profiles in no fit window came from a document or with the scan, and what their fit said against its figures is
+    // known only from the doubt that they brought: it stays with them.
+    const bool inNoWindow =
+        std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return profile.GroupNo > 0; });
+    const QStringList brought = inNoWindow ? slots.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts) : QStringList();
     slots.Profiles.clear();
     slots.Doubt.clear();
     if (HasFits()) {
         slots.Profiles.assign(FitProfile.begin(), FitProfile.begin() + std::min(FitCount(), ScanFitSlotCount));
         slots.BackCoef = FitSetup.BackCoef;
         slots.RValue = FitSetup.RValue;
-        slots.Doubt = FitRangeDoubt();
+        QStringList doubts = FitRangeDoubt().split(DoubtSeparator, Qt::SkipEmptyParts);
+        for (const QString& doubt : brought)
+            if (!doubts.contains(doubt))
+                doubts << doubt;
+        slots.Doubt = doubts.join(DoubtSeparator);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/fitting/fitlist.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/macros.h"
@@ -185,6 +186,44 @@ TEST_F(XmlResultsTest, AFitOverAllScansLoadsBackThatOfTheCurrentAndSaysWhatItLea
     ASSERT_EQ(FitProfile.Count(), 1) << "the profiles of the other scans are not the current one's";
     EXPECT_NEAR(FitProfile[1].TwoTheta, 28.44, 0.001);
     EXPECT_EQ(User().LastStatus(), "4 Fitted Profile(s) of Overlaid Scans not Loaded!");
+}
+
+TEST_F(XmlResultsTest, AFitThatHaltedShortOfItsMinimumSaysSoWhenItLoadsBackAndWhenItIsSavedAgain)
+{
+    FitProfileRec& fit = FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 1, 28.44F, 10100));
+    fit.Fwhm = 0.2F;
+    fit.GroupNo = 1;
+    FitSetup.FitGroups[1] = {.BackTerms = 1, .RangeFrom = 27, .RangeTo = 30};
+    FitSetup.FitGroups[1].HaltedShort = {28.44F, 12};
+    PublishFits();
+    const QStringList halted = ProfileFitDoubts();
+    ASSERT_EQ(halted.size(), 1);
+    ASSERT_TRUE(halted[0].contains("Halted Short of Their Minimum")) << halted[0];
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, Path));
+
+    EraseFits();
+    ASSERT_TRUE(ProfileFitDoubts().isEmpty());
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Fits, Path));
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_EQ(FitProfile[1].GroupNo, 0) << "the document holds no fit windows";
+    EXPECT_EQ(ProfileFitDoubts(), halted);
+    EXPECT_EQ(User().LastStatus(), halted[0]);
+    EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted[0]) << "kept with the fit, as a work file keeps it";
+
+    const QString again = Scratch("again.xml");
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, again));
+    const std::optional<XmlNode> document = OpenXmlDocument(again);
+    ASSERT_TRUE(document);
+    QStringList notes;
+    for (const XmlNode* note : document->Find("Pattern")->Find("PeakFit")->All("Note"))
+        notes << note->Text;
+    EXPECT_TRUE(notes.contains(halted[0])) << notes.join('\n').toStdString();
+
+    // Gone with the fit that it was said of.
+    EraseFits();
+    FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 1, 47.3F, 5000));
+    PublishFits();
+    EXPECT_TRUE(ProfileFitDoubts().isEmpty());
 }
 
 TEST_F(XmlResultsTest, AFitsSumsAreUnknownWhileAProfileAwaitsItsArea)

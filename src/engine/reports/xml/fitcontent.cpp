@@ -291,13 +291,22 @@ bool LoadXmlProfileFits(const XmlNode& fit)
     if (profiles.Empty())
         return false;
 
+    // The notes besides that of the areas are what the fits said against their figures, such as a halt short of their
+    // minimum. The document holds no fit windows that would say it again: the profiles bring it, and it is said as the
+    // fit said it.
+    QStringList doubts;
+    for (const XmlNode* note : fit.All("Note"))
+        if (note->Text != GetResText(Str::AreasNormalized) && !note->Text.isEmpty())
+            doubts << note->Text;
     EraseFits();
     SetFitRange();
     FitProfile = profiles;
     if (fit.Find("FWHM-Threshold"))
         FitSetup.AmorphousWidth = ToFloat(fit.ValueOf("FWHM-Threshold"));
     FitSetup.RValue = ToFloat(fit.ValueOf("Residual-Error") / 100);
+    CurrentScan.ScanFits.Doubt = doubts.join(DoubtSeparator);
     PublishFits();
+    ShowReadFitDoubts();
     return true;
 }
 

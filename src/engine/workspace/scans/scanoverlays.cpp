@@ -151,7 +151,6 @@ void RenewResultsOfCurrentPattern(const SwappedOutResults* own)
         CloseWindow(WindowId::xFWHM);
         HideSideList(SideList::Profiles);
     }
-    QString storedDoubt;
     if (own && !StressSet.StressFitted && StillStoredWith(*own, CurrentScan)) {
         FitProfile = own->Profiles;
         FitSetup.BackCoef = own->BackCoef;
@@ -161,16 +160,13 @@ void RenewResultsOfCurrentPattern(const SwappedOutResults* own)
         FitProfile.Clear(); // the scan's slots hold a parabola, which stays there for the stress
         FitSetup.RValue = 0;
     } else {
-        // The groups, and how their fits ended, are those of the profiles that went out. What the scan's own fit said
-        // against its figures is kept with it, since its profiles come in without the groups that would say it again.
-        storedDoubt = CurrentScan.ScanFits.Doubt;
+        // The groups, and how their fits ended, are those of the profiles that went out; the scan's profiles come in
+        // without them, with the doubt that their own fit left.
         LoadScanFits(1);
         FitSetup.RValue = CurrentScan.ScanFits.RValue;
         FitSetup.FitGroups = {};
     }
     PublishFits();
-    if (HasFits() && !storedDoubt.isEmpty())
-        CurrentScan.ScanFits.Doubt = storedDoubt;
     RemeasurePaints();
     if (own && !own->BackgroundPoints.Empty()) {
         BackgroundPoints = own->BackgroundPoints;
