@@ -6,7 +6,7 @@ namespace kelo::Str {
 
 constexpr ResText ErrorNotAPlainFile{41990, "Not a regular file, so a save leaves it as it is [%1]"};
 constexpr ResText DiffersFromStructFile{88433, "%1 Differs from Its Structure File in Its Cell, Group or Atoms [%2] - the Database May Be Damaged, or the File Changed!"};
-constexpr ResText TextsDifferFromStructFile{91351, "%1 Differs from Its Structure File in Its Name or Formula [%2] - the Database May Be Damaged, or the File Changed!"};
+constexpr ResText TextsDifferFromStructFile{91351, "%1 Differs from Its Structure File in Its Name, Formula, Source or Note [%2] - the Database May Be Damaged, or the File Changed!"};
 constexpr ResText InvalidGcsd{49246, "Invalid GCSD File! [%1]"};
 constexpr ResText GcsdRecordsDamaged{88431, "Damaged Structure Database [%1]: %2 Record(s) Do Not Agree with Their Keys or Blocks (%3) - Compact It to Keep What Can Be Read!"};
 constexpr ResText UnreadableLeftOut{88432, "%1 Damaged Records That Could Not Be Read Were Left Out, Their Structure Files Kept [%2]"};
@@ -41,6 +41,7 @@ constexpr ResText NoneChosen{1580, "None"};
 
 constexpr ResText KeloPrefix{831, "KELO: "};
 constexpr ResText DateLabel{832, "DATE: "};
+constexpr ResText FileLabel{833, "FILE: "};
 constexpr ResText NoteLabel{837, "NOTE: "};
 constexpr ResText NameTag{838, "NAME: "};
 constexpr ResText FormulaTag{839, "FORM: "};

@@ -3,6 +3,7 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/strings.h"
 #include "engine/structures/files/csfreader.h"
+#include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "platform/convert.h"
 #include "platform/encoding.h"
@@ -16,7 +17,9 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace kelo {
 namespace {
@@ -35,6 +38,19 @@ constexpr float SmallestWrittenOccupancy = 0.001F;
 constexpr float WidestOccupancy = 1000;
 constexpr float WidestDisplacement = 1e6F;
 constexpr int MostGroupNumber = 230;
+// An uncertainty takes eight columns with its blank in front, five decimals below 10 and one fewer for each further
+// digit: half of the last decimal kept, of the larger of the value and 1.
+constexpr double EsdTolerance = 6e-6;
+// The cell's uncertainties are written with five decimals, those of its angles with three.
+constexpr double CellEsdTolerance = 6e-6;
+constexpr double AngleEsdTolerance = 6e-4;
+// Z is written with every digit of its single precision.
+constexpr double FormulaUnitsTolerance = 1e-6;
+// The amounts of the elements of a record are those of its atoms, to a single's precision.
+constexpr double AmountTolerance = 1e-4;
+// An atom line begins with its label and its type in four columns each, a blank between them.
+constexpr int LabelColumns = 4;
+constexpr int SpeciesColumns = 4;
 
 /// What a structure file gives of a structure.
 struct FileFigures {
@@ -46,27 +62,61 @@ struct FileFigures {
     int Number = 0;
     std::optional<double> Density;
     std::vector<AtomRec> Atoms;
+    std::vector<QString> Species; // the type of each atom and its label, as the file writes them
+    std::vector<QString> Labels;
+    std::vector<AtomRec> Uncertainties; // of the atoms that have any, in their order
+    std::optional<std::array<float, 6>> CellEsd;
+    std::optional<double> FormulaUnits;
     std::optional<QString> Name; // the phase ID, its lines joined
     std::optional<QString> Formula;
+    std::optional<QString> Source;
+    std::optional<QString> Note;
+
+    /// Whether the file was written with the uncertainties: it then has a line for every atom that has any, and the
+    /// cell's line where the cell has any.
+    bool WithUncertainties() const { return CellEsd || !Uncertainties.empty(); }
 };
+
+/// The cell's uncertainties of a "C_SD: " line: "a x b x c <alpha x beta x gamma>".
+std::optional<std::array<float, 6>> CellEsdValue(const QString& value)
+{
+    const qsizetype open = value.indexOf(u'<');
+    const qsizetype close = value.indexOf(u'>', open);
+    if (open < 0 || close < 0)
+        return std::nullopt;
+    const QStringList lengths = value.left(open).split(u'x');
+    const QStringList angles = value.mid(open + 1, close - open - 1).split(u'x');
+    if (lengths.size() != 3 || angles.size() != 3)
+        return std::nullopt;
+    std::array<float, 6> esd{};
+    for (int i = 0; i < 3; ++i) {
+        esd[std::size_t(i)] = float(Val(lengths[i].trimmed()));
+        esd[std::size_t(i) + 3] = float(Val(angles[i].trimmed()));
+    }
+    return esd;
+}
 
 std::optional<FileFigures> ReadFigures(const QString& path)
 {
     FileFigures figures;
     static const QRegularExpression entry(R"(\bJ=(\d+))");
     static const QRegularExpression density(R"(\bDx=([0-9.]+))");
+    static const QRegularExpression formulaUnits(R"(\bZ=([0-9.eE+-]+))");
     try {
-        bool inName = false;
+        // A long phase ID, source or note goes on in lines that begin with blanks.
+        std::optional<QString>* text = nullptr;
         for (const QString& line : SplitLines(DecodeText(ReadBytes(path)))) {
             const QString value = line.mid(6);
-            // A long phase ID goes on in lines that begin with blanks.
-            if (inName && line.startsWith(u' ')) {
-                *figures.Name += u' ' + line.trimmed();
+            if (text && line.startsWith(u' ')) {
+                **text += u' ' + line.trimmed();
                 continue;
             }
-            inName = line.startsWith(QString(Str::NameTag));
-            if (inName)
-                figures.Name = value.trimmed();
+            text = line.startsWith(QString(Str::NameTag))     ? &figures.Name
+                   : line.startsWith(QString(Str::FileLabel)) ? &figures.Source
+                   : line.startsWith(QString(Str::NoteLabel)) ? &figures.Note
+                                                              : nullptr;
+            if (text)
+                *text = value.trimmed();
             else if (line.startsWith(QString(Str::FormulaTag)))
                 figures.Formula = value.trimmed();
             else if (line.startsWith(u"CELL: ")) {
@@ -80,12 +130,25 @@ std::optional<FileFigures> ReadFigures(const QString& path)
                     figures.Group = match.captured(1).toInt();
                 if (const QRegularExpressionMatch match = density.match(value); match.hasMatch())
                     figures.Density = match.captured(1).toDouble();
+                if (const QRegularExpressionMatch match = formulaUnits.match(value); match.hasMatch())
+                    figures.FormulaUnits = match.captured(1).toDouble();
+            } else if (line.startsWith(u"C_SD: ")) {
+                figures.CellEsd = CellEsdValue(value);
             } else if (line.startsWith(u"ATOM: ")) {
                 AtomRec atom;
                 ThermalKind kind = ThermalKind::Biso;
                 if (!CsfAtomValue(false, value, atom, kind))
                     return std::nullopt;
                 figures.Atoms.push_back(atom);
+                figures.Labels.push_back(value.left(LabelColumns).trimmed());
+                figures.Species.push_back(value.mid(LabelColumns + 1, SpeciesColumns).trimmed());
+            } else if (line.startsWith(u"A_SD: ")) {
+                AtomRec atom;
+                ThermalKind kind = ThermalKind::Biso;
+                if (!CsfAtomValue(true, value, atom, kind))
+                    return std::nullopt;
+                atom.Label = value.left(LabelColumns).trimmed();
+                figures.Uncertainties.push_back(atom);
             }
         }
     } catch (const Error&) {
@@ -128,6 +191,78 @@ bool SameText(const std::optional<QString>& written, const QString& stored)
     return bytes.size() < ToAnsi(*written).size() || FromAnsi(bytes).simplified() == stored.simplified();
 }
 
+/// Whether the uncertainties of an atom of the record are those that the file wrote; it writes none that is not above
+/// 0.
+bool UncertaintiesAgree(const AtomRec& stored, const AtomRec& written)
+{
+    const auto same = [](float a, float b, double tolerance) {
+        return !(std::abs(a) < WidestDisplacement) || Near(std::max(a, 0.0F), b, tolerance);
+    };
+    if (!same(stored.OccEsd, written.OccEsd, ValueTolerance))
+        return false;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (!same(stored.XyzEsd[k], written.XyzEsd[k], EsdTolerance))
+            return false;
+    if (written.IsIsotropic() && stored.IsIsotropic())
+        return same(stored.BisoEsd, written.BisoEsd, EsdTolerance);
+    for (std::size_t j = 0; j < stored.AnisoEsd.size(); ++j)
+        if (!same(stored.AnisoEsd[j], written.AnisoEsd[j], EsdTolerance))
+            return false;
+    return true;
+}
+
+bool HasUncertainty(const AtomRec& atom)
+{
+    const auto positive = [](float e) { return e > 0; };
+    return atom.OccEsd > 0 || atom.BisoEsd > 0 || std::ranges::any_of(atom.XyzEsd, positive) ||
+           std::ranges::any_of(atom.AnisoEsd, positive);
+}
+
+/// Where the file holds the uncertainties: those of each atom and of the cell, and no line for an atom or a cell that
+/// has none.
+bool AllUncertaintiesAgree(const FileFigures& file, const GcsdEntry& entry, const Structure& phase)
+{
+    if (!file.WithUncertainties())
+        return true;
+    const std::array<float, 6> cell = file.CellEsd.value_or(std::array<float, 6>{});
+    for (std::size_t i = 0; i < 6; ++i)
+        if (!Near(std::max(entry.Esd[i], 0.0F), cell[i], i < 3 ? CellEsdTolerance : AngleEsdTolerance))
+            return false;
+    std::size_t next = 0;
+    for (const AtomRec& atom : phase.Atoms.Items()) {
+        if (!HasUncertainty(atom))
+            continue;
+        if (next == file.Uncertainties.size() || !UncertaintiesAgree(atom, file.Uncertainties[next++]))
+            return false;
+    }
+    return next == file.Uncertainties.size();
+}
+
+/// Whether the elements and their amounts of the entry are those of its atoms: the six lightest, or fewer where
+/// atoms left out of the calculation when it was stored count now.
+bool AmountsAgree(const GcsdEntry& entry, const Structure& phase)
+{
+    const std::map<int, double> amounts = CellElementAmounts(phase);
+    auto from = amounts.begin();
+    bool ended = false;
+    for (std::size_t k = 0; k < entry.Elements.size(); ++k) {
+        const int z = entry.Elements[k];
+        if (z == 0) {
+            ended = true;
+            if (entry.Amounts[k] != 0)
+                return false;
+            continue;
+        }
+        while (from != amounts.end() && from->first < z)
+            ++from;
+        if (ended || from == amounts.end() || from->first != z || !(entry.Amounts[k] > 0) ||
+            entry.Amounts[k] > from->second + AmountTolerance * std::max(1.0, from->second))
+            return false;
+        ++from;
+    }
+    return true;
+}
+
 bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& phase)
 {
     for (std::size_t i = 0; i < 3; ++i)
@@ -145,11 +280,21 @@ bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& pha
     }
     if (file.Density && std::abs(*file.Density - entry.Density) > DensityTolerance)
         return false;
-    if (int(file.Atoms.size()) != phase.AtomCount())
+    if (file.FormulaUnits ? !Near(entry.FormulaUnits, *file.FormulaUnits, FormulaUnitsTolerance)
+                          : entry.FormulaUnits > 0)
         return false;
+    if (int(file.Atoms.size()) != phase.AtomCount() || !AllUncertaintiesAgree(file, entry, phase) ||
+        !AmountsAgree(entry, phase))
+        return false;
+    ReadSFTable();
     for (int i = 1; i <= phase.AtomCount(); ++i) {
         const AtomRec& stored = phase.Atoms[i];
         const AtomRec& written = file.Atoms[std::size_t(i - 1)];
+        const QString species =
+            ScatFactorTable.Has(stored.ScatIndex) ? ScatFactorTable[stored.ScatIndex].Species.left(SpeciesColumns) : "";
+        if (species.trimmed() != file.Species[std::size_t(i - 1)] ||
+            FromAnsi(StoredTextBytes(file.Labels[std::size_t(i - 1)])).trimmed() != stored.Label.trimmed())
+            return false;
         for (std::size_t k = 0; k < 3; ++k)
             if (std::abs(stored.Xyz[k] - written.Xyz[k]) > PositionTolerance)
                 return false;
@@ -172,7 +317,8 @@ std::optional<QString> StructFileDisagreement(const QString& gcsdPath, const Gcs
         return std::nullopt;
     const std::optional<FileFigures> figures = ReadFigures(folder + files.front());
     if (figures &&
-        (!SameText(figures->Name, record.Texts.PhaseId) || !SameText(figures->Formula, record.Texts.Formula)))
+        (!SameText(figures->Name, record.Texts.PhaseId) || !SameText(figures->Formula, record.Texts.Formula) ||
+         !SameText(figures->Source, record.Texts.Source) || !SameText(figures->Note, record.Texts.Note)))
         return ResTextSub(Str::TextsDifferFromStructFile, label, files.front());
     if (figures && Agree(*figures, entry, record.Phase))
         return std::nullopt;

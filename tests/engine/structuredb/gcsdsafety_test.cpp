@@ -1076,14 +1076,52 @@ TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)
     // The structures of the open data, each with the structure file that it was added with: no record differs.
     const QString path = CsdFile("kept.csd");
     CreateGcsd(path, 1);
+    // Each a second time with its uncertainties written into its structure file, and with a source and a note.
     for (const QString& name : QDir(SharedData("structures")).entryList({"*.cif"}, QDir::Files)) {
-        const Structure s = ReadCif(SharedData("structures/" + name), {}).Value;
+        Structure s = ReadCif(SharedData("structures/" + name), {}).Value;
         AddCSDPhase(path, s, {s.Name.isEmpty() ? name : s.Name, s.Formula});
+        s.Header.PrintEsd = true;
+        AddCSDPhase(path, s,
+                    {(s.Name.isEmpty() ? name : s.Name) + " with ESDs", s.Formula, name, "measured\nat 295 K"});
     }
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
-    ASSERT_GT(entries.size(), 20U);
+    ASSERT_GT(entries.size(), 40U);
     for (const GcsdEntry& entry : entries)
         EXPECT_EQ(StructFileDisagreement(path, entry, ReadGcsdStructure(path, entry)), std::nullopt) << entry.Number;
+
+    // What the structure file holds besides the cell and the positions, changed in the record as flipped bits change
+    // it: each is told. The record with uncertainties of a structure that has them, and the texts.
+    const auto withEsd = std::ranges::find_if(entries, [&](const GcsdEntry& entry) {
+        const GcsdRecord record = ReadGcsdStructure(path, entry);
+        return record.Texts.PhaseId.endsWith(" with ESDs") && entry.Esd[0] > 0 && record.Phase.Atoms[1].XyzEsd[0] > 0;
+    });
+    ASSERT_NE(withEsd, entries.end());
+    const GcsdRecord sound = ReadGcsdStructure(path, *withEsd);
+    const std::vector<std::pair<const char*, std::function<void(GcsdEntry&, GcsdRecord&)>>> damages = {
+        {"label",
+         [](GcsdEntry&, GcsdRecord& r) { r.Phase.Atoms[1].Label[0] = QChar(r.Phase.Atoms[1].Label[0].unicode() ^ 1); }},
+        {"species", [](GcsdEntry&, GcsdRecord& r) { r.Phase.Atoms[1].ScatIndex += 1; }},
+        {"occupancy ESD", [](GcsdEntry&, GcsdRecord& r) { r.Phase.Atoms[1].OccEsd += 0.01F; }},
+        {"position ESD", [](GcsdEntry&, GcsdRecord& r) { r.Phase.Atoms[1].XyzEsd[0] *= 2; }},
+        {"displacement ESD",
+         [](GcsdEntry&, GcsdRecord& r) {
+             AtomRec& a = r.Phase.Atoms[1];
+             (a.IsIsotropic() ? a.BisoEsd : a.AnisoEsd[0]) += 0.002F;
+         }},
+        {"cell ESD", [](GcsdEntry& e, GcsdRecord&) { e.Esd[0] *= 2; }},
+        {"cell ESD of an angle", [](GcsdEntry& e, GcsdRecord&) { e.Esd[5] += 0.01F; }},
+        {"Z", [](GcsdEntry& e, GcsdRecord&) { e.FormulaUnits *= 2; }},
+        {"element", [](GcsdEntry& e, GcsdRecord&) { e.Elements[0] += 1; }},
+        {"amount", [](GcsdEntry& e, GcsdRecord&) { e.Amounts[0] *= 4; }},
+        {"source", [](GcsdEntry&, GcsdRecord& r) { r.Texts.Source[0] = u'X'; }},
+        {"note", [](GcsdEntry&, GcsdRecord& r) { r.Texts.Note = "measured at 290 K"; }},
+    };
+    for (const auto& [what, damage] : damages) {
+        GcsdEntry entry = *withEsd;
+        GcsdRecord record = sound;
+        damage(entry, record);
+        EXPECT_TRUE(StructFileDisagreement(path, entry, record).has_value()) << what;
+    }
 
     // A coordinate of the first atom of the third structure changed in the atoms part, as flipped bits change it.
     const GcsdEntry& third = entries[2];
@@ -1134,6 +1172,18 @@ TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)
     EXPECT_TRUE(isotropic && anisotropic);
 }
 
+TEST_F(GcsdSafety, AnEntryWhoseDisplacementKindIsNotThatOfItsAtomBlockIsDamaged)
+{
+    // The entry repeats its atom block's kind of displacement values, below ten times a year of the ICSD.
+    const QString path = Filled("kinds.csd", 3);
+    EXPECT_TRUE(DamagedGcsdRecords(path, ReadGcsdDirectory(path)).empty());
+    for (const int code : {1, 20263, -10}) {
+        Overwrite(CSDPartPath(path, 1), GcsdHeaderSize + GcsdEntrySize + 18,
+                  QByteArray(reinterpret_cast<const char*>(&code), 2));
+        EXPECT_EQ(DamagedGcsdRecords(path, ReadGcsdDirectory(path)), std::vector<int>{2}) << code;
+    }
+}
+
 TEST_F(GcsdSafety, ANameOrFormulaChangedInTheTextPartIsTold)
 {
     // Names as the structure file wraps them over lines, with runs of blanks, and with characters that the text part
@@ -1152,7 +1202,7 @@ TEST_F(GcsdSafety, ANameOrFormulaChangedInTheTextPartIsTold)
     const auto told = StructFileDisagreement(path, entries[0], ReadGcsdStructure(path, entries[0]));
     ASSERT_TRUE(told.has_value());
     EXPECT_THAT(told->toStdString(),
-                testing::StartsWith("GCS1 Differs from Its Structure File in Its Name or Formula ["));
+                testing::StartsWith("GCS1 Differs from Its Structure File in Its Name, Formula, Source or Note ["));
     GcsdRecord otherFormula = ReadGcsdStructure(path, entries[1]);
     otherFormula.Texts.Formula = "K Cl";
     EXPECT_TRUE(StructFileDisagreement(path, entries[1], otherFormula).has_value());

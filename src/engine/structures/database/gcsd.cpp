@@ -256,6 +256,17 @@ std::vector<GcsdTexts> ReadGcsdTexts(const QString& gcsdPath, const std::vector<
     return texts;
 }
 
+namespace {
+
+/// Whether the displacement kind of an atom block is the one of its entry, which holds it in its last decimal, the
+/// year of an entry of the ICSD in the others.
+bool KindsAgree(int entryCode, int blockKind)
+{
+    return entryCode >= 0 && entryCode % 10 == blockKind;
+}
+
+} // namespace
+
 std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
 {
     const WholePart atomPart(CSDPartPath(gcsdPath, int(GcsdPart::Atoms)));
@@ -280,7 +291,7 @@ std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<G
             Codec(Within(atoms, e.AtomsAt - 1, 8)).I32(number).I16(kind, count);
         const bool sound =
             std::ranges::count(StoredKeyForms(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms), key) > 0 &&
-            count == e.AtomCount && (number <= 0 || number == e.Number) &&
+            count == e.AtomCount && (number <= 0 || number == e.Number) && KindsAgree(e.ThermalCode, kind) &&
             qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.size() && e.TextsAt >= 1 &&
             e.TextsAt <= texts.size();
         if (!sound || !WalkTextBlock(Within(texts, e.TextsAt - 1, texts.size()), e,
