@@ -432,10 +432,7 @@ void CollectLatticePeaks()
                                   p.Esd[EsdTwoTheta],
                                   {p.H, p.K, p.L}});
     }
-    // Peaks kept from another pattern are none of this one's.
-    const std::span<const PeakRec> listed =
-        PeakListKeptFrom.isEmpty() ? std::as_const(PeakList).Items() : std::span<const PeakRec>();
-    for (const PeakRec& peak : listed) {
+    for (const PeakRec& peak : PeaksNotKept()) {
         if (2 * std::sqrt(double(peak.Height)) + peak.Background < peak.Height && peak.Tag == 0)
             candidates.push_back({peak.TwoTheta, 0, {peak.H, peak.K, peak.L}});
     }

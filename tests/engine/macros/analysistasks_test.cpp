@@ -9,11 +9,13 @@
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
 #include "platform/textfile.h"
 #include "support/engine/broadenedprofiles.h"
 #include "support/engine/freshstart.h"
+#include "support/engine/gaussianscan.h"
 #include "support/engine/rutilelattice.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
@@ -195,6 +197,33 @@ TEST(AnalysisTasks, LatticeTakesNoPeaksKeptFromAnotherPattern)
     User().Messages.clear();
     User().Asked.clear();
     PeakListKeptFrom.clear();
+}
+
+// The widths of peaks that a hidden list kept from the pattern before are not those of this pattern's instrument: no
+// curve is fitted to them, or saved under this pattern's name.
+TEST(AnalysisTasks, AWidthCurveIsFittedToNoPeaksKeptFromAnotherPattern)
+{
+    std::vector<Gaussian> peaks;
+    for (double angle = 25; angle < 100; angle += 5)
+        peaks.push_back({angle, 5000, 0.15 + 1e-5 * angle * angle});
+    InstallPattern(GaussianScan(peaks, 20, 100));
+    PeakHeader.OptionBits |= PeakOption::EstimateFwhm;
+    PeakFind();
+    ASSERT_GE(PeakList.Count(), 10);
+    const int curves = InstrumentProfiles.Count();
+    PeakListKeptFrom = WorkFolder + "other.dif";
+    RunMacroInBatch({"[10055]"});
+    EXPECT_EQ(InstrumentProfiles.Count(), curves);
+    EXPECT_TRUE(User().Messages.join('\n').contains("The Listed Peaks Were Found on [other.dif]"))
+        << User().Messages.join(" / ").toStdString();
+    User().Messages.clear();
+
+    // Its own peaks give it.
+    PeakListKeptFrom.clear();
+    RunMacroInBatch({"[10055]"});
+    EXPECT_EQ(InstrumentProfiles.Count(), curves + 1) << User().Messages.join(" / ").toStdString();
+    InstrumentProfiles.Remove(InstrumentProfiles.Count() - 1);
+    User().Messages.clear();
 }
 
 } // namespace

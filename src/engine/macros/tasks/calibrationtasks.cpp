@@ -5,6 +5,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/macros/captions/strings.h"
+#include "engine/macros/runstate.h"
 #include "engine/macros/strings.h"
 #include "engine/macros/tasks/parameters.h"
 #include "engine/macros/tasks/taskkinds.h"
@@ -13,6 +14,7 @@
 #include "engine/processing/calibration/calibcurves.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/widthcurve.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/calibrationreport.h"
 #include "engine/services/files/companions.h"
@@ -83,11 +85,15 @@ void SaveCalibrationCurve()
     IsBatchMode() ? SaveCalibCurve(BaseName(PatternFileName())) : SaveLabelledThetaCurve();
 }
 
-/// A curve that the widths do not give is work left undone.
+/// A curve that the widths do not give is work left undone; the widths of peaks kept from another pattern give none
+/// of this one's, as the list says.
 bool FitAndSaveFWHMCurve(const QString&)
 {
-    if (!CanBuildFWHMCurve())
+    if (!CanBuildFWHMCurve()) {
+        if (const QString kept = KeptPeaksNote(); !kept.isEmpty())
+            LeaveUndone(kept);
         return false;
+    }
     BuildFWHMCurve(WidthSource::Either);
     if (!CanSaveFWHMCurve())
         return false;

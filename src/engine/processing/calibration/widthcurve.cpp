@@ -120,7 +120,7 @@ void BuildFWHMCurve(WidthSource source)
     if (source != WidthSource::Peaks)
         points = CollectPeakWidths(ProfilesAsPeaks());
     if (source != WidthSource::Profiles && points.Count() < FewestPoints)
-        points = CollectPeakWidths(PeakList.Items());
+        points = CollectPeakWidths(PeaksNotKept());
     if (points.Count() < FewestPoints)
         return ShowMsg(Str::TooFewResolvedPeaks);
 
@@ -154,8 +154,9 @@ bool IsWidthCurveOutlier(float twoTheta)
 
 bool CanBuildFWHMCurve()
 {
+    // A list kept from another pattern holds the widths of that pattern's peaks.
     return FitCount() >= FewestPoints ||
-           (PeakList.Count() >= FewestPoints && (PeakHeader.OptionBits & PeakOption::EstimateFwhm) != 0);
+           (std::ssize(PeaksNotKept()) >= FewestPoints && (PeakHeader.OptionBits & PeakOption::EstimateFwhm) != 0);
 }
 
 bool CanAnalyzeSizeStrain()

@@ -263,6 +263,11 @@ QString KeptPeaksNote()
                       CurrentScan.FileName);
 }
 
+std::span<const PeakRec> PeaksNotKept()
+{
+    return PeakListKeptFrom.isEmpty() ? std::as_const(PeakList).Items() : std::span<const PeakRec>();
+}
+
 void OwnEditedPeaks()
 {
     PeakListKeptFrom.clear();

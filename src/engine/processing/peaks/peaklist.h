@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,8 @@ enum class PeakListNeed {
 int OwnPeakCount();
 /// While the list is kept from another pattern, what its listings say of it; else an empty text.
 QString KeptPeaksNote();
+/// The listed peaks, of the pattern and of its overlaid scans: none while the list is one kept from another pattern.
+std::span<const PeakRec> PeaksNotKept();
 /// While it lives, a list kept from another pattern may give way to the current pattern's peaks; as it ends, that list
 /// is back in their place, still the other pattern's.
 class KeptPeakList {
