@@ -9,6 +9,7 @@
 #include "engine/model/scans.h"
 #include "engine/overlays/strings.h"
 #include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/visiblepoints.h"
@@ -97,7 +98,7 @@ StatisticGroup PeakGroup()
     Tally heights;
     Tally widths;
     float peakToNoise = 0;
-    for (const PeakRec& peak : PeakList) {
+    for (const PeakRec& peak : PeaksNotKept()) {
         // The peaks of the pattern's counts, where the view shows them: those of overlaid scans are of other patterns.
         const float shown = ZeroShiftedAngle(peak);
         if (peak.Tag != 0 || shown < PlotState.ViewFrom || shown > PlotState.ViewTo)
@@ -170,7 +171,8 @@ std::vector<StatisticGroup> RangeStatistics()
     std::vector<StatisticGroup> groups{CountGroup(counts)};
     if (HasBackground() && BackgroundCurve.Has(points->Last))
         groups.push_back(BackgroundGroup(TallyOf(BackgroundCurve, *points), counts));
-    if (!PeakList.Empty())
+    // A list kept hidden from another pattern holds that pattern's peaks, of which this one's statistics say nothing.
+    if (!PeaksNotKept().empty())
         groups.push_back(PeakGroup());
     if (const auto agreement = CalcRFactor(*points))
         groups.push_back({{Str::AgreementR, PercentText(agreement->R, agreement->Expected)}});

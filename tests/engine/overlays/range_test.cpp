@@ -74,6 +74,11 @@ TEST(RangeStatistics, CountThePeaksOfThePatternThatTheViewShows)
     EXPECT_EQ(Statistic("Number Of Peaks"), "2");
     EXPECT_EQ(Statistic("Min PK Counts"), "1000");
     EXPECT_EQ(Statistic("Max PK Counts"), "10000");
+
+    // A list kept hidden from another pattern holds none of this pattern's peaks.
+    const QScopedValueRollback kept(PeakListKeptFrom, QString("/lab/other.dif"));
+    EXPECT_EQ(Statistic("Number Of Peaks"), "missing");
+    EXPECT_EQ(Statistic("Max PK Counts"), "missing");
 }
 
 TEST(RangeStatistics, PlaceTheirValuesWithinTheRangeTheyGive)
