@@ -1,5 +1,6 @@
 #include "engine/structuredb/structfilecheck.h"
 
+#include "engine/core/messages.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/strings.h"
 #include "engine/structures/files/csfreader.h"
@@ -323,6 +324,12 @@ std::optional<QString> StructFileDisagreement(const QString& gcsdPath, const Gcs
     if (figures && Agree(*figures, entry, record.Phase))
         return std::nullopt;
     return ResTextSub(Str::DiffersFromStructFile, label, files.front());
+}
+
+void TellStructFileDisagreement(const QString& gcsdPath, const GcsdEntry& entry, const GcsdRecord& record)
+{
+    if (const auto differs = StructFileDisagreement(gcsdPath, entry, record))
+        ShowMsg(*differs, Msg::Exclamation);
 }
 
 } // namespace kelo

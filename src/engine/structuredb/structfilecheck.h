@@ -13,4 +13,7 @@ namespace kelo {
 std::optional<QString> StructFileDisagreement(const QString& gcsdPath, const GcsdEntry& entry,
                                               const GcsdRecord& record);
 
+/// Says so where a structure read from a record of the user's database differs from its structure file.
+void TellStructFileDisagreement(const QString& gcsdPath, const GcsdEntry& entry, const GcsdRecord& record);
+
 } // namespace kelo

@@ -381,8 +381,7 @@ bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
 {
     const QString path = CurrentGcsd();
     const GcsdRecord record = ReadGcsdStructure(path, item.Entry);
-    if (const auto differs = StructFileDisagreement(path, item.Entry, record))
-        ShowMsg(*differs, Msg::Exclamation);
+    TellStructFileDisagreement(path, item.Entry, record);
     // The options of the calculation stay those of the window, as for a structure read from a file.
     Structure listed = WithCalculationOptions(record, CurrentStructure.Header);
     listed.Editorial = ListedEditorial(item);

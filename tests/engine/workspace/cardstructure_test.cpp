@@ -2,6 +2,8 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/structuredb/gcsdfiles.h"
+#include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/scattering.h"
@@ -12,9 +14,13 @@
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/workspace/structures/cardstructure.h"
+#include "platform/files.h"
+#include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -164,6 +170,39 @@ TEST(CardStructure, StructuresAreRecalledByNumberOrName)
     EXPECT_EQ(RefDbPaths.GcsdFile, "other.csd");
     EXPECT_EQ(OverlayCount(), overlays + 2);
     EXPECT_FALSE(RecallCsdStructure("13"));
+}
+
+TEST(CardStructure, ARecalledStructureThatNoLongerMatchesItsStructureFileSaysSo)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    RefDbPaths.CsdFolder = Scratch() + "/";
+    RefDbPaths.GcsdFile = "changed.csd";
+    const QString path = Scratch("changed.csd");
+    CreateGcsd(path, 1);
+    AddCSDPhase(path, Halite(), {"Halite", "Na Cl"});
+    User().Messages.clear();
+    ASSERT_TRUE(RecallFromCsd(1, 0, {}));
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('|').toStdString();
+
+    // The structure file kept for the record, changed: its first atom moved.
+    const QString folder = CSDStructFolder(path);
+    const QString file = folder + QDir(folder).entryList({"GCS1_*.csf"}).value(0);
+    QString text = QString::fromUtf8(ReadBytes(file));
+    const qsizetype x = text.indexOf("X=");
+    ASSERT_GT(x, 0);
+    text.replace(x + 2, 8, "  0.1234");
+    SaveBytes(file, text.toUtf8());
+    for (const auto& recall : std::vector<std::function<bool()>>{
+             [] { return RecallFromCsd(1, 0, {}); },
+             [] { return RecallByNumber(false, "1", [] { return true; }); },
+             [] { return RecallCsdStructure("1"); },
+         }) {
+        User().Messages.clear();
+        EXPECT_TRUE(recall());
+        EXPECT_THAT(User().Messages.join('|').toStdString(),
+                    testing::HasSubstr("GCS1 Differs from Its Structure File in Its Cell, Group or Atoms"));
+    }
 }
 
 TEST(CardStructure, PatternsNamedAfterAnIcsdEntryGiveItsCode)

@@ -18,6 +18,7 @@
 #include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/icsd/icsdentry.h"
@@ -171,6 +172,8 @@ std::optional<GcsdRecord> FindInDatabase(const QString& path, int number, const 
             if (!text.isEmpty() && !found.Texts.PhaseId.startsWith(text, Qt::CaseInsensitive) &&
                 !found.Texts.Formula.startsWith(text, Qt::CaseInsensitive))
                 continue;
+            // Recalled as when opened from the list: a record that no longer matches its structure file says so.
+            TellStructFileDisagreement(path, entry, found);
             record = std::move(found);
             return;
         }
@@ -280,7 +283,10 @@ bool RecallCsdStructure(const QString& id)
         return false;
     std::optional<GcsdRecord> record;
     if (!found.empty()) {
-        if (!Guarded("crc", [&] { record = ReadGcsdStructure(path, found.front().Entry); }))
+        if (!Guarded("crc", [&] {
+                record = ReadGcsdStructure(path, found.front().Entry);
+                TellStructFileDisagreement(path, found.front().Entry, *record);
+            }))
             return false;
     } else if (const QString number = id.trimmed(); IsNumericLine(number)) {
         // A number that this database lacks may be held by another of the folder, which then becomes the current one.
