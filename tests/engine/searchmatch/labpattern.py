@@ -1,7 +1,7 @@
 """The lab patterns that the generators of single-phase and mixture patterns compute from card lines: each line as
 a pseudo-Voigt peak of equal Lorentzian and Gaussian parts, with its K-alpha-2 (and, if asked, K-beta) twin, widening
 with the tangent of theta, on a background that falls from low angles, with the counts' noise."""
-import math
+import csv, math
 K1, K2, KB = 1.54056, 1.54439, 1.39222
 
 
@@ -62,3 +62,14 @@ def write_pattern(path, peaks, start, end, step, top, rng, reach=10, rounded=Fal
             tt = start + q * step
             mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-tt / 15)) + 2
             f.write(f"{tt:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
+
+
+def write_cases(folder, rows):
+    """Writes the rows of a set's patterns to cases.tsv in `folder`, and those of each half, as their "half" says, to
+    cases-tune.tsv and cases-aside.tsv."""
+    fields = [k for k in rows[0] if k != "half"]
+    for name, part in (("cases.tsv", rows), ("cases-tune.tsv", [r for r in rows if r["half"] == "tune"]),
+                       ("cases-aside.tsv", [r for r in rows if r["half"] == "aside"])):
+        with open(folder / name, "w", newline="") as f:
+            w = csv.DictWriter(f, fieldnames=fields, delimiter="\t", extrasaction="ignore"); w.writeheader()
+            w.writerows(part)

@@ -12,7 +12,7 @@ two halves, cases-tune.tsv and cases-aside.tsv (cases.tsv holds both):
 import csv, math, random, re, subprocess, sys
 from pathlib import Path
 sys.path.insert(0, str(Path(__file__).parent))
-from labpattern import peaks_of, write_pattern
+from labpattern import peaks_of, write_cases, write_pattern
 D = Path(sys.argv[1]); CIFS = Path(sys.argv[2]); BENCH = sys.argv[3]; OUT = Path(sys.argv[4]); SEED = int(sys.argv[5])
 rng = random.Random(SEED)
 
@@ -80,10 +80,5 @@ for i, s in enumerate(held):
                  "source": f"{s['path'].relative_to(CIFS)} card={card['id']} volume={off * 100:.2f}% "
                            f"zero={zero:+.3f} width={w0:.2f} step={step} top={top}",
                  "half": "tune" if i < (len(held) + 1) // 2 else "aside"})
-fields = [k for k in rows[0] if k != "half"]
-for name, part in (("cases.tsv", rows), ("cases-tune.tsv", [r for r in rows if r["half"] == "tune"]),
-                   ("cases-aside.tsv", [r for r in rows if r["half"] == "aside"])):
-    with open(OUT / name, "w", newline="") as f:
-        w = csv.DictWriter(f, fieldnames=fields, delimiter="\t", extrasaction="ignore"); w.writeheader()
-        w.writerows(part)
+write_cases(OUT, rows)
 print(len(rows), "patterns")
