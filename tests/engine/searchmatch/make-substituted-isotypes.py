@@ -2,14 +2,14 @@
 """Pairs of isotypes made from crystal structures: each structure as it stands and again with one of its elements
 replaced by a neighbour or an analogue of its group (gold by silver, aluminium by gallium, zirconium by hafnium) and
 its edges scaled by 0.1-0.8 % either way, so that the two cells lie within a fraction of a percent and the lines'
-intensities alone tell the members apart. The program's own powder calculation (`kelo-bench lines`, copper
-K-alpha-1) gives each member's lines; each member becomes a card of its 80 strongest lines, added to a copy of the table (references.tsv in
-OUT-FOLDER, with a copy of `score` beside it so that it judges against the cards added; each named as a mineral, so
-that both members stand alike), and a lab pattern: K-alpha-2,
-pseudo-Voigt peaks 0.05-0.12 degree wide at 0, a zero error of up to 0.05 degree, a March-Dollase texture of 0.85-0.95
-in half of them, an error of 3-8 % in each line's intensity, a fall-off with angle of up to 0.3 A^2 of B either way,
-steps of 0.01-0.03 degree and 1,000 to 50,000 counts with their noise, over 5-90 degrees. A seeded draw splits the
-pairs into two halves, cases-tune.tsv and cases-aside.tsv (cases.tsv holds both):
+intensities must tell the members apart where the cell cannot. The program's own powder calculation (`kelo-bench
+lines`, copper K-alpha-1) gives each member's lines. Each member becomes a card of its 80 strongest lines, named as a
+mineral so that both members stand alike, in a copy of the table (references.tsv in OUT-FOLDER, with a copy of `score`
+beside it that judges against the cards added), and a lab pattern: K-alpha-2, pseudo-Voigt peaks 0.05-0.12 degree wide
+at 0, a zero error of up to 0.05 degree, a March-Dollase texture of 0.85-0.95 in half of them, an error of 3-8 % in
+each line's intensity, a fall-off with angle of up to 0.3 A^2 of B either way, steps of 0.01-0.03 degree and 1,000 to
+50,000 counts with their noise, over 5-90 degrees. A seeded draw splits the pairs into two halves, cases-tune.tsv and
+cases-aside.tsv (cases.tsv holds both):
     python3 make-substituted-isotypes.py DATA-FOLDER KELO-BENCH OUT-FOLDER SEED [--toward SHARE] CIF-FOLDER...
 With --toward, each specimen's spacings lie a further share of up to SHARE of the way to those of the other member,
 beside a strain of up to 0.05 % either way, as a specimen's cell lies off its card's; the cell then tells the members
