@@ -181,6 +181,11 @@ bool CellHoldsFormula(const Structure& structure, const QString& formula)
     return FormulasInCell(cell, unit, Tolerance).has_value();
 }
 
+std::optional<float> FormulaUnitsHeld(const Structure& structure)
+{
+    return UnitsOfFormula(CountCellElements(structure), structure.Formula);
+}
+
 QString JoinComma(const QString& list, const QString& item)
 {
     if (item.isEmpty())

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kelo {
 
 /// "cF8", "mP10.5", ending in "?" without atoms, and beginning with "?" for an entry of no known system.
@@ -24,6 +26,10 @@ QString CellFormulaText(Structure& structure);
 /// deuterium aside, and traces within 5 % of the least element of the formula that it lacks; also for a text that is
 /// not written as element symbols and their amounts, or names no element.
 bool CellHoldsFormula(const Structure& structure, const QString& formula);
+
+/// How many of the structure's formulas the atoms of its cell hold, within 2 % of a whole number; none where they
+/// hold no whole number of them, or the formula is none that can be weighed.
+std::optional<float> FormulaUnitsHeld(const Structure& structure);
 
 /// "list, item", or either alone when the other is empty.
 QString JoinComma(const QString& list, const QString& item);

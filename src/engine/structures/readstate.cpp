@@ -1,5 +1,6 @@
 #include "engine/structures/readstate.h"
 
+#include "engine/structures/cellcontents.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/symmetry/operators.h"
@@ -72,6 +73,7 @@ void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read,
 {
     if (read >= stated)
         return;
+    state.AtomsMissing = true;
     const QString text = ResTextSub(Str::AtomsMissing, QString::number(read), QString::number(stated));
     AppendNote(structure, text);
     state.Warnings << text;
@@ -130,6 +132,21 @@ void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state)
         return;
     // A file that this program wrote keeps the atoms, and beside them the note that says so.
     NoteOnce(structure, state, ResTextSub(Str::OccupancyAboveOne, named.join(QStringLiteral(", "))));
+}
+
+void NoteUnitsOfOtherCell(Structure& structure, StructureReadState& state)
+{
+    const float given = structure.Header.FormulaUnits;
+    if (!state.FormulaUnitsGiven || given <= 0 || state.AtomsMissing || state.AtomsBeyondLimit > 0)
+        return;
+    // As the sites will hold them: a number of atoms in the cell is divided, or taken for the multiplicity.
+    Structure sites = structure;
+    for (int row = 1; row <= sites.AtomCount(); ++row)
+        if (OccupancyIsSiteCount(state, sites.Atoms[row], row))
+            SiteCountToOccupancy(sites.Atoms[row]);
+    if (const std::optional<float> held = FormulaUnitsHeld(sites); held && *held != given)
+        NoteOnce(structure, state,
+                 ResTextSub(Str::UnitsDiffer, QString::number(double(*held)), QString::number(double(given))));
 }
 
 bool OccupancyIsSiteCount(const StructureReadState& state, const AtomRec& atom, int row)

@@ -38,6 +38,7 @@ struct StructureReadState {
     bool ChargesCleared = false;     // and made at least one atom neutral
     QStringList Warnings;            // what the read left out or took otherwise than written; also in the notes
     int AtomsBeyondLimit = 0;        // sites after the most atoms that a structure holds, left out
+    bool AtomsMissing = false;       // the file ends before the atoms that it counts
 };
 
 /// A structure as a reader made it. The caller commits Value when it is content with it.
@@ -74,6 +75,13 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
 /// weighed divided. Comes after the interpretation of the group, which gives the sites; a note that the structure
 /// holds already, as one of a file written with it, is not given again.
 void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state);
+
+/// Notes in the structure, and among the read's warnings, a Z that the file gives where its atoms hold another whole
+/// number of its formulas in the cell; nothing where they hold no whole number of them, or where atoms were left out
+/// or are missing, which is told of its own. Occupancies that stand for
+/// numbers of atoms in the cell are weighed as the sites will hold them. Comes after the interpretation of the group,
+/// which gives the multiplicities.
+void NoteUnitsOfOtherCell(Structure& structure, StructureReadState& state);
 
 /// Whether the occupancy that the file gave the atom of that row is a number of its atoms in the cell, for
 /// SiteCountToOccupancy: an atom of multiplicity 0 whose file counted it, or any atom of a file that multiplied the

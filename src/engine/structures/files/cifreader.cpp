@@ -140,6 +140,7 @@ StructureRead CifStructureReader::Run(const std::vector<CifDataBlock>& blocks, s
     // A density or a site that the notes name says already that the atoms are not those of the file's formula.
     if (!densityTold && state.Warnings.size() == toldBefore)
         CheckFormulaSum();
+    NoteUnitsOfOtherCell(S(), state);
     WarnOfSymbolOfOtherSetting(uninterpreted);
     RequireCellOfSystem();
     RequireCellVolume();

@@ -76,6 +76,7 @@ public:
         InterpretSpaceGroup(S(), m_read.State, true, false);
         CountsToOccupancies();
         NoteOccupanciesAboveOne(S(), m_read.State);
+        NoteUnitsOfOtherCell(S(), m_read.State);
         if (S().Name.startsWith(u"<A"))
             StripNameAnchor();
         return std::move(m_read);

@@ -449,6 +449,7 @@ private:
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         NoteOccupanciesAboveOne(S(), m_read.State);
+        NoteUnitsOfOtherCell(S(), m_read.State);
         return std::move(m_read);
     }
 

@@ -105,6 +105,7 @@ public:
         InterpretSpaceGroup(s, state, true, false);
         state.OccupanciesTimesMultiplicity = true;
         NoteOccupanciesAboveOne(s, state);
+        NoteUnitsOfOtherCell(s, state);
         return std::move(m_read);
     }
 

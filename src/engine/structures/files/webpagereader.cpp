@@ -76,6 +76,7 @@ public:
         InterpretSpaceGroup(S(), m_read.State, true, true);
         RequireFreeConstants();
         NoteOccupanciesAboveOne(S(), m_read.State);
+        NoteUnitsOfOtherCell(S(), m_read.State);
         return std::move(m_read);
     }
 

@@ -240,6 +240,7 @@ std::optional<StructureRead> ReadXmlStructure(const XmlNode& root, const QString
     CheckStructureValues(s);
     InterpretSpaceGroup(s, read.State, true, false);
     NoteOccupanciesAboveOne(s, read.State);
+    NoteUnitsOfOtherCell(s, read.State);
     return read;
 }
 

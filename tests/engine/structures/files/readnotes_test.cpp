@@ -1,5 +1,7 @@
-// What every structure reader says of occupancies that no site can hold: an atom above 1, or one site listed twice.
+// What every structure reader says of occupancies that no site can hold, an atom above 1 or one site listed twice, and
+// of a Z that the atoms do not hold.
 
+#include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/files/icsdtextreader.h"
 #include "engine/structures/files/pwdreader.h"
@@ -147,6 +149,55 @@ TEST(StructureReads, NameAtomsAboveOneAndSitesListedTwiceWhateverTheFile)
             ResTextSub(Str::OccupancyAboveOne, s.Atoms[1].Label.trimmed() + " + " + s.Atoms[3].Label.trimmed());
         EXPECT_EQ(occupancyNotes(doubled), QStringList{doubledNote});
         EXPECT_TRUE(s.Notes.contains(doubledNote)) << s.Notes.toStdString();
+    }
+}
+
+/// Low quartz as a CIF with the formula and Z given.
+QString Cif(const QString& formula, const QString& z)
+{
+    return "data_q\n_chemical_formula_sum '" + formula +
+           "'\n_cell_length_a 4.9134\n_cell_length_b 4.9134\n_cell_length_c 5.4052\n_cell_angle_alpha 90\n"
+           "_cell_angle_beta 90\n_cell_angle_gamma 120\n_cell_formula_units_Z " +
+           z +
+           "\n_symmetry_space_group_name_H-M 'P 32 2 1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+           "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\nSi 0.4697 0 0.66667 0.5\n"
+           "O 0.4135 0.2669 0.1191 0.5\n";
+}
+
+// A Z that the file gives, where its atoms hold another whole number of its formulas in the cell, would make the
+// amounts per formula unit and all that rests on them wrong without a word: it is kept, and said. Atoms that hold no
+// whole number of the formula's units say nothing of Z.
+TEST(StructureReads, NameAZOtherThanTheFormulasThatTheAtomsHold)
+{
+    User().Messages.clear();
+    ReadSGTable();
+    const QString csf = Csf(Form::Sound);
+    const QString pwd = Pwd(Form::Sound);
+    const std::tuple<const char*, std::function<StructureRead()>, float, QString> reads[] = {
+        {"CSF Z 4", [&] { return ReadCsfText(QString(csf).replace("(225)", "(225) Z= 4"), {}); }, 4, ""},
+        {"CSF Z 7", [&] { return ReadCsfText(QString(csf).replace("(225)", "(225) Z= 7"), {}); }, 7, "4"},
+        {"PWD Z 3", [&] { return ReadPwdText(pwd, {}); }, 3, ""},
+        {"PWD Z 7",
+         [&] {
+             return ReadPwdText(QString(pwd).replace(AtColumns({{13, "P 32 2 1"}, {26, "3"}}),
+                                                     AtColumns({{13, "P 32 2 1"}, {26, "7"}})),
+                                {});
+         },
+         7, "3"},
+        {"CIF Z 3", [] { return ReadCifText(Cif("Si O2", "3"), {}); }, 3, ""},
+        {"CIF Z 7", [] { return ReadCifText(Cif("Si O2", "7"), {}); }, 7, "3"},
+        {"CIF Z 1 of Si2 O4", [] { return ReadCifText(Cif("Si2 O4", "1"), {}); }, 1, ""},
+        {"CIF Z 7 of Si3 O5", [] { return ReadCifText(Cif("Si3 O5", "7"), {}); }, 7, ""},
+    };
+    for (const auto& [kind, read, z, held] : reads) {
+        SCOPED_TRACE(kind);
+        const StructureRead result = read();
+        EXPECT_EQ(result.Value.Header.FormulaUnits, z);
+        const QStringList said = result.State.Warnings.filter("Formula Units of the Atoms Read");
+        const QString note = ResTextSub(Str::UnitsDiffer, held, QString::number(double(z)));
+        EXPECT_EQ(said, held.isEmpty() ? QStringList() : QStringList{note});
+        EXPECT_EQ(result.Value.Notes.contains("Formula Units of the Atoms Read"), !held.isEmpty())
+            << result.Value.Notes.toStdString();
     }
 }
 
