@@ -1319,16 +1319,45 @@ TEST(Readers, AnAnodeOrWavelengthThatThePatternCannotTakeAsStatedIsSaid)
     User().Messages.clear();
 }
 
-TEST(ForeignAscii, NumbersWithADecimalCommaAreReadWhole)
+/// A definition of the start, step and wavelength after their keywords, and of one count to a line from "DATA" on.
+AsciiDefRec& KeywordDefinition()
 {
     AsciiDefRec& def = AsciiDefs[AsciiImport];
     def.DataBegin = "DATA";
     def.Items[StartAngleItem] = {true, 1, 8, "Start:"};
     def.Items[StepAngleItem] = {true, 1, 8, "Step:"};
     def.Items[WavelengthItem] = {true, 1, 8, "Lambda:"};
-    def.Items[DwellTimeItem] = {true, 1, 8, "Time:"};
     def.AngleOn = false;
     def.DataCol = 1;
+    return def;
+}
+
+// The wavelength item of a definition, as a wavelength of any other format: digits that give no number are said, where
+// the pattern took the anode's wavelength without a word.
+TEST(ForeignAscii, AWavelengthItemWhoseDigitsGiveNoNumberIsSaid)
+{
+    KeywordDefinition();
+    for (const auto& [stated, unread, wavelength] :
+         {std::tuple("~1.5406", "~1.5406", 0.0), {"1,5406", "", 1.5406}, {"none", "", 0.0}}) {
+        SCOPED_TRACE(stated);
+        User().Messages.clear();
+        const PatternFile file =
+            ReadForUser(WriteScratch("w.txt", "Start: 10\nStep: 0.5\nLambda: " + QByteArray(stated) +
+                                                  "\nDATA\n100\n400\n900\n16\n"),
+                        ForeignAscii, ReadPurpose::Loading);
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_EQ(file.UnreadWavelength, unread);
+        EXPECT_NEAR(file.Scans.at(0).Wavelength, wavelength, 1e-6);
+        EXPECT_EQ(User().Messages.join('\n').contains(QString("Its Wavelength [") + unread + "] can't be Read"),
+                  *unread != 0);
+    }
+    User().Messages.clear();
+}
+
+TEST(ForeignAscii, NumbersWithADecimalCommaAreReadWhole)
+{
+    AsciiDefRec& def = KeywordDefinition();
+    def.Items[DwellTimeItem] = {true, 1, 8, "Time:"};
     const PatternFile header = ReadPatternFile(
         WriteScratch("a.txt", "Start: 10,0\nStep: 0,5\nLambda: 1,5406\nTime: 2,5\nDATA\n1\n2\n3\n4\n"), ForeignAscii);
     ASSERT_TRUE(header) << int(header.Fault);
