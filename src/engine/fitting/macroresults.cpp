@@ -113,6 +113,11 @@ NumberedList<FitProfileRec> WithNetHeights()
 
 } // namespace
 
+bool ResultsToFile(CollectResults collect)
+{
+    return DestinationOf(collect) == Destination::File;
+}
+
 void OutputFitResults(CollectResults collect)
 {
     const Destination destination = DestinationOf(collect);

@@ -16,6 +16,9 @@ namespace kelo {
 /// Whether the step collects the results of all its patterns in the results file.
 enum class CollectResults { No, Yes };
 
+/// Whether the results go to the results file, as PeakCharOptions say where they go.
+bool ResultsToFile(CollectResults collect);
+
 /// A pattern with nothing measured still takes its place in the results file, with no items.
 void OutputFitResults(CollectResults collect);
 void OutputPaintResults(CollectResults collect);

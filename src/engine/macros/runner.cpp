@@ -23,6 +23,7 @@
 #include "engine/macros/steps.h"
 #include "engine/macros/strings.h"
 #include "engine/model/instrument.h"
+#include "engine/model/macros.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
@@ -81,7 +82,10 @@ void RunMacroOnFileList(const PatternSources& files)
     }
     ShowFilePosition(0, 0);
 
-    // The user is in charge of that window, and answers its questions.
+    // The user is in charge of that window, and answers its questions. It lists the results as the step that collected
+    // them measured them.
+    if (MacroRun.Collecting)
+        PeakCharOptions = *MacroRun.Collecting;
     const QScopedValueRollback attended(MacroRunning, 0);
     ShowCharacterizationResults();
 }

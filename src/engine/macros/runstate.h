@@ -2,7 +2,11 @@
 
 // What the steps of a running macro share, beside MacroTask and MacroOptions.
 
+#include "engine/model/macros.h"
+
 #include <QStringList>
+
+#include <optional>
 
 namespace kelo {
 
@@ -12,6 +16,9 @@ struct MacroRunRec {
     QString CardLine;          ///< Its line whose turn it is.
     QStringList LeftUndone;    ///< Why files and steps were passed over.
     int ReasonsGiven = 0;      ///< How often a reason was noted, the same one again included.
+    /// The options of the first step that collected its results in the results file, whose list reads them as of its
+    /// kind: fitted profiles or painted peaks.
+    std::optional<PeakCharOptionsRec> Collecting;
 };
 
 inline MacroRunRec MacroRun;

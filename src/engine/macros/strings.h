@@ -48,6 +48,7 @@ constexpr ResText NoPeaksFound{621, "No Peaks Found [%1]"};
 constexpr ResText NothingToSave{40591, "Nothing to Save!"};
 constexpr ResText NoProfilesForSize{89420, "No Profile of [%1] is Fitted: No Size/Strain to Fit - Fit the Peak Profiles First!"};
 constexpr ResText NoPhasesToReport{89421, "No Phase of [%1] to Report: the Phase ID Report Lists the Reference Overlays of the Pattern - Overlay Its Phases First, by a Search/Match!"};
+constexpr ResText ResultsOfOtherKind{92400, "Characterization of [%1] Not Collected: a Run Collects the Results of One Kind, Fitted Profiles or Painted Peaks, as Its First Collecting Step Measured Them - Characterize One Way in a Macro!"};
 constexpr ResText NoPhasesToWeigh{89300, "No Phase of [%1] to Weigh: the Rapid-Assay Weighs the Reference Overlays - Overlay the Phases First, by a Search/Match or a Quantification File!"};
 
 // Editing.

@@ -214,6 +214,25 @@ TEST(MacroRunner, CollectsTheCharacterizationOfTheFilesOfToday)
     EXPECT_EQ(ListFilesByDate(FileAge::SinceYesterday).size(), 3U);
 }
 
+TEST(MacroRunner, CollectsOneKindOfCharacterizationAndSaysWhichStepsItLeftOut)
+{
+    WriteSilicon("a.dif");
+    WriteSilicon("b.dif", 0.1);
+    SelectFolderMask(PatternFormat::KeloAscii, WorkFolder + "*.dif");
+    QString results;
+    const ScopedHandler window(ShowWindow, [&](WindowId) { return !(results = CharacterizationText()).isEmpty(); });
+
+    // Fitted first, then painted: the list holds the fits, read as fits.
+    RunMacro({"[RANGE] 27.5/29.5", "[10015]", "[10006] 8, 0, 0, 0, 1, 1", "[10006] 8, 0, 0, 0, 0, 1"});
+    EXPECT_TRUE(results.contains("28.4") && results.contains("28.5")) << results;
+    EXPECT_TRUE(results.contains("[a.dif]") && results.contains("[b.dif]")) << results;
+    EXPECT_EQ(ReadFitResults().size(), 2U);
+    const QString messages = User().Messages.join('\n');
+    EXPECT_FALSE(messages.contains("Oops")) << messages;
+    EXPECT_TRUE(messages.contains("Characterization of [a.dif] Not Collected")) << messages;
+    EXPECT_TRUE(messages.contains("Characterization of [b.dif] Not Collected")) << messages;
+}
+
 TEST(MacroRunner, ACharacterizedPatternWithoutPeaksKeepsItsLineInTheResults)
 {
     WriteSilicon("a.dif");

@@ -168,11 +168,20 @@ void CharacterizeByPaint(CollectResults collect)
 }
 
 /// Whether a peak was measured: a pattern of which nothing was is work left undone, though its empty results are kept.
+/// The results file holds one kind of results, which its list reads them as: a step of the other kind measures the
+/// pattern all the same, and collects nothing.
 bool Characterize(const QString& text)
 {
     if (!ReadStepValues(Task::Characterize, text, SetTaskCharacterize))
         return false;
-    const CollectResults collect = MacroRun.OverFileList ? CollectResults::Yes : CollectResults::No;
+    const bool collecting = MacroRun.OverFileList && ResultsToFile(CollectResults::Yes);
+    const bool otherKind =
+        collecting && MacroRun.Collecting && MacroRun.Collecting->CharProfileFit != PeakCharOptions.CharProfileFit;
+    if (otherKind)
+        LeaveUndone(ResTextSub(Str::ResultsOfOtherKind, CurrentScan.FileName));
+    else if (collecting && !MacroRun.Collecting)
+        MacroRun.Collecting = PeakCharOptions;
+    const CollectResults collect = MacroRun.OverFileList && !otherKind ? CollectResults::Yes : CollectResults::No;
     if (PeakCharOptions.CharProfileFit) {
         CharacterizeByFit(collect);
         return HasMeasuredFits();
