@@ -27,7 +27,7 @@ void MentionOmissions(const QString& path, const PatternFile& file)
     const QStringList omissions = ReadOmissions(path, file);
     for (const QString& text : omissions)
         FaultMsg(text, Msg::Exclamation);
-    for (const QString& note : {ReadStepNote(path, file), ReadAnodeNote(path, file)})
+    for (const QString& note : {ReadStepNote(path, file), ReadAnodeNote(path, file), ReadRangeNote(path, file)})
         if (!note.isEmpty())
             IsInteractive() ? ShowMsg(note, Msg::Information) : ShowStatus(Status::Logged, note);
 }
@@ -83,6 +83,16 @@ QString ReadStepNote(const QString& path, const PatternFile& file)
     return ResTextSub(Str::Reading, FilePart(path)) + '\n' +
            ResTextSub(Str::StepMadeEven, QString::number(file.Even->PointsInFile),
                       QString::number(file.Even->PointsRead), FormatNum(file.Even->Step, 4));
+}
+
+QString ReadRangeNote(const QString& path, const PatternFile& file)
+{
+    const std::optional<RangeDoubt>& doubt = file.Range;
+    if (!doubt)
+        return {};
+    return ResTextSub(Str::Reading, FilePart(path)) + '\n' +
+           ResTextSub(Str::RangeContradicted, FormatNum(doubt->StatedEnd, 3), FormatNum(doubt->Step, 4),
+                      FormatNum(doubt->End, 3));
 }
 
 PatternFile ReadForUser(const QString& path, PatternFormat format, ReadPurpose purpose)

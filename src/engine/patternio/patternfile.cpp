@@ -146,6 +146,7 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
             if (file.Scans.empty()) {
                 file.UnreadWavelength = scan.UnreadWavelength;
                 file.Anode = AnodeDoubtOf(scan);
+                file.Range = RangeDoubtOf(scan);
             }
             NameAfterFile(scan.Header, path, found);
             const ReadFault fault = FaultOf([&] { file.Scans.push_back(Store(std::move(scan))); });

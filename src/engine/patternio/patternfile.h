@@ -37,6 +37,8 @@ struct PatternFile {
     QString UnreadWavelength;
     /// Of the first scan: what its file says of its anode or wavelength that the scan cannot take as it stands.
     std::optional<AnodeDoubt> Anode;
+    /// Of the first scan: a header whose end of the scan is not where the points at its step end.
+    std::optional<RangeDoubt> Range;
 
     explicit operator bool() const { return Fault == ReadFault::None; }
 };

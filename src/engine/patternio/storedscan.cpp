@@ -86,6 +86,19 @@ std::optional<AnodeDoubt> AnodeDoubtOf(const RawScan& scan)
     return AnodeDoubt{Contradicts, AnodeTable[anode].Symbol, scan.Wavelength, taken};
 }
 
+std::optional<RangeDoubt> RangeDoubtOf(const RawScan& scan)
+{
+    constexpr double Within = 1.01; // steps: some writers give the end of the last step's interval
+    const auto points = qint64(scan.Values.size());
+    if (!std::isfinite(scan.StatedEnd) || points < 2 || points > MaxScanPoints || scan.PointsStated > 0 ||
+        scan.CutAfter || scan.UnevenPoints > 0)
+        return std::nullopt;
+    const double end = scan.Start + double(points - 1) * scan.Step;
+    if (!(std::abs(end - scan.StatedEnd) > Within * std::abs(scan.Step)))
+        return std::nullopt;
+    return RangeDoubt{scan.StatedEnd, std::abs(scan.Step), end};
+}
+
 void CheckAngles(const RawScan& scan)
 {
     const double points =

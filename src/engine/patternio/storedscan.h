@@ -33,6 +33,17 @@ struct AnodeDoubt {
 /// What the scan's anode and wavelength leave in doubt; none where the file states them alike, or states neither.
 std::optional<AnodeDoubt> AnodeDoubtOf(const RawScan& scan);
 
+/// A header whose end of the scan is not where its points at its step end.
+struct RangeDoubt {
+    double StatedEnd = 0; ///< degrees, as the header gives it
+    double Step = 0;      ///< degrees
+    double End = 0;       ///< degrees, of the last point
+};
+
+/// None where the points end at the end that the header gives, within a step, or where the file says of its own that
+/// it holds fewer points than its header gives.
+std::optional<RangeDoubt> RangeDoubtOf(const RawScan& scan);
+
 /// Whether the import options apply: they do not to the program's own files, nor to a definition with its own factors.
 bool IsInstrumentFormat(PatternFormat format);
 

@@ -1319,6 +1319,43 @@ TEST(Readers, AnAnodeOrWavelengthThatThePatternCannotTakeAsStatedIsSaid)
     User().Messages.clear();
 }
 
+// A header whose end of the scan is not where the points at its step end, as a step mistyped, leaves every angle of the
+// pattern in doubt: it is said. An end within a step, as of the last step's interval, a descending scan that gives its
+// step without its sign, and a file that says of its own that it holds fewer points say nothing of it.
+TEST(Readers, AHeaderWhoseEndIsNotWhereThePointsEndIsSaid)
+{
+    const auto rint = [](const QByteArray& range) {
+        return "*TYPE = Raw\n*BEGIN\n" + range + "100, 400, 900, 16\n*END\n*EOF\n";
+    };
+    const QByteArray document = "<QLV><Pattern id=\"S\"><ScanTrace><StartAngle>10</StartAngle><EndAngle>11.5"
+                                "</EndAngle><AngleStep>0.25</AngleStep><Data>100 400 900 16</Data></ScanTrace>"
+                                "</Pattern></QLV>";
+    const std::tuple<const char*, QByteArray, QString> files[] = {
+        {"step.asc", rint("*START = 10\n*STOP = 11.5\n*STEP = 0.25\n*COUNT = 4\n"),
+         "Its Header Gives the Scan an End of 11.5°, but Its Points at a Step of 0.25° End at 10.75°"},
+        {"below.asc", rint("*START = 10\n*STOP = 2\n*STEP = 0.5\n"),
+         "Its Header Gives the Scan an End of 2.0°, but Its Points at a Step of 0.5° End at 11.5°"},
+        {"a.xml", document,
+         "Its Header Gives the Scan an End of 11.5°, but Its Points at a Step of 0.25° End at 10.75°"},
+        {"sound.asc", rint("*START = 10\n*STOP = 11.5\n*STEP = 0.5\n*COUNT = 4\n"), ""},
+        {"interval.asc", rint("*START = 10\n*STOP = 12\n*STEP = 0.5\n"), ""},
+        {"down.asc", rint("*START = 11.5\n*STOP = 10\n*STEP = 0.5\n*COUNT = 4\n"), ""},
+        {"short.asc", rint("*START = 10\n*STOP = 13.5\n*STEP = 0.5\n*COUNT = 8\n"), ""},
+    };
+    for (const auto& [name, content, said] : files) {
+        SCOPED_TRACE(name);
+        User().Messages.clear();
+        const PatternFile file = ReadForUser(WriteScratch(name, content), PatternFormat::All, ReadPurpose::Loading);
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_THAT(file.Scans.at(0).Scan.Counts, testing::UnorderedElementsAre(100, 400, 900, 16));
+        EXPECT_EQ(file.Range.has_value(), !said.isEmpty());
+        EXPECT_EQ(User().Messages.filter("Its Header Gives the Scan an End"),
+                  said.isEmpty() ? QStringList() : QStringList{"Reading [" + QString(name) + "]\n" + said})
+            << User().Messages.join(" / ").toStdString();
+    }
+    User().Messages.clear();
+}
+
 /// A definition of the start, step and wavelength after their keywords, and of one count to a line from "DATA" on.
 AsciiDefRec& KeywordDefinition()
 {

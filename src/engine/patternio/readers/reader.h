@@ -54,6 +54,8 @@ struct RawScan {
     /// The number of points in the file, where their angles stepped unevenly and were interpolated onto an even step;
     /// 0 when they lay on one.
     qint64 UnevenPoints = 0;
+    /// The last angle that the file's header gives the scan, where it gives one apart from its start and step.
+    double StatedEnd = NoAngle;
     /// Whether the file ends within a further scan, of which too little is left to read.
     bool CutAfter = false;
     QString AnodeName;     ///< A symbol or an atomic number.

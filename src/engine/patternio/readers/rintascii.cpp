@@ -115,8 +115,10 @@ RawScans Read(const Source& source)
         if (held > stated[i] && withDecimals[i] && qint64(withDecimals[i]->size()) == stated[i])
             scans[i].Values = std::move(*withDecimals[i]);
         scans[i].NoteStated(stated[i], qint64(scans[i].Values.size()));
-        if (ends[i])
+        if (ends[i]) {
             scans[i].FaceEnd(*ends[i]);
+            scans[i].StatedEnd = *ends[i];
+        }
     }
     return scans;
 }

@@ -136,6 +136,8 @@ RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
     // that stopped short is known by the points that it was to have.
     if (trace.Find("EndAngle") && steps > 0 && scan.Step != 0)
         scan.FaceEnd(end);
+    if (trace.Find("EndAngle"))
+        scan.StatedEnd = end;
     if (steps > 0 && std::abs((end - scan.Start) / steps - scan.Step) < 1e-6)
         scan.Spread(scan.Start, end);
     return scan;
