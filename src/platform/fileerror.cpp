@@ -9,6 +9,10 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace kelo {
 
 void ThrowFileNotFound(const QString& path)
@@ -29,11 +33,15 @@ void ThrowFileError(const QFileDevice& file, const QString& path)
 
 namespace {
 
-/// A missing folder, or one that takes no files.
+/// A missing folder, or one that takes no files. A folder that this user may not reach is not missing.
 void ThrowUnwritable(const QString& path)
 {
-    if (const QString folder = FolderPart(path); !folder.isEmpty() && !FolderExists(folder))
+    if (const QString folder = FolderPart(path); !folder.isEmpty() && !FolderExists(folder)) {
+        struct stat status {};
+        if (::stat(NativeName(folder).constData(), &status) != 0 && errno == EACCES)
+            throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorPermissionDenied, path));
         throw Error(ErrorNumber::PathNotFound, ResTextSub(Str::ErrorPathNotFound, path));
+    }
     if (!CanWriteFile(path))
         throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorPermissionDenied, path));
 }
@@ -50,6 +58,14 @@ void ThrowWriteError(const QString& reason, const QString& path)
 {
     ThrowUnwritable(path);
     throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(path));
+}
+
+void ThrowSystemError(int error, const QString& path)
+{
+    const ErrorNumber number = error == EACCES || error == EPERM ? ErrorNumber::PathAccess
+                               : error == ENOENT                 ? ErrorNumber::PathNotFound
+                                                                 : ErrorNumber::DeviceIO;
+    throw Error(number, QString::fromLocal8Bit(std::strerror(error)) + SpInBrackets(path));
 }
 
 } // namespace kelo

@@ -18,4 +18,8 @@ namespace kelo {
 /// The same, with the system's reason for any other failure.
 [[noreturn]] void ThrowWriteError(const QString& reason, const QString& path);
 
+/// For a call of the system on `path` that failed for `error`, in the system's words, whatever the rights of its
+/// folder.
+[[noreturn]] void ThrowSystemError(int error, const QString& path);
+
 } // namespace kelo

@@ -20,8 +20,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -338,19 +340,83 @@ bool MakeFolder(const QString& path)
 
 namespace {
 
-int RemoveOne(const char* path, const struct stat*, int, struct FTW*)
+constexpr int OpenFolders = 16;
+
+/// What a walk through a tree stopped at, and why; the walk takes no other argument.
+thread_local QByteArray StoppedAt;
+thread_local int StoppedBy = 0;
+
+int Stop(const char* path, int error)
 {
-    return ::remove(path);
+    StoppedAt = path;
+    StoppedBy = error;
+    return -1;
+}
+
+/// Why a folder that the walk could not read cannot be read.
+int UnreadableBecause(const char* path)
+{
+    DIR* dir = ::opendir(path);
+    if (!dir)
+        return errno;
+    ::closedir(dir);
+    return EACCES;
+}
+
+int RemoveOne(const char* path, const struct stat*, int type, struct FTW*)
+{
+    if (::remove(path) == 0)
+        return 0;
+    // A folder that could not be read still holds what it held: that is why it stays.
+    return Stop(path, type == FTW_DNR ? UnreadableBecause(path) : errno);
+}
+
+/// Whether the file system keeps a file or folder as it is whoever asks: marked immutable, or to be appended to only.
+bool FixedInPlace(const char* path, bool folder)
+{
+    const int handle = ::open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (handle < 0)
+        return false;
+    int flags = 0;
+    const bool fixed = ::ioctl(handle, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+    ::close(handle);
+    return fixed;
+}
+
+int CheckOne(const char* path, const struct stat*, int type, struct FTW*)
+{
+    if (type == FTW_DNR)
+        return Stop(path, UnreadableBecause(path));
+    // A folder whose names may not be removed: by no one where it is fixed in place, else by this user; a file that
+    // is fixed in place.
+    if (type == FTW_D && (FixedInPlace(path, true) || ::access(path, W_OK | X_OK) != 0))
+        return Stop(path, FixedInPlace(path, true) ? EPERM : errno);
+    if (type == FTW_F && FixedInPlace(path, false))
+        return Stop(path, EPERM);
+    return 0;
 }
 
 } // namespace
 
-bool RemoveFolderTree(const QString& path)
+bool RemoveFolderTree(const QString& path, QString* stoppedAt)
 {
     // Deepest first, by the system's own names, and a link as itself: a name that is no UTF-8 goes too, and nothing
     // that a link names is reached.
-    constexpr int OpenFolders = 16;
-    return ::nftw(NativeName(path).constData(), RemoveOne, OpenFolders, FTW_DEPTH | FTW_PHYS) == 0;
+    if (::nftw(NativeName(path).constData(), RemoveOne, OpenFolders, FTW_DEPTH | FTW_PHYS) == 0)
+        return true;
+    if (stoppedAt)
+        *stoppedAt = StoppedAt.isEmpty() ? path : QFile::decodeName(StoppedAt);
+    errno = StoppedAt.isEmpty() ? errno : StoppedBy;
+    return false;
+}
+
+QString FirstUnremovable(const QString& path, int& error)
+{
+    StoppedAt.clear();
+    if (::nftw(NativeName(path).constData(), CheckOne, OpenFolders, FTW_PHYS) == 0)
+        return {};
+    error = StoppedAt.isEmpty() ? errno : StoppedBy;
+    return StoppedAt.isEmpty() ? path : QFile::decodeName(StoppedAt);
 }
 
 bool OnLocalDisk(const char* nativeName)

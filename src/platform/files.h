@@ -49,8 +49,13 @@ bool RenameEntry(const QString& from, const QString& to);
 /// Creates a folder with those above it. True when this call created it.
 bool MakeFolder(const QString& path);
 /// Removes a folder and all that it holds, also names whose bytes are no UTF-8; a link in it goes itself, never what it
-/// names. False, with errno set, when something cannot be removed.
-bool RemoveFolderTree(const QString& path);
+/// names. False, with errno set to the reason and `stoppedAt` naming what stayed, when something cannot be removed.
+bool RemoveFolderTree(const QString& path, QString* stoppedAt = nullptr);
+
+/// The first name in a folder's tree at which a removal of the tree by this user would stop, with the reason in
+/// `error`: a folder that cannot be read or whose names may not be removed, or a file that no one may remove. Empty
+/// where none.
+QString FirstUnremovable(const QString& path, int& error);
 
 /// Moves a file into the desktop's trash: the path it has there, or empty when no trash takes it, which leaves it
 /// where it was.

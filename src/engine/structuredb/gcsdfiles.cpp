@@ -193,6 +193,18 @@ QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
         paths << GcsdPartPath(gcsdPath, kind);
     paths << GcsdPartPath(gcsdPath, GcsdPart::Log) << QDir::cleanPath(CSDStructFolder(gcsdPath))
           << GcsdPartPath(gcsdPath, GcsdPart::Directory);
+    // A folder in the structure folder that the removal could not take is named with its reason before anything is
+    // removed, where it would have stopped the removal half-way.
+    bool looked = false;
+    const auto lookForStops = [&] {
+        if (const QString folder = QDir::cleanPath(CSDStructFolder(gcsdPath));
+            !looked && QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
+            int error = 0;
+            if (const QString stop = FirstUnremovable(folder, error); !stop.isEmpty())
+                ThrowSystemError(error, stop);
+        }
+        looked = true;
+    };
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())
@@ -201,11 +213,14 @@ QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
         // it names.
         if (QString inTrash; toTrash && QFile::moveToTrash(path, &inTrash)) {
             trashed << inTrash;
-        } else if (info.isDir() && !info.isSymLink()) {
+            continue;
+        }
+        lookForStops();
+        if (info.isDir() && !info.isSymLink()) {
             // A structure file whose name is no UTF-8 goes with the others, where it kept the folder, and so the
             // database, from ever being deleted, with "Unknown error".
-            if (!RemoveFolderTree(path))
-                ThrowWriteError(QString::fromLocal8Bit(std::strerror(errno)), path);
+            if (QString stop; !RemoveFolderTree(path, &stop))
+                ThrowSystemError(errno, stop);
         } else if (QFile part(path); !part.remove()) {
             ThrowFileError(part, path);
         }

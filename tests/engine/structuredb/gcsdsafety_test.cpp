@@ -35,6 +35,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <limits>
 #include <linux/fs.h>
 #include <numeric>
@@ -129,14 +130,25 @@ protected:
     /// message of the Error that it threw, or empty.
     static QString RunWithFileLimit(rlim_t limit, const std::function<void()>& work)
     {
+        return RunInChild(
+            [limit] {
+                std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit then fails with EFBIG
+                const rlimit small{limit, limit};
+                return setrlimit(RLIMIT_FSIZE, &small) == 0;
+            },
+            work);
+    }
+
+    /// Runs the work in a child, after `prepare`; the answer is the message of the Error that it threw, or empty.
+    static QString RunInChild(const std::function<bool()>& prepare, const std::function<void()>& work)
+    {
         int pipe[2];
         EXPECT_EQ(::pipe(pipe), 0);
         const pid_t child = fork();
         if (child == 0) {
             ::close(pipe[0]);
-            std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit then fails with EFBIG
-            const rlimit small{limit, limit};
-            setrlimit(RLIMIT_FSIZE, &small);
+            if (!prepare())
+                _exit(2);
             QByteArray message;
             try {
                 work();
@@ -1517,6 +1529,83 @@ TEST_F(GcsdSafety, ADeletionKilledAtAnyMomentLeavesTheDatabaseListedToBeDeletedA
         EXPECT_FALSE(anyLeft() || QFileInfo::exists(CSDPartPath(path, 1))) << delay << " us";
     }
     EXPECT_GT(stopped, 0);
+}
+
+TEST_F(GcsdSafety, ADeletionThatAFolderStopsNamesItsCauseAndTakesNothing)
+{
+    // A folder inside the structure folder that this user may not change, or not read, or that no one may change.
+    // Run as a user whom the rights bind, where the test runs as the superuser.
+    constexpr uid_t Nobody = 65534;
+    struct Case {
+        const char* Lock;
+        mode_t Mode;
+        bool Immutable;
+        const char* Cause;
+        const char* Named;
+    };
+    const Case cases[] = {
+        {"a folder that may not be changed", 0555, false, "Permission denied", "inner"},
+        {"a folder that may not be read", 0, false, "Permission denied", "inner"},
+        {"a folder that no one may change", 0755, true, "Operation not permitted", "inner"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Lock);
+        const QString path = Filled("locked.csd", 2);
+        const QString inner = CSDStructFolder(path) + "inner";
+        ASSERT_TRUE(QDir().mkpath(inner));
+        SaveBytes(inner + "/kept.txt", "the user's");
+        const auto before = Contents(path);
+        const bool root = ::geteuid() == 0;
+        if (root && !c.Immutable) {
+            // The other user reaches the database's folder, and it is theirs.
+            for (QString above = QDir::cleanPath(RefDbPaths.CsdFolder); above != "/"; above = QFileInfo(above).path()) {
+                if (!(QFileInfo(above).permissions() & QFileDevice::ExeOther)) {
+                    ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0755), 0);
+                }
+            }
+            ASSERT_EQ(std::system(("chown -R 65534:65534 '" + RefDbPaths.CsdFolder + "'").toUtf8().constData()), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(inner).constData(), c.Mode), 0);
+        if (c.Immutable && !SetImmutable(inner, true)) {
+            std::cout << "[  SKIPPED ] the file system or the rights of the test keep no folder from change\n";
+            DeleteGcsd(path, false);
+            continue;
+        }
+        const QString told =
+            RunInChild([&] { return !root || c.Immutable || ::setresuid(Nobody, Nobody, Nobody) == 0; },
+                       [&] { DeleteGcsd(path, false); });
+        ::chmod(QFile::encodeName(inner).constData(), 0755);
+        if (c.Immutable)
+            SetImmutable(inner, false);
+        EXPECT_EQ(told, QString(c.Cause) + " [" + CSDStructFolder(path) + c.Named + "]");
+        EXPECT_TRUE(Contents(path) == before) << "nothing of the database is taken";
+        DeleteGcsd(path, false);
+    }
+}
+
+TEST_F(GcsdSafety, ADatabaseInAFolderThatTheUserMayNotEnterIsNotCalledMissing)
+{
+    constexpr uid_t Nobody = 65534;
+    const QString path = Filled("closed.csd", 1);
+    // The folder above the database's, which the user may not enter.
+    const QString folder = QFileInfo(QDir::cleanPath(RefDbPaths.CsdFolder)).path();
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        // The other user reaches the folders above it, which stay the superuser's.
+        for (QString above = QFileInfo(folder).path(); above != "/"; above = QFileInfo(above).path()) {
+            if (!(QFileInfo(above).permissions() & QFileDevice::ExeOther)) {
+                ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0755), 0);
+            }
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+    const QString told = RunInChild([&] { return !root || ::setresuid(Nobody, Nobody, Nobody) == 0; },
+                                    [&] {
+                                        AddCSDPhase(path, Salt(6), {"added", "Na Cl"});
+                                    });
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_THAT(told.toStdString(), testing::StartsWith("Permission denied ["));
+    EXPECT_EQ(ReadGcsdDirectory(path).size(), 1U);
 }
 
 TEST_F(GcsdSafety, ADatabaseWhoseStructureFolderHoldsANameOfNoUtf8IsDeletedWhole)
