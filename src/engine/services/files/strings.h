@@ -14,6 +14,7 @@ constexpr ResText InvalidFilenameSpec{30142, "Invalid Filename Specification!"};
 constexpr ResText CantFind{30146, "Can't Find [%1]"};
 constexpr ResText UpdateNote{40014, "Update note in [%1]"};
 constexpr ResText NoProfilesInRange{40015, "[%1] has no profiles within the range of this pattern!"};
+constexpr ResText NoPeaksInPatternRange{92401, "[%1] has no peaks within the range of this pattern!"};
 constexpr ResText PresetOutOfRange{88921, "Preset [%1]: Value(s) %2 Out of Range, Left as They Were"};
 
 // The activity log

@@ -97,6 +97,33 @@ TEST(PeakFile, OfAListKeptFromAnotherPatternNamesThatPatternAndReadsBackAsItsPea
     EXPECT_TRUE(PeakListKeptFrom.isEmpty());
 }
 
+TEST(PeakFile, OfAnotherPatternWhoseRangeItLiesBeyondIsRefusedAndTheListStays)
+{
+    // As a file renamed after this pattern, or one of another pattern beside it by the same name, may be.
+    ShowSampleScan();
+    const float beyond = CurrentScan.EndAngle + 10;
+    PeakList = {PeakRec{.TwoTheta = beyond, .Height = 700}, PeakRec{.TwoTheta = 26.5F, .Height = 500, .Tag = 1}};
+    PaintList = {PaintRec{.LeftAngle = beyond, .RightAngle = beyond + 1}};
+    ASSERT_TRUE(SavePeakFile(Scratch("other.pks")));
+    PeakList = {PeakRec{.TwoTheta = 20.5F, .Height = 900}};
+    PaintList.Clear();
+    PeakList = {PeakRec{.TwoTheta = beyond, .Height = 700}, PeakRec{.TwoTheta = 20.5F, .Height = 600}};
+    ASSERT_TRUE(SavePeakFile(Scratch("partly.pks")));
+    PeakList = {PeakRec{.TwoTheta = beyond, .Height = 700, .Tag = 1}};
+    ASSERT_TRUE(SavePeakFile(Scratch("scans.pks")));
+    const NumberedList<PeakRec> own{PeakRec{.TwoTheta = 20.5F, .Height = 900}};
+    PeakList = own;
+
+    EXPECT_FALSE(ReadPeakFile(Scratch("other.pks")));
+    EXPECT_EQ(User().LastMessage(), "[other.pks] has no peaks within the range of this pattern!");
+    EXPECT_EQ(PeakList, own);
+    // Peaks partly within the scan, and those of overlaid scans alone, are read as they stand.
+    ASSERT_TRUE(ReadPeakFile(Scratch("partly.pks")));
+    EXPECT_EQ(PeakList.Count(), 2);
+    ASSERT_TRUE(ReadPeakFile(Scratch("scans.pks")));
+    EXPECT_EQ(PeakList.Count(), 1);
+}
+
 TEST(FitFile, HasItsFixedLayoutAndNeedsAPatternThatCoversIt)
 {
     ShowSampleScan();
