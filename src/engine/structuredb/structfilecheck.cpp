@@ -240,7 +240,9 @@ bool AllUncertaintiesAgree(const FileFigures& file, const GcsdEntry& entry, cons
 }
 
 /// Whether the elements and their amounts of the entry are those of its atoms: the six lightest, or fewer where
-/// atoms left out of the calculation when it was stored count now.
+/// atoms left out of the calculation when it was stored count now. An amount is no more than its atoms give; it is
+/// less, down to 0 or below, where their occupancies were 0 or negative when it was stored, as the record keeps them
+/// unsigned.
 bool AmountsAgree(const GcsdEntry& entry, const Structure& phase)
 {
     const std::map<int, double> amounts = CellElementAmounts(phase);
@@ -256,8 +258,8 @@ bool AmountsAgree(const GcsdEntry& entry, const Structure& phase)
         }
         while (from != amounts.end() && from->first < z)
             ++from;
-        if (ended || from == amounts.end() || from->first != z || !(entry.Amounts[k] > 0) ||
-            entry.Amounts[k] > from->second + AmountTolerance * std::max(1.0, from->second))
+        if (ended || from == amounts.end() || from->first != z ||
+            !(entry.Amounts[k] <= from->second + AmountTolerance * std::max(1.0, from->second)))
             return false;
         ++from;
     }

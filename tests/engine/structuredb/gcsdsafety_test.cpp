@@ -1721,5 +1721,36 @@ TEST_F(GcsdSafety, TheLogIsDatedByMonthDayAndYearAndIsNeverWrittenThroughALink)
     EXPECT_TRUE(QFileInfo(lockFile).isSymLink());
 }
 
+TEST_F(GcsdSafety, ARecordOfUnusualButSoundAtomsAgreesWithItsStructureFile)
+{
+    // Occupancies of 0 or below give an entry amounts of 0 or below, while the record keeps them unsigned; labels
+    // longer than the record keeps or beyond ASCII, and uncertainties that the file writes as 0 or in fewer decimals.
+    const QString path = CsdFile("unusual.csd");
+    CreateGcsd(path, 1);
+    const std::vector<std::pair<const char*, std::function<void(Structure&)>>> cases = {
+        {"occupancy 0", [](Structure& s) { s.Atoms[2].Occupancy = 0; }},
+        {"negative occupancy", [](Structure& s) { s.Atoms[2].Occupancy = -0.5F; }},
+        {"long label", [](Structure& s) { s.Atoms[1].Label = "Na1a2"; }},
+        {"label beyond ASCII", [](Structure& s) { s.Atoms[1].Label = QString::fromUtf8("N\u00e4\u00df"); }},
+        {"negative uncertainty", [](Structure& s) { s.Atoms[1].OccEsd = -1; }},
+        {"cell uncertainties", [](Structure& s) { s.Cell.Esd = {0.00012F, 0, 0, 0, 0.013F, 0}; }},
+        {"large uncertainty",
+         [](Structure& s) {
+             s.Atoms[1].XyzEsd = {123.456F, 0, 0};
+         }},
+    };
+    for (const auto& [what, change] : cases) {
+        Structure s = Halite();
+        s.Header.PrintEsd = true;
+        change(s);
+        AddCSDPhase(path, s, {what, "Na Cl", "a source", "a note"});
+    }
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    ASSERT_EQ(entries.size(), cases.size());
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        EXPECT_EQ(StructFileDisagreement(path, entries[k], ReadGcsdStructure(path, entries[k])), std::nullopt)
+            << cases[k].first;
+}
+
 } // namespace
 } // namespace kelo
