@@ -12,6 +12,7 @@ constexpr ResText AutoTestOtherTypes{30019, "Would you like to auto-test other f
 constexpr ResText NoFileInDataFolder{30137, "No File Found in Data Folder!"};
 constexpr ResText OldScansLeftOut{88631, "Scans of [%1] Not Found or Unreadable, Left Out with Their %3 Peaks: %2"};
 constexpr ResText OldPaintsLeftOut{88960, "%1 Painted Areas of [%2] Left Out: They Lie Beyond Its Scan"};
+constexpr ResText OldPeaksLeftOut{92402, "%1 Peaks of [%2] Left Out: They Lie Beyond Its Scan"};
 constexpr ResText FileLoadedIntoKelo{30252, "!!! File Loaded into Kelo..."};
 constexpr ResText Reading{40059, "Reading [%1]"};
 constexpr ResText ConvertScanToAnode{40353, "[%1] Scanned in Anode %2 - Convert to %3?"};

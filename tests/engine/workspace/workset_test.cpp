@@ -348,6 +348,12 @@ TEST(WorkSet, AnEarlierOneTellsOfThePaintedAreasThatItsScanDoesNotReach)
     EXPECT_TRUE(PaintList.Empty());
     EXPECT_EQ(PeakList.Count(), 1);
     EXPECT_EQ(User().LastMessage(), "1 Painted Areas of [old.sav] Left Out: They Lie Beyond Its Scan");
+
+    // Nor does it lend the pattern peaks of a scan that its file no longer holds.
+    ASSERT_TRUE(ReadSaveFile(WriteScratch("old.sav", G5Bytes({"old.qlv"}, {{28.5F}, {61.5F}, {75}}))));
+    ASSERT_EQ(PeakList.Count(), 1);
+    EXPECT_EQ(PeakList[1].TwoTheta, 28.5F);
+    EXPECT_EQ(User().LastMessage(), "2 Peaks of [old.sav] Left Out: They Lie Beyond Its Scan");
 }
 
 TEST(WorkSet, AnEarlierOneWithoutItsScanDoesNotLendItsPeaksToAnother)

@@ -99,6 +99,11 @@ void TakeResultsOf(OldWork& work, const std::vector<int>& tags, const QString& p
     work.Paints.RemoveIf([&](const PaintRec& paint) { return !onScan(paint.LeftAngle) || !onScan(paint.RightAngle); });
     if (const int beyond = painted - work.Paints.Count(); beyond > 0)
         MsgNote(ResTextSub(Str::OldPaintsLeftOut, QString::number(beyond), FilePart(path)));
+    // So is a peak of the pattern: the file that the work names may since hold another measurement.
+    if (const int beyond =
+            work.Peaks.RemoveIf([&](const PeakRec& peak) { return peak.Tag == 0 && !onScan(peak.TwoTheta); });
+        beyond > 0)
+        MsgNote(ResTextSub(Str::OldPeaksLeftOut, QString::number(beyond), FilePart(path)));
     PeakList = work.Peaks;
     PaintList = work.Paints;
     FitProfile = work.Profiles;
