@@ -22,7 +22,8 @@ int ReadFiles(const QStringList& paths)
                 "%s\trefused\t%s\n", qPrintable(path),
                 qPrintable(noneFits ? UnableToReadText(path) : ReadErrorMessage(file.Fault, path, file.Format)));
         QStringList notes = ReadOmissions(path, file);
-        notes << ReadStepNote(path, file) << ReadAnodeNote(path, file) << ReadRangeNote(path, file);
+        notes << ReadStepNote(path, file) << ReadAnodeNote(path, file) << ReadRangeNote(path, file)
+              << ReadCountingNote(path, file);
         for (const QString& note : notes)
             if (!note.isEmpty())
                 std::fprintf(stderr, "%s\tnote\t%s\n", qPrintable(path), qPrintable(QString(note).replace('\n', ": ")));

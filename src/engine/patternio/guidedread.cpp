@@ -27,7 +27,8 @@ void MentionOmissions(const QString& path, const PatternFile& file)
     const QStringList omissions = ReadOmissions(path, file);
     for (const QString& text : omissions)
         FaultMsg(text, Msg::Exclamation);
-    for (const QString& note : {ReadStepNote(path, file), ReadAnodeNote(path, file), ReadRangeNote(path, file)})
+    for (const QString& note :
+         {ReadStepNote(path, file), ReadAnodeNote(path, file), ReadRangeNote(path, file), ReadCountingNote(path, file)})
         if (!note.isEmpty())
             IsInteractive() ? ShowMsg(note, Msg::Information) : ShowStatus(Status::Logged, note);
 }
@@ -93,6 +94,18 @@ QString ReadRangeNote(const QString& path, const PatternFile& file)
     return ResTextSub(Str::Reading, FilePart(path)) + '\n' +
            ResTextSub(Str::RangeContradicted, FormatNum(doubt->StatedEnd, 3), FormatNum(doubt->Step, 4),
                       FormatNum(doubt->End, 3));
+}
+
+QString ReadCountingNote(const QString& path, const PatternFile& file)
+{
+    if (!file.Counting)
+        return {};
+    QStringList texts{ResTextSub(Str::Reading, FilePart(path))};
+    if (file.Counting->TimesStep)
+        texts << Str::NotTimesStep;
+    if (file.Counting->PerSecond)
+        texts << Str::NotPerSecond;
+    return texts.join('\n');
 }
 
 PatternFile ReadForUser(const QString& path, PatternFormat format, ReadPurpose purpose)

@@ -25,6 +25,9 @@ QString ReadAnodeNote(const QString& path, const PatternFile& file);
 /// The note of a read whose header gives the scan an end other than where its points end; empty for none.
 QString ReadRangeNote(const QString& path, const PatternFile& file);
 
+/// The note of a read whose scan gives no count time for the options of counting that are on; empty for none.
+QString ReadCountingNote(const QString& path, const PatternFile& file);
+
 /// Tries the formats that are not in `tried`, and adds the one that read the file. When none does, offers to show the
 /// file.
 PatternFile AutoTestFileTypes(const QString& path, QList<PatternFormat>& tried);

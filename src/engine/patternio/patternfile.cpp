@@ -149,6 +149,8 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
                 file.Range = RangeDoubtOf(scan);
             }
             NameAfterFile(scan.Header, path, found);
+            if (file.Scans.empty())
+                file.Counting = CountingUnappliedOf(scan);
             const ReadFault fault = FaultOf([&] { file.Scans.push_back(Store(std::move(scan))); });
             if (fault != ReadFault::None && file.Scans.empty()) // A later scan that is damaged is only left out.
                 throw Refusal{fault};

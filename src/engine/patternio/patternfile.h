@@ -39,6 +39,8 @@ struct PatternFile {
     std::optional<AnodeDoubt> Anode;
     /// Of the first scan: a header whose end of the scan is not where the points at its step end.
     std::optional<RangeDoubt> Range;
+    /// Of the first scan: the options of counting that it could not take, for want of a count time.
+    std::optional<CountingUnapplied> Counting;
 
     explicit operator bool() const { return Fault == ReadFault::None; }
 };

@@ -86,6 +86,18 @@ std::optional<AnodeDoubt> AnodeDoubtOf(const RawScan& scan)
     return AnodeDoubt{Contradicts, AnodeTable[anode].Symbol, scan.Wavelength, taken};
 }
 
+std::optional<CountingUnapplied> CountingUnappliedOf(const RawScan& scan)
+{
+    if (!IsInstrumentFormat(scan.Header.FormatCode) ||
+        (StepSeconds(scan.Header.DwellTime, scan.Step) > 0 && !scan.Header.DwellTimeUnstated))
+        return std::nullopt;
+    // Counts that the file gives per second are read as they stand.
+    const CountingUnapplied unapplied{OpenOptions.StepTimeScale, OpenOptions.ReadAsCps && !scan.CountsPerSecond};
+    if (!unapplied.TimesStep && !unapplied.PerSecond)
+        return std::nullopt;
+    return unapplied;
+}
+
 std::optional<RangeDoubt> RangeDoubtOf(const RawScan& scan)
 {
     constexpr double Within = 1.01; // steps: some writers give the end of the last step's interval

@@ -44,6 +44,16 @@ struct RangeDoubt {
 /// it holds fewer points than its header gives.
 std::optional<RangeDoubt> RangeDoubtOf(const RawScan& scan);
 
+/// The options of counting that a scan whose file gives no count time, or one of 0, cannot take: multiplying its counts
+/// by the time, or dividing them by it.
+struct CountingUnapplied {
+    bool TimesStep = false;
+    bool PerSecond = false;
+};
+
+/// None where the options that are on apply, or the import options do not apply to the scan's format.
+std::optional<CountingUnapplied> CountingUnappliedOf(const RawScan& scan);
+
 /// Whether the import options apply: they do not to the program's own files, nor to a definition with its own factors.
 bool IsInstrumentFormat(PatternFormat format);
 

@@ -45,6 +45,8 @@ constexpr ResText WavelengthOutside{92351, "Its Wavelength [%1 Å] Lies Outside 
 constexpr ResText AnodeUnknown{92352, "Its Anode [%1] is None That Kelo Knows, and It Gives No Wavelength: the Pattern Takes the Anode in Use"};
 constexpr ResText AnodeContradicted{92353, "It Names the Anode [%1], but Its Wavelength of %2 Å is Not That Anode's: the Pattern Takes the Wavelength"};
 constexpr ResText RangeContradicted{92355, "Its Header Gives the Scan an End of %1°, but Its Points at a Step of %2° End at %3°"};
+constexpr ResText NotTimesStep{92356, "It Gives No Count Time: Its Counts Are Not Multiplied by the Stepping Time"};
+constexpr ResText NotPerSecond{92357, "It Gives No Count Time: Its Counts Are Not Read as Counts Per Second"};
 constexpr ResText Adding{40060, "Adding [%1]"};
 constexpr ResText UnreadableScanId{40061, "(Unable to Read Scan ID)"};
 constexpr ResText AngleMultiplierApplied{40062, "Warning: Angular Multiplier Applied to Raw Data!"};

@@ -1356,6 +1356,46 @@ TEST(Readers, AHeaderWhoseEndIsNotWhereThePointsEndIsSaid)
     User().Messages.clear();
 }
 
+// The options to multiply the counts by the stepping time, or to read them per second, cannot act on a file that gives
+// no count time, which is taken as 1 s: its counts come in as they stand, and the read says so, where the user took
+// them for what was asked.
+TEST(Readers, OptionsOfCountingThatAFileWithoutACountTimeCannotTakeAreSaid)
+{
+    const auto rint = [](const QByteArray& header) {
+        return "*TYPE = Raw\n" + header +
+               "*BEGIN\n*START = 10\n*STEP = 0.5\n*COUNT = 4\n100, 400, 900, 16\n*END\n*EOF\n";
+    };
+    const QString times = "It Gives No Count Time: Its Counts Are Not Multiplied by the Stepping Time";
+    const QString perSecond = "It Gives No Count Time: Its Counts Are Not Read as Counts Per Second";
+    const QScopedValueRollback scale(OpenOptions.StepTimeScale);
+    const QScopedValueRollback cps(OpenOptions.ReadAsCps);
+    const std::tuple<const char*, QByteArray, bool, bool, QStringList> files[] = {
+        {"times.asc", rint(""), true, false, {times}},
+        {"persecond.asc", rint(""), false, true, {perSecond}},
+        {"both.asc", rint(""), true, true, {times, perSecond}},
+        {"given.asc", rint("*SPEED = 2\n"), true, true, {}},
+        {"cps.asc", rint("*YUNIT = cps\n"), false, true, {}},
+        {"off.asc", rint(""), false, false, {}},
+        {"columns.xy", "10 100\n10.5 400\n11 900\n11.5 16\n", true, false, {times}},
+    };
+    for (const auto& [name, content, timesStep, readAsCps, said] : files) {
+        SCOPED_TRACE(name);
+        OpenOptions.StepTimeScale = timesStep;
+        OpenOptions.ReadAsCps = readAsCps;
+        User().Messages.clear();
+        const PatternFile file = ReadForUser(WriteScratch(name, content), PatternFormat::All, ReadPurpose::Loading);
+        ASSERT_TRUE(file) << int(file.Fault);
+        const QStringList expected =
+            said.isEmpty() ? QStringList()
+                           : QStringList{(QStringList{"Reading [" + QString(name) + "]"} + said).join('\n')};
+        EXPECT_EQ(User().Messages.filter("No Count Time"), expected);
+        if (QString(name) != "given.asc") {
+            EXPECT_THAT(file.Scans.at(0).Scan.Counts, ElementsAre(100, 400, 900, 16));
+        }
+    }
+    User().Messages.clear();
+}
+
 /// A definition of the start, step and wavelength after their keywords, and of one count to a line from "DATA" on.
 AsciiDefRec& KeywordDefinition()
 {

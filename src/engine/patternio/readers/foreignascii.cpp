@@ -254,6 +254,8 @@ RawScans ReadAsciiImport(const Source& source)
     scan.Header.FileDate = ParseDate(items[DateTimeItem]);
     if (const double dwell = NumberInText(items[DwellTimeItem]); dwell != 0)
         scan.Header.DwellTime = ToFloat(dwell);
+    else
+        scan.Header.DwellTimeUnstated = true;
     scan.Id = RewritableId(def, lines, source.Bytes);
 
     const bool variableSteps = def.VariableSteps && def.AngleOn;

@@ -20,6 +20,7 @@ bool Matches(std::string_view bytes)
 RawScans Read(const Source& source)
 {
     RawScan scan{.Start = NoAngle};
+    scan.Header.DwellTimeUnstated = true; // until a &COUNT TIME gives it
     double factor = 1;
     int stated = -1;
     std::optional<double> end;
@@ -38,9 +39,10 @@ RawScans Read(const Source& source)
             scan.Header.TubeKV = ToInt(NumberIn(value));
         else if (label == "&GEN MA")
             scan.Header.TubeMA = ToInt(NumberIn(value));
-        else if (label == "&COUNT TIME")
+        else if (label == "&COUNT TIME") {
             scan.Header.DwellTime = ToFloat(NumberIn(value));
-        else if (label == "&FIRSTX")
+            scan.Header.DwellTimeUnstated = false;
+        } else if (label == "&FIRSTX")
             scan.Start = NumberIn(value);
         else if (label == "&STEP SIZE")
             scan.Step = NumberIn(value);

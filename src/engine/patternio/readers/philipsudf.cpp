@@ -28,6 +28,7 @@ std::string_view WithoutClosingMark(std::string_view value)
 RawScans Read(const Source& source)
 {
     RawScan scan;
+    scan.Header.DwellTimeUnstated = true; // until a ScanStepTime gives it
     std::vector<double> range;
     std::string_view printedStep;
     TextLines lines(source.Bytes);
@@ -54,8 +55,10 @@ RawScans Read(const Source& source)
             AppendNumbers(value, range);
         else if (key == "ScanStepSize")
             printedStep = value;
-        else if (key == "ScanStepTime")
+        else if (key == "ScanStepTime") {
             scan.Header.DwellTime = ToFloat(NumberIn(value));
+            scan.Header.DwellTimeUnstated = false;
+        }
     }
     // The start and the end; more numbers are those of a writer with a decimal comma, which this format, whose
     // values are separated by commas, cannot hold.

@@ -112,6 +112,8 @@ RawScans Read(const Source& source)
         scan.Header.Title = (id.empty() ? block.Name : id[0].Text).simplified();
         if (const double time = FirstNumber(block.First({"_pd_meas_step_count_time"})); time > 0)
             scan.Header.DwellTime = ToFloat(time);
+        else
+            scan.Header.DwellTimeUnstated = true;
         scan.Wavelength = NumberInText(Anywhere("_diffrn_radiation_wavelength", block, blocks));
         scan.AnodeName = Anywhere("_diffrn_source_target", block, blocks);
     }

@@ -35,9 +35,10 @@ void TakeKey(const KeyValue& line, bool speedIsRate, RawScan& scan)
         scan.Start = NumberIn(value);
     else if (key == "*STEP")
         scan.Step = NumberIn(value);
-    else if (key == "*SPEED")
+    else if (key == "*SPEED") {
         scan.Header.DwellTime = ToFloat(speedIsRate ? -NumberIn(value) : NumberIn(value));
-    else if (key == "*KV")
+        scan.Header.DwellTimeUnstated = false;
+    } else if (key == "*KV")
         scan.Header.TubeKV = ToInt(NumberIn(value));
     else if (key == "*MA")
         scan.Header.TubeMA = ToInt(NumberIn(value));
@@ -71,6 +72,7 @@ bool AppendCommaDecimals(std::string_view text, std::vector<double>& numbers)
 RawScans Read(const Source& source)
 {
     RawScan common{.Start = NoAngle};
+    common.Header.DwellTimeUnstated = true; // until a *SPEED gives it
     RawScans scans;
     std::vector<qint64> stated;              // the *COUNT of each scan
     std::vector<std::optional<double>> ends; // and its *STOP
