@@ -1247,6 +1247,14 @@ TEST(Readers, AStatedWavelengthThatCannotBeReadIsSaid)
          "SIETRONICS XRD SCAN\r10\r12\r0,5\rCu\r1,5406;1,5444\r1-2-99\r1\rOre\rSCANDATA\r100\r\r400\r900\r16\r\r", "",
          1.5406},
         {"b.xy", "_WL1=1.5406\n10 100\n10.5 400\n11 900\n11.5 16\n", "", 1.5406},
+        {"a.cif",
+         "data_x\n_diffrn_radiation_wavelength ~1.5406\n_pd_meas_2theta_range_min 10\n_pd_meas_2theta_range_inc 0.5\n"
+         "loop_\n_pd_meas_counts_total\n100 400 900 16\n",
+         "~1.5406", 0},
+        {"b.cif",
+         "data_x\n_diffrn_radiation_wavelength 1.5406(1)\n_pd_meas_2theta_range_min 10\n_pd_meas_2theta_range_inc "
+         "0.5\nloop_\n_pd_meas_counts_total\n100 400 900 16\n",
+         "", 1.5406},
         {"c.xy", "_WL1=none\n10 100\n10.5 400\n11 900\n11.5 16\n", "", 0},
     };
     for (const auto& [name, content, unread, wavelength] : files) {

@@ -248,8 +248,7 @@ RawScans ReadAsciiImport(const Source& source)
     std::array<QString, AsciiItemCount> items;
     std::ranges::transform(def.Items, items.begin(), [&](const AsciiItemRec& item) { return HeaderItem(item, lines); });
     RawScan scan{.AnodeName = items[AnodeItem]};
-    const QByteArray wavelength = items[WavelengthItem].toUtf8();
-    scan.StateWavelength({wavelength.constData(), size_t(wavelength.size())}); // which notes digits that give no number
+    scan.StateWavelength(items[WavelengthItem]); // which notes digits that give no number
     scan.Header.Title = items[ScanIdItem];
     scan.Header.FileDate = ParseDate(items[DateTimeItem]);
     if (const double dwell = NumberInText(items[DwellTimeItem]); dwell != 0)

@@ -114,7 +114,7 @@ RawScans Read(const Source& source)
             scan.Header.DwellTime = ToFloat(time);
         else
             scan.Header.DwellTimeUnstated = true;
-        scan.Wavelength = NumberInText(Anywhere("_diffrn_radiation_wavelength", block, blocks));
+        scan.StateWavelength(Anywhere("_diffrn_radiation_wavelength", block, blocks));
         scan.AnodeName = Anywhere("_diffrn_source_target", block, blocks);
     }
     return scans;

@@ -69,6 +69,12 @@ void RawScan::StateWavelength(std::string_view text)
         UnreadWavelength = Decoded(Trimmed(text));
 }
 
+void RawScan::StateWavelength(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    StateWavelength(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
 void RawScan::Spread(double start, double end)
 {
     Start = start;

@@ -73,6 +73,7 @@ struct RawScan {
     void NoteStated(qint64 stated, qint64 held);
     /// Takes the wavelength that a header entry states, as NumberIn reads it; digits that give no number are noted.
     void StateWavelength(std::string_view text);
+    void StateWavelength(const QString& text);
     /// Takes the step from the whole range, once the values are there.
     void Spread(double start, double end);
     /// Whether a scan that has been spread over its range really reached the end of it, and was not aborted. Its step
