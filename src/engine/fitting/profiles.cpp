@@ -120,6 +120,8 @@ void ForgetHowFitEnded(const FitProfileRec& profile)
 {
     if (profile.GroupNo > 0)
         FitSetup.FitGroups.at(profile.GroupNo).HaltedShort = {};
+    else if (ScanCount() > 0)
+        CurrentScan.ScanFits.Doubt.clear(); // what the fit that the profiles came with said of them
 }
 
 void MarkSetByHand(FitProfileRec& profile, EsdIndex value)

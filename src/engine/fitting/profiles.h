@@ -37,8 +37,9 @@ bool HasRefinedFits();
 bool InZoom(const FitProfileRec& profile);
 bool AnyFitInZoom();
 
-/// After a profile of a window was changed or erased other than by a fit: what the window's last fit said of how it
-/// ended, short of its minimum, is no longer said of the profiles as they stand.
+/// After a profile was changed or erased other than by a fit: what the last fit of its window said of how it ended,
+/// short of its minimum, or what the fit that a profile in no window came with said of it, is no longer said of the
+/// profiles as they stand.
 void ForgetHowFitEnded(const FitProfileRec& profile);
 
 /// After a value of a profile was set other than by a fit: the value has no deviation, and the profile no area until

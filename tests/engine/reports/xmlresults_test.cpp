@@ -219,6 +219,12 @@ TEST_F(XmlResultsTest, AFitThatHaltedShortOfItsMinimumSaysSoWhenItLoadsBackAndWh
         notes << note->Text;
     EXPECT_TRUE(notes.contains(halted[0])) << notes.join('\n').toStdString();
 
+    // A value set by hand makes it another fit than the one that halted, as it does in a fit window.
+    MarkSetByHand(FitProfile[1], EsdHeight);
+    PublishFits();
+    EXPECT_TRUE(ProfileFitDoubts().isEmpty());
+    EXPECT_TRUE(CurrentScan.ScanFits.Doubt.isEmpty());
+
     // Gone with the fit that it was said of.
     EraseFits();
     FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 1, 47.3F, 5000));
