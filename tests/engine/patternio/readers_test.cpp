@@ -1274,19 +1274,22 @@ TEST(Readers, AStatedWavelengthThatCannotBeReadIsSaid)
 
 // A wavelength that no radiation of a powder pattern has, an anode that none of the table is and a wavelength that the
 // anode named does not emit leave the pattern's d-spacings resting on what the read took in their place: it says so.
-// A tube's K-beta line, a wavelength of the anode named and an anode named by its number say nothing.
+// A tube's K-beta line, a wavelength of the anode named, in the unit that the file names, and an anode named by its
+// number say nothing.
 TEST(Readers, AnAnodeOrWavelengthThatThePatternCannotTakeAsStatedIsSaid)
 {
     const auto rint = [](const QByteArray& header) {
         return "*TYPE = Raw\n" + header +
                "*BEGIN\n*START = 10\n*STEP = 0.5\n*COUNT = 4\n100, 400, 900, 16\n*END\n*EOF\n";
     };
-    const QByteArray xrdml =
-        "<xrdMeasurements><sample><id>S</id></sample><xrdMeasurement><usedWavelength intended=\"K-Alpha 1\">"
-        "<kAlpha1>1.78897</kAlpha1></usedWavelength><incidentBeamPath><xRayTube><anodeMaterial>Cu</anodeMaterial>"
-        "</xRayTube></incidentBeamPath><scan><dataPoints><positions axis=\"2Theta\"><startPosition>10</startPosition>"
-        "<endPosition>11.5</endPosition></positions><intensities>100 400 900 16</intensities></dataPoints></scan>"
-        "</xrdMeasurement></xrdMeasurements>";
+    const auto xrdml = [](const QByteArray& kAlpha1) {
+        return "<xrdMeasurements><sample><id>S</id></sample><xrdMeasurement><usedWavelength intended=\"K-Alpha 1\">" +
+               kAlpha1 +
+               "</usedWavelength><incidentBeamPath><xRayTube><anodeMaterial>Cu</anodeMaterial></xRayTube>"
+               "</incidentBeamPath><scan><dataPoints><positions axis=\"2Theta\"><startPosition>10</startPosition>"
+               "<endPosition>11.5</endPosition></positions><intensities>100 400 900 16</intensities></dataPoints>"
+               "</scan></xrdMeasurement></xrdMeasurements>";
+    };
     const std::tuple<const char*, QByteArray, int, QString> files[] = {
         {"pm.asc", rint("*TARGET = Cu\n*WAVE_LENGTH1 = 154.06\n"), 0,
          "Its Wavelength [154.06 Å] Lies Outside 0.05 to 10 Å: the Pattern Takes That of Its Anode [Cu]"},
@@ -1300,10 +1303,13 @@ TEST(Readers, AnAnodeOrWavelengthThatThePatternCannotTakeAsStatedIsSaid)
         {"nm.asc", rint("*TARGET = Cu\n*WAVE_LENGTH1 = 0.154059\n"), UserAnode,
          "It Names the Anode [Cu], but Its Wavelength of 0.154059 Å is Not That Anode's: the Pattern Takes the "
          "Wavelength"},
-        {"a.xrdml", xrdml, 3,
+        {"a.xrdml", xrdml("<kAlpha1>1.78897</kAlpha1>"), 3,
          "It Names the Anode [Cu], but Its Wavelength of 1.78897 Å is Not That Anode's: the Pattern Takes the "
          "Wavelength"},
         {"kbeta.asc", rint("*TARGET = Cu\n*WAVE_LENGTH1 = 1.39222\n"), UserAnode, ""},
+        // A wavelength in the unit that the file names.
+        {"nm.xrdml", xrdml("<kAlpha1 unit=\"nm\">0.1540598</kAlpha1>"), 0, ""},
+        {"pm.xrdml", xrdml("<kAlpha1 unit=\"pm\">154.0598</kAlpha1>"), 0, ""},
         {"copper.asc", rint("*TARGET = 29\n*WAVE_LENGTH1 = 1.54059\n"), 0, ""},
         {"tungstenline.asc", rint("*TARGET = W\n*WAVE_LENGTH1 = 0.20901\n"), UserAnode, ""},
         {"none.asc", rint("*TARGET = \n*WAVE_LENGTH1 = 0\n"), UnknownAnode, ""},

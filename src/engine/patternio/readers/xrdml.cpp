@@ -129,11 +129,16 @@ void ReadCounts(const XmlNode& points, RawScan& scan)
     std::ranges::transform(scan.Values, factors, scan.Values.begin(), std::multiplies());
 }
 
-/// A measurement with the K-beta line gives its wavelength, and tells so; else it is that of K-alpha-1.
+/// A measurement with the K-beta line gives its wavelength, and tells so; else it is that of K-alpha-1. Angstrom, as
+/// the unit that the file gives it in says: a wavelength in nanometres or picometres is not taken as angstroms.
 double UsedWavelength(const XmlNode& used)
 {
     const bool beta = used.Attr("intended").value_or(QString()).startsWith("K-Beta", Qt::CaseInsensitive);
-    return NumberOf(used, beta && used.Find("kBeta") ? "kBeta" : "kAlpha1");
+    const QString line = beta && used.Find("kBeta") ? "kBeta" : "kAlpha1";
+    const XmlNode* given = used.Find(line);
+    const QString unit = given ? given->Attr("unit").value_or(QString()).trimmed().toLower() : QString();
+    const double factor = unit == "nm" ? 10 : unit == "pm" ? 0.01 : 1;
+    return NumberOf(used, line) * factor;
 }
 
 /// The sample's ID, or its name where the ID was left empty.
