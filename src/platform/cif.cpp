@@ -306,6 +306,28 @@ private:
 
 } // namespace
 
+void CifRows::push_back(const std::vector<CifItemValue>& row)
+{
+    if (m_places.empty())
+        m_width = qsizetype(row.size());
+    Q_ASSERT(qsizetype(row.size()) == m_width);
+    for (const CifItemValue& value : row) {
+        // The files read are far smaller than the two thousand million characters that a place can hold.
+        Place place;
+        place.At = quint32(m_text.size());
+        place.Length = quint32(value.Text.size()) & 0x7FFFFFFFU;
+        place.Quoted = value.Quoted ? 1U : 0U;
+        m_text += value.Text;
+        m_places.push_back(place);
+    }
+}
+
+CifItemValue CifRows::Value(std::size_t index) const
+{
+    const Place& place = m_places[index];
+    return {m_text.mid(qsizetype(place.At), qsizetype(place.Length)), place.Quoted != 0};
+}
+
 std::optional<CifItemValue> CifDataBlock::Item(const QString& name) const
 {
     for (const CifBlockEntry& entry : Entries) {
@@ -334,7 +356,7 @@ std::vector<CifItemValue> CifDataBlock::Values(const QString& name) const
         if (const int column = loop.Column(name); column >= 0) {
             std::vector<CifItemValue> values;
             values.reserve(loop.Rows.size());
-            for (const std::vector<CifItemValue>& row : loop.Rows)
+            for (const CifRows::Row row : loop.Rows)
                 values.push_back(row[column]);
             return values;
         }

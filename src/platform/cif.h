@@ -19,10 +19,66 @@ struct CifItemValue {
     bool IsMissing() const { return !Quoted && (Text == u"?" || Text == u"."); }
 };
 
+/// The rows of a loop, their values kept as one text and where each lies in it: a loop of a million rows takes about
+/// the room of its characters, where a text of its own for each value took many times that.
+class CifRows {
+public:
+    /// One row; its values are made as they are asked for.
+    class Row {
+    public:
+        Row(const CifRows& rows, std::size_t first) : m_rows(&rows), m_first(first) {}
+        CifItemValue operator[](qsizetype column) const { return m_rows->Value(m_first + std::size_t(column)); }
+        qsizetype size() const { return m_rows->m_width; }
+
+    private:
+        const CifRows* m_rows;
+        std::size_t m_first;
+    };
+
+    class Iterator {
+    public:
+        Iterator(const CifRows& rows, std::size_t row) : m_rows(&rows), m_row(row) {}
+        Row operator*() const { return (*m_rows)[m_row]; }
+        Iterator& operator++()
+        {
+            ++m_row;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return m_row == other.m_row; }
+
+    private:
+        const CifRows* m_rows;
+        std::size_t m_row;
+    };
+
+    std::size_t size() const { return m_width == 0 ? 0 : m_places.size() / std::size_t(m_width); }
+    bool empty() const { return m_places.empty(); }
+    Row operator[](std::size_t row) const { return {*this, row * std::size_t(m_width)}; }
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+    /// Appends a row; every row has the values of the first.
+    void push_back(const std::vector<CifItemValue>& row);
+
+private:
+    /// Where a value lies in the text of the values, and whether it was quoted.
+    struct Place {
+        quint32 At = 0;
+        quint32 Length : 31 = 0;
+        quint32 Quoted : 1 = 0;
+    };
+
+    CifItemValue Value(std::size_t index) const;
+
+    QString m_text;
+    std::vector<Place> m_places;
+    qsizetype m_width = 0;
+};
+
 /// Data names are kept in lower case, with "_" for the dot of the newer files' names ("_cell.length_a").
 struct CifLoopTable {
     QStringList Names;
-    std::vector<std::vector<CifItemValue>> Rows;
+    CifRows Rows;
     int UnfilledLine = 0; // of a loop whose last row lacks values, which are left out
 
     /// The column of the name, or -1.

@@ -371,7 +371,7 @@ void CifStructureReader::AtomLoop(const CifLoopTable& loop)
     const int bIso = column("b_iso_or_equiv");
     const int uIso = column("u_iso_or_equiv");
     const int flag = column("calc_flag");
-    for (const std::vector<CifItemValue>& row : loop.Rows) {
+    for (const CifRows::Row row : loop.Rows) {
         if (std::ranges::all_of(xyz, [&](int c) { return c < 0 || row[c].IsMissing(); }))
             continue; // a site without a position
         const QString typeText = type >= 0 ? ValueText(row[type]) : QString();
@@ -433,7 +433,7 @@ void CifStructureReader::AtomLoop(const CifLoopTable& loop)
     }
 }
 
-void CifStructureReader::SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor)
+void CifStructureReader::SetIsotropic(AtomRec& atom, const CifRows::Row& row, int column, float factor)
 {
     if (column < 0 || row[column].IsMissing())
         return;
@@ -476,12 +476,12 @@ void CifStructureReader::AnisoLoop(const CifLoopTable& loop)
         const int nth = rowsOfAtom[first]++;
         return same[std::size_t(std::min(nth, int(same.size()) - 1))];
     };
-    for (const std::vector<CifItemValue>& row : loop.Rows) {
+    for (const CifRows::Row row : loop.Rows) {
         const int found = FindAtomByLabel(S(), row[label].Text);
         const int atom = found < 1 ? found : bearer(found);
         if (atom < 1) {
             // Sites that were left out, and told so, leave their values unused.
-            const QString& text = row[label].Text;
+            const QString text = row[label].Text;
             if (!row[label].IsMissing() && !m_anisoUnmatched.contains(text) && !m_leftOut.contains(text) &&
                 !m_dummies.contains(text) && !m_vacancies.contains(text) && m_read.State.AtomsBeyondLimit == 0)
                 m_anisoUnmatched << text;
@@ -512,7 +512,7 @@ void CifStructureReader::OperatorLoop(const CifLoopTable& loop)
     int column = -1;
     for (const QString& name : OperatorNames)
         column = std::max(column, loop.Column(name));
-    for (const std::vector<CifItemValue>& row : loop.Rows) {
+    for (const CifRows::Row row : loop.Rows) {
         if (const std::optional<SymOperator> op = ParseSymOperator(row[column].Text))
             m_read.State.SymOperators.push_back(*op);
         else

@@ -79,7 +79,7 @@ private:
     static bool IsAnisoLoop(const CifLoopTable& loop);
     void AtomLoop(const CifLoopTable& loop);
     /// Takes a B or U above 0.
-    static void SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor);
+    static void SetIsotropic(AtomRec& atom, const CifRows::Row& row, int column, float factor);
     void AnisoLoop(const CifLoopTable& loop);
     void OperatorLoop(const CifLoopTable& loop);
     StructureRead m_read;
