@@ -1,6 +1,9 @@
 // Searches measured patterns of known phases. Prints for each its file, the milliseconds and its hits in "Most-Likely"
 // order, with a * after those that the analysis checked. All cases use the shipped preset for an unknown specimen,
 // with another solid-solution range, the search for severe orientation or for a single phase where asked.
+// A pattern may first be prepared as a user's steps would: its background sampled and removed (with K-alpha-2, as the
+// background settings say), and then smoothed with the smoothing settings. The search then takes the program's own
+// settings in place of the preset where asked, and analyses its hits as a macro's search does.
 // The patterns can be varied first: more or fewer counts, a finer or coarser step, a zero error, a shorter range,
 // K-alpha-2 stripped, other spacings. Standard error gets what the search said of each pattern that it listed no card
 // for; per set of the cases, the count of patterns whose checked cards differ from those of the plain pattern and the
@@ -13,10 +16,13 @@
 #include "engine/core/folders.h"
 #include "engine/core/status.h"
 #include "engine/model/scans.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/smoothing.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/searchmatch/files/smpreset.h"
 #include "engine/searchmatch/searchmatch.h"
 #include "engine/structures/atomdata.h"
+#include "engine/workspace/commands/analyses.h"
 #include "platform/error.h"
 #include "platform/numberparse.h"
 #include "variation.h"
@@ -30,6 +36,8 @@
 
 namespace kelo {
 namespace {
+
+bool AsMacro = false; // the hits analysed whatever the parameters say, as in a macro
 
 struct Search {
     QStringList Hits;    // reference ids in "Most-Likely" order, a * after the checked ones
@@ -46,7 +54,7 @@ Search SearchCurrent(int database)
     ResetStatusLine();
     search.Time = Milliseconds([&] {
         DoSearchMatch(SMMode::Databases, database);
-        RunSearchMatch();
+        RunSearchMatch(AsMacro ? SMRun::Macro : SMRun::Interactive);
     });
     if (SMHits.Empty())
         search.WhyNone = StatusLine().Mirrored;
@@ -115,12 +123,19 @@ int SearchCases(const QStringList& arguments)
     const int database = BuildDatabase(arguments[0], cardsOption < 0 ? 0 : ValInt(arguments.value(cardsOption + 1)));
     if (!ReadSMPreset(UnknownSpecimenPreset))
         throw Error(ErrorNumber::InvalidArgument, "the shipped preset is missing");
+    // The settings that the program starts with, in place of the preset's.
+    if (arguments.contains("--current-settings")) {
+        SMParams = SMParamsRec{};
+        AsMacro = true;
+    }
     if (const qsizetype range = arguments.indexOf("--solid-solution"); range >= 0)
         SMParams.SolidSolutionRange = ValInt(arguments.value(range + 1));
     if (arguments.contains("--severe-orientation"))
         SMParams.SevereOrientation = 1;
     if (arguments.contains("--single-phase"))
         SMParams.SinglePhase = 1;
+    const bool removeBackground = arguments.contains("--remove-background");
+    const bool smooth = arguments.contains("--smooth");
 
     std::map<QString, SetTally> sets;
     ForEachCase(arguments[1], [&](const CaseField& field) {
@@ -129,6 +144,10 @@ int SearchCases(const QStringList& arguments)
 
         SetTally& set = sets[field("set")];
         ++set.Patterns;
+        if (removeBackground && SampleBackground(Sampling::Quiet))
+            PurgeBack(PurgeKind::Background);
+        if (smooth)
+            DataSmooth(true);
         Search plain;
         if (!variation.IsNone()) {
             const Pattern measured = CurrentScan;
@@ -155,7 +174,7 @@ int SearchCases(const QStringList& arguments)
 const Verb verb{
     "searchmatch",
     "REFERENCES.tsv CASES.tsv [--chemistry] [--cards N] [--solid-solution PERCENT] [--severe-orientation] "
-    "[--single-phase] "
+    "[--single-phase] [--remove-background] [--smooth] [--current-settings] "
     "[--counts FACTOR] [--step-parts N] "
     "[--step-times N] [--zero DEGREES] [--from DEGREES] [--to DEGREES] [--fewer SHARE] [--strip-ka2] [--cells SHARE]",
     SearchCases};
