@@ -48,6 +48,9 @@ QStringList ReadOmissions(const QString& path, const PatternFile& file)
                                 ? ResTextSub(Str::PointsMissing, QString::number(file.Short->PointsStated),
                                              FormatNum(file.Short->LastAngle, 3))
                                 : ResTextSub(Str::FileEndsEarly, FilePart(path)));
+    if (file.LinesWithoutCount > 0)
+        texts << reading + ResTextSub(Str::LinesWithoutCount, QString::number(file.LinesWithoutCount),
+                                      file.FirstLineWithoutCount);
     if (file.ScansLeftOut > 0)
         texts << reading + ResTextSub(Str::ScansLeftOut, QString::number(file.ScansLeftOut),
                                       QString::number(file.ScansLeftOut + std::ssize(file.Scans)));

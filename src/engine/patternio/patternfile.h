@@ -33,6 +33,9 @@ struct PatternFile {
     std::optional<StepMadeEven> Even;
     /// The scans of the file that hold no pattern that can be read, beside those that do: they are left out.
     int ScansLeftOut = 0;
+    /// Of the first scan: its lines among the points that give an angle and no count, left out, and the first of them.
+    qint64 LinesWithoutCount = 0;
+    QString FirstLineWithoutCount;
     /// The text of the first scan's stated wavelength, whose digits gave no number: the scan takes another anode's.
     QString UnreadWavelength;
     /// Of the first scan: what its file says of its anode or wavelength that the scan cannot take as it stands.

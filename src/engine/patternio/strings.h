@@ -47,6 +47,7 @@ constexpr ResText AnodeContradicted{92353, "It Names the Anode [%1], but Its Wav
 constexpr ResText RangeContradicted{92355, "Its Header Gives the Scan an End of %1°, but Its Points at a Step of %2° End at %3°"};
 constexpr ResText NotTimesStep{92356, "It Gives No Count Time: Its Counts Are Not Multiplied by the Stepping Time"};
 constexpr ResText NotPerSecond{92357, "It Gives No Count Time: Its Counts Are Not Read as Counts Per Second"};
+constexpr ResText LinesWithoutCount{92358, "Lines among Its Points That Give No Count That Is a Number Are Left Out: %1, the First [%2]"};
 constexpr ResText Adding{40060, "Adding [%1]"};
 constexpr ResText UnreadableScanId{40061, "(Unable to Read Scan ID)"};
 constexpr ResText AngleMultiplierApplied{40062, "Warning: Angular Multiplier Applied to Raw Data!"};

@@ -1272,6 +1272,32 @@ TEST(Readers, AStatedWavelengthThatCannotBeReadIsSaid)
     User().Messages.clear();
 }
 
+// A line of columns among the points whose angle has no count that is a number, as "nan", is left out: the pattern
+// would lose the point without a word, its neighbours interpolated over it. Such lines after the last point end the
+// file.
+TEST(Readers, ColumnsLeaveOutLinesWithoutACountAndSaySo)
+{
+    const std::tuple<const char*, QByteArray, qint64, QString> files[] = {
+        {"mid.xy", "10 100\n10.5 nan\n11 900\n11.5 16\n12 25\n", 1, "10.5 nan"},
+        {"two.xy", "10 100\n10.5 inf\n11 900\n11.5 -\n12 16\n", 2, "10.5 inf"},
+        {"end.xy", "10 100\n10.5 400\n11 900\n11.5 16\n12 nan\n", 0, ""},
+        {"sound.xy", "Sand\n10 100\n10.5 400\n11 900\n11.5 16\n", 0, ""},
+    };
+    for (const auto& [name, content, lines, first] : files) {
+        SCOPED_TRACE(name);
+        User().Messages.clear();
+        const PatternFile file = ReadForUser(WriteScratch(name, content), PatternFormat::All, ReadPurpose::Loading);
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_EQ(file.LinesWithoutCount, lines);
+        const QStringList expected{"Reading [" + QString(name) +
+                                   "]\nLines among Its Points That Give No Count That Is a "
+                                   "Number Are Left Out: " +
+                                   QString::number(lines) + ", the First [" + first + "]"};
+        EXPECT_EQ(User().Messages.filter("No Count That Is a Number"), lines > 0 ? expected : QStringList());
+    }
+    User().Messages.clear();
+}
+
 // A wavelength that no radiation of a powder pattern has, an anode that none of the table is and a wavelength that the
 // anode named does not emit leave the pattern's d-spacings resting on what the read took in their place: it says so.
 // A tube's K-beta line, a wavelength of the anode named, in the unit that the file names, and an anode named by its

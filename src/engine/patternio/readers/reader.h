@@ -56,6 +56,10 @@ struct RawScan {
     qint64 UnevenPoints = 0;
     /// The last angle that the file's header gives the scan, where it gives one apart from its start and step.
     double StatedEnd = NoAngle;
+    /// Lines among the points that give an angle and no intensity that is a number, such as "10.5 nan", which are left
+    /// out; and the first of them.
+    qint64 LinesWithoutCount = 0;
+    QString FirstLineWithoutCount;
     /// Whether the file ends within a further scan, of which too little is left to read.
     bool CutAfter = false;
     QString AnodeName;     ///< A symbol or an atomic number.

@@ -76,6 +76,10 @@ RawScans ReadXYColumns(const Source& source)
     const bool decimalComma = source.Bytes.find(',') != source.Bytes.npos && HasDecimalCommas(source.Bytes);
     std::string withPoints;
     int lineNumber = 0;
+    // Lines of an angle without a count since the last point: among the points they are left out, and said; after the
+    // last they are the file's end.
+    qint64 withoutCount = 0;
+    QString firstWithoutCount;
     for (TextLines lines(source.Bytes); !lines.AtEnd();) {
         const std::string_view line = lines.Next();
         std::string_view rest = line;
@@ -93,9 +97,14 @@ RawScans ReadXYColumns(const Source& source)
             if (angles.empty()) {
                 TakeTitle(line, source, scan);
                 TakeWavelength(line, scan);
+            } else if (hasAngle && ++withoutCount == 1 && scan.LinesWithoutCount == 0) {
+                firstWithoutCount = Decoded(Trimmed(line));
             }
             continue;
         }
+        if (withoutCount > 0 && scan.LinesWithoutCount == 0)
+            scan.FirstLineWithoutCount = firstWithoutCount;
+        scan.LinesWithoutCount += std::exchange(withoutCount, 0);
         angles.push_back(angle);
         scan.Values.push_back(intensity);
         if (double uncertainty = 0; TakeNumber(rest, uncertainty) && uncertainty > 0)
