@@ -120,8 +120,9 @@ void ForgetHowFitEnded(const FitProfileRec& profile)
 {
     if (profile.GroupNo > 0)
         FitSetup.FitGroups.at(profile.GroupNo).HaltedShort = {};
-    else if (ScanCount() > 0)
-        CurrentScan.ScanFits.Doubt.clear(); // what the fit that the profiles came with said of them
+    // What the fit said as it was stored with the scan, which profiles left in no window would otherwise bring on.
+    if (ScanCount() > 0)
+        CurrentScan.ScanFits.Doubt.clear();
 }
 
 void MarkSetByHand(FitProfileRec& profile, EsdIndex value)

@@ -405,6 +405,13 @@ TEST(FitDoubts, AFitThatItsIterationsCutOffShortOfItsMinimumSaysSoUntilItIsFitte
              SetZoomFitRange(FitProfile[1].TwoTheta - 0.1F, FitProfile[1].TwoTheta + 0.1F);
              EraseFitsInZoom();
          }},
+        {"the window's profiles erased beside one placed by hand",
+         [] {
+             FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, FitCount() + 1, 80, 1000));
+             PublishFits();
+             EraseFitsWhere([](const FitProfileRec& profile) { return profile.GroupNo > 0; });
+             ASSERT_EQ(FitCount(), 1);
+         }},
     };
     for (const auto& c : checks) {
         EraseFits();
