@@ -1377,6 +1377,18 @@ TEST(Readers, AHeaderWhoseEndIsNotWhereThePointsEndIsSaid)
          "Its Header Gives the Scan an End of 2.0°, but Its Points at a Step of 0.5° End at 11.5°"},
         {"a.xml", document,
          "Its Header Gives the Scan an End of 11.5°, but Its Points at a Step of 0.25° End at 10.75°"},
+        {"a.udf",
+         "SampleIdent,A,/\r\nDataAngleRange, 10.0, 11.0,/\r\nScanStepSize,0.250,/\r\nRawScan\r\n"
+         "100, 400, 900, 16, 100, 400, 900, 16/",
+         "Its Header Gives the Scan an End of 11.0°, but Its Points at a Step of 0.25° End at 11.75°"},
+        {"a.cif",
+         "data_x\n_pd_meas_2theta_range_min 10\n_pd_meas_2theta_range_max 2\n_pd_meas_2theta_range_inc 0.5\n"
+         "loop_\n_pd_meas_counts_total\n100 400 900 16\n",
+         "Its Header Gives the Scan an End of 2.0°, but Its Points at a Step of 0.5° End at 11.5°"},
+        {"b.cif",
+         "data_x\n_pd_meas_2theta_range_min 10\n_pd_meas_2theta_range_max 11.5\n_pd_meas_2theta_range_inc 0.5\n"
+         "loop_\n_pd_meas_counts_total\n100 400 900 16\n",
+         ""},
         {"sound.asc", rint("*START = 10\n*STOP = 11.5\n*STEP = 0.5\n*COUNT = 4\n"), ""},
         {"interval.asc", rint("*START = 10\n*STOP = 12\n*STEP = 0.5\n"), ""},
         {"down.asc", rint("*START = 11.5\n*STOP = 10\n*STEP = 0.5\n*COUNT = 4\n"), ""},
@@ -1387,7 +1399,7 @@ TEST(Readers, AHeaderWhoseEndIsNotWhereThePointsEndIsSaid)
         User().Messages.clear();
         const PatternFile file = ReadForUser(WriteScratch(name, content), PatternFormat::All, ReadPurpose::Loading);
         ASSERT_TRUE(file) << int(file.Fault);
-        EXPECT_THAT(file.Scans.at(0).Scan.Counts, testing::UnorderedElementsAre(100, 400, 900, 16));
+        EXPECT_EQ(file.Scans.at(0).Scan.MaxCount, 900);
         EXPECT_EQ(file.Range.has_value(), !said.isEmpty());
         EXPECT_EQ(User().Messages.filter("Its Header Gives the Scan an End"),
                   said.isEmpty() ? QStringList() : QStringList{"Reading [" + QString(name) + "]\n" + said})

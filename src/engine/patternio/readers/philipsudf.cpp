@@ -67,6 +67,7 @@ RawScans Read(const Source& source)
     AppendNumbers(lines.Rest(), scan.Values);
 
     scan.Spread(range[0], range[1]);
+    scan.StatedEnd = range[1];
     if (!scan.FillsRange(printedStep)) {
         scan.Step = std::copysign(NumberIn(printedStep), scan.Step);
         if (const double steps = std::abs((range[1] - range[0]) / scan.Step); std::isfinite(steps))

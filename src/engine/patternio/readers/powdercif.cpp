@@ -58,6 +58,8 @@ void ReadAngles(const CifDataBlock& block, RawScan& scan)
     const Values inc = block.First({"_pd_meas_2theta_range_inc", "_pd_proc_2theta_range_inc"});
     const Values last = block.First({"_pd_meas_2theta_range_max", "_pd_proc_2theta_range_max"});
     const double end = FirstNumber(last);
+    if (!last.empty())
+        scan.StatedEnd = end;
     scan.Step = FirstNumber(inc);
     if (scan.Step != 0) {
         // A step printed with too few digits would move the later points off their angles: where the points fill
