@@ -448,7 +448,7 @@ void AppendBytes(const QString& path, QByteArrayView bytes, Links links)
 {
     if (links == Links::Refuse) {
         // Opened without following a link, and written only when it is a regular file.
-        const int handle = ::open(QFile::encodeName(path).constData(),
+        const int handle = ::open(NativeName(path).constData(),
                                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
         // A link (which the open refuses), a pipe without a reader and a folder are no file to add to; any other
         // failure has the system's reason.

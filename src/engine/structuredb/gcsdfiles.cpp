@@ -228,11 +228,24 @@ QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
     return trashed;
 }
 
+namespace {
+
+/// The directory parts of a folder by name, in the order of their characters; also those whose names hold bytes
+/// that are no UTF-8, which the toolkit's own listing leaves out.
+QStringList DatabaseNames(const QString& folder)
+{
+    QStringList names = ListFiles(folder, "*.csd");
+    std::ranges::sort(names);
+    return names;
+}
+
+} // namespace
+
 QStringList GcsdFilesOfFolder()
 {
     QStringList paths;
     const QDir folder(CsdFile({}));
-    for (const QString& name : folder.entryList({"*.csd"}, QDir::Files, QDir::Name))
+    for (const QString& name : DatabaseNames(folder.path()))
         paths << folder.filePath(name);
     return paths;
 }
@@ -249,7 +262,7 @@ QStringList FilledGcsdFiles(const QString& folderPath)
 {
     QStringList paths;
     const QDir folder(folderPath);
-    for (const QString& name : folder.entryList({"*.csd"}, QDir::Files, QDir::Name))
+    for (const QString& name : DatabaseNames(folderPath))
         if (const CsdCount count = CsdCountText(folder.filePath(name)); count.Valid && count.Count > 0)
             paths << folder.filePath(name);
     return paths;

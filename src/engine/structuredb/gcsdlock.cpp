@@ -5,6 +5,7 @@
 #include "engine/structures/database/gcsd.h"
 #include "platform/error.h"
 #include "platform/fileerror.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
 
@@ -313,7 +314,7 @@ Attempt MakeLockFile(const QByteArray& name, int& taken)
 /// One look at the lock: takes it when there is no file, or when the one there is left over.
 Attempt TryOnce(const QString& key, int& taken, Refusal& refusal)
 {
-    const QByteArray name = QFile::encodeName(key);
+    const QByteArray name = NativeName(key);
     if (const Attempt made = MakeLockFile(name, taken); made != Attempt::Again)
         return made;
     int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
@@ -375,7 +376,7 @@ bool Take(const QString& key, int patience, Refusal& refusal)
 void Drop(const QString& key, int fd)
 {
     LockRenewal::Release(fd);
-    if (const QByteArray name = QFile::encodeName(key); SameFile(fd, name))
+    if (const QByteArray name = NativeName(key); SameFile(fd, name))
         ::unlink(name.constData());
     ::close(fd);
 }
@@ -426,6 +427,11 @@ JournalJudgement Judge(const QString& folder, const QStringList& targets)
 
 GcsdLock::GcsdLock(const QString& gcsdPath, int patience) : m_key(PathOf(gcsdPath))
 {
+    // The parts of a database whose name or folder holds bytes that are no UTF-8 are read by those bytes, but the saves
+    // that change them name their files in UTF-8: they would make new files beside them.
+    if (HoldsUndecodedBytes(m_key))
+        throw Error(ErrorNumber::BadFileName,
+                    ResTextSub(Str::GcsdNameNotUtf8, FilePart(CSDPartPath(gcsdPath, int(GcsdPart::Directory)))));
     if (Refusal refusal; !Take(m_key, patience, refusal))
         ThrowInUse(gcsdPath, refusal);
     // A save that a killed copy left half-done is completed before anything else changes the database, which would

@@ -1752,5 +1752,49 @@ TEST_F(GcsdSafety, ARecordOfUnusualButSoundAtomsAgreesWithItsStructureFile)
             << cases[k].first;
 }
 
+TEST_F(GcsdSafety, ADatabaseWhoseNameIsNoUtf8IsListedAndReadButChangedByNoSaveThatWouldWriteBesideIt)
+{
+    const QString made = Filled("made.csd", 2);
+    const QByteArray folder = QFile::encodeName(FolderPart(CSDPartPath(made, 1)));
+    // Its parts, log and structure folder given a name with a byte that is no UTF-8.
+    LogGcsdEvent(made, "made");
+    for (const char* ext : {".csd", ".csa", ".csc", ".csb", ".log", ""})
+        ASSERT_EQ(::rename((folder + "made" + ext).constData(), (folder + "odd\xff" + ext).constData()), 0);
+    const QString odd = DecodedName((folder + "odd\xff.csd").constData());
+    const auto before = FolderContents(RefDbPaths.CsdFolder);
+
+    EXPECT_TRUE(GcsdFilesOfFolder().contains(odd));
+    const std::vector<CSDListEntry> listed = ListGcsd(odd);
+    ASSERT_EQ(listed.size(), 2U);
+    EXPECT_EQ(ReadGcsdStructure(odd, listed[1].Entry).Phase.AtomCount(), 2);
+    // Named with a stand-in for the byte.
+    const QString refused =
+        "The Name of [odd?.csd] Holds Bytes That Are Not UTF-8 - the Structure Database Can Be Read, but Changed Only "
+        "Once It Is Renamed!";
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] {
+                 AddCSDPhase(odd, Salt(7), {"added", "Na Cl"});
+             },
+             [&] { MarkGcsdDeleted(odd, 1, true); },
+             [&] { CompactGcsd(odd); },
+             [&] { DeleteGcsd(odd, false); },
+         }) {
+        try {
+            change();
+            ADD_FAILURE() << "changed";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Description(), refused);
+        }
+    }
+    EXPECT_TRUE(FolderContents(RefDbPaths.CsdFolder) == before) << "no file made beside it";
+    // Its log takes what is told of it, by its own name.
+    LogGcsdEvent(odd, "told");
+    EXPECT_THAT(ReadBytes(CSDPartPath(odd, 0)).toStdString(), testing::HasSubstr("told"));
+    // Removed by their bytes, which the sandbox's own removal cannot name.
+    for (const char* ext : {".csd", ".csa", ".csc", ".csb", ".log"})
+        EXPECT_EQ(::unlink((folder + "odd\xff" + ext).constData()), 0);
+    EXPECT_TRUE(RemoveFolderTree(DecodedName((folder + "odd\xff").constData())));
+}
+
 } // namespace
 } // namespace kelo
