@@ -590,24 +590,25 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         Run run{.State = state,
                 .Control = control,
                 .Title = triclinicOnly ? QString(Str::TriclinicIndexing) : WorkingText()};
-        // The hexagonal and tetragonal systems, of two constants: only their searches solve lattices without the lines
-        // that the best cell of a list leaves, kept as developed on the other lines.
-        const auto ofTwoConstants = [](CrystalSystem system) {
-            return system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal;
+        // The hexagonal, tetragonal and monoclinic systems: only their searches solve lattices without the lines that
+        // the best cell of a list leaves, kept as developed on the other lines.
+        const auto searchedWithoutLeft = [](CrystalSystem system) {
+            return system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal ||
+                   system == CrystalSystem::Monoclinic;
         };
-        const auto plannedOf = [&](bool twoConstantsOnly) {
+        const auto plannedOf = [&](bool withoutLeftOnly) {
             int groups = 0;
             for (int i = 0; i < 6; ++i)
-                if (control.SystemOn[std::size_t(i)] && (!twoConstantsOnly || ofTwoConstants(SystemOfIndex(i))))
+                if (control.SystemOn[std::size_t(i)] && (!withoutLeftOnly || searchedWithoutLeft(SystemOfIndex(i))))
                     for (const int g : SearchedGroups(SystemOfIndex(i)))
                         groups += state.SGChoice == 0 || g == state.SGChoice ? 1 : 0;
             return groups;
         };
         const int planned = plannedOf(false);
         run.Planned = std::max(planned, 1);
-        const auto searchSystems = [&](bool twoConstantsOnly = false) {
+        const auto searchSystems = [&](bool withoutLeftOnly = false) {
             for (int i = 0; i < 6 && state.Run == IndexRunState::Running; ++i)
-                if (control.SystemOn[std::size_t(i)] && (!twoConstantsOnly || ofTwoConstants(SystemOfIndex(i)))) {
+                if (control.SystemOn[std::size_t(i)] && (!withoutLeftOnly || searchedWithoutLeft(SystemOfIndex(i)))) {
                     run.Control.CrystalSystem = SystemOfIndex(i);
                     run.IndexSystem();
                 }
@@ -676,14 +677,17 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
             searchSystems();
             JudgeSubcellsAsWhereForeignLinesAreFew(state);
             // A list whose best cell still leaves doubt after that search is searched once more on the lines without
-            // those that the cell leaves, and the lattices of one or two constants so solved are kept as developed on
-            // those lines. Where lines of something else lie among the first lines and within the windows of the
-            // cell's reflections further up, every search on all of them gave the cell drawn off, or never built it
-            // (a hexagonal card's list read 0.11 degree high, seven of its first eleven lines another's, gave a cell
-            // of three times its c edge at fm 38); without the lines that the best cell leaves, most of which are
-            // such lines, the cell is built and put where its lines are. Fm judges each cell so found on every line.
-            // Only the systems of two constants are searched so: the others' searches would give the lattices of the
-            // search before once more, their cells judged anew beside its hits.
+            // those that the cell leaves, and the lattices so solved are kept as developed on those lines. Where lines
+            // of something else lie among the first lines and within the windows of the cell's reflections further up,
+            // every search on all of them gave the cell drawn off, or never built it (a hexagonal card's list read 0.11
+            // degree high, seven of its first eleven lines another's, gave a cell of three times its c edge at fm 38);
+            // without the lines that the best cell leaves, most of which are such lines, the cell is built and put
+            // where its lines are (so too a monoclinic C cell of a card's list, six of whose first twenty lines were
+            // another card's). Fm judges each cell so found on every line, and only the lattices that the search before
+            // did not hold are judged. The orthorhombic search is not run so: its lattices, of three constants, solved
+            // without those lines put no list's cell among the first three that was not there before, and cells of
+            // chance leaving fewer lines pushed out a list's cell that left only its seven misread lines; nor the
+            // triclinic, whose search is the longest.
             const IndexingState after = ByFmAlone(state, run.PastTheFm);
             if (list && state.Run == IndexRunState::Running && !after.Hits.Empty() && after.Hits[1].Fom >= DoubtfulFm &&
                 plannedOf(true) > 0) {

@@ -572,10 +572,11 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     // other lines as well: the sets of base lines take their lines among the first few, so where most of those are
     // another's, the lattice of the cell may be built from none of them. Fm still judges every lattice on every line.
     // Kept as developed on the other lines, the lattices of three constants so solved hold cells of chance that met
-    // those lines within their errors.
+    // those lines within their errors; only the search that keeps them so, which the run asks of systems of one or
+    // two constants and of monoclinic cells, solves them for four.
     Search without = s;
     without.Q.clear();
-    if (s.ForeignShare && s.Unknowns <= (request.DevelopWithoutLeft ? 2 : 3) && !request.Left.empty()) {
+    if (s.ForeignShare && s.Unknowns <= (request.DevelopWithoutLeft ? 4 : 3) && !request.Left.empty()) {
         without.Used.clear();
         without.Tolerance.clear();
         without.ZeroSlopes.clear();
@@ -655,10 +656,23 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
                 distinct.Keep(fit);
             // A lattice that the search on every line developed keeps its form: developed again from other base
             // lines, it may refine to another cell of the same edges, which the groups' conditions judge otherwise.
+            // Kept as developed without the lines left, only the lattices that the search on every line did not
+            // hold are judged: the others' cells are those of that search, judged already.
             const std::vector<LatticeFit> solved = WithEdgesDoubledOrHalved(without, *others);
-            for (const LatticeFit& fit : request.DevelopWithoutLeft ? solved : DevelopedOnEveryLine(whole, solved))
+            std::vector<LatticeFit> added;
+            for (const LatticeFit& fit : request.DevelopWithoutLeft ? solved : DevelopedOnEveryLine(whole, solved)) {
+                const std::size_t held = distinct.Fits().size();
                 distinct.Keep(fit, false);
-            lattices = BestFirst(distinct);
+                if (distinct.Fits().size() > held)
+                    added.push_back(fit);
+            }
+            if (request.DevelopWithoutLeft) {
+                std::ranges::stable_sort(added,
+                                         [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
+                lattices = std::move(added);
+            } else {
+                lattices = BestFirst(distinct);
+            }
         }
         if (request.Cache)
             request.Cache->Store(key, lattices);

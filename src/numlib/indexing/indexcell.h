@@ -184,10 +184,10 @@ struct IndexRequest {
     /// line: where lines of something else lie among the first lines, the sets of base lines that leave them out are
     /// few, and the cell built from the others may not come from any of them.
     std::span<const std::size_t> Left;
-    /// Where set with Left, only a search of one or two constants solves lattices without those lines, and it keeps
-    /// them as they were developed on the other lines, not developed again on every line: the lines of something else
-    /// within the windows of the cell's reflections draw a fit on every line off, so that it meets the cell's own lines
-    /// loosely. Fm still judges them on every line.
+    /// Where set with Left, a search of up to four constants solves lattices without those lines, and it keeps them as
+    /// they were developed on the other lines, not developed again on every line: the lines of something else within
+    /// the windows of the cell's reflections draw a fit on every line off, so that it meets the cell's own lines
+    /// loosely. Fm still judges them on every line, and only those that the search on every line did not hold.
     bool DevelopWithoutLeft = false;
 };
 

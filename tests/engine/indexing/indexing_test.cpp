@@ -3161,6 +3161,22 @@ TEST(IndexingPeakLists, TheSearchWithoutTheLinesThatTheBestCellLeavesAddsOnlyCel
     }
 }
 
+TEST(IndexingPeakLists, AMonoclinicListIsSearchedAgainWithoutTheLinesThatItsBestCellLeaves)
+{
+    // A card's list of a C-centred monoclinic cell of 6.76, 11.12 and 7.32 angstroms and 95 degrees, six of its first
+    // twenty lines the strongest of another card's, four of them among its first six. The searches on all of the lines
+    // never build the cell, and their best cell, of another lattice, stays at an fm of 35. Searched again on the lines
+    // without those that that cell leaves, the cell is built, and comes among the first three.
+    UseListLines({{15.365F, 7}, {15.879F, 3},  {15.981F, 4},  {16.330F, 1},   {17.696F, 1},
+                  {17.846F, 1}, {19.114F, 1},  {20.073F, 6},  {20.344F, 100}, {24.396F, 9},
+                  {26.444F, 8}, {27.431F, 17}, {29.262F, 27}, {29.622F, 11},  {29.930F, 1},
+                  {30.562F, 2}, {31.043F, 14}, {32.188F, 2},  {32.519F, 5},   {37.852F, 6}});
+    IndexListAlone(4);
+    const int rank = LatticeRankOf("C2/c (15) <b-unique>", {6.76, 11.12, 7.32, 90, 95, 90});
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+}
+
 TEST(IndexingPeakLists, AnOrthorhombicListIsNotSearchedAgainWithoutTheLinesThatItsBestCellLeaves)
 {
     // A card's list of an I-centred orthorhombic cell of 8.12, 8.81 and 8.41 angstroms with a zero error, seven of its
