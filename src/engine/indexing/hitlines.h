@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kelo::indexingrun {
@@ -32,6 +33,41 @@ inline constexpr double ChanceOfTheLinesExplained = 0.01;
 /// Which lines of the run are the K-alpha-2 twins of earlier lines, as TwinsAmong finds them.
 std::vector<bool> TwinLines(const IndexingState& state);
 
+/// What the order of the hits has found of one hit: its lattice, the lines it leaves, the angles of its reflections and
+/// how far each line lies from them, each once asked for.
+struct HitFindings {
+    bool LatticeFound = false;
+    std::optional<CellConstants> Lattice;
+    std::optional<std::vector<bool>> Left;
+    std::optional<std::vector<double>> Offsets;
+    std::optional<std::vector<double>> Angles;
+};
+
+/// What the orders of a run's hits found of each hit, kept from one order for the next: a new hit reorders them all,
+/// and each hit that stays as it was explains the same lines as before. What is kept of a hit goes with the hit bit for
+/// bit, and all of it is forgotten when the lines of the run or the wavelength change.
+class KeptHitFindings {
+public:
+    /// Forgets what was kept where it was found over other lines than those of `state`.
+    void Over(const IndexingState& state);
+    /// What is kept of `hit`, taken out; nothing where none is.
+    HitFindings Take(const CellRec& hit);
+    /// Keeps what was found of each of `hits`, beside what is kept of others.
+    void Keep(std::span<const CellRec> hits, std::vector<HitFindings>& found);
+
+private:
+    struct Lines {
+        std::vector<ObsLine> Observed;
+        float InvDMin = 0;
+        float InvDMax = 0;
+        float Lambda = 0;
+        float HalfLambda = 0;
+        bool ForeignShare = false;
+    };
+    std::optional<Lines> m_lines;
+    std::vector<std::pair<CellRec, HitFindings>> m_kept;
+};
+
 /// What the order of a cell and its multiples asks of each hit, found where it is asked for and kept in the hits'
 /// order as they move.
 class HitLines {
@@ -39,6 +75,11 @@ public:
     HitLines(const IndexingState& state, std::span<CellRec> hits) : m_state(state), m_hits(hits), m_items(hits.size())
     {
     }
+    /// Begins with what an earlier order of hits over the same lines found of each of these hits and kept in `kept`.
+    HitLines(const IndexingState& state, std::span<CellRec> hits, KeptHitFindings& kept);
+
+    /// Keeps in `kept` what was found of each hit, for a later order of hits over the same lines.
+    void KeepIn(KeptHitFindings& kept);
 
     const IndexingState& State() const { return m_state; }
     const CellRec& Hit(std::size_t k) const { return m_hits[k]; }
@@ -317,13 +358,7 @@ public:
     }
 
 private:
-    struct Item {
-        bool LatticeFound = false;
-        std::optional<CellConstants> Lattice;
-        std::optional<std::vector<bool>> Left;
-        std::optional<std::vector<double>> Offsets;
-        std::optional<std::vector<double>> Angles;
-    };
+    using Item = HitFindings;
     const IndexingState& m_state;
     std::span<CellRec> m_hits;
     std::vector<Item> m_items;

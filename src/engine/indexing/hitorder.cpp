@@ -636,24 +636,25 @@ void CellsThatMeetTheLinesLeftAbove(std::span<CellRec> hits, HitLines& lines)
 /// cell again: each lattice's first hit goes above the later hits of the lattices above it, so that the first hits show
 /// the different cells that explain the lines. The other space groups of every lattice follow in the order that they
 /// had.
-void OtherGroupsOfACellBelowTheOtherCells(const IndexingState& state, std::span<CellRec> hits)
+void OtherGroupsOfACellBelowTheOtherCells(const IndexingState& state, std::span<CellRec> hits, HitLines& lines)
 {
-    std::vector<std::optional<CellConstants>> lattices;
-    lattices.reserve(hits.size());
-    for (const CellRec& hit : hits)
-        lattices.push_back(LatticeOf(hit));
-    std::vector<CellRec> first;
-    std::vector<CellRec> others;
+    std::vector<bool> first;
+    first.reserve(hits.size());
     for (std::size_t k = 0; k < hits.size(); ++k) {
         const double tolerance = LatticeTolerance(state, hits[k].ErrWindow);
-        const bool shown = lattices[k] && std::any_of(lattices.begin(), lattices.begin() + std::ptrdiff_t(k),
-                                                      [&](const std::optional<CellConstants>& lattice) {
-                                                          return lattice && SameReducedCell(*lattice, *lattices[k],
-                                                                                            tolerance, tolerance);
-                                                      });
-        (shown ? others : first).push_back(hits[k]);
+        bool shown = false;
+        if (const std::optional<CellConstants>& lattice = lines.Lattice(k))
+            for (std::size_t i = 0; i < k && !shown; ++i)
+                shown = lines.Lattice(i) && SameReducedCell(*lines.Lattice(i), *lattice, tolerance, tolerance);
+        first.push_back(!shown);
     }
-    std::ranges::copy(others, std::ranges::copy(first, hits.begin()).out);
+    std::size_t firsts = 0;
+    for (std::size_t k = 0; k < hits.size(); ++k)
+        if (first[k]) {
+            if (k != firsts)
+                lines.MoveUp(k, firsts);
+            ++firsts;
+        }
 }
 
 } // namespace
@@ -671,8 +672,9 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         // the cells that it passes by its figure before any cell goes above those whose lines it explains besides the
         // rest: a cell lifted above one of chance would otherwise stay above the cells that it never passed once that
         // one went down. Each step only moves the hits, so what the lines say of each hit is found once for all of
-        // them.
-        HitLines lines(state, hits);
+        // them, and kept for the next order: each new hit reorders them all.
+        thread_local KeptHitFindings kept;
+        HitLines lines(state, hits, kept);
         CellsThatMeetTheLinesLeftAbove(hits, lines);
         ChanceCellsBelowTheCellsTheyPass(state, hits, lines);
         CellsThatExplainMoreAbove(hits, lines);
@@ -681,7 +683,8 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         SupercellsAboveTheirCells(state, hits, lines);
         SupercellsAboveOnFaintLines(state, hits, lines);
         SupercellsAboveOnTheirCounts(state, hits, lines);
-        OtherGroupsOfACellBelowTheOtherCells(state, hits);
+        OtherGroupsOfACellBelowTheOtherCells(state, hits, lines);
+        lines.KeepIn(kept);
     }
 }
 

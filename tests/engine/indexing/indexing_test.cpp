@@ -380,6 +380,42 @@ TEST(IndexingHits, TheLinesFoundOfEachHitMoveWithItThroughASort)
     EXPECT_NE(lines.Offsets(0), lines.Offsets(1)) << "hits of other cells lie otherwise from the lines";
 }
 
+// What one order of the hits found of each hit is kept for the next, and is each hit's own there however the hits stand
+// and whichever changed; all of it is forgotten where the lines of the run or the wavelength have changed.
+TEST(IndexingHits, WhatAnOrderKeptOfEachHitIsThatHitsOwnInTheNext)
+{
+    LinesOfACube();
+    std::vector<CellRec> hits;
+    for (const float edge : {4.155F, 8.31F, 5.876F, 4.16F})
+        hits.push_back(CubeOfAllLines("Pm-3m (221)", edge, 30, 10, 20));
+    hits[3].ZeroOffset = 0.05F;
+    indexingrun::KeptHitFindings kept;
+    const auto order = [&](const char* what) {
+        indexingrun::HitLines lines(Indexing, hits, kept);
+        for (std::size_t k = 0; k < hits.size(); ++k) {
+            EXPECT_EQ(lines.Left(k), indexingrun::LinesLeft(Indexing, hits[k])) << what << " " << hits[k].Lengths[0];
+            EXPECT_EQ(lines.Angles(k), indexingrun::ReflectionAngles(Indexing, hits[k]))
+                << what << " " << hits[k].Lengths[0];
+            EXPECT_EQ(lines.Offsets(k), indexingrun::LineOffsets(Indexing, hits[k]))
+                << what << " " << hits[k].Lengths[0];
+            EXPECT_EQ(lines.Lattice(k).has_value(), LatticeOf(hits[k]).has_value()) << what;
+        }
+        lines.KeepIn(kept);
+    };
+    order("first");
+    std::ranges::reverse(hits);
+    hits[1].ZeroOffset = -0.04F;
+    order("reordered, one hit changed");
+    Indexing.Observed.pop_back();
+    Indexing.InvDMax = float(ReciprocalD(66));
+    order("a line fewer");
+    SetUserWavelength(1.6F);
+    SetAnode(UserAnode);
+    order("another wavelength");
+    SetAnode(0);
+    FillAnodeTable(true);
+}
+
 TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
 {
     LinesOfACube();
