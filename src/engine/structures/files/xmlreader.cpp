@@ -25,13 +25,18 @@ const XmlNode& Required(const XmlNode& parent, const QString& name)
     return *child;
 }
 
-/// A value with its uncertainty, in parentheses or as the attribute "esd".
-std::optional<EsdValue> ValueOf(const XmlNode& parent, const QString& name)
+/// A value with its uncertainty, in parentheses or as the attribute "esd". A text that is no number is no 0, which
+/// the structure would hold without a word: it throws Error naming `owner`, the atom's label, or else the value.
+std::optional<EsdValue> ValueOf(const XmlNode& parent, const QString& name, const QString& owner = {})
 {
     const XmlNode* child = parent.Find(name);
     if (child == nullptr)
         return std::nullopt;
-    EsdValue v = EsdValueOf(child->Text.trimmed());
+    const QString text = child->Text.trimmed();
+    if (!text.isEmpty() && !ReadEsdNumber(text))
+        throw Error(ErrorNumber::BadFileFormat,
+                    ResTextSub(Str::InvalidStructureValue, owner.isEmpty() ? name : owner.trimmed()));
+    EsdValue v = EsdValueOf(text);
     if (const std::optional<QString> esd = child->Attr(QStringLiteral("esd")))
         v.Esd = float(Val(*esd));
     return v;
@@ -130,23 +135,23 @@ void ReadAtom(const XmlNode& element, Structure& s)
     if (element.Find(QStringLiteral("AtomicNumber")) != nullptr)
         atom.AtomicNumber = ToInt16(element.ValueOf(QStringLiteral("AtomicNumber")));
     atom.Charge = ToInt16(element.ValueOf(QStringLiteral("Charge")));
-    std::optional<EsdValue> occupancy = ValueOf(element, QStringLiteral("Occupancy"));
+    std::optional<EsdValue> occupancy = ValueOf(element, QStringLiteral("Occupancy"), atom.Label);
     if (!occupancy)
-        occupancy = ValueOf(element, QStringLiteral("n"));
+        occupancy = ValueOf(element, QStringLiteral("n"), atom.Label);
     if (occupancy) {
         atom.Occupancy = occupancy->Value;
         atom.OccEsd = occupancy->Esd;
     }
     static const std::array<const char*, 3> axes{"x", "y", "z"};
     for (int i = 0; i < 3; ++i) {
-        if (const std::optional<EsdValue> v = ValueOf(element, QLatin1StringView(axes[i]))) {
+        if (const std::optional<EsdValue> v = ValueOf(element, QLatin1StringView(axes[i]), atom.Label)) {
             atom.Xyz[i] = v->Value;
             atom.XyzEsd[i] = v->Esd;
         }
     }
-    std::optional<EsdValue> b = ValueOf(element, QStringLiteral("Biso"));
+    std::optional<EsdValue> b = ValueOf(element, QStringLiteral("Biso"), atom.Label);
     if (!b)
-        b = ValueOf(element, QStringLiteral("B"));
+        b = ValueOf(element, QStringLiteral("B"), atom.Label);
     if (b && b->Value > 0) {
         atom.Biso = b->Value;
         atom.BisoEsd = b->Esd;
@@ -159,7 +164,8 @@ void ReadAtom(const XmlNode& element, Structure& s)
         if (element.Find(QChar(letter) + QStringLiteral("11")) == nullptr)
             continue;
         for (int j = 0; j < 6; ++j) {
-            if (const std::optional<EsdValue> v = ValueOf(element, QChar(letter) + QLatin1StringView(components[j]))) {
+            if (const std::optional<EsdValue> v =
+                    ValueOf(element, QChar(letter) + QLatin1StringView(components[j]), atom.Label)) {
                 atom.Aniso[j] = v->Value;
                 atom.AnisoEsd[j] = v->Esd;
             }

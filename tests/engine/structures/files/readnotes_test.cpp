@@ -1,5 +1,5 @@
-// What every structure reader says of occupancies that no site can hold, an atom above 1 or one site listed twice, and
-// of a Z that the atoms do not hold.
+// What the structure readers say of occupancies that no site can hold, an atom above 1 or one site listed twice, of
+// a Z that the atoms do not hold, and of a value of an XML document that is no number.
 
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
@@ -11,6 +11,7 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/symmetry/operators.h"
+#include "platform/error.h"
 #include "support/engine/icsdwebtext.h"
 #include "support/engine/scriptedfeedback.h"
 
@@ -198,6 +199,54 @@ TEST(StructureReads, NameAZOtherThanTheFormulasThatTheAtomsHold)
         EXPECT_EQ(said, held.isEmpty() ? QStringList() : QStringList{note});
         EXPECT_EQ(result.Value.Notes.contains("Formula Units of the Atoms Read"), !held.isEmpty())
             << result.Value.Notes.toStdString();
+    }
+}
+
+/// The first element of that name below `node`, in document order.
+XmlNode* FirstNamed(XmlNode& node, const QString& name)
+{
+    for (XmlNode& child : node.Children) {
+        if (child.Name == name)
+            return &child;
+        if (XmlNode* found = FirstNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A value of the cell or of an atom whose text is no number would be held as 0 without a word, an atom at the origin
+// or a cell of none: the read is refused, naming the value or the atom. An empty value keeps its default, as an absent
+// one does.
+TEST(XmlStructures, AValueThatIsNoNumberRefusesTheRead)
+{
+    ReadSGTable();
+    const Structure salt = ReadCsfText(Csf(Form::Sound), {}).Value;
+    const std::tuple<const char*, const char*, QString> cases[] = {
+        {"x", "0.1O", "Invalid Value in the Structure [Na]"},
+        {"Biso", "nan", "Invalid Value in the Structure [Na]"},
+        {"a", "5.64O2", "Invalid Value in the Structure [a]"},
+        {"x", "", ""},
+        {"a", "5.6402(3)", ""},
+        {"x", "1/4", ""},
+    };
+    for (const auto& [element, text, refusal] : cases) {
+        SCOPED_TRACE(std::string(element) + " " + text);
+        XmlNode root{.Name = "QlvKelo"};
+        XmlNode& phase = root.Add("Phase").SetAttr("id", "P1");
+        XmlSaveStructure(phase, salt, ReadSymmetryOps(salt.Cell.SpaceGroup), {.Name = "Salt", .Formula = "Na Cl"},
+                         true);
+        XmlNode* value = FirstNamed(root, element);
+        ASSERT_NE(value, nullptr);
+        value->Children.clear();
+        value->Text = text;
+        try {
+            const std::optional<StructureRead> read = ReadXmlStructure(root, "salt.xml", {}, {}, true);
+            EXPECT_TRUE(refusal.isEmpty());
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->Value.AtomCount(), 2);
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Description(), refusal);
+        }
     }
 }
 
