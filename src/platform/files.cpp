@@ -402,6 +402,7 @@ bool RemoveFolderTree(const QString& path, QString* stoppedAt)
 {
     // Deepest first, by the system's own names, and a link as itself: a name that is no UTF-8 goes too, and nothing
     // that a link names is reached.
+    StoppedAt.clear();
     if (::nftw(NativeName(path).constData(), RemoveOne, OpenFolders, FTW_DEPTH | FTW_PHYS) == 0)
         return true;
     if (stoppedAt)

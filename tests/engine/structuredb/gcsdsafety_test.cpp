@@ -18,6 +18,7 @@
 #include "support/engine/heldgcsd.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/killedswap.h"
+#include "support/sandbox.h"
 #include "support/shareddata.h"
 
 #include <QDir>
@@ -124,6 +125,22 @@ protected:
         }
         ::close(handle);
         return done;
+    }
+
+    /// Lets every user pass through the folders above `folder` that lie in the test's own sandbox; false where a
+    /// folder above the sandbox keeps other users out, which the test leaves as it is.
+    static bool LetOthersReach(const QString& folder)
+    {
+        const QString sandbox = QFileInfo(Scratch()).path();
+        for (QString above = QDir::cleanPath(folder); above != "/"; above = QFileInfo(above).path()) {
+            if (QFileInfo(above).permissions() & QFileDevice::ExeOther)
+                continue;
+            if (above != sandbox && !above.startsWith(sandbox + '/'))
+                return false;
+            if (::chmod(QFile::encodeName(above).constData(), 0755) != 0)
+                return false;
+        }
+        return true;
     }
 
     /// Runs the work in a child whose files may not grow beyond `limit` bytes, as on a full disk; the answer is the
@@ -1558,10 +1575,10 @@ TEST_F(GcsdSafety, ADeletionThatAFolderStopsNamesItsCauseAndTakesNothing)
         const bool root = ::geteuid() == 0;
         if (root && !c.Immutable) {
             // The other user reaches the database's folder, and it is theirs.
-            for (QString above = QDir::cleanPath(RefDbPaths.CsdFolder); above != "/"; above = QFileInfo(above).path()) {
-                if (!(QFileInfo(above).permissions() & QFileDevice::ExeOther)) {
-                    ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0755), 0);
-                }
+            if (!LetOthersReach(RefDbPaths.CsdFolder)) {
+                std::cout << "[  SKIPPED ] a folder above the test's own keeps other users out\n";
+                DeleteGcsd(path, false);
+                continue;
             }
             ASSERT_EQ(std::system(("chown -R 65534:65534 '" + RefDbPaths.CsdFolder + "'").toUtf8().constData()), 0);
         }
@@ -1590,14 +1607,9 @@ TEST_F(GcsdSafety, ADatabaseInAFolderThatTheUserMayNotEnterIsNotCalledMissing)
     // The folder above the database's, which the user may not enter.
     const QString folder = QFileInfo(QDir::cleanPath(RefDbPaths.CsdFolder)).path();
     const bool root = ::geteuid() == 0;
-    if (root) {
-        // The other user reaches the folders above it, which stay the superuser's.
-        for (QString above = QFileInfo(folder).path(); above != "/"; above = QFileInfo(above).path()) {
-            if (!(QFileInfo(above).permissions() & QFileDevice::ExeOther)) {
-                ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0755), 0);
-            }
-        }
-    }
+    // The other user reaches the folders above it, which stay the superuser's.
+    if (root && !LetOthersReach(QFileInfo(folder).path()))
+        GTEST_SKIP() << "a folder above the test's own keeps other users out";
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
     const QString told = RunInChild([&] { return !root || ::setresuid(Nobody, Nobody, Nobody) == 0; },
                                     [&] {
