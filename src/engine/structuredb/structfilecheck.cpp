@@ -170,9 +170,12 @@ bool Written(float stored, float written, float widest)
 }
 
 /// Whether the occupancy and the displacement values of an atom of the record are those that the file wrote.
-bool ValuesAgree(const AtomRec& stored, const AtomRec& written)
+bool ValuesAgree(const AtomRec& stored, const AtomRec& written, ThermalKind kind)
 {
     if (written.Occupancy > SmallestWrittenOccupancy && !Written(stored.Occupancy, written.Occupancy, WidestOccupancy))
+        return false;
+    // The file writes the anisotropic values of an atom of an anisotropic kind whose first is not 0.
+    if (written.IsIsotropic() && kind != ThermalKind::Biso && stored.Aniso[0] != 0)
         return false;
     if (written.IsIsotropic())
         return !written.BisoGiven || Written(stored.Biso, written.Biso, WidestDisplacement);
@@ -301,7 +304,7 @@ bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& pha
         for (std::size_t k = 0; k < 3; ++k)
             if (std::abs(stored.Xyz[k] - written.Xyz[k]) > PositionTolerance)
                 return false;
-        if (!ValuesAgree(stored, written))
+        if (!ValuesAgree(stored, written, phase.Header.ThermalKind))
             return false;
     }
     return true;

@@ -1201,6 +1201,21 @@ TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)
     EXPECT_TRUE(isotropic && anisotropic);
 }
 
+TEST_F(GcsdSafety, AnAnisotropicValueThatTheStructureFileDidNotWriteIsTold)
+{
+    // Isotropic atoms of a structure of anisotropic values, which the structure file writes with their B.
+    const QString path = CsdFile("kind.csd");
+    CreateGcsd(path, 1);
+    Structure s = Salt(5.5F);
+    s.Header.ThermalKind = ThermalKind::UAniso;
+    AddCSDPhase(path, s, {"salt", "Na Cl"});
+    const GcsdEntry entry = ReadGcsdDirectory(path).at(0);
+    GcsdRecord record = ReadGcsdStructure(path, entry);
+    EXPECT_EQ(StructFileDisagreement(path, entry, record), std::nullopt);
+    record.Phase.Atoms[2].Aniso[0] = 0.01F;
+    EXPECT_TRUE(StructFileDisagreement(path, entry, record).has_value());
+}
+
 TEST_F(GcsdSafety, AnEntryWhoseDisplacementKindIsNotThatOfItsAtomBlockIsDamaged)
 {
     // The entry repeats its atom block's kind of displacement values, below ten times a year of the ICSD.
