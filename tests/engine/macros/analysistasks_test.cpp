@@ -9,6 +9,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
+#include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
@@ -216,6 +217,15 @@ TEST(AnalysisTasks, AWidthCurveIsFittedToNoPeaksKeptFromAnotherPattern)
     EXPECT_EQ(InstrumentProfiles.Count(), curves);
     EXPECT_TRUE(User().Messages.join('\n').contains("The Listed Peaks Were Found on [other.dif]"))
         << User().Messages.join(" / ").toStdString();
+    User().Messages.clear();
+
+    // The curve's window, asking for the curve of the list as it stands, says why too.
+    BuildFWHMCurve(WidthSource::Either);
+    EXPECT_EQ(InstrumentProfiles.Count(), curves);
+    const QString told = User().Messages.join('\n');
+    EXPECT_TRUE(told.contains("Insufficient Number of Resolved Peaks") &&
+                told.contains("The Listed Peaks Were Found on [other.dif]"))
+        << told.toStdString();
     User().Messages.clear();
 
     // Its own peaks give it.

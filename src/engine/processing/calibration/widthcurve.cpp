@@ -121,8 +121,12 @@ void BuildFWHMCurve(WidthSource source)
         points = CollectPeakWidths(ProfilesAsPeaks());
     if (source != WidthSource::Profiles && points.Count() < FewestPoints)
         points = CollectPeakWidths(PeaksNotKept());
-    if (points.Count() < FewestPoints)
-        return ShowMsg(Str::TooFewResolvedPeaks);
+    if (points.Count() < FewestPoints) {
+        // Peaks kept from another pattern are why there are none of this one's: the list says so.
+        const QString kept = source != WidthSource::Profiles ? KeptPeaksNote() : QString();
+        const QString tooFew = GetResText(Str::TooFewResolvedPeaks);
+        return ShowMsg(kept.isEmpty() ? tooFew : tooFew + "\n" + kept);
+    }
 
     const CurveFit fit = FitWidthCurve(points);
     InstrumentProfile& built = InstrumentProfiles[0];
