@@ -2,6 +2,7 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/changes.h"
+#include "engine/core/commandline.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
@@ -12,6 +13,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/fitting/strings.h"
+#include "engine/model/overlays.h"
 #include "engine/model/scans.h"
 #include "numlib/fit/calcfit.h"
 #include "numlib/fit/fitbackground.h"
@@ -74,12 +76,22 @@ void ScaleVariances(double expectedR)
     }
 }
 
+/// Whether anything follows a fit from step to step: the windows, which show its profiles, areas and R, and the
+/// weights that a calculation gave, which go where the profiles no longer measure an area of their phase. A batch run
+/// shows nothing, and its fit ends by evaluating its profiles.
+bool FollowedFromStepToStep()
+{
+    return !IsBatchMode() || std::ranges::any_of(RefOverlay, [](const OverlayRec& phase) { return phase.WtComputed; });
+}
+
 void ShowIteration(int group)
 {
     SaveFitGroup(group);
-    Evaluate();
-    Notify(Changed::Fits);
-    ShowBusy(Status::Transient, BusyText() + RValueText());
+    if (FollowedFromStepToStep()) {
+        Evaluate();
+        Notify(Changed::Fits);
+        ShowBusy(Status::Transient, BusyText() + RValueText());
+    }
     LetEventsRun();
 }
 

@@ -1,4 +1,5 @@
 #include "engine/core/changes.h"
+#include "engine/core/commandline.h"
 #include "engine/core/folders.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/fitting/fitresidual.h"
@@ -20,6 +21,8 @@
 #include <QScopedValueRollback>
 
 #include <functional>
+#include <tuple>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -46,6 +49,51 @@ TEST(FitProfiles, MakesProfilesFromThePeaksAndShowsEachIteration)
     EXPECT_GT(shownR.size(), 3U);
     EXPECT_THAT(LastStatus(), MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9]\\.[0-9][0-9]%>"));
     EXPECT_EQ(CurrentScan.ScanFits.Profiles.at(1), FitProfile[2]);
+}
+
+// A batch run shows nobody the steps of a fit, and it ends with the same profiles, areas, R and background as a fit
+// that the windows follow step by step. Weights that a calculation gave follow the areas of each step even there.
+TEST(FitProfiles, ABatchRunFitsAsAWatchedFitDoesWithoutTellingEachStep)
+{
+    struct Fitted {
+        std::vector<FitProfileRec> Profiles;
+        float RValue = 0;
+        BackCoefficients Background{};
+        int Told = 0;
+    };
+    const auto fit = [](bool weighed = false) {
+        LoadFourPeaks();
+        EraseFits();
+        RefOverlay.Clear();
+        if (weighed)
+            RefOverlay.Add(OverlayRec{.WtComputed = true});
+        SetPlotRange(66.5F, 70.5F, 0, 0);
+        Fitted fitted;
+        const Subscription plot(Changed::Fits, [&] { ++fitted.Told; });
+        EXPECT_EQ(FitProfiles(), FitStatus::Done);
+        for (FitProfileRec profile : FitProfile) {
+            profile.GroupNo = 0; // each fit is a group of its own
+            fitted.Profiles.push_back(profile);
+        }
+        fitted.RValue = FitSetup.RValue;
+        fitted.Background = FitSetup.BackCoef;
+        return fitted;
+    };
+    const Fitted watched = fit();
+    ASSERT_EQ(watched.Profiles.size(), 2U);
+    ASSERT_GT(watched.Profiles[0].AreaCounts, 0);
+    const QScopedValueRollback batch(Arguments, CommandLine{.Silent = true, .RunMacro = true});
+    for (const bool weighed : {false, true}) {
+        const Fitted alone = fit(weighed);
+        EXPECT_EQ(alone.Profiles, watched.Profiles) << weighed;
+        EXPECT_EQ(alone.RValue, watched.RValue) << weighed;
+        EXPECT_EQ(alone.Background, watched.Background) << weighed;
+        if (weighed)
+            EXPECT_EQ(alone.Told, watched.Told);
+        else
+            EXPECT_LT(alone.Told + 3, watched.Told);
+    }
+    RefOverlay.Clear();
 }
 
 TEST(FitProfiles, StartsFromThePeaksOfTheCountsShown)
