@@ -267,6 +267,18 @@ bool CsfCellValue(const QString& value, float* lengths, float* angles)
     return true;
 }
 
+namespace {
+
+/// Whether a column that holds something holds no number there: a coordinate or an occupancy such as "0.1O", which
+/// would read as 0 without a word.
+bool HoldsNoNumber(const QString& column)
+{
+    const QString word = column.trimmed().section(u' ', 0, 0);
+    return !word.isEmpty() && !ReadEsdNumber(word);
+}
+
+} // namespace
+
 bool CsfAtomValue(bool esd, const QString& value, AtomRec& atom, ThermalKind& kind)
 {
     const auto columns = [&](int first, int count) { return value.mid(first - 1, count); };
@@ -276,13 +288,18 @@ bool CsfAtomValue(bool esd, const QString& value, AtomRec& atom, ThermalKind& ki
         atom.Label = columns(1, 4).trimmed();
         atom.AtomicNumber = ElementFromLabel(columns(6, 2));
     }
+    if (HoldsNoNumber(columns(15, 5)))
+        return false;
     (esd ? atom.OccEsd : atom.Occupancy) = ParseFraction(columns(15, 5));
     const qsizetype x = value.toUpper().indexOf(QStringLiteral("X="));
     const qsizetype p = x + 2;
     if (x < 0 || p < 19)
         return false;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        if (HoldsNoNumber(value.mid(p + FieldWidth * i, FieldWidth)))
+            return false;
         (esd ? atom.XyzEsd : atom.Xyz)[i] = ParseFraction(value.mid(p + FieldWidth * i, FieldWidth));
+    }
     qsizetype tag = value.indexOf(QStringLiteral("B="));
     for (const auto& [key, other] :
          {std::pair{QStringLiteral("b="), ThermalKind::Beta}, {QStringLiteral("U="), ThermalKind::UAniso}}) {

@@ -381,6 +381,9 @@ TEST(CsfFiles, RefuseWhatTheyCannotRead)
     EXPECT_NO_THROW(ReadCsfText("\nfirst\n" + head + group + cell + atom, {}));
     EXPECT_NO_THROW(
         ReadCsfText("kelo: x\n" + QString(head).toLower().replace("kelo", "KELO") + group + cell + atom, {}));
+    // Fractions, and blank columns, are values.
+    EXPECT_NO_THROW(
+        ReadCsfText(head + group + cell + "ATOM: Si1  Si   8         X= 1/8     1/8             B= 0.5\n", {}));
     const std::vector<QString> bad{
         "one\ntwo\n" + head + group + cell + atom,
         "",
@@ -389,6 +392,10 @@ TEST(CsfFiles, RefuseWhatTheyCannotRead)
         head + group + cell + atom + "A_SD: Xx1  Si   8   0.1   X= 0.1     0.1     0.1     B= 0.1\n",
         head + group + cell + "ATOM: Si1  Si   8   1     B= 0.5\n",
         head + group + "CELL: 1e308 x 5 x 5 <90 x 90 x 90>\n" + atom,
+        // A coordinate or an occupancy that is no number, which would read as 0.
+        head + group + cell + "ATOM: Si1  Si   8   1     X= 0.1O    0       0       B= 0.5\n",
+        head + group + cell + "ATOM: Si1  Si   8   1O    X= 0       0       0       B= 0.5\n",
+        head + group + cell + atom + "A_SD: Si1  Si   8   0.1   X= 0.1     abc     0.1     B= 0.1\n",
     };
     for (const QString& text : bad)
         EXPECT_THROW(ReadCsfText(text, {}), Error) << text.toStdString();
