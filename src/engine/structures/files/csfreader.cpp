@@ -267,18 +267,6 @@ bool CsfCellValue(const QString& value, float* lengths, float* angles)
     return true;
 }
 
-namespace {
-
-/// Whether a column that holds something holds no number there: a coordinate or an occupancy such as "0.1O", which
-/// would read as 0 without a word.
-bool HoldsNoNumber(const QString& column)
-{
-    const QString word = column.trimmed().section(u' ', 0, 0);
-    return !word.isEmpty() && !ReadEsdNumber(word);
-}
-
-} // namespace
-
 bool CsfAtomValue(bool esd, const QString& value, AtomRec& atom, ThermalKind& kind)
 {
     const auto columns = [&](int first, int count) { return value.mid(first - 1, count); };

@@ -53,6 +53,12 @@ std::optional<EsdValue> ReadEsdNumber(const QString& text)
     return EsdValueOf(text);
 }
 
+bool HoldsNoNumber(const QString& column)
+{
+    const QString word = column.trimmed().section(u' ', 0, 0);
+    return !word.isEmpty() && !ReadEsdNumber(word);
+}
+
 int ChargeFromSymbol(const QString& symbol)
 {
     const QString text = symbol.trimmed();

@@ -25,6 +25,10 @@ EsdValue EsdValueOf(const QString& text);
 /// such as "abc", "nan" or "1e400", which EsdValueOf would read as 0 or infinity.
 std::optional<EsdValue> ReadEsdNumber(const QString& text);
 
+/// Whether a column of a fixed layout that holds something holds no number there: a coordinate or an occupancy such as
+/// "0.1O", which would read as 0 without a word. Its first word is taken.
+bool HoldsNoNumber(const QString& column);
+
 /// The oxidation state of a type symbol: "Fe3+" 3, "O2-" -2, "Fe+3" 3, "Na+" 1, "O" 0.
 int ChargeFromSymbol(const QString& symbol);
 

@@ -146,6 +146,11 @@ private:
             atom.Charge = ClampToInt(Val(species.mid(2, 2).remove(u' ')), -9, 9);
         else
             atom.Charge = ChargeFromSymbol(Columns(line, 1, 8).trimmed());
+        // A value that is no number is no 0: the atom would stand at the origin, or keep a full site, without a word.
+        for (const QString& column :
+             {Columns(line, 15, 20), Columns(line, 21, 30), Columns(line, 31, 40), Columns(line, 41, 50)})
+            if (HoldsNoNumber(column))
+                throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidStructureValue, atom.Label));
         if (const float occupancy = ParseFraction(Columns(line, 15, 20)); occupancy != 0)
             atom.Occupancy = occupancy;
         for (int i = 0; i < 3; ++i)

@@ -90,6 +90,24 @@ TEST(PwdFiles, AreReadByTheirColumns)
                  Error);
 }
 
+// An occupancy or a coordinate that is no number would read as 0: the read is refused, naming the atom.
+TEST(PwdFiles, RefuseAnAtomWhoseValueIsNoNumber)
+{
+    const QString oxygen = "O1         2     6      0.4135    0.2669    0.1191    0.5";
+    for (const QString& silicon : {QString("Si1        1     3      0.4697    0.0       2/3O      0.5"),
+                                   QString("Si1        1     3O     0.4697    0.0       2/3       0.5")}) {
+        SCOPED_TRACE(silicon.toStdString());
+        try {
+            ReadPwdText(Pwd("154", "0", {silicon, oxygen}, 2), {});
+            ADD_FAILURE() << "read";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Description(), "Invalid Value in the Structure [Si1]");
+        }
+    }
+    EXPECT_NO_THROW(
+        ReadPwdText(Pwd("154", "0", {"Si1        1     3      0.4697    0.0       2/3       0.5", oxygen}, 2), {}));
+}
+
 TEST(PwdFiles, LeaveOutTheSitesThatAVacancyHolds)
 {
     ScriptedFeedback& user = User();
