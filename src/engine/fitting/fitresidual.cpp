@@ -29,6 +29,17 @@ std::set<int> GroupsOfFits()
     return groups;
 }
 
+/// Beside the profiles of fit windows, those left in none bring the doubt that they came with.
+void AddBroughtDoubts(QStringList& doubts)
+{
+    if (ScanCount() == 0 ||
+        std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return profile.GroupNo == 0; }))
+        return;
+    for (const QString& doubt : CurrentScan.ScanFits.Brought.split(DoubtSeparator, Qt::SkipEmptyParts))
+        if (!doubts.contains(doubt))
+            doubts << doubt;
+}
+
 QString RangeText(float from, float to)
 {
     return FormatNum(from, 3) + "-" + FormatNum(to, 3);
@@ -119,6 +130,7 @@ QStringList ProfileFitDoubts()
             for (const QString& doubt : CurrentScan.ScanFits.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts))
                 if (!doubts.contains(doubt))
                     doubts << doubt;
+        AddBroughtDoubts(doubts);
         return doubts;
     }
     NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
@@ -129,6 +141,7 @@ QStringList ProfileFitDoubts()
             doubts << doubt;
         doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
     }
+    AddBroughtDoubts(doubts);
     return doubts;
 }
 

@@ -121,8 +121,11 @@ void ForgetHowFitEnded(const FitProfileRec& profile)
     if (profile.GroupNo > 0)
         FitSetup.FitGroups.at(profile.GroupNo).HaltedShort = {};
     // What the fit said as it was stored with the scan, which profiles left in no window would otherwise bring on.
-    if (ScanCount() > 0)
+    if (ScanCount() > 0) {
         CurrentScan.ScanFits.Doubt.clear();
+        if (profile.GroupNo == 0)
+            CurrentScan.ScanFits.Brought.clear();
+    }
 }
 
 void MarkSetByHand(FitProfileRec& profile, EsdIndex value)
@@ -150,12 +153,19 @@ void StoreFitWithScan()
         return;
     ScanFitSlots& slots = CurrentScan.ScanFits;
     // Profiles in no fit window came from a document or with the scan, and what their fit said against its figures is
-    // known only from the doubt that they brought: it stays with them.
+    // known only from the doubt that they brought: it stays with them while any of them is left unfitted.
     const bool inNoWindow =
         std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return profile.GroupNo > 0; });
-    const QStringList brought = inNoWindow ? slots.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts) : QStringList();
+    const bool anyInNoWindow =
+        std::ranges::any_of(FitProfile, [](const FitProfileRec& profile) { return profile.GroupNo == 0; });
+    QStringList brought = anyInNoWindow ? slots.Brought.split(DoubtSeparator, Qt::SkipEmptyParts) : QStringList();
+    if (inNoWindow)
+        for (const QString& doubt : slots.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts))
+            if (!brought.contains(doubt))
+                brought << doubt;
     slots.Profiles.clear();
     slots.Doubt.clear();
+    slots.Brought.clear();
     if (HasFits()) {
         slots.Profiles.assign(FitProfile.begin(), FitProfile.begin() + std::min(FitCount(), ScanFitSlotCount));
         slots.BackCoef = FitSetup.BackCoef;
@@ -165,6 +175,7 @@ void StoreFitWithScan()
             if (!doubts.contains(doubt))
                 doubts << doubt;
         slots.Doubt = doubts.join(DoubtSeparator);
+        slots.Brought = brought.join(DoubtSeparator);
     }
 }
 

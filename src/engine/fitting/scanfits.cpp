@@ -168,6 +168,7 @@ FitStatus FitScan(int scan, std::span<const FitProfileRec> templates, QStringLis
     }
     CurrentScan.ScanFits.RValue = 0;
     CurrentScan.ScanFits.Doubt.clear();
+    CurrentScan.ScanFits.Brought.clear();
     const FitStatus status = FitCurrentScan();
     if (const QString& doubt = CurrentScan.ScanFits.Doubt; doubts && status == FitStatus::Done && !doubt.isEmpty())
         *doubts << "[" + CurrentScan.FileName + "] " + doubt;
@@ -190,6 +191,7 @@ void EraseScanFit(int scan, int number)
     ScanFitSlots& fits = PatternRecs(scan).ScanFits;
     fits.Profiles.Remove(number - 1);
     fits.Doubt.clear(); // of the profiles before
+    fits.Brought.clear();
     Notify(Changed::Fits);
 }
 
@@ -198,6 +200,7 @@ void ClearAllPatSlots()
     for (int scan = 1; scan <= ScanCount(); ++scan) {
         PatternRecs(scan).ScanFits.Profiles.clear();
         PatternRecs(scan).ScanFits.Doubt.clear();
+        PatternRecs(scan).ScanFits.Brought.clear();
     }
     StressSet.StressFitted = false;
 }

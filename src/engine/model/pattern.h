@@ -43,6 +43,9 @@ struct ScanFitSlots {
     /// doubt that names the range, or that the counts have been corrected since the fit; kept with the fit, also in
     /// work files.
     QString Doubt;
+    /// Of the doubt, what profiles that came in no fit window, from a document or with the scan, brought: it stays
+    /// while any of them is left as it came, whatever windows are fitted besides.
+    QString Brought;
 };
 
 enum class Simulation { None, FromLines, FromStructure };

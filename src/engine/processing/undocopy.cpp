@@ -88,6 +88,7 @@ void FollowParabolas(ScanFitSlots& slots, const std::function<double(float)>& fa
     if (stepRatio != 1) {
         slots.Profiles.clear();
         slots.Doubt.clear();
+        slots.Brought.clear();
         return;
     }
     for (FitProfileRec& record : slots.Profiles) {
@@ -107,6 +108,7 @@ void DropParabolaOfCurrentPattern()
         return;
     CurrentScan.ScanFits.Profiles.clear();
     CurrentScan.ScanFits.Doubt.clear();
+    CurrentScan.ScanFits.Brought.clear();
     Notify(Changed::Fits);
 }
 
@@ -293,6 +295,7 @@ void DropStoredFits(Pattern& scan)
 {
     scan.ScanFits.Profiles.clear(); // profiles, or the parabola of a tilt fit
     scan.ScanFits.Doubt.clear();
+    scan.ScanFits.Brought.clear();
     if (!scan.SwappedOut || scan.SwappedOut->Profiles.Empty())
         return;
     auto results = std::make_shared<SwappedOutResults>(*scan.SwappedOut);

@@ -198,6 +198,7 @@ void ParabolaFit(int scan)
         slots.resize(std::max(used, 5));
     std::fill_n(slots.begin(), 5, FitProfileRec{});
     pattern.ScanFits.Doubt.clear(); // of a profile fit before
+    pattern.ScanFits.Brought.clear();
 
     const std::span<const int> counts = pattern.Counts;
     const int n = CountOf(counts);

@@ -219,6 +219,18 @@ TEST_F(XmlResultsTest, AFitThatHaltedShortOfItsMinimumSaysSoWhenItLoadsBackAndWh
         notes << note->Text;
     EXPECT_TRUE(notes.contains(halted[0])) << notes.join('\n').toStdString();
 
+    // A window of another range fitted again leaves the profiles that brought the doubt as they came: it stays, also
+    // once that window's profile is gone again.
+    FitProfileRec& other = FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 2, 47.3F, 5000));
+    other.GroupNo = 2;
+    FitSetup.FitGroups[2] = {.BackTerms = 1, .RangeFrom = 45, .RangeTo = 50};
+    PublishFits();
+    EXPECT_THAT(ProfileFitDoubts(), testing::Contains(halted[0]));
+    EXPECT_TRUE(CurrentScan.ScanFits.Doubt.contains(halted[0]));
+    EraseFit(2);
+    EXPECT_EQ(ProfileFitDoubts(), halted);
+    EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted[0]);
+
     // A value set by hand makes it another fit than the one that halted, as it does in a fit window.
     MarkSetByHand(FitProfile[1], EsdHeight);
     PublishFits();
