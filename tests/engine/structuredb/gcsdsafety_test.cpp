@@ -1216,6 +1216,21 @@ TEST_F(GcsdSafety, AnAnisotropicValueThatTheStructureFileDidNotWriteIsTold)
     EXPECT_TRUE(StructFileDisagreement(path, entry, record).has_value());
 }
 
+TEST_F(GcsdSafety, ADeletedMarkOfNeitherZeroNorOneIsDamageAndCompactionKeepsItsRecord)
+{
+    const QString path = Filled("marks.csd", 3);
+    const std::int16_t mark = 0x0101;
+    Overwrite(CSDPartPath(path, 1), GcsdHeaderSize + GcsdEntrySize + 20,
+              QByteArray(reinterpret_cast<const char*>(&mark), 2));
+    EXPECT_EQ(DamagedGcsdRecords(path, ReadGcsdDirectory(path)), std::vector<int>{2});
+    EXPECT_FALSE(ReadGcsdDirectory(path).at(1).Deleted);
+    EXPECT_EQ(CompactGcsd(path), 3);
+    MarkGcsdDeleted(path, 2, true);
+    EXPECT_TRUE(ReadGcsdDirectory(path).at(1).Deleted);
+    EXPECT_TRUE(DamagedGcsdRecords(path, ReadGcsdDirectory(path)).empty());
+    EXPECT_EQ(CompactGcsd(path), 2);
+}
+
 TEST_F(GcsdSafety, AnEntryWhoseDisplacementKindIsNotThatOfItsAtomBlockIsDamaged)
 {
     // The entry repeats its atom block's kind of displacement values, below ten times a year of the ICSD.
