@@ -268,6 +268,10 @@ private:
             atom.Label = symbol.trimmed() + Columns(row, 5, 7).trimmed();
             atom.AtomicNumber = ElementFromLabel(symbol);
             atom.Charge = ClampToInt(Val(Columns(row, 9, 10)), -99, 99);
+            // A value that is no number is no 0: the atom would stand at the origin, or hold no atom, without a word.
+            for (const QString& column : {row.mid(20, 11), row.mid(32, 11), row.mid(44, 11), Columns(row, 60, 68)})
+                if (HoldsNoNumber(column))
+                    throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidStructureValue, atom.Label));
             for (int j = 0; j < 3; ++j) {
                 const EsdValue v = EsdValueOf(row.mid(20 + 12 * j, 11).trimmed());
                 atom.Xyz[j] = v.Value;

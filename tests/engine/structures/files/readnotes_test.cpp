@@ -1,5 +1,5 @@
 // What the structure readers say of occupancies that no site can hold, an atom above 1 or one site listed twice, of
-// a Z that the atoms do not hold, and of a value of an XML document that is no number.
+// a Z that the atoms do not hold, and of a value of an ICSD text entry or an XML document that is no number.
 
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
@@ -200,6 +200,33 @@ TEST(StructureReads, NameAZOtherThanTheFormulasThatTheAtomsHold)
         EXPECT_EQ(result.Value.Notes.contains("Formula Units of the Atoms Read"), !held.isEmpty())
             << result.Value.Notes.toStdString();
     }
+}
+
+// An ICSD text entry's coordinate or occupancy that is no number would read as 0: the read is refused, naming the atom.
+TEST(IcsdTexts, RefuseAnAtomWhoseValueIsNoNumber)
+{
+    ReadSGTable();
+    const QString sodium =
+        AtColumns({{1, "Na"}, {5, "1"}, {9, "+1"}, {21, "0"}, {33, "0"}, {45, "0"}, {60, "1."}, {80, "1.2"}});
+    const QString damaged[] = {
+        AtColumns({{1, "Na"}, {5, "1"}, {9, "+1"}, {21, "0"}, {33, "0.1O"}, {45, "0"}, {60, "1."}, {80, "1.2"}}),
+        AtColumns({{1, "Na"}, {5, "1"}, {9, "+1"}, {21, "0"}, {33, "0"}, {45, "0"}, {60, "1.O"}, {80, "1.2"}}),
+    };
+    for (const QString& row : damaged) {
+        SCOPED_TRACE(row.toStdString());
+        QString entry = IcsdText(Form::Sound);
+        ASSERT_TRUE(entry.contains(sodium));
+        entry.replace(sodium, row);
+        IcsdTextState state;
+        try {
+            ReadIcsdTextLines(entry, "salt.txt", {}, IcsdTextMode::First, state);
+            ADD_FAILURE() << "read";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Description(), "Invalid Value in the Structure [Na1]");
+        }
+    }
+    IcsdTextState state;
+    EXPECT_TRUE(ReadIcsdTextLines(IcsdText(Form::Sound), "salt.txt", {}, IcsdTextMode::First, state));
 }
 
 /// The first element of that name below `node`, in document order.
