@@ -298,7 +298,10 @@ bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& pha
         const AtomRec& written = file.Atoms[std::size_t(i - 1)];
         const QString species =
             ScatFactorTable.Has(stored.ScatIndex) ? ScatFactorTable[stored.ScatIndex].Species.left(SpeciesColumns) : "";
-        if (species.trimmed() != file.Species[std::size_t(i - 1)] ||
+        // A type that the file leaves blank, as it writes one that the table does not hold, the record takes from
+        // the atom's element.
+        const QString& writtenType = file.Species[std::size_t(i - 1)];
+        if ((!writtenType.isEmpty() && species.trimmed() != writtenType) ||
             FromAnsi(StoredTextBytes(file.Labels[std::size_t(i - 1)])).trimmed() != stored.Label.trimmed())
             return false;
         for (std::size_t k = 0; k < 3; ++k)

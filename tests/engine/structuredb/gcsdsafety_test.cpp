@@ -1231,6 +1231,24 @@ TEST_F(GcsdSafety, ADeletedMarkOfNeitherZeroNorOneIsDamageAndCompactionKeepsItsR
     EXPECT_EQ(CompactGcsd(path), 2);
 }
 
+TEST_F(GcsdSafety, ARecordWhoseAtomHasATypeOfNoScatteringFactorAgreesWithItsStructureFile)
+{
+    // An atom whose type the scattering table does not hold is written with a blank type; the record takes the type
+    // of its element.
+    const QString path = CsdFile("untyped.csd");
+    CreateGcsd(path, 1);
+    Structure s = Salt(5.5F);
+    s.Atoms[1].ScatIndex = -1;
+    AddCSDPhase(path, s, {"untyped", "Na Cl"});
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    ASSERT_EQ(entries.size(), 1U);
+    GcsdRecord record = ReadGcsdStructure(path, entries[0]);
+    EXPECT_EQ(StructFileDisagreement(path, entries[0], record), std::nullopt);
+    // The other atom's type, which the file writes, is still compared.
+    record.Phase.Atoms[2].ScatIndex += 1;
+    EXPECT_TRUE(StructFileDisagreement(path, entries[0], record).has_value());
+}
+
 TEST_F(GcsdSafety, AnEntryWhoseDisplacementKindIsNotThatOfItsAtomBlockIsDamaged)
 {
     // The entry repeats its atom block's kind of displacement values, below ten times a year of the ICSD.
