@@ -402,7 +402,11 @@ std::vector<bool> TwinsAmong(std::span<const ObsLine> lines)
     tops.reserve(lines.size());
     for (const ObsLine& line : lines)
         tops.push_back({line.TwoTheta, line.Intensity});
-    std::vector<bool> twins = FindKa2Peaks(tops, DoubletOf(CurrentAnode()));
+    // A list read without its pattern gives its intensities in whole percent of the strongest line, and its twins are
+    // judged on them as read so. A pattern's peaks had their twins judged by the noise of the counts when they were
+    // taken as lines, and their heights as they stand rule here too.
+    const bool withoutCounts = CurrentScan.NumPoints() < 2;
+    std::vector<bool> twins = FindKa2Peaks(tops, DoubletOf(CurrentAnode()), /*heightStep=*/withoutCounts ? 1 : 0);
     // Where the counts hold K-alpha-2 at a share of their own, a line at the place of an earlier one's K-alpha-2,
     // as near it as the twins that show the share and at that share of its height, is that line's twin too.
     const double share = MeasuredTwinShare();

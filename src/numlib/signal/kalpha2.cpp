@@ -98,8 +98,22 @@ Ka2Strip PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, st
     return strip;
 }
 
-std::vector<bool> FindKa2Peaks(std::span<const PeakTop> peaks, const Doublet& doublet)
+std::vector<bool> FindKa2Peaks(std::span<const PeakTop> peaks, const Doublet& doublet, double heightStep)
 {
+    // A twin stands at about half its line's height: from a twentieth of the line's height below half to three
+    // twentieths above.
+    constexpr double LeastShare = 0.45;
+    constexpr double MostShare = 0.65;
+    const auto twinHeight = [&](int line, int twin) {
+        if (heightStep <= 0) {
+            const int halfHeight = line / 2;
+            return twin > Truncate(0.9 * halfHeight) && twin < Truncate(1.3 * halfHeight);
+        }
+        // Heights read to whole steps lie anywhere within half a step of what they read: a line of 6 % has its twin
+        // at 2 % to 4 %, where the rule on the heights as they stand took none.
+        const double slack = heightStep / 2;
+        return twin + slack > LeastShare * (line - slack) && twin - slack < MostShare * (line + slack);
+    };
     const double splitting = 2 / Radian * (doublet.KAlpha2 - doublet.KAlpha1) / doublet.KAlpha1;
     std::vector<bool> isKa2(peaks.size());
     for (std::size_t i = 0; i < peaks.size(); ++i) {
@@ -108,11 +122,9 @@ std::vector<bool> FindKa2Peaks(std::span<const PeakTop> peaks, const Doublet& do
             continue;
         const double split = splitting * std::tan(Theta(parent.TwoTheta));
         const double expected = parent.TwoTheta + split;
-        const int halfHeight = parent.NetHeight / 2;
         for (std::size_t j = i + 1; j < peaks.size() && peaks[j].TwoTheta - expected <= split / 5; ++j) {
-            const int height = peaks[j].NetHeight;
-            if (!isKa2[j] && peaks[j].TwoTheta > expected - split / 4 && height > Truncate(0.9 * halfHeight) &&
-                height < Truncate(1.3 * halfHeight)) {
+            if (!isKa2[j] && peaks[j].TwoTheta > expected - split / 4 &&
+                twinHeight(parent.NetHeight, peaks[j].NetHeight)) {
                 isKa2[j] = true;
                 break;
             }

@@ -56,8 +56,10 @@ struct PeakTop {
     int NetHeight = 0;
 };
 
-/// Of peaks in ascending 2-theta, which have the place and height of an earlier one's K-alpha-2 line.
-std::vector<bool> FindKa2Peaks(std::span<const PeakTop> peaks, const Doublet& doublet);
+/// Of peaks in ascending 2-theta, which have the place and height of an earlier one's K-alpha-2 line. `heightStep` is
+/// the unit to which the heights are read, as whole percent of the strongest line are: a twin is one whose height, read
+/// so, may be that share of its line's as read so; 0 takes the heights as they stand.
+std::vector<bool> FindKa2Peaks(std::span<const PeakTop> peaks, const Doublet& doublet, double heightStep = 0);
 
 /// Drops the K-alpha-2 peaks from peak records in ascending 2-theta. The others move to the front, in order;
 /// returns their number.

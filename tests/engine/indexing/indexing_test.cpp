@@ -1376,6 +1376,36 @@ TEST(IndexingRun, AKAlpha2TwinThatTheScreeningLeftIsNoLine)
     }
 }
 
+TEST(IndexingRun, TheTwinOfAFaintLineOfAListIsMarked)
+{
+    // A list read from a file gives its intensities in whole percent of the strongest line: the K-alpha-2 twins of
+    // lines of 6 % and 7 % read 3 %, outside half their lines' heights as they stand, and are twins all the same. A
+    // line of 6 % at the twin's place of a line of 100 %, or of 3 % beside one of 20 %, is a line of its own.
+    const CopperDoublet copper;
+    Ka2Present = false;
+    CurrentScan = {};
+    struct Peak {
+        float Angle;
+        int Net;
+        bool Twin;
+    };
+    const std::vector<Peak> peaks{{28.00F, 100, false}, {CopperDoublet::TwinOf(28.00F), 6, false},
+                                  {35.00F, 6, false},   {CopperDoublet::TwinOf(35.00F), 3, true},
+                                  {47.00F, 7, false},   {CopperDoublet::TwinOf(47.00F), 3, true},
+                                  {56.00F, 20, false},  {CopperDoublet::TwinOf(56.00F), 3, false},
+                                  {61.00F, 50, false},  {CopperDoublet::TwinOf(61.00F), 25, true}};
+    PeakList.Clear();
+    for (const Peak& peak : peaks)
+        PeakList.Add({.TwoTheta = peak.Angle, .Height = peak.Net, .Area = peak.Net});
+    std::vector<bool> expected;
+    for (const Peak& peak : peaks)
+        expected.push_back(peak.Twin);
+    std::vector<bool> twins;
+    for (const ObsLine& line : ObservedLines(70, Indexing.FixedMarks))
+        twins.push_back(line.Twin);
+    EXPECT_EQ(twins, expected);
+}
+
 TEST(IndexingRun, TwinsOfAKAlpha2ShareOfTheCountsOwnAreTwinsOfTheRun)
 {
     // Five lines at ten thousand counts whose K-alpha-2 stands at a quarter of their height, as a monochromator that

@@ -148,5 +148,23 @@ TEST(ScreenKa2, DropsOnlyPeaksOfTheRightPlaceAndHeight)
     EXPECT_EQ(peaks[4].TwoTheta, 76.700F);
 }
 
+TEST(FindKa2Peaks, TakesHeightsReadToWholeStepsWithTheirRounding)
+{
+    const auto twinOf = [](double twoTheta) { return CompanionAngle(twoTheta, Copper.KAlpha1, Copper.KAlpha2); };
+    // Whole percent of the strongest line: the twins of lines of 6 % and 3 % read 3 % and 1 %, and a line of 6 %
+    // beside a line of 100 % is none; 9 % at 20 % of a line's height is none either.
+    const std::vector<PeakTop> lines{{30, 100}, {35, 6},         {twinOf(35), 3}, {48, 3},        {twinOf(48), 1},
+                                     {60, 45},  {twinOf(60), 9}, {70, 100},       {twinOf(70), 6}};
+    EXPECT_THAT(FindKa2Peaks(lines, Copper, 1),
+                ElementsAre(false, false, true, false, true, false, false, false, false));
+    // Taken as they stand, the heights of the faint lines leave no room for a twin.
+    EXPECT_THAT(FindKa2Peaks(lines, Copper),
+                ElementsAre(false, false, false, false, false, false, false, false, false));
+    // Heights of counts keep the band of half the line's height.
+    const std::vector<PeakTop> counts{{40, 1000}, {twinOf(40), 500}, {50, 1000}, {twinOf(50), 700}};
+    EXPECT_THAT(FindKa2Peaks(counts, Copper, 1), ElementsAre(false, true, false, false));
+    EXPECT_THAT(FindKa2Peaks(counts, Copper), ElementsAre(false, true, false, false));
+}
+
 } // namespace
 } // namespace kelo
