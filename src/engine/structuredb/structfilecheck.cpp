@@ -106,7 +106,11 @@ std::optional<FileFigures> ReadFigures(const QString& path)
     try {
         // A long phase ID, source or note goes on in lines that begin with blanks.
         std::optional<QString>* text = nullptr;
-        for (const QString& line : SplitLines(DecodeText(ReadBytes(path)))) {
+        // A file larger than any that the program writes is none of its structure files, and is not read whole.
+        const QByteArray bytes = ReadBytes(path, LargestCsfFile + 1);
+        if (bytes.size() > LargestCsfFile)
+            return std::nullopt;
+        for (const QString& line : SplitLines(DecodeText(bytes))) {
             const QString value = line.mid(6);
             if (text && line.startsWith(u' ')) {
                 **text += u' ' + line.trimmed();

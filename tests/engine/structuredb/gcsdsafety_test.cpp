@@ -7,6 +7,7 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/support/teststructures.h"
@@ -1247,6 +1248,21 @@ TEST_F(GcsdSafety, ARecordWhoseAtomHasATypeOfNoScatteringFactorAgreesWithItsStru
     // The other atom's type, which the file writes, is still compared.
     record.Phase.Atoms[2].ScatIndex += 1;
     EXPECT_TRUE(StructFileDisagreement(path, entries[0], record).has_value());
+}
+
+TEST_F(GcsdSafety, AStructureFileLargerThanAnyThatTheProgramWritesIsNotReadWholeAndDiffers)
+{
+    // A sparse file of 64 GB in the place of a record's structure file, as a damaged disk or a planted file leaves it.
+    const QString path = Filled("huge.csd", 1);
+    const QString folder = CSDStructFolder(path);
+    const QString file = folder + ListFiles(folder, "GCS1_*.csf").value(0);
+    ASSERT_TRUE(QFile::resize(file, qint64(64) << 30));
+    const GcsdEntry entry = ReadGcsdDirectory(path).at(0);
+    const auto told = StructFileDisagreement(path, entry, ReadGcsdStructure(path, entry));
+    ASSERT_TRUE(told.has_value());
+    EXPECT_THAT(told->toStdString(), testing::HasSubstr("GCS1 Differs from Its Structure File"));
+    EXPECT_EQ(EditorialFromCsf(folder, "GCS1"), std::nullopt);
+    QFile::remove(file);
 }
 
 TEST_F(GcsdSafety, AnEntryWhoseDisplacementKindIsNotThatOfItsAtomBlockIsDamaged)

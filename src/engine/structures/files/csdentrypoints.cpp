@@ -2,6 +2,7 @@
 
 #include "engine/model/refdatabases.h"
 #include "engine/services/files/reportlines.h"
+#include "engine/structures/files/csfreader.h"
 #include "engine/structures/strings.h"
 #include "platform/codec.h"
 #include "platform/encoding.h"
@@ -44,7 +45,11 @@ std::optional<QString> EditorialFromCsf(const QString& folder, const QString& st
     if (files.isEmpty())
         return std::nullopt;
     try {
-        const QStringList lines = SplitLines(DecodeText(ReadBytes(AddSlash(folder) + files.front())));
+        // A file larger than any that the program writes is none of its structure files, and is not read whole.
+        const QByteArray bytes = ReadBytes(AddSlash(folder) + files.front(), LargestCsfFile + 1);
+        if (bytes.size() > LargestCsfFile)
+            return std::nullopt;
+        const QStringList lines = SplitLines(DecodeText(bytes));
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (!lines[i].startsWith(QString(Str::EditTag)))
                 continue;

@@ -22,7 +22,6 @@ namespace kelo {
 
 namespace {
 
-constexpr qint64 LargestFile = 16 * 1024 * 1024;
 constexpr int FieldWidth = 8;
 constexpr int TypeColumn = 5; // from 0, after the label
 constexpr int TypeWidth = 4;
@@ -328,7 +327,7 @@ StructureRead ReadCsfText(const QString& text, const StructRec& options, const Q
 
 StructureRead ReadCsf(const QString& path, const StructRec& options)
 {
-    return ReadCsfText(StructureFileText(path, LargestFile), options, path);
+    return ReadCsfText(StructureFileText(path, LargestCsfFile), options, path);
 }
 
 } // namespace kelo

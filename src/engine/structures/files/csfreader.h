@@ -5,6 +5,9 @@
 
 namespace kelo {
 
+/// The largest structure file that is read: one of 999 atoms takes about 100 KB.
+constexpr qint64 LargestCsfFile = 16 * 1024 * 1024;
+
 /// Reads the file into a fresh structure and hands it to the space-group interpretation. Throws Error with a message
 /// for a file that is not one or has a line that cannot be read.
 StructureRead ReadCsf(const QString& path, const StructRec& options);
