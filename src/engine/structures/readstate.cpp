@@ -30,15 +30,14 @@ bool Within(float value, float low, float high)
     throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidStructureValue, what));
 }
 
-/// Tells the read's warning, and notes it in the structure unless its notes hold it already.
+} // namespace
+
 void NoteOnce(Structure& structure, StructureReadState& state, const QString& text)
 {
     if (!structure.Notes.contains(text))
         AppendNote(structure, text);
     state.Warnings << text;
 }
-
-} // namespace
 
 void ClearShownValues(StructRec& header)
 {

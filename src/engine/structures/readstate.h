@@ -58,6 +58,9 @@ StructureRead StartStructureRead(const StructRec& options);
 /// the site as left out instead, and false is returned.
 bool AddReadAtom(Structure& structure, StructureReadState& state);
 
+/// Tells the read's warning, and notes it in the structure unless its notes hold it already.
+void NoteOnce(Structure& structure, StructureReadState& state, const QString& text);
+
 /// Notes in the structure, and among the read's warnings, a file that ends before the `stated` atoms that it counts,
 /// such as one cut short, which would pass for a structure of fewer atoms; `read` counts the atoms read and those
 /// beyond the limit.

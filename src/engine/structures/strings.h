@@ -116,6 +116,7 @@ constexpr ResText CellPositionsCut{88731, "Only the First %1 of the Cell's %2 Po
 constexpr ResText OccupancyReplaced{88651, "Occupancies above 2 Taken as 1, and below 0 as 0 [%1]"};
 constexpr ResText OperatorsGenerateGroup{86185, "Symmetry Operators Listed Are Generators - Read as the Group They Generate [%1]"};
 constexpr ResText OperatorsPartOfGroup{86186, "Only Some Symmetry Operators of the Group Listed - Read as the Named Space Group [%1]"};
+constexpr ResText OccupancyNotGiven{93000, "Occupancies Not Given Taken as 1 [%1]"};
 constexpr ResText UnitsDiffer{92354, "Formula Units of the Atoms Read (%1) Differ from the Z Given in the File (%2)"};
 constexpr ResText DensityDiffers{86156, "Density of the Atoms Read (%1) Differs from the Density Given in the File (%2)"};
 constexpr ResText FormulaDiffers{88936,

@@ -27,6 +27,8 @@ constexpr int TypeColumn = 5; // from 0, after the label
 constexpr int TypeWidth = 4;
 constexpr int MultiplicityColumn = 10; // from 0, after the label and the type
 constexpr int MultiplicityWidth = 3;
+constexpr int OccupancyColumn = 14; // from 0, after the multiplicity
+constexpr int OccupancyWidth = 5;
 
 [[noreturn]] void ThrowBadLine(const QString& line)
 {
@@ -71,6 +73,9 @@ public:
         FlushText();
         NoteMissingAtoms(S(), m_read.State, S().AtomCount() + m_read.State.AtomsBeyondLimit, m_statedAtoms);
         NoteDefaultB(S(), m_read.State);
+        if (!m_occupancyNotGiven.isEmpty())
+            NoteOnce(S(), m_read.State,
+                     ResTextSub(Str::OccupancyNotGiven, m_occupancyNotGiven.join(QStringLiteral(", "))));
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         CountsToOccupancies();
@@ -151,6 +156,11 @@ private:
             AtomRec& atom = S().Atoms.Last();
             if (!CsfAtomValue(false, value, atom, S().Header.ThermalKind))
                 ThrowBadLine(line);
+            // A blank occupancy is one not given, as in a file written by hand: 0 would take the atom out.
+            if (value.mid(OccupancyColumn, OccupancyWidth).trimmed().isEmpty()) {
+                atom.Occupancy = 1;
+                m_occupancyNotGiven << atom.Label.trimmed();
+            }
             if (value.mid(MultiplicityColumn, MultiplicityWidth).trimmed() == u"0")
                 m_read.State.CountedAtoms.push_back(S().AtomCount());
             if (IsVacancySymbol(value.mid(TypeColumn, TypeWidth)))
@@ -245,7 +255,8 @@ private:
     QString m_textTag;
     int m_statedAtoms = 0; // as the cell line gives their number
     QString m_text;
-    std::vector<int> m_withEsd; // the atoms that an uncertainty line gave values
+    std::vector<int> m_withEsd;      // the atoms that an uncertainty line gave values
+    QStringList m_occupancyNotGiven; // the labels of the atoms whose occupancy column is blank
 };
 
 } // namespace
@@ -275,9 +286,9 @@ bool CsfAtomValue(bool esd, const QString& value, AtomRec& atom, ThermalKind& ki
         atom.Label = columns(1, 4).trimmed();
         atom.AtomicNumber = ElementFromLabel(columns(6, 2));
     }
-    if (HoldsNoNumber(columns(15, 5)))
+    if (HoldsNoNumber(value.mid(OccupancyColumn, OccupancyWidth)))
         return false;
-    (esd ? atom.OccEsd : atom.Occupancy) = ParseFraction(columns(15, 5));
+    (esd ? atom.OccEsd : atom.Occupancy) = ParseFraction(value.mid(OccupancyColumn, OccupancyWidth));
     const qsizetype x = value.toUpper().indexOf(QStringLiteral("X="));
     const qsizetype p = x + 2;
     if (x < 0 || p < 19)

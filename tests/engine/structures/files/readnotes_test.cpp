@@ -153,6 +153,28 @@ TEST(StructureReads, NameAtomsAboveOneAndSitesListedTwiceWhateverTheFile)
     }
 }
 
+TEST(CsfFiles, TakeABlankOccupancyAsFullAndSaySo)
+{
+    // The sodium's occupancy column is left blank, as by hand; the chlorine's holds 1.
+    QString text = Csf(Form::Sound);
+    text.replace("ATOM: Na   Na   4   1  ", "ATOM: Na   Na   4      ");
+    const StructureRead read = ReadCsfText(text, {});
+    ASSERT_EQ(read.Value.AtomCount(), 2);
+    EXPECT_FLOAT_EQ(read.Value.Atoms[1].Occupancy, 1);
+    const QString note = ResTextSub(Str::OccupancyNotGiven, "Na");
+    EXPECT_EQ(read.State.Warnings.filter("Not Given"), QStringList{note});
+    EXPECT_TRUE(read.Value.Notes.contains(note)) << read.Value.Notes.toStdString();
+    // A file that gives every occupancy says nothing of it.
+    const StructureRead sound = ReadCsfText(Csf(Form::Sound), {});
+    EXPECT_TRUE(sound.State.Warnings.filter("Not Given").isEmpty()) << sound.State.Warnings.join(" | ").toStdString();
+    // A blank uncertainty of an occupancy is none.
+    const StructureRead esd =
+        ReadCsfText(Csf(Form::Sound) + "A_SD: Na   Na   4         X= 0.001   0       0       B= 0.1\n", {});
+    EXPECT_FLOAT_EQ(esd.Value.Atoms[1].Occupancy, 1);
+    EXPECT_FLOAT_EQ(esd.Value.Atoms[1].OccEsd, 0);
+    EXPECT_TRUE(esd.State.Warnings.filter("Not Given").isEmpty());
+}
+
 /// Low quartz as a CIF with the formula and Z given.
 QString Cif(const QString& formula, const QString& z)
 {
