@@ -67,6 +67,9 @@ QStringList ReadOmissions(const QString& path, const PatternFile& file)
                                     : ResTextSub(Str::WavelengthOutside, stated));
         else if (doubt->What == AnodeDoubt::Kind::AnodeUnknown)
             texts << reading + ResTextSub(Str::AnodeUnknown, doubt->Named);
+        else if (doubt->What == AnodeDoubt::Kind::UserWithout)
+            texts << reading + ResTextSub(Str::UserAnodeWithout, doubt->Named,
+                                          QString::number(AnodeTable[UserAnode].KAlpha1, 'g', 7));
     }
     return texts;
 }
@@ -74,10 +77,16 @@ QStringList ReadOmissions(const QString& path, const PatternFile& file)
 QString ReadAnodeNote(const QString& path, const PatternFile& file)
 {
     const std::optional<AnodeDoubt>& doubt = file.Anode;
-    if (!doubt || doubt->What != AnodeDoubt::Kind::Contradicts || Prefs.ForceAnode)
+    if (!doubt || Prefs.ForceAnode)
         return {};
-    return ResTextSub(Str::Reading, FilePart(path)) + '\n' +
-           ResTextSub(Str::AnodeContradicted, doubt->Named, QString::number(doubt->Wavelength, 'g', 7));
+    const QString stated = QString::number(doubt->Wavelength, 'g', 7);
+    if (doubt->What == AnodeDoubt::Kind::Contradicts)
+        return ResTextSub(Str::Reading, FilePart(path)) + '\n' +
+               ResTextSub(Str::AnodeContradicted, doubt->Named, stated);
+    if (doubt->What == AnodeDoubt::Kind::LinesApart)
+        return ResTextSub(Str::Reading, FilePart(path)) + '\n' +
+               ResTextSub(Str::LinesApart, stated, QString::number(doubt->Second, 'g', 7));
+    return {};
 }
 
 QString ReadStepNote(const QString& path, const PatternFile& file)

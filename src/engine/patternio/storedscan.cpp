@@ -41,6 +41,14 @@ bool EmitsAsKBeta(const AnodeRec& anode, double wavelength)
     return std::abs(wavelength - anode.KBeta) < anode.KBeta * SameLine;
 }
 
+/// A K-alpha-2 lies above its K-alpha-1, by a fraction of a percent for the usual tubes and by less than 4 % up to
+/// uranium; a file that gives one wavelength for both is of a single line.
+bool AreOneDoublet(double kAlpha1, double kAlpha2)
+{
+    constexpr double WidestDoublet = 0.04; // relative
+    return kAlpha2 >= kAlpha1 * (1 - 1e-6) && kAlpha2 <= kAlpha1 * (1 + WidestDoublet);
+}
+
 void ApplyImportOptions(RawScan& scan)
 {
     scan.Start *= OpenOptions.AngleMultiplier;
@@ -67,23 +75,33 @@ void ApplyImportOptions(RawScan& scan)
 
 std::optional<AnodeDoubt> AnodeDoubtOf(const RawScan& scan)
 {
-    // A reader that decided the anode, and a wavelength whose digits could not be read, which is told of its own.
-    if (scan.Header.Anode != UnknownAnode || !scan.UnreadWavelength.isEmpty())
+    // A wavelength whose digits could not be read is told of its own.
+    if (!scan.UnreadWavelength.isEmpty())
         return std::nullopt;
     const QString named = scan.AnodeName.trimmed();
     const int anode = FindAnode(named);
     const int taken = AnodeOf(scan);
     using enum AnodeDoubt::Kind;
+    // The user's anode takes the wavelength that the user set last, which need not be the one that the file was
+    // measured with. A wavelength outside the range, where the reader did not decide the anode, is told as such.
+    if (taken == UserAnode && !IsUsableWavelength(scan.Wavelength) &&
+        (scan.Wavelength == 0 || scan.Header.Anode == UserAnode))
+        return AnodeDoubt{UserWithout, named, scan.Wavelength, taken};
+    // A reader that decided the anode.
+    if (scan.Header.Anode != UnknownAnode)
+        return std::nullopt;
     if (scan.Wavelength != 0 && !IsUsableWavelength(scan.Wavelength))
         return AnodeDoubt{WavelengthOutside, named, scan.Wavelength, taken};
     if (!IsUsableWavelength(scan.Wavelength))
         return named.isEmpty() || anode != UnknownAnode ? std::nullopt
                                                         : std::optional(AnodeDoubt{AnodeUnknown, named, 0, taken});
     // A scan measured with the K-beta line of its tube takes that wavelength as the user's anode, as it should.
-    if (anode == UnknownAnode || anode == UserAnode || taken == anode ||
-        EmitsAsKBeta(AnodeTable[anode], scan.Wavelength))
-        return std::nullopt;
-    return AnodeDoubt{Contradicts, AnodeTable[anode].Symbol, scan.Wavelength, taken};
+    if (anode != UnknownAnode && anode != UserAnode && taken != anode &&
+        !EmitsAsKBeta(AnodeTable[anode], scan.Wavelength))
+        return AnodeDoubt{Contradicts, AnodeTable[anode].Symbol, scan.Wavelength, taken};
+    if (scan.SecondWavelength != 0 && !AreOneDoublet(scan.Wavelength, scan.SecondWavelength))
+        return AnodeDoubt{LinesApart, named, scan.Wavelength, taken, scan.SecondWavelength};
+    return std::nullopt;
 }
 
 std::optional<CountingUnapplied> CountingUnappliedOf(const RawScan& scan)

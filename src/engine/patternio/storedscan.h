@@ -23,11 +23,14 @@ struct AnodeDoubt {
                            ///< named, or of the anode in use, is taken.
         AnodeUnknown,      ///< An anode that none of the table is, and no wavelength: the anode in use is taken.
         Contradicts,       ///< A wavelength that the anode named does not emit: the wavelength decides.
+        UserWithout,       ///< The user's anode, with no wavelength of its own: the user's wavelength in use is taken.
+        LinesApart,        ///< A K-alpha-2 that is no line of the K-alpha-1's doublet: the K-alpha-1 is taken.
     };
     Kind What = Kind::WavelengthOutside;
     QString Named;            ///< The file's text of the anode
     double Wavelength = 0;    ///< Angstrom, as the file states it
     int Taken = UnknownAnode; ///< The anode that the scan takes; UnknownAnode for the anode in use
+    double Second = 0;        ///< Angstrom: the K-alpha-2 that the file states, where it is apart
 };
 
 /// What the scan's anode and wavelength leave in doubt; none where the file states them alike, or states neither.

@@ -1298,12 +1298,15 @@ TEST(Readers, ColumnsLeaveOutLinesWithoutACountAndSaySo)
     User().Messages.clear();
 }
 
-// A wavelength that no radiation of a powder pattern has, an anode that none of the table is and a wavelength that the
-// anode named does not emit leave the pattern's d-spacings resting on what the read took in their place: it says so.
-// A tube's K-beta line, a wavelength of the anode named, in the unit that the file names, and an anode named by its
-// number say nothing.
+// A wavelength that no radiation of a powder pattern has, an anode that none of the table is, the user's anode without
+// a wavelength, a wavelength that the anode named does not emit and a K-alpha-2 that is no line of the K-alpha-1's
+// doublet leave the pattern's d-spacings resting on what the read took in their place: it says so. A tube's K-beta
+// line, a wavelength of the anode named, in the unit that the file names, an anode named by its number, a doublet of
+// the tube's and one wavelength given for both lines say nothing.
 TEST(Readers, AnAnodeOrWavelengthThatThePatternCannotTakeAsStatedIsSaid)
 {
+    const QScopedValueRollback user(AnodeTable[UserAnode]);
+    AnodeTable[UserAnode].KAlpha1 = 1.79F; // the user's wavelength in use
     const auto rint = [](const QByteArray& header) {
         return "*TYPE = Raw\n" + header +
                "*BEGIN\n*START = 10\n*STEP = 0.5\n*COUNT = 4\n100, 400, 900, 16\n*END\n*EOF\n";
@@ -1316,7 +1319,31 @@ TEST(Readers, AnAnodeOrWavelengthThatThePatternCannotTakeAsStatedIsSaid)
                "<endPosition>11.5</endPosition></positions><intensities>100 400 900 16</intensities></dataPoints>"
                "</scan></xrdMeasurement></xrdMeasurements>";
     };
+    const auto document = [](const QByteArray& wavelength) {
+        return "<QLV><Pattern id=\"S\">" + wavelength +
+               "<ScanTrace><StartAngle>10</StartAngle><AngleStep>0.5</AngleStep><Data>100 400 900 16</Data>"
+               "</ScanTrace></Pattern></QLV>";
+    };
+    const QString userWithout = "Its Anode [US] is the User's, and It Gives No Wavelength of 0.05 to 10 Å: the Pattern "
+                                "Takes the User's Wavelength in Use [1.79 Å]";
+    const QString apart = "Its K-alpha-2 Wavelength of %2 Å Does Not Go with Its K-alpha-1 Wavelength of %1 Å: the "
+                          "Pattern Takes the K-alpha-1";
     const std::tuple<const char*, QByteArray, int, QString> files[] = {
+        {"user.xml", document("<Wavelength Source=\"US\"/>"), UserAnode, userWithout},
+        {"far.xml", document("<Wavelength Source=\"US\">154.06</Wavelength>"), UserAnode, userWithout},
+        {"user.asc", rint("*TARGET = US\n"), UserAnode, userWithout},
+        {"below.asc", rint("*TARGET = Cu\n*WAVE_LENGTH1 = 1.54059\n*WAVE_LENGTH2 = 1.39222\n"), 0,
+         apart.arg("1.54059", "1.39222")},
+        {"apart.asc", rint("*WAVE_LENGTH1 = 1.54059\n*WAVE_LENGTH2 = 1.79285\n"), 0, apart.arg("1.54059", "1.79285")},
+        {"apart.xrdml", xrdml("<kAlpha1>1.5405980</kAlpha1><kAlpha2 unit=\"nm\">0.179285</kAlpha2>"), 0,
+         apart.arg("1.540598", "1.79285")},
+        {"userlambda.xml", document("<Wavelength Source=\"US\">1.2</Wavelength>"), UserAnode, ""},
+        {"doublet.asc", rint("*TARGET = 29\n*WAVE_LENGTH1 = 1.54059\n*WAVE_LENGTH2 = 1.54441\n"), 0, ""},
+        {"single.asc", rint("*WAVE_LENGTH1 = 0.7\n*WAVE_LENGTH2 = 0.7\n"), UserAnode, ""},
+        {"doublet.xrdml",
+         xrdml(
+             "<kAlpha1>1.5405980</kAlpha1><kAlpha2>1.5444260</kAlpha2><ratioKAlpha2KAlpha1>0.5</ratioKAlpha2KAlpha1>"),
+         0, ""},
         {"pm.asc", rint("*TARGET = Cu\n*WAVE_LENGTH1 = 154.06\n"), 0,
          "Its Wavelength [154.06 Å] Lies Outside 0.05 to 10 Å: the Pattern Takes That of Its Anode [Cu]"},
         {"negative.asc", rint("*WAVE_LENGTH1 = -1.5406\n"), UnknownAnode,

@@ -64,6 +64,8 @@ struct RawScan {
     bool CutAfter = false;
     QString AnodeName;     ///< A symbol or an atomic number.
     double Wavelength = 0; ///< Angstrom
+    /// The K-alpha-2 line that the file states beside a K-alpha-1 taken for the wavelength, in angstroms; 0 for none.
+    double SecondWavelength = 0;
     /// The text of a wavelength that the file states in digits that give no number; empty for none.
     QString UnreadWavelength;
     bool CountsPerSecond = false;

@@ -29,6 +29,8 @@ void TakeKey(const KeyValue& line, bool speedIsRate, RawScan& scan)
         scan.AnodeName = Decoded(value);
     else if (key == "*WAVE_LENGTH1")
         scan.StateWavelength(value);
+    else if (key == "*WAVE_LENGTH2")
+        scan.SecondWavelength = NumberIn(value);
     else if (key == "*YUNIT")
         scan.CountsPerSecond = StartsWithNoCase(value, "cps");
     else if (key == "*START")

@@ -129,16 +129,26 @@ void ReadCounts(const XmlNode& points, RawScan& scan)
     std::ranges::transform(scan.Values, factors, scan.Values.begin(), std::multiplies());
 }
 
-/// A measurement with the K-beta line gives its wavelength, and tells so; else it is that of K-alpha-1. Angstrom, as
-/// the unit that the file gives it in says: a wavelength in nanometres or picometres is not taken as angstroms.
-double UsedWavelength(const XmlNode& used)
+/// A line's wavelength in angstroms, as the unit that the file gives it in says: a wavelength in nanometres or
+/// picometres is not taken as angstroms. 0 where the file gives no such line.
+double LineWavelength(const XmlNode& used, const QString& line)
 {
-    const bool beta = used.Attr("intended").value_or(QString()).startsWith("K-Beta", Qt::CaseInsensitive);
-    const QString line = beta && used.Find("kBeta") ? "kBeta" : "kAlpha1";
     const XmlNode* given = used.Find(line);
     const QString unit = given ? given->Attr("unit").value_or(QString()).trimmed().toLower() : QString();
     const double factor = unit == "nm" ? 10 : unit == "pm" ? 0.01 : 1;
     return NumberOf(used, line) * factor;
+}
+
+/// A measurement with the K-beta line gives its wavelength, and tells so; else it is that of K-alpha-1, beside which
+/// its K-alpha-2 is kept to be weighed against it.
+void TakeUsedWavelength(const XmlNode& used, RawScan& scan)
+{
+    if (used.Attr("intended").value_or(QString()).startsWith("K-Beta", Qt::CaseInsensitive) && used.Find("kBeta")) {
+        scan.Wavelength = LineWavelength(used, "kBeta");
+        return;
+    }
+    scan.Wavelength = LineWavelength(used, "kAlpha1");
+    scan.SecondWavelength = LineWavelength(used, "kAlpha2");
 }
 
 /// The sample's ID, or its name where the ID was left empty.
@@ -152,9 +162,8 @@ RawScan ReadScan(const XmlNode& root, const XmlNode& measurement, const XmlNode&
 {
     const XmlNode& tube = Below(measurement, {"incidentBeamPath", "xRayTube"});
     const XmlNode& points = Below(element, {"dataPoints"});
-    RawScan scan{.AnodeName = tube.TextOf("anodeMaterial"),
-                 .Wavelength = UsedWavelength(Below(measurement, {"usedWavelength"})),
-                 .Comment = FirstText(root, "comment", "entry")};
+    RawScan scan{.AnodeName = tube.TextOf("anodeMaterial"), .Comment = FirstText(root, "comment", "entry")};
+    TakeUsedWavelength(Below(measurement, {"usedWavelength"}), scan);
     scan.Header.Title = (SampleId(root) + ScanLabel(element)).trimmed();
     scan.Header.FileDate = ParseDate(Below(element, {"header"}).TextOf("startTimeStamp"), DateOrder::YearFirst);
     scan.Header.TubeKV = ToInt(tube.ValueOf("tension"));
