@@ -268,10 +268,9 @@ private:
             atom.Label = symbol.trimmed() + Columns(row, 5, 7).trimmed();
             atom.AtomicNumber = ElementFromLabel(symbol);
             atom.Charge = ClampToInt(Val(Columns(row, 9, 10)), -99, 99);
-            // A value that is no number is no 0: the atom would stand at the origin, or hold no atom, without a word.
             for (const QString& column : {row.mid(20, 11), row.mid(32, 11), row.mid(44, 11), Columns(row, 60, 68)})
                 if (HoldsNoNumber(column))
-                    throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidStructureValue, atom.Label));
+                    ThrowValueOfAtom(atom);
             for (int j = 0; j < 3; ++j) {
                 const EsdValue v = EsdValueOf(row.mid(20 + 12 * j, 11).trimmed());
                 atom.Xyz[j] = v.Value;
@@ -328,6 +327,11 @@ private:
             atom.Charge = ClampToInt(Val(Columns(r, 10, 11)), -99, 99);
             atom.Label = QString(r.left(2) + Columns(r, 7, 8)).remove(u' ');
             atom.AtomicNumber = ElementFromLabel(r.left(2));
+            // The whole of each field, whose uncertainty in brackets may run past the columns read.
+            for (const QString& column :
+                 {Columns(r, 22, 33), Columns(r, 34, 45), Columns(r, 46, 57), Columns(r, 58, 69)})
+                if (HoldsNoNumber(column))
+                    ThrowValueOfAtom(atom);
             if (const float occupancy = ParseFraction(Columns(r, 58, 66)); occupancy != 0)
                 atom.Occupancy = occupancy;
             atom.Xyz = {ParseFraction(Columns(r, 23, 31)), ParseFraction(Columns(r, 35, 43)),
@@ -359,9 +363,21 @@ private:
         return header.indexOf(name);
     }
 
-    /// The value of a column: the line's text under the column's name, back to the blank before it, and on to the end
+    /// A value that is no number is no 0: the atom would stand at the origin, or hold no atom, without a word.
+    [[noreturn]] static void ThrowValueOfAtom(const AtomRec& atom)
+    {
+        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidStructureValue, atom.Label.trimmed()));
+    }
+
+    /// What a line holds under a column's name: the number read, and the whole word that it begins.
+    struct ColumnEntry {
+        QString Number;
+        QString Word;
+    };
+
+    /// The entry of a column: the line's text under the column's name, back to the blank before it, and on to the end
     /// of a number that begins under the name and runs past it.
-    static std::optional<float> ColumnValue(const QString& line, const QString& header, const QString& name)
+    static std::optional<ColumnEntry> ColumnText(const QString& line, const QString& header, const QString& name)
     {
         const qsizetype at = ColumnAt(header, name);
         if (at < 0 || at >= line.size())
@@ -371,15 +387,15 @@ private:
         while (end > at && end < line.size() && continuesNumber(line[end - 1]) && continuesNumber(line[end]))
             ++end;
         const qsizetype start = line.lastIndexOf(u' ', at) + 1;
-        const QString text = line.mid(start, end - start);
-        if (text.trimmed().isEmpty())
+        const QString text = line.mid(start, end - start).trimmed();
+        if (text.isEmpty())
             return std::nullopt;
-        return ParseFraction(text.trimmed());
+        return ColumnEntry{text, line.mid(start).trimmed().section(u' ', 0, 0)};
     }
 
-    /// The value of a cell of a table whose cells end at tabs, under the first name of the header that begins with
+    /// The entry of a cell of a table whose cells end at tabs, under the first name of the header that begins with
     /// `name`.
-    static std::optional<float> CellValue(const QStringList& cells, const QStringList& names, QStringView name)
+    static std::optional<ColumnEntry> CellText(const QStringList& cells, const QStringList& names, QStringView name)
     {
         const auto column = std::ranges::find_if(names, [&](const QString& n) { return n.startsWith(name); });
         if (column == names.end())
@@ -387,7 +403,7 @@ private:
         const QString text = cells.value(column - names.begin()).trimmed();
         if (text.isEmpty())
             return std::nullopt;
-        return ParseFraction(text);
+        return ColumnEntry{text, text};
     }
 
     void ListAtom(const QString& line, const QString& header)
@@ -400,18 +416,25 @@ private:
             for (const QString& n : header.split(u'\t'))
                 names << n.trimmed();
         }
-        const auto value = [&](QStringView name) {
-            return cells ? CellValue(row, names, name) : ColumnValue(line, header, name.toString());
-        };
         AtomRec& atom = S().Atoms.Last();
+        // A coordinate or occupancy must be a number; a B that is none is taken as not given, and said so.
+        const auto value = [&](QStringView name, bool required = false) -> std::optional<float> {
+            const std::optional<ColumnEntry> entry =
+                cells ? CellText(row, names, name) : ColumnText(line, header, name.toString());
+            if (!entry)
+                return std::nullopt;
+            if (required && HoldsNoNumber(entry->Word))
+                ThrowValueOfAtom(atom);
+            return ParseFraction(entry->Number);
+        };
         const QString trimmed = line.trimmed();
         atom.Label = cells ? row.value(0).trimmed()
                            : trimmed.left(trimmed.indexOf(u' ') < 0 ? trimmed.size() : trimmed.indexOf(u' '));
         static const std::array<const char16_t*, 3> axes{u"x", u"y", u"z"};
         for (int j = 0; j < 3; ++j)
-            if (const auto v = value(axes[j]))
+            if (const auto v = value(axes[j], true))
                 atom.Xyz[j] = *v;
-        if (const auto v = value(u"occ"))
+        if (const auto v = value(u"occ", true))
             atom.Occupancy = *v;
         for (const auto& [name, factor] : {std::pair(u"biso", 1.0F), std::pair(u"uiso", UToB)}) {
             if (const auto v = value(name); v && *v > 0) {

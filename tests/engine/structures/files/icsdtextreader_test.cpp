@@ -162,6 +162,51 @@ TEST(IcsdText, RecordFilesTellOfTheSitesBeyondTheMostAtoms)
         << read->State.Warnings.join('|').toStdString();
 }
 
+/// A coordinate or occupancy that is no number, which would read as 0, refuses the read of a record file and of a list,
+/// naming the atom; values with their uncertainties, fractions and blank columns read.
+TEST(IcsdText, RecordFilesAndListsRefuseAnAtomWhoseValueIsNoNumber)
+{
+    ReadSGTable();
+    const auto record = [](const QString& x, const QString& occupancy) {
+        return QStringList{
+            "COL  ICSD Collection Code 1",
+            "CELL a=4.2 b=4.2 c=4.2 \u03b1=90.0 \u03b2=90.0 \u03b3=90.0",
+            "     Z=4",
+            "SGR  F m -3 m     (225) - cubic",
+            "PARM Atom__No OxStat Wyck -----X----- -----Y----- -----Z----- -SOF-",
+            QString(6, u' ') +
+                AtColumns({{1, "Mg"}, {7, " 1"}, {10, "+2"}, {23, x}, {35, "  0"}, {47, "  0"}, {58, occupancy}})}
+            .join(u'\n');
+    };
+    const auto list = [](const QString& x, const QString& occupancy) {
+        return "Periclase\nJournal 1\n4.2 4.2 4.2 90 90 90 F m -3 m\n"
+               "label      x      y      z    occ   biso\n"
+               "Mg1 " +
+               x.rightJustified(10) + "      0      0 " + occupancy.rightJustified(6) + "    0.3\n";
+    };
+    const std::tuple<const char*, QString, bool> files[] = {
+        {"r.txt", record("  0.1O", "  1.000"), false},
+        {"r.txt", record("  0", "  1.O"), false},
+        {"r.txt", record("0.1234(56)", "  0.5(1)"), true},
+        {"r.txt", record("  1/2", ""), true},
+        {"l.txt", list("0.1O", "1"), false},
+        {"l.txt", list("0", "1.O"), false},
+        {"l.txt", list("0.1234(5)", "0.5"), true},
+        {"l.txt", list("1/2", "1"), true},
+    };
+    for (const auto& [name, text, reads] : files) {
+        SCOPED_TRACE(text.toStdString());
+        IcsdTextState state;
+        try {
+            const std::optional<StructureRead> read = ReadIcsdTextLines(text, name, {}, IcsdTextMode::Choose, state);
+            EXPECT_TRUE(reads && read.has_value());
+        } catch (const Error& error) {
+            EXPECT_FALSE(reads) << error.Description().toStdString();
+            EXPECT_EQ(error.Description(), "Invalid Value in the Structure [Mg1]");
+        }
+    }
+}
+
 TEST(IcsdText, ListsAndPlainTextsAreReadByTheirColumns)
 {
     const QString entry = "Periclase\nJournal 1\nmore reference\n4.2 4.2 4.2 90 90 90 F m -3 m\n"
