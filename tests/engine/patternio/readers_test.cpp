@@ -1187,16 +1187,22 @@ TEST(ForeignAscii, RoundedAnglesDoNotMakeTheAxisDrift)
     EXPECT_NEAR(ReadPatternFile(WriteScratch("a.txt", text), ForeignAscii).Scans.at(0).Scan.EndAngle, 23.13, 0.001);
 }
 
-TEST(ForeignAscii, AHeaderCountOfMorePointsThanTheDataHoldSaysThatTheFileEndsEarly)
+/// An import definition of a header of the items' keywords, each followed by its value, and of one count a line after
+/// the line "DATA".
+void DefineKeyedHeader(std::initializer_list<std::pair<int, const char*>> items)
 {
     AsciiDefRec& def = AsciiDefs[AsciiImport];
-    def.Items[StartAngleItem] = {true, 1, 6, "Start="};
-    def.Items[StepAngleItem] = {true, 1, 6, "Step="};
-    def.Items[DataCountItem] = {true, 1, 6, "Points="};
+    for (const auto& [item, keyword] : items)
+        def.Items[item] = {true, 1, 6, keyword};
     def.AngleOn = false;
     def.DataCol = 1;
     def.PointsPerLine = 1;
     def.DataBegin = "DATA";
+}
+
+TEST(ForeignAscii, AHeaderCountOfMorePointsThanTheDataHoldSaysThatTheFileEndsEarly)
+{
+    DefineKeyedHeader({{StartAngleItem, "Start="}, {StepAngleItem, "Step="}, {DataCountItem, "Points="}});
     const auto read = [](int stated) {
         User().Messages.clear();
         const QByteArray text =
@@ -1217,6 +1223,35 @@ TEST(ForeignAscii, AHeaderCountOfMorePointsThanTheDataHoldSaysThatTheFileEndsEar
     EXPECT_FLOAT_EQ(cut.Short->LastAngle, 11.5);
     EXPECT_EQ(User().LastMessage().section('\n', 1),
               "The File Ends Before the 400 Points That Its Header Gives: the Pattern Ends at 11.5°");
+}
+
+// A final angle that the header gives beside the step is weighed against where the points at that step end, as the
+// other formats' headers are; one within a step, one from which the step is taken and one of another unit say nothing.
+TEST(ForeignAscii, AFinalAngleOtherThanWhereThePointsEndIsSaid)
+{
+    const QScopedValueRollback definition(AsciiDefs[AsciiImport]);
+    DefineKeyedHeader({{StartAngleItem, "Start="}, {FinalAngleItem, "Final="}, {StepAngleItem, "Step="}});
+    AsciiDefRec& def = AsciiDefs[AsciiImport];
+    const auto read = [](const QByteArray& header) {
+        User().Messages.clear();
+        const PatternFile file = ReadForUser(WriteScratch("a.txt", header + "DATA\n100\n400\n900\n16\n"), ForeignAscii,
+                                             ReadPurpose::Loading);
+        EXPECT_TRUE(file) << int(file.Fault);
+        return User().Messages.filter("Its Header Gives the Scan an End");
+    };
+    const QString said =
+        "Reading [a.txt]\nIts Header Gives the Scan an End of %1°, but Its Points at a Step of %2° End "
+        "at %3°";
+    EXPECT_EQ(read("Start=10\nFinal=13\nStep=0.5\n"), QStringList{said.arg("13.0", "0.5", "11.5")});
+    EXPECT_EQ(read("Start=10\nFinal=11.5\nStep=0.5\n"), QStringList());
+    EXPECT_EQ(read("Start=10\nFinal=12\nStep=0.5\n"), QStringList()); // the end of the last step's interval
+    EXPECT_EQ(read("Start=10\nFinal=13\nStep=\n"), QStringList());    // the step is taken from it
+    def.AngleFactor = 2;                                              // in other units of angle
+    EXPECT_EQ(read("Start=5\nFinal=6.5\nStep=0.25\n"), QStringList{said.arg("13.0", "0.5", "11.5")});
+    def.AngleFactor = 1;
+    def.XUnit = AsciiUnit::InverseD;
+    EXPECT_EQ(read("Start=0.1\nFinal=0.9\nStep=0.01\n"), QStringList());
+    User().Messages.clear();
 }
 
 // A stated wavelength whose digits give no number is said as the file is read: the pattern takes another anode's, and

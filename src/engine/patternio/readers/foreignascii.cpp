@@ -281,9 +281,15 @@ RawScans ReadAsciiImport(const Source& source)
 
     std::vector<double> angles =
         variableSteps ? lineAngles : EvenPositions(items, lineAngles, pointsPerLine, scan.Values.size());
+    const double angleFactor = def.AngleFactor != 0 ? def.AngleFactor : 1;
+    // A final angle beside the step that places the points is weighed against where they end, as other headers'
+    // ends are. Angles of another unit are no even steps of 2-theta, which that weighing needs.
+    const bool stepElsewhere = NumberInText(items[StepAngleItem]) != 0 || lineAngles.size() > 1;
+    if (!variableSteps && def.XUnit == AsciiUnit::TwoTheta && stepElsewhere && StartsWithNumber(items[FinalAngleItem]))
+        scan.StatedEnd = NumberInText(items[FinalAngleItem]) * angleFactor;
     const double halfWavelength = HalfWavelength(scan);
     for (double& angle : angles)
-        angle = ToTwoTheta(angle * (def.AngleFactor != 0 ? def.AngleFactor : 1), def.XUnit, halfWavelength);
+        angle = ToTwoTheta(angle * angleFactor, def.XUnit, halfWavelength);
     scan.PlaceAt(angles, variableSteps ? def.FixedStep : 0);
     return {scan};
 }
