@@ -1217,7 +1217,20 @@ TEST_F(GcsdSafety, AnAnisotropicValueThatTheStructureFileDidNotWriteIsTold)
     EXPECT_TRUE(StructFileDisagreement(path, entry, record).has_value());
 }
 
-TEST_F(GcsdSafety, ADeletedMarkOfNeitherZeroNorOneIsDamageAndCompactionKeepsItsRecord)
+TEST_F(GcsdSafety, ARecordMarkedDeletedWithAllBitsSetIsDeletedAndSound)
+{
+    // A true flag stored by another writer of the format: the record is deleted, not damaged, and a compaction drops
+    // it.
+    const QString path = Filled("truemark.csd", 3);
+    const std::int16_t mark = -1;
+    Overwrite(CSDPartPath(path, 1), GcsdHeaderSize + GcsdEntrySize + 20,
+              QByteArray(reinterpret_cast<const char*>(&mark), 2));
+    EXPECT_TRUE(ReadGcsdDirectory(path).at(1).Deleted);
+    EXPECT_TRUE(DamagedGcsdRecords(path, ReadGcsdDirectory(path)).empty());
+    EXPECT_EQ(CompactGcsd(path), 2);
+}
+
+TEST_F(GcsdSafety, ADeletedMarkOfNeitherZeroNorATrueFlagIsDamageAndCompactionKeepsItsRecord)
 {
     const QString path = Filled("marks.csd", 3);
     const std::int16_t mark = 0x0101;
