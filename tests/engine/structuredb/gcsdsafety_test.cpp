@@ -1217,32 +1217,18 @@ TEST_F(GcsdSafety, AnAnisotropicValueThatTheStructureFileDidNotWriteIsTold)
     EXPECT_TRUE(StructFileDisagreement(path, entry, record).has_value());
 }
 
-TEST_F(GcsdSafety, ARecordMarkedDeletedWithAllBitsSetIsDeletedAndSound)
+TEST_F(GcsdSafety, ANonZeroDeletedMarkOfAnyWriterIsDeletedAndSound)
 {
-    // A true flag stored by another writer of the format: the record is deleted, not damaged, and a compaction drops
-    // it.
-    const QString path = Filled("truemark.csd", 3);
-    const std::int16_t mark = -1;
-    Overwrite(CSDPartPath(path, 1), GcsdHeaderSize + GcsdEntrySize + 20,
-              QByteArray(reinterpret_cast<const char*>(&mark), 2));
-    EXPECT_TRUE(ReadGcsdDirectory(path).at(1).Deleted);
-    EXPECT_TRUE(DamagedGcsdRecords(path, ReadGcsdDirectory(path)).empty());
-    EXPECT_EQ(CompactGcsd(path), 2);
-}
-
-TEST_F(GcsdSafety, ADeletedMarkOfNeitherZeroNorATrueFlagIsDamageAndCompactionKeepsItsRecord)
-{
-    const QString path = Filled("marks.csd", 3);
-    const std::int16_t mark = 0x0101;
-    Overwrite(CSDPartPath(path, 1), GcsdHeaderSize + GcsdEntrySize + 20,
-              QByteArray(reinterpret_cast<const char*>(&mark), 2));
-    EXPECT_EQ(DamagedGcsdRecords(path, ReadGcsdDirectory(path)), std::vector<int>{2});
-    EXPECT_FALSE(ReadGcsdDirectory(path).at(1).Deleted);
-    EXPECT_EQ(CompactGcsd(path), 3);
-    MarkGcsdDeleted(path, 2, true);
-    EXPECT_TRUE(ReadGcsdDirectory(path).at(1).Deleted);
-    EXPECT_TRUE(DamagedGcsdRecords(path, ReadGcsdDirectory(path)).empty());
-    EXPECT_EQ(CompactGcsd(path), 2);
+    // The mark is non-zero when the record is deleted: 1 as this program writes it, all bits set as another writer's
+    // true, or any other value. Such a record is no damage, and a compaction drops it.
+    for (const std::int16_t mark : {std::int16_t(-1), std::int16_t(0x0101)}) {
+        const QString path = Filled(QString("mark%1.csd").arg(quint16(mark)), 3);
+        Overwrite(CSDPartPath(path, 1), GcsdHeaderSize + GcsdEntrySize + 20,
+                  QByteArray(reinterpret_cast<const char*>(&mark), 2));
+        EXPECT_TRUE(ReadGcsdDirectory(path).at(1).Deleted) << mark;
+        EXPECT_TRUE(DamagedGcsdRecords(path, ReadGcsdDirectory(path)).empty()) << mark;
+        EXPECT_EQ(CompactGcsd(path), 2) << mark;
+    }
 }
 
 TEST_F(GcsdSafety, ARecordWhoseAtomHasATypeOfNoScatteringFactorAgreesWithItsStructureFile)

@@ -265,14 +265,6 @@ bool KindsAgree(int entryCode, int blockKind)
     return entryCode >= 0 && entryCode % 10 == blockKind;
 }
 
-/// Whether a record's deleted mark says it is deleted.
-bool DeletedMark(int mark)
-{
-    // A deleted record holds a true flag: 1 as this program writes it, or all sixteen bits set as other writers of the
-    // format store a true. Any other value is damage, which the list tells, and a compaction keeps the record.
-    return mark == 1 || mark == -1;
-}
-
 } // namespace
 
 std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
@@ -280,8 +272,6 @@ std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<G
     const WholePart atomPart(CSDPartPath(gcsdPath, int(GcsdPart::Atoms)));
     const WholePart textPart(CSDPartPath(gcsdPath, int(GcsdPart::Texts)));
     const WholePart keyPart(CSDPartPath(gcsdPath, int(GcsdPart::Keys)));
-    const WholePart directoryPart(CSDPartPath(gcsdPath, int(GcsdPart::Directory)));
-    const QByteArray& directory = directoryPart.Bytes();
     const QByteArray& atoms = atomPart.Bytes();
     const QByteArray& texts = textPart.Bytes();
     const QByteArray& keys = keyPart.Bytes();
@@ -299,12 +289,7 @@ std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<G
         int count = -1;
         if (e.AtomsAt >= 1 && qint64(e.AtomsAt) - 1 + 8 <= atoms.size())
             Codec(Within(atoms, e.AtomsAt - 1, 8)).I32(number).I16(kind, count);
-        constexpr int MarkAt = 20;
-        int mark = 0;
-        if (const qint64 markAt = GcsdHeaderSize + qint64(i) * GcsdEntrySize + MarkAt; markAt + 2 <= directory.size())
-            Codec(Within(directory, markAt, 2)).I16(mark);
         const bool sound =
-            (mark == 0 || DeletedMark(mark)) &&
             std::ranges::count(StoredKeyForms(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms), key) > 0 &&
             count == e.AtomCount && (number <= 0 || number == e.Number) && KindsAgree(e.ThermalCode, kind) &&
             qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.size() && e.TextsAt >= 1 &&
@@ -318,9 +303,8 @@ std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<G
 
 void Xfer(Codec& c, GcsdEntry& e)
 {
-    int deleted = e.Deleted ? 1 : 0;
-    c.I32(e.Number, e.AtomsAt, e.TextsAt, e.AtomCount).I16(e.SpaceGroup, e.ThermalCode, deleted, e.Categories);
-    e.Deleted = DeletedMark(deleted);
+    c.I32(e.Number, e.AtomsAt, e.TextsAt, e.AtomCount).I16(e.SpaceGroup, e.ThermalCode);
+    c.Flag16(e.Deleted).I16(e.Categories);
     c.F32(e.FormulaUnits, e.CellAtoms, e.Density, e.Volume, e.Lengths, e.Angles, e.Esd);
     c.I16(e.Elements).F32(e.Amounts);
 }
