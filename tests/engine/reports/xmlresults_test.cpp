@@ -22,6 +22,7 @@
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/services/workfile/workfile.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
 #include "engine/xmlfiles/phasecontent.h"
@@ -227,6 +228,12 @@ TEST_F(XmlResultsTest, AFitThatHaltedShortOfItsMinimumSaysSoWhenItLoadsBackAndWh
     PublishFits();
     EXPECT_THAT(ProfileFitDoubts(), testing::Contains(halted[0]));
     EXPECT_TRUE(CurrentScan.ScanFits.Doubt.contains(halted[0]));
+    // A work file saved so and read back keeps what the profiles brought.
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("brought.sav")));
+    ASSERT_TRUE(ReadWorkFile(Scratch("brought.sav")));
+    ASSERT_EQ(FitCount(), 2);
+    PublishFits();
+    EXPECT_THAT(ProfileFitDoubts(), testing::Contains(halted[0]));
     EraseFit(2);
     EXPECT_EQ(ProfileFitDoubts(), halted);
     EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted[0]);
