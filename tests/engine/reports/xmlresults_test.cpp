@@ -21,6 +21,7 @@
 #include "engine/reports/xml/fitcontent.h"
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/xmlfiles/document.h"
@@ -249,6 +250,15 @@ TEST_F(XmlResultsTest, AFitThatHaltedShortOfItsMinimumSaysSoWhenItLoadsBackAndWh
     FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 1, 47.3F, 5000));
     PublishFits();
     EXPECT_TRUE(ProfileFitDoubts().isEmpty());
+
+    // A profile file read in place of the profiles that brought the doubt brings none of it.
+    ASSERT_TRUE(SaveProfileFile(Scratch("sound.pft")));
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Fits, Path));
+    ASSERT_EQ(ProfileFitDoubts(), halted);
+    ASSERT_TRUE(ReadProfileFile(Scratch("sound.pft")));
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_TRUE(ProfileFitDoubts().isEmpty()) << ProfileFitDoubts().join('\n').toStdString();
+    EXPECT_TRUE(CurrentScan.ScanFits.Doubt.isEmpty()) << CurrentScan.ScanFits.Doubt.toStdString();
 }
 
 TEST_F(XmlResultsTest, AFitsSumsAreUnknownWhileAProfileAwaitsItsArea)
