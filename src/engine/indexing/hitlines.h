@@ -7,6 +7,7 @@
 #include "engine/indexing/indexingrun.h"
 #include "engine/indexing/runlines.h"
 #include "engine/model/reflections.h"
+#include "numlib/maths/scalar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -300,7 +301,7 @@ public:
         const double sigma = std::sqrt(std::numbers::pi / 2) * others / otherCount;
         const auto shown = double(beyond.size());
         const double extra = std::max(shown, double(std::max(0, m_hits[super].LineCount - m_hits[cell].LineCount)));
-        double odds = std::lgamma(shown + 1) + std::lgamma(extra - shown + 1) - std::lgamma(extra + 2);
+        double odds = Scalar::LogGamma(shown + 1) + Scalar::LogGamma(extra - shown + 1) - Scalar::LogGamma(extra + 2);
         for (const double offset : beyond)
             odds += std::log(span / (sigma * std::sqrt(2 * std::numbers::pi))) - offset * offset / (2 * sigma * sigma);
         return std::exp(odds);

@@ -616,8 +616,8 @@ bool MeetsTheLinesLeft(HitLines& lines, std::size_t cell, std::size_t above)
     if (explained == 0 || strength < explained * MedianIntensity(lines.State()))
         return false;
     // Any `explained` of the lines left may be those that fall so near.
-    const double ways =
-        std::exp(std::lgamma(left + 1.0) - std::lgamma(explained + 1.0) - std::lgamma(left - explained + 1.0));
+    const double ways = std::exp(Scalar::LogGamma(left + 1.0) - Scalar::LogGamma(explained + 1.0) -
+                                 Scalar::LogGamma(left - explained + 1.0));
     return ways * chance < ChanceOfTheLinesMet;
 }
 

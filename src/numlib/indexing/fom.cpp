@@ -87,7 +87,7 @@ double ChanceOfExplaining(int explained, int left, double covered)
 {
     double chance = 0;
     for (int k = explained; k <= left; ++k)
-        chance += std::exp(std::lgamma(left + 1.0) - std::lgamma(k + 1.0) - std::lgamma(left - k + 1.0) +
+        chance += std::exp(Scalar::LogGamma(left + 1.0) - Scalar::LogGamma(k + 1.0) - Scalar::LogGamma(left - k + 1.0) +
                            k * std::log(covered) + (left - k) * std::log1p(-covered));
     return chance;
 }

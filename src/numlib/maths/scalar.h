@@ -29,6 +29,14 @@ inline double TwoThetaOfSine(double sine)
     return std::abs(sine) < 1 ? 2 * std::asin(sine) / Radian : 180;
 }
 
+/// The logarithm of the gamma function of a positive argument. std::lgamma leaves the sign of the gamma function in a
+/// variable that every thread shares; this leaves it to the call, so that the threads of a search may call it at once.
+inline double LogGamma(double x)
+{
+    int sign = 0;
+    return ::lgamma_r(x, &sign);
+}
+
 inline int Truncate(double x)
 {
     return std::isnan(x) ? 0 : static_cast<int>(std::clamp<double>(x, -INT_MAX, INT_MAX));
