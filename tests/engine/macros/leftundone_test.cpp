@@ -3,11 +3,14 @@
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/catalogue.h"
 #include "engine/macros/runner.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/model/printlayout.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
 #include "engine/model/stress.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/patterntable.h"
@@ -312,6 +315,49 @@ TEST(StepsLeftUndone, ValuesThatCannotBeReadLeaveTheSettingsAsTheyAre)
     EXPECT_FALSE(User().Messages.join('\n').contains("can't be Read"));
     User().Messages.clear();
     User().Asked.clear();
+}
+
+// A value out of its range is brought within it and the step runs, but the run says which values it ran with: a line
+// search asked for 500 hits lists at most 250. A switch stored as True (-1) is on, and no value out of range.
+TEST(StepsLeftUndone, ValuesOutOfRangeAreSaidWithThoseTheStepRanWith)
+{
+    struct OutOfRange {
+        QString Step;
+        QString Said; // empty when the values are all within their ranges
+        std::function<bool()> Taken;
+    };
+    const OutOfRange cases[] = {
+        {"[10130] 500, 12, 5, 5, 3, 50, 0",
+         "Line-Based Search/Match] Ran on [si.dif] with Values Brought within Their "
+         "Ranges: 500 as 250",
+         [] { return SMView.TopHits == 250; }},
+        {"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.9, 0", "Ranges: 0.9 as 0.5",
+         [] { return Cell.ErrWindow == 0.5F && Cell.MaxCell == 25; }},
+        {"[10004] -3", "Ranges: -3 as 0", [] { return Prefs.DeadTime == 0; }},
+        {"[10060] 7, 1, 9", "Ranges: 7 as 2, 9 as 2", [] { return FitSetup.SizeFitMode == SizeStrainMode(2); }},
+        {"[10090] 1, 9, -4, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (0=?)", "Ranges: 9 as 6, -4 as 0, 0 as 0.1",
+         [] { return Cell.CrystalSystem == CrystalSystem(6) && Cell.SpaceGroup == 0; }},
+        {"[10071] Current Settings = 7", "Ranges: 7 as 2", [] { return true; }},
+        {"[10006] 1, -1, 0, 0, 0, 2", "",
+         [] { return PeakCharOptions.CharDSpacing && PeakCharOptions.CharRangeWidth == 2; }},
+        {"[10130] 30, 12, 5, 5, 3, 50, 0", "", [] { return SMView.TopHits == 30; }},
+    };
+    for (const OutOfRange& each : cases) {
+        SCOPED_TRACE(each.Step.toStdString());
+        FreshStart();
+        LoadSilicon();
+        CalibSet.OutlierFactor = 2;
+        RunMacroInBatch({each.Step});
+        const QString messages = User().Messages.join('\n');
+        EXPECT_TRUE(each.Taken());
+        if (each.Said.isEmpty())
+            EXPECT_FALSE(messages.contains("Brought within")) << messages.toStdString();
+        else
+            EXPECT_TRUE(messages.contains(each.Said)) << messages.toStdString();
+        EXPECT_FALSE(messages.contains("can't be Read")) << messages.toStdString();
+        User().Messages.clear();
+        User().Asked.clear();
+    }
 }
 
 // An output step writes what its task hands it; standing apart from that task it writes nothing, which the run says.

@@ -59,14 +59,13 @@ bool OverlayStandard(const QString& caption)
 /// Leaves the corrected pattern as a derived one, which is accepted after the outputs.
 bool CalibrateInternally(const QString& text)
 {
-    const std::optional<int> standard = SetTaskCalibration(text);
-    if (!standard) {
-        LeaveValuesUnread(Task::InternalCalibration, text);
+    int standard = OverlayAsStandard;
+    if (!ReadStepValues(Task::InternalCalibration, text,
+                        [&standard](const QString& values) { return SetTaskCalibration(values, standard); }))
         return false;
-    }
     const QString name = NameAfterParameters(text);
-    if (*standard != OverlayAsStandard) {
-        CalibSet.SRMIndex = *standard;
+    if (standard != OverlayAsStandard) {
+        CalibSet.SRMIndex = standard;
     } else if (!OverlayStandard(name)) {
         ShowMsg(ResTextSub(Str::CantFind, name));
         return false;

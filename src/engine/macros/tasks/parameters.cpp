@@ -23,26 +23,51 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace kelo {
 namespace {
 
-/// A setting with its limits.
+/// A value as the list gave it and as the setting took it.
+QString BroughtWithin(double given, double taken)
+{
+    return NumText(given) + " as " + NumText(taken);
+}
+
+/// The value brought within its limits, noted in `within` when it lay outside them.
+double Within(double value, double lowest, double highest, QStringList& within)
+{
+    const double taken = std::clamp(value, lowest, highest);
+    if (taken != value)
+        within << BroughtWithin(value, taken);
+    return taken;
+}
+
+/// A setting with its limits. A switch is on at any value but 0, as True is stored as -1.
 struct Parameter {
     template <class T>
     Parameter(T& setting, double lowest = 0, double highest = 1)
-        : Text([&setting] { return NumText(float(setting)); }), Set([=, &setting](double value) {
-              const double within = std::clamp(value, lowest, highest);
-              if constexpr (std::floating_point<T>)
-                  setting = T(within);
-              else
-                  setting = T(ToInt(within));
+        : Text([&setting] { return NumText(float(setting)); }),
+          Set([=, &setting](double value) -> std::optional<QString> {
+              if constexpr (std::same_as<T, bool>) {
+                  setting = value != 0;
+                  return std::nullopt;
+              } else {
+                  const double within = std::clamp(value, lowest, highest);
+                  if constexpr (std::floating_point<T>)
+                      setting = T(within);
+                  else
+                      setting = T(ToInt(within));
+                  return within == value ? std::nullopt : std::optional(BroughtWithin(value, within));
+              }
           })
     {
     }
 
     std::function<QString()> Text;
-    std::function<void(double)> Set;
+    /// Says how a value out of range was taken.
+    std::function<std::optional<QString>(double)> Set;
 };
 
 using Parameters = std::vector<Parameter>;
@@ -55,19 +80,23 @@ QString TextOf(const Parameters& parameters)
     return values.join(", ");
 }
 
-void Take(const Parameters& parameters, const std::vector<double>& values)
+QStringList Take(const Parameters& parameters, const std::vector<double>& values)
 {
-    for (size_t i = 0; i < std::min(parameters.size(), values.size()); ++i)
-        parameters[i].Set(values[i]);
+    QStringList within;
+    for (size_t i = 0; i < std::min(parameters.size(), values.size()); ++i) {
+        if (const std::optional<QString> taken = parameters[i].Set(values[i]))
+            within << *taken;
+    }
+    return within;
 }
 
 /// Takes the list's values, or none of them where an item is no number.
-bool TakeList(const Parameters& parameters, QStringView list)
+StepValues TakeList(const Parameters& parameters, QStringView list)
 {
     const std::optional<std::vector<double>> values = ListedNumbers(list);
-    if (values)
-        Take(parameters, *values);
-    return values.has_value();
+    if (!values)
+        return std::nullopt;
+    return Take(parameters, *values);
 }
 
 Parameters OfCharacterization()
@@ -133,12 +162,24 @@ Parameters OfCellRefinement()
 
 } // namespace
 
+StepValues TakeNumber(const QString& text, double& value, double lowest, double highest)
+{
+    if (text.trimmed().isEmpty())
+        return QStringList();
+    const std::optional<double> typed = TypedNumber(text.trimmed());
+    if (!typed)
+        return std::nullopt;
+    QStringList within;
+    value = Within(*typed, lowest, highest, within);
+    return within;
+}
+
 QString CharacterizeParameters()
 {
     return TextOf(OfCharacterization());
 }
 
-bool SetTaskCharacterize(const QString& text)
+StepValues SetTaskCharacterize(const QString& text)
 {
     return TakeList(OfCharacterization(), text);
 }
@@ -148,15 +189,14 @@ QString SmoothingParameters()
     return TextOf(OfSmoothing());
 }
 
-bool SetTaskSmoothing(const QString& text)
+StepValues SetTaskSmoothing(const QString& text)
 {
     std::optional<std::vector<double>> values = ListedNumbers(text);
     if (!values)
-        return false;
+        return std::nullopt;
     if (!values->empty() && values->front() < 0)
         values->front() = int(SmoothKind::PreservePeaks);
-    Take(OfSmoothing(), *values);
-    return true;
+    return Take(OfSmoothing(), *values);
 }
 
 QString LineSearchParameters()
@@ -164,7 +204,7 @@ QString LineSearchParameters()
     return TextOf(OfLineSearch());
 }
 
-bool SetTaskLineSM(const QString& text)
+StepValues SetTaskLineSM(const QString& text)
 {
     return TakeList(OfLineSearch(), text);
 }
@@ -174,12 +214,10 @@ QString CalibrationParameters(int standard, const QString& name)
     return TextOf(OfCalibration(standard)) + ", 0, 0" + AddParen(name);
 }
 
-std::optional<int> SetTaskCalibration(const QString& text)
+StepValues SetTaskCalibration(const QString& text, int& standard)
 {
-    int standard = CalibSet.SRMIndex;
-    if (!TakeList(OfCalibration(standard), text.section(u'(', 0, 0)))
-        return std::nullopt;
-    return standard;
+    standard = CalibSet.SRMIndex;
+    return TakeList(OfCalibration(standard), text.section(u'(', 0, 0));
 }
 
 QString IndexingParameters()
@@ -187,7 +225,7 @@ QString IndexingParameters()
     return TextOf(OfIndexing()) + ", 0";
 }
 
-bool SetTaskIndexing(const QString& text)
+StepValues SetTaskIndexing(const QString& text)
 {
     return TakeList(OfIndexing(), text);
 }
@@ -208,17 +246,18 @@ QString CellRefineParameters(bool locked)
            ")";
 }
 
-bool SetTaskRefine(const QString& text)
+StepValues SetTaskRefine(const QString& text)
 {
     const std::optional<std::vector<double>> listed = ListedNumbers(text.section(u'(', 0, 0));
     if (!listed)
-        return false;
+        return std::nullopt;
     const std::vector<double>& v = *listed;
+    QStringList within;
     std::size_t at = 0;
     const auto next = [&](double fallback) { return at < v.size() ? v[at++] : fallback; };
     const bool locked = next(0) != 0;
-    Cell.CrystalSystem = CrystalSystem(std::clamp(int(next(0)), 0, SystemCount - 1));
-    Cell.SpaceGroup = std::max(0, int(next(0)));
+    Cell.CrystalSystem = CrystalSystem(ToInt(Within(std::trunc(next(0)), 0, SystemCount - 1, within)));
+    Cell.SpaceGroup = ToInt(Within(std::trunc(next(0)), 0, std::numeric_limits<int>::max(), within));
     if (!locked) {
         for (float& edge : Cell.Lengths)
             edge = float(next(edge));
@@ -227,14 +266,14 @@ bool SetTaskRefine(const QString& text)
     }
     next(0); // the state of the refinement
     next(0); // the line source
-    Take(OfCellRefinement(), {v.begin() + std::ptrdiff_t(std::min(at, v.size())), v.end()});
+    within << Take(OfCellRefinement(), {v.begin() + std::ptrdiff_t(std::min(at, v.size())), v.end()});
     static const QRegularExpression contents(R"(\(\s*([0-9.]+)\s*=\s*([^)]*)\))");
     if (const QRegularExpressionMatch m = contents.match(text); m.hasMatch()) {
-        CellUnits = std::max(0.1F, float(Val(m.captured(1))));
+        CellUnits = float(Within(Val(m.captured(1)), 0.1, std::numeric_limits<float>::max(), within));
         if (const QString formula = m.captured(2).trimmed(); formula != "?")
             CellFormula = formula;
     }
-    return true;
+    return within;
 }
 
 bool LocksCell(const QString& text)
@@ -256,20 +295,23 @@ QString SizeStrainParameters()
         .join(", ");
 }
 
-bool SetTaskSizeStrain(const QString& text)
+StepValues SetTaskSizeStrain(const QString& text)
 {
     const std::optional<std::vector<double>> values = ListedNumbers(text);
     if (!values)
-        return false;
+        return std::nullopt;
     const std::vector<double>& v = *values;
+    QStringList within;
     if (!v.empty())
-        FitSetup.SizeFitMode = SizeStrainMode(std::clamp(int(v[0]), 0, 2));
+        FitSetup.SizeFitMode = SizeStrainMode(ToInt(Within(std::trunc(v[0]), 0, 2, within)));
     if (v.size() > 1)
         FitSetup.ZeroXY = v[1] != 0;
     // An outlier limit out of its range leaves the limit as it is.
     if (const double sigma = v.size() > 2 ? v[2] : 0; sigma >= 0.5 && sigma <= 6)
         CalibSet.OutlierFactor = float(sigma);
-    return true;
+    else if (v.size() > 2)
+        within << BroughtWithin(sigma, CalibSet.OutlierFactor);
+    return within;
 }
 
 QString SimilarSearchParameters()

@@ -39,6 +39,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace kelo {
 namespace {
 
@@ -113,14 +115,12 @@ void AddSlitTask(ResText task, PatternFilter filter)
 void AddValueTask(ResText task, float& setting, std::function<void()> work)
 {
     AddPatternTask(task, [task, &setting, work = std::move(work)](const QString& text) {
-        if (!text.trimmed().isEmpty()) {
-            const std::optional<double> value = TypedNumber(text.trimmed());
-            if (!value) {
-                LeaveValuesUnread(task, text);
-                return false;
-            }
-            setting = std::max(float(*value), 0.0F);
-        }
+        double value = setting;
+        if (!ReadStepValues(task, text, [&value](const QString& typed) {
+                return TakeNumber(typed, value, 0, std::numeric_limits<float>::max());
+            }))
+            return false;
+        setting = float(value);
         work();
         return true;
     });

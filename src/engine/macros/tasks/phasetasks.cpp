@@ -128,15 +128,14 @@ bool OverlayReferencesOf(const QString& text)
 /// `text` is a preset, "=" and the mode; without a mode, the fit.
 bool Simulate(const QString& text)
 {
-    const QString modeText = text.section(u'=', 1).trimmed();
-    const std::optional<double> chosen = modeText.isEmpty() ? std::optional(0.0) : TypedNumber(modeText);
-    if (!chosen) {
-        LeaveValuesUnread(Task::Simulate, text);
+    double chosen = 0;
+    if (!ReadStepValues(Task::Simulate, text, [&chosen](const QString& values) {
+            return TakeNumber(values.section(u'=', 1), chosen, 0, int(SimulationMode::Curve));
+        }))
         return false;
-    }
     if (!UsePreset(Task::Simulate, text.section(u'=', 0, 0).trimmed(), ReadSimPreset))
         return false;
-    const auto mode = SimulationMode(std::clamp(ClampToInt(*chosen), 0, int(SimulationMode::Curve)));
+    const auto mode = SimulationMode(ClampToInt(chosen));
     if (mode != SimulationMode::NewScan && ScanCount() == 0) {
         ShowMsg(ResTextSub(Str::NoPatternForTask, Task::Simulate));
         return false;

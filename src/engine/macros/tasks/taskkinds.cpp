@@ -162,12 +162,16 @@ bool UsePreset(ResText task, const QString& name, bool (*read)(const QString& pa
     return sound;
 }
 
-bool ReadStepValues(ResText task, const QString& text, bool (*read)(const QString& text))
+bool ReadStepValues(ResText task, const QString& text, const StepValuesReader& read)
 {
-    if (read(text))
-        return true;
-    LeaveValuesUnread(task, text);
-    return false;
+    const std::optional<QStringList> within = read(text);
+    if (!within) {
+        LeaveValuesUnread(task, text);
+        return false;
+    }
+    if (!within->isEmpty())
+        LeaveUndone(ResTextSub(Str::StepValuesWithin, TaskCaption(task.Id), CurrentScan.FileName, within->join(", ")));
+    return true;
 }
 
 void LeaveValuesUnread(ResText task, const QString& text)

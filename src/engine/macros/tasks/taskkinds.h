@@ -6,6 +6,9 @@
 #include "engine/core/tasks.h"
 #include "platform/restext.h"
 
+#include <QStringList>
+
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -63,9 +66,13 @@ QString FindPreset(ResText task, const QString& name);
 /// Reads the preset that a step names, if any. Returns whether the task can go on.
 bool UsePreset(ResText task, const QString& name, bool (*read)(const QString& path));
 
+/// What a reader of a step's values gives: nothing when they cannot be read, else those brought within their ranges.
+using StepValuesReader = std::function<std::optional<QStringList>(const QString& text)>;
+
 /// Whether `read` took the values of the step's text. Values that cannot be read leave the step undone, saying so: the
-/// task would run with the settings that an earlier step or pattern left.
-bool ReadStepValues(ResText task, const QString& text, bool (*read)(const QString& text));
+/// task would run with the settings that an earlier step or pattern left. Values that `read` brought within their
+/// ranges are said, and the step runs with them.
+bool ReadStepValues(ResText task, const QString& text, const StepValuesReader& read);
 
 /// Leaves the step undone, as values of its text that cannot be read do.
 void LeaveValuesUnread(ResText task, const QString& text);
