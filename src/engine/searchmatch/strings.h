@@ -21,6 +21,10 @@ constexpr ResText NearestCardExplains{88771, "No Card Explains the Peaks - the N
 constexpr ResText TooFewPeaksForCard{
     88920, "The %1 Peak(s) Are Too Few or Too Faint to Bear Out a Card - the Nearest, %2, Explains %3 % of Their Area!"};
 constexpr ResText PresetSetToDefaults{88922, "Preset [%1]: Value(s) %2 Out of Range, Set to Their Defaults"};
+constexpr ResText PresetMainDbAbsent{
+    93401, "Preset [%1]: Its Main Database %2 is Not Installed or Holds No Card - Searched [%3] in Its Place"};
+constexpr ResText PresetDatabasesAbsent{93402, "Preset [%1]: Databases Ticked in It Not Installed - Searched without %2"};
+constexpr ResText DatabaseOfKind{93403, "Kind %1"};
 constexpr ResText NoCardToSearch{89350, "No Card Was Searched - the Databases or Cards Chosen Hold None!"};
 constexpr ResText FiltersAdmitNoCard{89351, "No Card Was Searched - the Filters of the Search Admit None of the %1 Cards!"};
 

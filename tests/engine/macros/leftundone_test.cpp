@@ -15,10 +15,12 @@
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/searchmatch/files/smpreset.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/surface/pdfprinter.h"
 #include "platform/numbertext.h"
+#include "platform/safesave.h"
 #include "platform/textfile.h"
 #include "support/engine/broadenedprofiles.h"
 #include "support/engine/flatscan.h"
@@ -358,6 +360,38 @@ TEST(StepsLeftUndone, ValuesOutOfRangeAreSaidWithThoseTheStepRanWith)
         User().Messages.clear();
         User().Asked.clear();
     }
+}
+
+// A search whose preset gives way, as a count of hits out of range to its default, runs and says so with the pattern;
+// one whose preset cannot be read searches nothing and says that, where the run said that no card had matched.
+TEST(StepsLeftUndone, APresetThatGivesWayIsSaidAndOneUnreadSearchesNothing)
+{
+    FreshStart();
+    LoadPDFIndex();
+    LoadSilicon();
+    SMParams.MaxHits = 500;
+    ASSERT_TRUE(SaveSMPreset("wide", {}));
+    ASSERT_TRUE(SaveSMPreset("cut", {}));
+    SaveBytes(DataFileName("cut", "smp"), BytesOf(DataFileName("cut", "smp")).chopped(3));
+    SMParams = {};
+
+    RunMacroInBatch({"[10100] wide"});
+    const QString wide = User().Messages.value(User().Messages.size() - 1);
+    EXPECT_TRUE(wide.startsWith("Task Macro [Test] has Left Work Undone:\nPreset [wide.smp]: Value(s) 22 Out of Range, "
+                                "Set to Their Defaults"))
+        << wide.toStdString();
+    EXPECT_EQ(SMParams.MaxHits, SMParamsRec{}.MaxHits) << "the user's own parameters come back after the preset";
+    User().Messages.clear();
+    User().Asked.clear();
+
+    Arguments = {};
+    RunMacro({"[10100] cut"});
+    const QString cut = User().Messages.join('\n');
+    EXPECT_TRUE(cut.contains("[cut.smp] is invalid or obsolete!")) << cut.toStdString();
+    EXPECT_TRUE(cut.contains("Unable to Read [cut.smp]")) << cut.toStdString();
+    EXPECT_FALSE(cut.contains("No Match Found")) << cut.toStdString();
+    User().Messages.clear();
+    User().Asked.clear();
 }
 
 // An output step writes what its task hands it; standing apart from that task it writes nothing, which the run says.

@@ -19,12 +19,20 @@
 #include <QStringConverter>
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace kelo {
 namespace {
 
 int WordAt(const QByteArray& bytes, int offset)
 {
     return Codec(bytes).Seek(offset).Read<std::int16_t>();
+}
+
+QByteArray Word(int value)
+{
+    const char bytes[2]{char(value & 0xFF), char((value >> 8) & 0xFF)};
+    return {bytes, 2};
 }
 
 TEST(SMPreset, HoldsTheParametersTheDatabasesAndTwoNames)
@@ -113,6 +121,34 @@ TEST(SMPreset, ValuesTheSetUpWindowWouldNotTakeAreSaidToGiveWayToTheirDefaults)
     ASSERT_TRUE(SaveSMPreset("sound", {}));
     ASSERT_TRUE(ReadSMPreset("sound"));
     EXPECT_TRUE(User().Statuses.isEmpty()) << User().LastStatus();
+}
+
+// A preset whose databases are gone searches others, which it says: those ticked in it are left out, and the main
+// database gives way to one that is installed. A preset of installed databases says nothing.
+TEST(SMPreset, DatabasesThatItNamesAndAreNotInstalledAreSaid)
+{
+    LoadPDFIndex();
+    ASSERT_TRUE(SaveSMPreset("here", std::array{SMDbChoice{1, true}}));
+    const std::optional<QStringList> sound = ReadSMPreset("here");
+    ASSERT_TRUE(sound);
+    EXPECT_TRUE(sound->isEmpty()) << sound->join(" / ").toStdString();
+
+    // Two ticked entries, a user file by a name that is not installed and a kind that is not, and a main database past
+    // the table.
+    const QByteArray entries = Word(1) + Word(0) + Word(-1) + Word(6) + "Absent" + Word(5) + Word(-1);
+    SaveBytes(DataFileName("away", "smp"), BytesOf(DataFileName("here", "smp")).left(92) + entries +
+                                               Word(RefDBCount() + 1) + "N6" + Word(0) + Word(0));
+    RefDB[1].Search = false;
+    const std::optional<QStringList> away = ReadSMPreset("away");
+    ASSERT_TRUE(away);
+    const QStringList expected{
+        "Preset [away.smp]: Its Main Database " + QString::number(RefDBCount() + 1) +
+            " is Not Installed or Holds No Card - Searched [" + DBName(1) + "] in Its Place",
+        "Preset [away.smp]: Databases Ticked in It Not Installed - Searched without Absent, Kind 5"};
+    EXPECT_EQ(*away, expected);
+    EXPECT_EQ(RefDbOptions.SMMainDb, 1);
+    EXPECT_FALSE(RefDB[1].Search);
+    EXPECT_EQ(User().LastStatus(), expected.join("  "));
 }
 
 TEST(SMPreset, TheShippedOneIsTheDefaultsWithAWideWindowAndAnalysis)

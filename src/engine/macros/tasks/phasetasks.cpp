@@ -72,7 +72,14 @@ bool SearchMatch(const QString& preset)
     if (MeansCurrentSettings(preset)) {
         RunQuickSM();
     } else if (SMPresetNames().contains(preset, Qt::CaseInsensitive)) {
-        RunSMPreset(preset + ".smp");
+        // What of the preset gave way is said with the run: its hits are not those that the preset asks for.
+        const std::optional<QStringList> gaveWay = RunSMPreset(preset + ".smp");
+        if (!gaveWay) {
+            LeaveUndone(ResTextSub(Str::PresetNotRead, preset + ".smp"));
+            return false;
+        }
+        for (const QString& line : *gaveWay)
+            LeaveUndoneOnPattern(line);
     } else {
         LeaveUndone(ResTextSub(Str::CantFind, preset + ".smp"));
         return false;

@@ -12,7 +12,9 @@
 #include "engine/services/files/presets.h"
 #include "platform/codec.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/restext.h"
 
 #include <algorithm>
 
@@ -65,27 +67,46 @@ void XferPreset(Codec& c, Preset& preset)
     c.I16(preset.Main).Tag(Tag).Text16(preset.ChemFilterFile).Text16(preset.HitListName);
 }
 
-/// The numbers of the fields that gave way to their defaults.
-QStringList Apply(const Preset& preset, PresetPart part)
+/// A database that a preset ticks and that is not installed: a user file by its name, another by its kind.
+QString AbsentDatabase(const StoredChoice& choice)
 {
+    return choice.Kind == DbKind::UserFile ? choice.Name : ResTextSub(Str::DatabaseOfKind, NumText(choice.Kind));
+}
+
+/// What of the preset in `file` gave way, each said as a line: values to their defaults, a main database to another,
+/// ticked databases to none.
+QStringList Apply(const Preset& preset, PresetPart part, const QString& file)
+{
+    QStringList absent;
     for (const StoredChoice& choice : preset.Databases) {
         if (const auto db = choice.Kind == DbKind::UserFile ? FindDB(choice.Name) : FindDBOfKind(choice.Kind))
             RefDB[*db].Search = choice.Mark != 0;
+        else if (choice.Kind >= 0 && choice.Mark != 0)
+            absent << AbsentDatabase(choice);
     }
-    if (part == PresetPart::All)
-        RefDbOptions.SMMainDb = ValidateDbIndex(preset.Main);
+    QStringList said;
+    if (part == PresetPart::All) {
+        const int main = ValidateDbIndex(preset.Main);
+        if (main != preset.Main)
+            said << ResTextSub(Str::PresetMainDbAbsent, file, NumText(preset.Main),
+                               RefDB.Has(main) ? DBName(main) : NumText(main));
+        RefDbOptions.SMMainDb = main;
+        if (!absent.isEmpty())
+            said << ResTextSub(Str::PresetDatabasesAbsent, file, absent.join(", "));
+    }
     // A preset keeps the ticks as the user left them, which may name a database and its subfile.
     SettleSearchFlags();
     if (part == PresetPart::Databases)
-        return {};
+        return said;
     SMParams = preset.Params;
-    const QStringList repaired = RepairSMParams(SMParams);
+    if (const QStringList repaired = RepairSMParams(SMParams); !repaired.isEmpty())
+        said << ResTextSub(Str::PresetSetToDefaults, file, repaired.join(", "));
     KeepFiltersWithCriteria(SMParams);
     if (const QString name = CheckFileName(FilePart(preset.ChemFilterFile)); !name.isEmpty())
         RefDbPaths.ChemFilterFile = name;
     if (const QString name = CheckFileName(FilePart(preset.HitListName)); !name.isEmpty())
         RefDbPaths.HitListName = name;
-    return repaired;
+    return said;
 }
 
 } // namespace
@@ -123,17 +144,20 @@ QStringList SMPresetNames()
     return names;
 }
 
-bool ReadSMPreset(const QString& name, PresetPart part)
+std::optional<QStringList> ReadSMPreset(const QString& name, PresetPart part)
 {
     const QString own = DataFileName(name, Extension);
     const QString path = FindFile(FileExists(own) ? own : ShippedSearchPresets() + FilePart(own));
-    return !path.isEmpty() && ReadInput("smp", path, [part](const QString& file) {
+    QStringList said;
+    const bool read = !path.isEmpty() && ReadInput("smp", path, [part, &said](const QString& file) {
         Codec in(ReadBytes(file));
         Preset preset;
         XferPreset(in, preset);
-        if (const QStringList repaired = Apply(preset, part); !repaired.isEmpty())
-            ShowStatus(Status::Logged, ResTextSub(Str::PresetSetToDefaults, FilePart(file), repaired.join(", ")));
+        said = Apply(preset, part, FilePart(file));
+        if (!said.isEmpty())
+            ShowStatus(Status::Logged, said.join("  "));
     });
+    return read ? std::optional(said) : std::nullopt;
 }
 
 bool SaveSMPreset(const QString& name, std::span<const SMDbChoice> databases)

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <span>
 
 namespace kelo {
@@ -28,9 +29,11 @@ enum class PresetPart {
     Databases,
 };
 
-/// Reads a preset; RefDbPaths.SMPresetName is the caller's to set. A missing or damaged file changes nothing, and
-/// only a damaged one is reported.
-bool ReadSMPreset(const QString& name, PresetPart part = PresetPart::All);
+/// Reads a preset; RefDbPaths.SMPresetName is the caller's to set. A missing or damaged file changes nothing and gives
+/// nothing, and only a damaged one is reported. A preset read gives what of it gave way, which the status line shows: a
+/// value out of range to its default, a main database that is not installed or empty to another, a ticked database
+/// that is not installed to none.
+std::optional<QStringList> ReadSMPreset(const QString& name, PresetPart part = PresetPart::All);
 
 /// An entry of the set-up window's list of databases.
 struct SMDbChoice {

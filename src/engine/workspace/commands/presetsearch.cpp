@@ -15,12 +15,13 @@
 
 namespace kelo {
 
-void RunSMPreset(const QString& path)
+std::optional<QStringList> RunSMPreset(const QString& path)
 {
     if (path == ProgFileName("smp")) {
         DefaultsSM6R(SearchPages::All);
         RefDbPaths.SMPresetName.clear();
-        return RunQuickSM();
+        RunQuickSM();
+        return QStringList();
     }
 
     const QScopedValueRollback parameters(SMParams);
@@ -32,10 +33,12 @@ void RunSMPreset(const QString& path)
     std::vector<bool> searched;
     for (const RefDBRec& db : RefDB)
         searched.push_back(db.Search);
-    if (ReadSMPreset(BaseName(path)))
+    const std::optional<QStringList> gaveWay = ReadSMPreset(BaseName(path));
+    if (gaveWay)
         RunQuickSM();
     for (int db = 0; db < std::min(RefDB.Count(), int(searched.size())); ++db)
         RefDB[db].Search = searched[size_t(db)];
+    return gaveWay;
 }
 
 } // namespace kelo
