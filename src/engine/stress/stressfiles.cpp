@@ -12,6 +12,7 @@
 #include "platform/codec.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 
 namespace kelo {
@@ -33,9 +34,10 @@ void Xfer(Codec& c, StressRec& s)
                    Finite(s.YoungsModulus, s.PoissonsRatio, s.PlotMaxPsi, s.PlotMaxStrain, s.D0));
 }
 
-bool ReadStressPreset(const QString& path)
+std::optional<QStringList> ReadStressPreset(const QString& path)
 {
-    return ReadInput("sip", path, [](const QString& found) {
+    QStringList said;
+    const bool read = ReadInput("sip", path, [&said](const QString& found) {
         Codec c(ReadBytes(found));
         StressRec stress = StressSet;
         FitSetupRec setup = FitSetup;
@@ -52,8 +54,18 @@ bool ReadStressPreset(const QString& path)
         StressSet = stress;
         FitSetup = setup;
         RepairStressSettings();
+        // The peak and the points of the parabola that the analysis uses in place of the preset's.
+        const QString file = FilePart(found);
+        if (StressSet.PeakIndex != stress.PeakIndex)
+            said << ResTextSub(Str::PresetPeakNotFitted, file, NumText(stress.PeakIndex), NumText(StressSet.PeakIndex));
+        if (StressSet.ParabolicFit && StressSet.FitPoints != stress.FitPoints)
+            said << ResTextSub(Str::PresetParabolaPoints, file, NumText(stress.FitPoints),
+                               NumText(StressSet.FitPoints));
+        if (!said.isEmpty())
+            ShowStatus(Status::Logged, said.join("  "));
         Notify(Changed::Settings);
     });
+    return read ? std::optional(said) : std::nullopt;
 }
 
 bool WriteStressPreset(const QString& path)

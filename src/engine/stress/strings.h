@@ -27,6 +27,10 @@ constexpr ResText LineMeetsEveryTilt{88500, "Stress Line Fitted to %1 Tilt(s) Al
 constexpr ResText TiltsScatter{88501, "Strains Lie %1 Times Farther from the Line Than Their ESDs Allow - Not Straight in sin²psi, the Stress\'s ESD Too Small: Check Peaks, Tilts and Texture!"};
 constexpr ResText NoElasticConstants{89141, "No Stress from E=%1x10^3 and v=%2: Young\'s Modulus Must Be Above 0 and Poisson\'s Ratio Below 1 and Not Negative - Enter Them!"};
 constexpr ResText StressBeyondStrength{88440, "%1 Exceeds a Tenth of Young\'s Modulus by Over 3 ESDs - No Solid Holds It: Check Peak, d0 and Tilts!"};
+constexpr ResText PresetPeakNotFitted{
+    93404, "Preset [%1]: Its Peak %2 Is Not among the Profiles Fitted - the Stress Is Measured on Peak %3"};
+constexpr ResText PresetParabolaPoints{
+    93405, "Preset [%1]: A Parabola of %2 Points Lies Outside 5 to 99 - the Parabola Is Fitted to %3 Points"};
 constexpr ResText InvalidD0{49129, "Invalid d-Spacing for d0!"};
 
 constexpr ResText SizeStrainTitle{49130, "Estimate Crystallite Size & Strain from Peak Broadening"};

@@ -78,8 +78,9 @@ public:
 
         m_pane.setMinimumHeight(ToInt(ToPixels(LeastPlotHeight))); // the plot stays in sight in a small window
         m_list = new TableView("pList", ScanList());
-        const Presets presets(
-            "fList", {"sip", " [" + GetResText(Str::NewStressAnalysis) + "]", ReadStressPreset, WriteStressPreset});
+        const Presets presets("fList", {"sip", " [" + GetResText(Str::NewStressAnalysis) + "]",
+                                        [](const QString& path) { return ReadStressPreset(path).has_value(); },
+                                        WriteStressPreset});
         m_presets = presets.Box;
         Sizable(900, 640);
         auto& fields = Panel("Fields", Fields());

@@ -11,6 +11,7 @@
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/stress/stressfiles.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
 #include "platform/textfile.h"
@@ -88,6 +89,35 @@ TEST(AnalysisTasks, AStressStepThatAsksForTheCorrectionLeavesCorrectedScansAsThe
     EXPECT_TRUE(StressSet.LPACorrected);
     EXPECT_EQ(PatternRecs(2).Counts, corrected);
     EXPECT_TRUE(ReadText(Scratch("tilts.ksi")).contains("(Lp & Absorption Correction Applied)"));
+}
+
+// A preset whose peak the scans have no profile for measures the stress on the first, which the run says with the
+// pattern, where it gave that peak's stress as the preset's; a preset of a fitted peak says nothing.
+TEST(AnalysisTasks, AStressPresetOfAPeakNotFittedSaysThePeakMeasured)
+{
+    for (const int peak : {3, 1}) {
+        SCOPED_TRACE(peak);
+        FreshStart();
+        LoadTiltSeries({0, 15, 30, 45});
+        StressSet.PeakIndex = peak;
+        ASSERT_TRUE(WriteStressPreset(DataFileName("steel", "sip")));
+        StressSet.PeakIndex = 1;
+        const QString report = Scratch("tilts.ksi");
+        RunMacroInBatch({"[10110] steel", "[10111] " + report});
+        EXPECT_TRUE(QFile::exists(report));
+        EXPECT_EQ(StressSet.PeakIndex, 1);
+        const QString said = "Preset [steel.sip]: Its Peak 3 Is Not among the Profiles Fitted - the Stress Is Measured "
+                             "on Peak 1";
+        if (peak == 1) {
+            EXPECT_EQ(User().Messages, QStringList());
+        } else {
+            ASSERT_FALSE(User().Messages.isEmpty());
+            EXPECT_TRUE(User().Messages.last().startsWith("Task Macro [Test] has Left Work Undone:\n" + said))
+                << User().Messages.join(" / ").toStdString();
+        }
+        User().Messages.clear();
+        User().Asked.clear();
+    }
 }
 
 TEST(AnalysisTasks, AStressStepThatWritesNoReportIsWorkLeftUndone)

@@ -836,6 +836,29 @@ TEST(StressFiles, PresetHasItsSizeAndKeepsTheStateOfTheScans)
     EXPECT_FLOAT_EQ(StressSet.YoungsModulus, 5);
 }
 
+// A parabola of too few points is fitted to 21, which a preset of parabolic fits says; one of profile fits, which fit
+// no parabola, says nothing of the points.
+TEST(StressFiles, APresetOfAParabolaOutOfRangeSaysThePointsFitted)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("few.sip");
+    for (const bool parabolic : {true, false}) {
+        SCOPED_TRACE(parabolic);
+        StressSet = {.ParabolicFit = parabolic, .FitPoints = 3};
+        ASSERT_TRUE(WriteStressPreset(path));
+        StressSet = {};
+        const std::optional<QStringList> said = ReadStressPreset(path);
+        ASSERT_TRUE(said);
+        EXPECT_EQ(StressSet.FitPoints, 21);
+        const QString points = "Preset [few.sip]: A Parabola of 3 Points Lies Outside 5 to 99 - the Parabola Is Fitted "
+                               "to 21 Points";
+        EXPECT_EQ(*said, parabolic ? QStringList{points} : QStringList());
+        if (parabolic) {
+            EXPECT_EQ(StatusLine().Text, points);
+        }
+    }
+}
+
 /// Every setting of a preset reads back as it was saved: saved again, the file is the same to the byte.
 TEST(StressFiles, APresetReadsBackAsItWasSaved)
 {

@@ -149,17 +149,37 @@ QString FindPreset(ResText task, const QString& name)
     return FindFile(path);
 }
 
-bool UsePreset(ResText task, const QString& name, bool (*read)(const QString& path))
+namespace {
+
+bool UsePresetOf(ResText task, const QString& name,
+                 const std::function<std::optional<QStringList>(const QString& path)>& read)
 {
     if (MeansCurrentSettings(name))
         return true;
     const QString path = FindPreset(task, name);
     if (path.isEmpty())
         return false;
-    const bool sound = read(path);
-    if (!sound)
+    const std::optional<QStringList> gaveWay = read(path);
+    if (!gaveWay) {
         LeaveUndone(ResTextSub(Str::PresetNotRead, path));
-    return sound;
+        return false;
+    }
+    for (const QString& line : *gaveWay)
+        LeaveUndoneOnPattern(line);
+    return true;
+}
+
+} // namespace
+
+bool UsePreset(ResText task, const QString& name, std::optional<QStringList> (*read)(const QString& path))
+{
+    return UsePresetOf(task, name, read);
+}
+
+bool UsePreset(ResText task, const QString& name, bool (*read)(const QString& path))
+{
+    return UsePresetOf(
+        task, name, [read](const QString& path) { return read(path) ? std::optional(QStringList()) : std::nullopt; });
 }
 
 bool ReadStepValues(ResText task, const QString& text, const StepValuesReader& read)

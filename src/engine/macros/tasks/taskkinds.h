@@ -66,6 +66,10 @@ QString FindPreset(ResText task, const QString& name);
 /// Reads the preset that a step names, if any. Returns whether the task can go on.
 bool UsePreset(ResText task, const QString& name, bool (*read)(const QString& path));
 
+/// The same for a preset whose reader gives what of it gave way, or nothing when it cannot be read. What gave way is
+/// said with the pattern: the task runs with it, and not as the preset asks.
+bool UsePreset(ResText task, const QString& name, std::optional<QStringList> (*read)(const QString& path));
+
 /// What a reader of a step's values gives: nothing when they cannot be read, else those brought within their ranges.
 using StepValuesReader = std::function<std::optional<QStringList>(const QString& text)>;
 
