@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/core/status.h"
 #include "engine/fitting/fitrange.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/fitwindows.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <utility>
 
@@ -378,8 +380,6 @@ void Xfer(Codec& c, LatticeRec& s)
 {
     c.I16(s.CellType, s.UseInternal, s.HideEsd, s.HigherOrders).Pad(4);
     c.F32(s.StdD, s.StdObs, s.StdVar, s.ErrWindow, s.Alpha, s.Beta, s.Gamma).Record(s.Rows);
-    if (c.Reading())
-        ClampLatticeSet(s);
 }
 
 void ClampLatticeSet(LatticeRec& s)
@@ -391,19 +391,34 @@ void ClampLatticeSet(LatticeRec& s)
         s.ErrWindow = 1;
 }
 
-bool ReadLatticePreset(const QString& path)
+std::optional<QStringList> ReadLatticePreset(const QString& path)
 {
-    return ReadInput("p6c", path, [](const QString& found) {
+    QStringList said;
+    const bool read = ReadInput("p6c", path, [&said](const QString& found) {
         Codec c(ReadBytes(found));
         LatticeRec lattice;
         c.Tag(Tag).Record(lattice).Tag(Tag);
         Require(c, c.Bytes().size() == PresetBytes);
+        const LatticeRec stored = lattice;
+        ClampLatticeSet(lattice);
         DropUnsoundRows(lattice);
+        // The constants are calculated as the window can be set, which is not as the preset asks.
+        const QString file = FilePart(found);
+        if (lattice.CellType != stored.CellType)
+            said << ResTextSub(Str::PresetCellTypeUnknown, file, NumText(stored.CellType));
+        // A window of 0 is that of an older file, which had none.
+        if (lattice.ErrWindow != stored.ErrWindow && stored.ErrWindow != 0)
+            said << ResTextSub(Str::PresetErrorWindowOut, file, NumText(stored.ErrWindow), NumText(lattice.ErrWindow));
+        if (const auto dropped = std::ranges::count_if(stored.Rows, std::not_fn(IsSoundRow)); dropped > 0)
+            said << ResTextSub(Str::PresetRowsUnsound, file, NumText(int(dropped)));
+        if (!said.isEmpty())
+            ShowStatus(Status::Logged, said.join("  "));
         LatticeSet = lattice;
         RelocatePeaks();
         CollectLatticePeaks();
         Notify(Changed::Settings);
     });
+    return read ? std::optional(said) : std::nullopt;
 }
 
 bool WriteLatticePreset(const QString& path)

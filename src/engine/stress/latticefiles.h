@@ -6,6 +6,10 @@
 #include "engine/core/table.h"
 #include "engine/model/latticeset.h"
 
+#include <QStringList>
+
+#include <optional>
+
 namespace kelo {
 
 class Codec;
@@ -18,8 +22,10 @@ void Xfer(Codec& c, LatticeRec& lattice);
 /// A cell type or an error window that the window cannot be set to becomes its default: cubic and 1 degree.
 void ClampLatticeSet(LatticeRec& lattice);
 
-/// Takes the record, then finds its rows' peaks in the current pattern again.
-bool ReadLatticePreset(const QString& path);
+/// Takes the record, then finds its rows' peaks in the current pattern again. A cell type or an error window out of
+/// range becomes its default, and rows that no peak can have are left out. Gives nothing when the file cannot be read,
+/// else what of it so gave way, which the status line shows.
+std::optional<QStringList> ReadLatticePreset(const QString& path);
 bool WriteLatticePreset(const QString& path);
 
 /// Rebuilds the rows from the fitted profiles and the peak list: a candidate at the internal standard's line becomes

@@ -31,6 +31,12 @@ constexpr ResText PresetPeakNotFitted{
     93404, "Preset [%1]: Its Peak %2 Is Not among the Profiles Fitted - the Stress Is Measured on Peak %3"};
 constexpr ResText PresetParabolaPoints{
     93405, "Preset [%1]: A Parabola of %2 Points Lies Outside 5 to 99 - the Parabola Is Fitted to %3 Points"};
+constexpr ResText PresetCellTypeUnknown{
+    93406, "Preset [%1]: Its Cell Type %2 Is None of the Six - the Constants Are Calculated for a Cubic Cell"};
+constexpr ResText PresetErrorWindowOut{
+    93407, "Preset [%1]: Its Error Window of %2° Lies Outside 0.1 to 5 - Peaks Are Matched within %3°"};
+constexpr ResText PresetRowsUnsound{
+    93408, "Preset [%1]: %2 of Its Rows Hold a Position or Indices That No Peak Can Have - Left Out"};
 constexpr ResText InvalidD0{49129, "Invalid d-Spacing for d0!"};
 
 constexpr ResText SizeStrainTitle{49130, "Estimate Crystallite Size & Strain from Peak Broadening"};

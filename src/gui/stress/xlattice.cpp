@@ -53,7 +53,7 @@ void Rebuild()
 
 bool ReadPreset(const QString& path)
 {
-    const bool read = ReadLatticePreset(path);
+    const bool read = ReadLatticePreset(path).has_value();
     if (read)
         Recalculate();
     return read;

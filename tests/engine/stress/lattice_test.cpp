@@ -388,16 +388,44 @@ TEST(LatticeFiles, ASettingsFileKeepsItsRowsWhileAnOpenWindowFollowsThePeaks)
     EXPECT_EQ(std::tuple(LatticeSet.Rows[0].H, LatticeSet.Rows[0].K, LatticeSet.Rows[0].L), std::tuple(1, 1, 1));
     EXPECT_EQ(std::tuple(LatticeSet.Rows[1].H, LatticeSet.Rows[1].K, LatticeSet.Rows[1].L), std::tuple(2, 2, 0));
 
-    // A file's error window that the window does not take is its start-up one: the rows still find their peaks.
+    // A file's error window that the window does not take is its start-up one: the rows still find their peaks. The
+    // window is said, but for the 0 of an older file, which had none.
     for (const float window : {0.0F, 50.0F, std::numeric_limits<float>::quiet_NaN()}) {
         LatticeSet.ErrWindow = window;
         ASSERT_TRUE(WriteLatticePreset(path));
         LatticeSet = LatticeRec{.ErrWindow = 2};
-        ASSERT_TRUE(ReadLatticePreset(path));
+        const std::optional<QStringList> said = ReadLatticePreset(path);
+        ASSERT_TRUE(said);
+        EXPECT_EQ(said->join(" / "), window == 0 ? QString()
+                                                 : "Preset [silicon.p6c]: Its Error Window of " + NumText(window) +
+                                                       "° Lies Outside 0.1 to 5 - Peaks Are Matched within 1°");
         EXPECT_EQ(LatticeSet.ErrWindow, 1) << window;
         EXPECT_EQ(std::tuple(LatticeSet.Rows[1].H, LatticeSet.Rows[1].K, LatticeSet.Rows[1].L), std::tuple(2, 2, 0))
             << window;
     }
+}
+
+// A cell type that the window has not, and rows that no peak can have, give way to a cubic cell and to the other rows,
+// which the file's reading says: the constants are not those that the preset asks for.
+TEST(LatticeFiles, APresetThatGivesWaySaysHow)
+{
+    InstallPattern(GaussianScan({{28.443, 5000}, {47.3, 3000}}, 20, 70));
+    PeakFind(false);
+    LatticeSet = LatticeRec{.CellType = 7};
+    LatticeSet.Rows[0] = {.TwoTheta = 28.44F, .H = 1, .K = 1, .L = 1};
+    LatticeSet.Rows[1] = {.TwoTheta = 200, .H = 2, .K = 2, .L = 0};
+    QTemporaryDir folder;
+    const QString path = folder.filePath("odd.p6c");
+    ASSERT_TRUE(WriteLatticePreset(path));
+    LatticeSet = LatticeRec{.CellType = 2};
+    const std::optional<QStringList> said = ReadLatticePreset(path);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, (QStringList{"Preset [odd.p6c]: Its Cell Type 7 Is None of the Six - the Constants Are Calculated "
+                                  "for a Cubic Cell",
+                                  "Preset [odd.p6c]: 1 of Its Rows Hold a Position or Indices That No Peak Can Have - "
+                                  "Left Out"}));
+    EXPECT_EQ(LatticeSet.CellType, 0);
+    EXPECT_EQ(StatusLine().Text, said->join("  "));
 }
 
 TEST(LatticeFiles, ASettingsFileFindsItsPeaksUnderAZeroShift)
