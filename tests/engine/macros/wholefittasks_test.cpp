@@ -229,6 +229,35 @@ TEST(WholeFitTasks, AMacroSaysThatTheRangeReachesBeyondTheLinesOfAStructurelessP
     }
 }
 
+// A control file whose range the pattern does not hold refines the last 5 degrees of the pattern, which the run says
+// with both ranges; one whose range passes the pattern's end only, and ends with its points, says nothing.
+TEST(WholeFitTasks, AControlFileOfARangeBeyondThePatternSaysTheRangeRefined)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    for (const float from : {70.0F, 40.0F}) {
+        SCOPED_TRACE(from);
+        InstallSilicon("low.xy", 20, 60);
+        ControlFile file;
+        file.Model = test::SiliconSetup(5.433F, 0, 0);
+        file.Model.Global.From2T = from;
+        file.Model.Global.To2T = 100;
+        SaveControlFile(DataFileName("si.wpf", "wpf"), file);
+        const qsizetype before = User().Messages.size();
+        RunMacro({"[10141] si"});
+        const QStringList said = User().Messages.mid(before).filter("Lies Beyond the Pattern");
+        if (from > 60) {
+            ASSERT_EQ(said.size(), 2) << User().Messages.join('\n').toStdString(); // as it runs, and at its end
+            EXPECT_TRUE(said[0].startsWith("The Range 70°-100° of the Whole Pattern Fit Lies Beyond the Pattern "
+                                           "[low.xy] - Refined over 55°-60°"))
+                << said[0].toStdString();
+            EXPECT_NEAR(CurrentWPFModel.Global.From2T, 55, 0.01);
+        } else {
+            EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+            EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+        }
+    }
+}
+
 TEST(WholeFitTasks, AMacroTakesTheCoarserStepThatItsTipOffersAsTheWindowDoes)
 {
     // 0.005 degree over 24 degrees is more than 4001 steps: the tip offers 0.02, and a macro answers Yes.

@@ -4,6 +4,7 @@
 #include "engine/core/registration.h"
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/runstate.h"
+#include "engine/macros/strings.h"
 #include "engine/macros/tasks/taskkinds.h"
 #include "engine/model/scans.h"
 #include "engine/reports/wholefit/reporttexts.h"
@@ -15,6 +16,9 @@
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfsettings.h"
+#include "platform/numbertext.h"
+
+#include <algorithm>
 
 namespace kelo {
 namespace {
@@ -25,9 +29,21 @@ QString OneLine(QString text)
     return text.replace("\r\n", " ").replace('\r', ' ');
 }
 
+/// Whether the range asked for lies so far beyond the pattern that the refinement takes another in its place.
+bool RangeBeyondPattern(const WPFGlobalRec& asked, ScanSpan scan)
+{
+    return std::min(double(asked.To2T), scan.Last) - MinRangeWidth < std::max(double(asked.From2T), scan.First);
+}
+
+QString RangeText(const WPFGlobalRec& g)
+{
+    return NumText(g.From2T) + "°-" + NumText(g.To2T) + "°";
+}
+
 /// The step's control file, or the program's model as it stands, refined against the current pattern.
 bool WholePatternFit(const QString& preset)
 {
+    WPFGlobalRec asked = CurrentWPFModel.Global;
     if (!MeansCurrentSettings(preset)) {
         const QString path = FindPreset(Task::WholePatternFit, preset);
         if (path.isEmpty())
@@ -39,6 +55,7 @@ bool WholePatternFit(const QString& preset)
             return false;
         }
         // Loaded as the window loads it, over this pattern's background and within its range.
+        asked = file->Model.Global;
         WPFGlobalRec options = file->Model.Global;
         TakeControlFile(*file, path, LoadWPFSettings(options).BackLocked, false);
         LastWPFControlFile = path;
@@ -69,7 +86,13 @@ bool WholePatternFit(const QString& preset)
     if (!OfferRefinementTips(warningsShown, tips))
         return false;
     AppendWPFLog(LastWPFResult.Log, tips);
+    const bool beyond = RangeBeyondPattern(asked, CurrentScanSpan());
     const WPFResult& result = RefineCurrentModel(options);
+    // A range that the pattern does not hold is refined over what the refinement takes of the pattern in its place,
+    // which is no refinement that the step asks for.
+    if (beyond)
+        LeaveUndoneOnPattern(ResTextSub(Str::RangeBeyondPattern, RangeText(asked), CurrentScan.FileName,
+                                        RangeText(CurrentWPFModel.Global)));
     // A run that got under way leaves the signs of an unsound model that it shows, and each doubt, in the notes of the
     // set-up, whether or not the warnings are shown, as the window's run does.
     QString warnings;
