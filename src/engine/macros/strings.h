@@ -44,6 +44,8 @@ constexpr ResText StepValuesUnread{90050, "Task [%1] was Skipped on [%2]: Its Va
 constexpr ResText StepValuesWithin{93400, "Task [%1] Ran on [%2] with Values Brought within Their Ranges: %3"};
 constexpr ResText RangeBeyondPattern{
     93409, "The Range %1 of the Whole Pattern Fit Lies Beyond the Pattern [%2] - Refined over %3"};
+constexpr ResText StandardNotHeld{
+    93410, "The Standards Hold No [%1] - Calibrated with [%2], the Standard of the Step\'s Number"};
 constexpr ResText FwhmCurveMissing{88743, "Task Macro Names FWHM Curve %1, Which Is Not Stored: Its Steps Use the Constant FWHM of %2°!"};
 constexpr ResText NoBackgroundCurve{88453, "Task [%1] Finds No Background Curve in [%2]: Stripping K-alpha2 or Removing the Background Clears It - Fit Background First!"};
 constexpr ResText RangeInvalidForKa2{1713, "Data Range Invalid for K-alpha2 Stripping"};

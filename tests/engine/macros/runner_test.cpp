@@ -25,6 +25,7 @@
 #include "engine/model/smoothing.h"
 #include "engine/model/structure.h"
 #include "engine/patternio/datafolder.h"
+#include "engine/processing/calibration/standards.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
@@ -103,7 +104,7 @@ TEST(MacroRunner, EveryOutputTaskWritesItsKindOfFile)
         {{"[10040]"}, {10041, 10042, 10043, 10044, 10067, 11000}},
         {{"[RANGE] 27/30", "[10008]"}, {10009, 10065}},
         {{"[10050]"}, {10052, 10053, 10058}},
-        {{"[10011] 0, 0, 0.3, 2, 10, 0, 0 (Si)"}, {10012, 10066}},
+        {{"[10011] 0, 0, 0.3, 2, 10, 0, 0 (Silicon (SRM 640f))"}, {10012, 10066}},
         {{"[10100]"}, {10101, 10102, 10108}},
         {{"[10130] 40, 12, 5, 5, 3, 40, 0"}, {10131, 10132, 10135}},
         {{"[10040]", "[10078] 99-0001"}, {10045, 10046, 10068, 10105, 10107}},
@@ -131,7 +132,7 @@ TEST(MacroRunner, EveryPrintingTaskPrints)
                                     {"[10040]", "[10078] 99-0001", "[10048]"},
                                     {"[10040]", "[10078] 99-0001", "[10049]"},
                                     {"[10050]", "[10054]"},
-                                    {"[10011] 0, 0 (Si)", "[10013]"},
+                                    {"[10011] 0, 0 (Silicon (SRM 640f))", "[10013]"},
                                     {"[10100]", "[10103]"},
                                     {"[10130]", "[10133]"},
                                     {"[10100]", "[10104]", "[10106]"},
@@ -171,11 +172,37 @@ TEST(MacroRunner, AnInternalStandardIsReportedAndThenApplied)
 {
     LoadFile("si.dif", 0.1);
 
-    RunMacro(
-        {"[10012] early.2th", "[10011] 0, 0, 0.3, 2, 10, 0, 0 (Si)", "[10012] *.2TH", "[10040]", "[10012] late.2th"});
+    RunMacro({"[10012] early.2th", "[10011] 0, 0, 0.3, 2, 10, 0, 0 (Silicon (SRM 640f))", "[10012] *.2TH", "[10040]",
+              "[10012] late.2th"});
 
     EXPECT_EQ(Written("*.2th"), QStringList{"si.2th"});
     EXPECT_NEAR(AngleOfTop(), 28.44, 0.021);
+}
+
+// A step names its standard by its number and its name: the name finds it in the user's own file of standards, whose
+// order is not the shipped one; a name that the standards do not hold leaves the number, which the run says.
+TEST(MacroRunner, AnInternalStandardIsTheOneThatTheStepNames)
+{
+    // LaB6 first, then silicon: silicon is the second standard.
+    SaveLines(ProgFileName("srm"), {"LaB6 (SRM 660c): 3", "4.156826, 2.939320, 2.399945", "", "Silicon (SRM 640f): 4",
+                                    "3.135672, 1.920199, 1.637552, 1.357786"});
+    ASSERT_EQ(ReadStandards()[1].Name, "Silicon (SRM 640f)");
+
+    LoadFile("si.dif", 0.1);
+    RunMacro({"[10011] 0, 0, 0.3, 2, 10, 0, 0 (Silicon (SRM 640f))", "[10012] *.2TH"});
+    EXPECT_EQ(CalibSet.SRMIndex, 1);
+    EXPECT_NEAR(AngleOfTop(), 28.44, 0.021);
+    EXPECT_EQ(User().LastStatus(), Ended);
+
+    QFile::remove(ProgFileName("srm"));
+    User().Messages.clear();
+    LoadFile("si.dif", 0.1);
+    RunMacro({"[10011] 0, 0, 0.3, 2, 10, 0, 0 (Si)", "[10012] *.2TH"});
+    EXPECT_EQ(CalibSet.SRMIndex, 0);
+    EXPECT_NEAR(AngleOfTop(), 28.44, 0.021);
+    EXPECT_TRUE(User().Messages.join('\n').contains(
+        "The Standards Hold No [Si] - Calibrated with [Silicon (SRM 640f)], the Standard of the Step's Number"))
+        << User().Messages.join(" / ").toStdString();
 }
 
 TEST(MacroRunner, AFileOfAListThatCannotBeReadIsNamedAndPassedOver)
@@ -599,7 +626,7 @@ TEST(MacroRunner, AnAnalysisThatFindsNothingInTheSecondFileGivesItNoneOfTheFirst
          {"[10040]", "[10067] *.XML", "[10041] *.PKS", "[10044] *.PID", "[11000] *.SAV"},
          {"xml", "pks", "pid", "sav"}},
         {"profiles", {"[10050]", "[10052] *.FIT", "[10053] *.PFT"}, {"fit", "pft"}},
-        {"calibration", {"[10011] 0, 0, 0.3, 2, 10, 0, 0 (Si)", "[10012] *.2TH"}, {"2th"}},
+        {"calibration", {"[10011] 0, 0, 0.3, 2, 10, 0, 0 (Silicon (SRM 640f))", "[10012] *.2TH"}, {"2th"}},
         {"indexing and cell",
          {"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", "[10081] *.HKL",
           "[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10091] *.ABC"},

@@ -44,7 +44,7 @@ constexpr float LastLine = 56.12F;
 constexpr int FirstTop = 10100;
 constexpr int LastTop = 3100;
 
-const QString CalibrateWithSilicon = "[10011] 0, 0, 0.3, 2, 10, 0, 0 (Si)";
+const QString CalibrateWithSilicon = "[10011] 0, 0, 0.3, 2, 10, 0, 0 (Silicon (SRM 640f))";
 
 int CountsAt(float angle)
 {

@@ -13,6 +13,7 @@
 #include "engine/model/macros.h"
 #include "engine/processing/calibration/calibcurves.h"
 #include "engine/processing/calibration/calibration.h"
+#include "engine/processing/calibration/standards.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/overlaystore.h"
@@ -21,7 +22,9 @@
 #include "engine/workspace/commands/saving.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace kelo {
 namespace {
@@ -56,6 +59,24 @@ bool OverlayStandard(const QString& caption)
     return std::ranges::any_of(RefOverlay, isStandard) || OverlayByText(label.section(u'#', -1)) > 0;
 }
 
+/// The standard that a step names: by its name, since its number changes when the file of standards does. A name that
+/// the file does not hold leaves the number, and the run says which standard that gives. None, and said, when neither
+/// names a standard.
+std::optional<int> StepStandard(int number, const QString& name)
+{
+    const List<Standard> standards = ReadStandards();
+    for (int i = 0; i < standards.Count(); ++i)
+        if (!name.isEmpty() && SameText(standards[i].Name.trimmed(), name))
+            return i;
+    if (!standards.Has(number)) {
+        ShowMsg(ResTextSub(Str::CantFind, name.isEmpty() ? NumText(number) : name));
+        return std::nullopt;
+    }
+    if (!name.isEmpty())
+        LeaveUndoneOnPattern(ResTextSub(Str::StandardNotHeld, name, standards[number].Name.trimmed()));
+    return number;
+}
+
 /// Leaves the corrected pattern as a derived one, which is accepted after the outputs.
 bool CalibrateInternally(const QString& text)
 {
@@ -65,7 +86,10 @@ bool CalibrateInternally(const QString& text)
         return false;
     const QString name = NameAfterParameters(text);
     if (standard != OverlayAsStandard) {
-        CalibSet.SRMIndex = standard;
+        const std::optional<int> named = StepStandard(standard, name);
+        if (!named)
+            return false;
+        CalibSet.SRMIndex = *named;
     } else if (!OverlayStandard(name)) {
         ShowMsg(ResTextSub(Str::CantFind, name));
         return false;
