@@ -1,11 +1,13 @@
 #include "engine/structures/readstate.h"
 
 #include "engine/structures/cellcontents.h"
+#include "engine/structures/geometry/splitatoms.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/structures/symmetry/positions.h"
 #include "platform/error.h"
+#include "platform/numbertext.h"
 
 #include <QStringList>
 
@@ -91,7 +93,7 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
     NoteOnce(structure, state, ResTextSub(Str::DefaultBReplaced, labels.join(QStringLiteral(", "))));
 }
 
-void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state)
+bool NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state)
 {
     // Shares written to two decimals may exceed 1 by half a hundredth each, and refined shares by their uncertainty.
     constexpr double Rounding = 0.005;
@@ -102,35 +104,65 @@ void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state)
             SiteCountToOccupancy(divided);
         return divided;
     };
+    // What atoms hold together, and whether it is more than a site holds, beyond what their shares as written may
+    // exceed it by.
+    struct Held {
+        double Occupancy = 0;
+        double Variance = 0;
+        bool AboveOne(std::size_t atoms) const
+        {
+            return Occupancy > 1 + std::max(Rounding * double(atoms), std::sqrt(Variance)) + 1e-6;
+        }
+    };
+    const auto together = [&asHeld](const std::vector<int>& atoms) {
+        Held held;
+        for (const int atom : atoms) {
+            const AtomRec one = asHeld(atom);
+            held.Occupancy += one.Occupancy;
+            held.Variance += double(one.OccEsd) * one.OccEsd;
+        }
+        return held;
+    };
     // Beside atoms of an occupancy above 1, the atoms of one site that together hold more: a site listed twice, as a
     // file of symmetry copies lists it, or split sites whose shares exceed it. The group read must be the file's own.
     QStringList sites;
     QStringList inSites;
-    if (SpaceGroupTable.Has(structure.Cell.SpaceGroup) && !(state.OperatorsUnmatched && !state.CentringAdded))
-        for (const std::vector<int>& site : AtomsSharingSites(structure, ReadSymmetryOps(structure.Cell.SpaceGroup))) {
-            double occupancy = 0;
-            double variance = 0;
-            QStringList labels;
-            for (const int atom : site) {
-                const AtomRec held = asHeld(atom);
-                occupancy += held.Occupancy;
-                variance += double(held.OccEsd) * held.OccEsd;
-                labels << structure.Atoms[atom].Label.trimmed();
-            }
-            if (occupancy <= 1 + std::max(Rounding * double(site.size()), std::sqrt(variance)) + 1e-6)
+    QStringList crowded;
+    if (SpaceGroupTable.Has(structure.Cell.SpaceGroup) && !(state.OperatorsUnmatched && !state.CentringAdded)) {
+        const SymmetryOps ops = ReadSymmetryOps(structure.Cell.SpaceGroup);
+        for (const std::vector<int>& site : AtomsSharingSites(structure, ops)) {
+            if (!together(site).AboveOne(site.size()))
                 continue;
+            QStringList labels;
+            for (const int atom : site)
+                labels << structure.Atoms[atom].Label.trimmed();
             sites << labels.join(QStringLiteral(" + "));
             inSites << labels;
         }
+        // Atoms apart, but nearer than split atoms of one site lie, at positions of others or of their own copies: a
+        // split site whose shares were written as full, an atom beside a special position whose occupancy was not
+        // divided among its copies, or the sites of another origin. The cell holds every copy, and the density and
+        // the intensities with them.
+        const std::vector<std::vector<int>> near = AtomsNearSites(structure, ops);
+        for (int row = 1; row <= structure.AtomCount(); ++row) {
+            const std::vector<int>& atoms = near[std::size_t(row)];
+            const QString label = structure.Atoms[row].Label.trimmed();
+            if (const Held held = together(atoms); atoms.size() > 1 && !inSites.contains(label) &&
+                                                   asHeld(row).Occupancy <= 1 && held.AboveOne(atoms.size()))
+                crowded << label + ": " + FormatNum(held.Occupancy, 2);
+        }
+    }
     QStringList named;
     for (int row = 1; row <= structure.AtomCount(); ++row)
         if (asHeld(row).Occupancy > 1 && !inSites.contains(structure.Atoms[row].Label.trimmed()))
             named << structure.Atoms[row].Label;
     named << sites;
-    if (named.isEmpty())
-        return;
-    // A file that this program wrote keeps the atoms, and beside them the note that says so.
-    NoteOnce(structure, state, ResTextSub(Str::OccupancyAboveOne, named.join(QStringLiteral(", "))));
+    // A file that this program wrote keeps the atoms, and beside them the notes that say so.
+    if (!named.isEmpty())
+        NoteOnce(structure, state, ResTextSub(Str::OccupancyAboveOne, named.join(QStringLiteral(", "))));
+    if (!crowded.isEmpty())
+        NoteOnce(structure, state, ResTextSub(Str::NearSitesAboveOne, crowded.join(QStringLiteral(", "))));
+    return !named.isEmpty();
 }
 
 void NoteUnitsOfOtherCell(Structure& structure, StructureReadState& state)

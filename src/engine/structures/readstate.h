@@ -75,9 +75,12 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
 /// Notes in the structure, and among the read's warnings, the atoms whose occupancy exceeds 1 and, joined by " + ",
 /// the atoms of one site (at one place, or at places that the group makes one) whose occupancies together exceed it,
 /// as a site listed twice; nothing when there are none. Occupancies that the file gave times the multiplicity are
-/// weighed divided. Comes after the interpretation of the group, which gives the sites; a note that the structure
-/// holds already, as one of a file written with it, is not given again.
-void NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state);
+/// weighed divided. Then, in a note of their own, the atoms whose positions and those of others, or of their own
+/// copies, nearer than split atoms of one site lie (0.5 angstrom) hold more than 1 together, with what they hold. Comes
+/// after the interpretation of the group, which gives the sites; a note that the structure holds already, as one of a
+/// file written with it, is not given again. Returns whether the first note was given: the atoms are then not those of
+/// the file's formula, which need not be said again.
+bool NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state);
 
 /// Notes in the structure, and among the read's warnings, a Z that the file gives where its atoms hold another whole
 /// number of its formulas in the cell; nothing where they hold no whole number of them, or where atoms were left out

@@ -102,6 +102,7 @@ constexpr ResText TypeOfNoElement{88648, "Type Symbols of No Element - the Eleme
 constexpr ResText LacUserWavelength{48010, "LAC Unavailable for User-Specified Wavelength"};
 constexpr ResText LacHeavyElements{48011, "LAC Unavailable for Elements of Atomic Numbers > 83"};
 constexpr ResText OccupancyAboveOne{86190, "Occupancies above 1 Kept as Written [%1]"};
+constexpr ResText NearSitesAboveOne{93200, "Atoms Nearer Than 0.5 \u00C5 to Others or to Their Own Copies Hold Occupancies Summing above 1, Kept as Written [%1]"};
 constexpr ResText DefaultBReplaced{86189, "Temperature Factors Not Given or of 0 or Less Replaced by the Default B [%1]"};
 constexpr ResText BNotANumber{88641, "Temperature Factors That Are No Number Replaced by the Default B [%1]"};
 constexpr ResText AnisoNotANumber{88642, "Anisotropic Values That Are No Number Left Out [%1]"};

@@ -135,10 +135,10 @@ StructureRead CifStructureReader::Run(const std::vector<CifDataBlock>& blocks, s
         state.GroupAsRead = QStringLiteral("SG#") + QString::number(state.SGNumberIn);
     }
     const bool densityTold = CheckDensity(uninterpreted);
-    const qsizetype toldBefore = state.Warnings.size();
-    NoteOccupanciesAboveOne(S(), state);
-    // A density or a site that the notes name says already that the atoms are not those of the file's formula.
-    if (!densityTold && state.Warnings.size() == toldBefore)
+    const bool sitesTold = NoteOccupanciesAboveOne(S(), state);
+    // A density or a site that the notes name says already that the atoms are not those of the file's formula; atoms
+    // near others leave it to be said, as where the file's sites are those of another origin.
+    if (!densityTold && !sitesTold)
         CheckFormulaSum();
     NoteUnitsOfOtherCell(S(), state);
     WarnOfSymbolOfOtherSetting(uninterpreted);

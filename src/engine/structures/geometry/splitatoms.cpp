@@ -19,7 +19,47 @@ float ElectronWeight(const AtomRec& atom)
     return float(atom.AtomicNumber - atom.Charge) * atom.Occupancy;
 }
 
+/// The distance of two fractional positions, of the nearest of their images in the neighbouring cells.
+float NearestImageDistance(const CellMatrix& m, const std::array<float, 3>& spacings, const FracXyz& p,
+                           const FracXyz& q)
+{
+    FracXyz d{};
+    for (int k = 0; k < 3; ++k) {
+        d[k] = p[k] - q[k];
+        d[k] -= std::nearbyint(d[k]);
+        // Planes of an axis lie a spacing apart: a difference across more of it than the distance sought is farther.
+        if (std::abs(d[k]) * spacings[k] >= NearSplit)
+            return NearSplit;
+    }
+    float nearest = NearSplit;
+    for (int a = -1; a <= 1; ++a)
+        for (int b = -1; b <= 1; ++b)
+            for (int c = -1; c <= 1; ++c)
+                nearest = std::min(nearest, PointDistance(FracToCart(m, {d[0] + a, d[1] + b, d[2] + c}), {0, 0, 0}));
+    return nearest;
+}
+
 } // namespace
+
+std::vector<std::vector<int>> AtomsNearSites(const Structure& structure, const SymmetryOps& ops)
+{
+    const CellMatrix m = CalcCellMatrix(structure.Cell);
+    const std::array<float, 3> recip = ReciprocalLengths(structure.Cell);
+    const std::array<float, 3> spacings{1 / recip[0], 1 / recip[1], 1 / recip[2]};
+    std::vector<std::vector<int>> near(std::size_t(structure.AtomCount()) + 1);
+    if (!std::ranges::all_of(recip, [](float r) { return r > 0; }))
+        return near;
+    const std::vector<CellSite> sites = CellSites(structure, ops);
+    for (int i = 1; i <= structure.AtomCount(); ++i) {
+        const AtomRec& atom = structure.Atoms[i];
+        if (atom.Multiplicity <= 0 || atom.Excluded)
+            continue;
+        for (const CellSite& site : sites)
+            if (NearestImageDistance(m, spacings, atom.Xyz, site.Xyz) < NearSplit)
+                near[std::size_t(i)].push_back(site.Atom);
+    }
+    return near;
+}
 
 bool MergeSameSites(Structure& structure, const SymmetryOps& ops, bool near)
 {

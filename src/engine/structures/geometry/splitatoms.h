@@ -15,6 +15,11 @@ namespace kelo {
 /// multiplicity is renewed by the operators (kept without them). Returns whether atoms were removed.
 bool MergeSameSites(Structure& structure, const SymmetryOps& ops, bool near);
 
+/// Of each atom (from 1; element 0 empty), the atoms whose positions in the cell lie nearer to its own than split
+/// atoms of one site lie (0.5 angstrom), once for each such position: its own copies as the group makes them and the
+/// atom itself among them. Atoms without a multiplicity or left out of the calculation have none and are in none.
+std::vector<std::vector<int>> AtomsNearSites(const Structure& structure, const SymmetryOps& ops);
+
 /// Multiplies the b(i,j) of every anisotropic atom by what the change of the reciprocal cell makes of them.
 void RescaleBetaIJ(const std::array<float, 3>& oldRecipSq, const CellRec& cell, std::span<AtomRec> atoms);
 

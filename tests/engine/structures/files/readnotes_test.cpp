@@ -153,6 +153,45 @@ TEST(StructureReads, NameAtomsAboveOneAndSitesListedTwiceWhateverTheFile)
     }
 }
 
+/// Atoms apart but nearer than split atoms of one site lie (0.5 angstrom) hold together what their shares say: two full
+/// atoms 0.1 angstrom apart, or one beside a special position given the occupancy of a whole site, put the cell's
+/// contents, its density and the intensities above what the site can hold, and the read says so; shares that fill the
+/// site once, and atoms farther apart, say nothing.
+TEST(StructureReads, NameAtomsNearerThanSplitSitesThatHoldMoreThanASite)
+{
+    User().Messages.clear();
+    ReadSGTable();
+    const auto read = [](const QString& group, const QStringList& atoms) {
+        QString text = "KELO: Crystal Structure Exchange File\nFORM: Na Cl\nSGRP: " + group +
+                       "\nCELL: 5.6402 x 5.6402 x 5.6402 <90.0 x 90.0 x 90.0>\n";
+        for (const QString& atom : atoms)
+            text += "ATOM: " + atom + "     B= 0.5\n";
+        const StructureRead structure = ReadCsfText(text, {});
+        const QStringList notes = structure.State.Warnings.filter("Nearer Than 0.5");
+        EXPECT_EQ(notes.isEmpty(), !structure.Value.Notes.contains("Nearer Than 0.5")) << "in the structure's note too";
+        return notes.join(" | ").toStdString();
+    };
+    const QString note = GetResText(Str::NearSitesAboveOne);
+    const auto named = [&note](const QString& atoms) { return note.arg(atoms).toStdString(); };
+    // 0.0177 of 5.6402 angstrom is 0.1 angstrom; 0.11 is 0.62.
+    EXPECT_EQ(
+        read("P1 (1)", {"Na1  Na   1   1       X= 0       0       0", "Na2  Na   1   1       X= 0.0177  0       0"}),
+        named("Na1: 2.0, Na2: 2.0"));
+    EXPECT_EQ(
+        read("P1 (1)", {"Na1  Na   1   0.6     X= 0       0       0", "Na2  Na   1   0.4     X= 0.0177  0       0"}),
+        "");
+    EXPECT_EQ(
+        read("P1 (1)", {"Na1  Na   1   1       X= 0       0       0", "Na2  Na   1   1       X= 0.11    0       0"}),
+        "");
+    // x, 0, 0 beside the origin of Fm-3m has six copies around it, 0.1 angstrom from it.
+    EXPECT_EQ(read("Fm-3m (225)",
+                   {"Na   Na   24  1       X= 0.0177  0       0", "Cl   Cl   4   1       X= 1/2     1/2     1/2"}),
+              named("Na: 6.0"));
+    EXPECT_EQ(read("Fm-3m (225)",
+                   {"Na   Na   24  0.1667  X= 0.0177  0       0", "Cl   Cl   4   1       X= 1/2     1/2     1/2"}),
+              "");
+}
+
 TEST(CsfFiles, TakeABlankOccupancyAsFullAndSaySo)
 {
     // The sodium's occupancy column is left blank, as by hand; the chlorine's holds 1.
