@@ -54,7 +54,7 @@ void ResetPeakParams()
 
 bool LoadPreset(const QString& path)
 {
-    const bool read = ReadPeakPreset(path);
+    const bool read = ReadPeakPreset(path).has_value();
     if (read)
         ShowPeakParams();
     return read;

@@ -244,7 +244,7 @@ Item xSimu::Buttons()
     const auto canCreate = [this] { return OverlayCount() > 0 && !OverSearchMatch() && !m_runsHeld; };
     const auto canFit = [=] { return canCreate() && hasPattern(); };
     const auto readPreset = [](const QString& path) {
-        const bool read = ReadSimPreset(path);
+        const bool read = ReadSimPreset(path).has_value();
         FollowPatternAndOverlays();
         SimulateSM();
         return read;

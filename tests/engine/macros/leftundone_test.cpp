@@ -362,8 +362,9 @@ TEST(StepsLeftUndone, ValuesOutOfRangeAreSaidWithThoseTheStepRanWith)
     }
 }
 
-// A search whose preset gives way, as a count of hits out of range to its default, runs and says so with the pattern;
-// one whose preset cannot be read searches nothing and says that, where the run said that no card had matched.
+// A search whose preset gives way, as a count of hits out of range to its default, runs and says so with the pattern,
+// and so does a peak search whose preset leaves values out of range as they were. A search whose preset cannot be read
+// searches nothing and says that, where the run said that no card had matched.
 TEST(StepsLeftUndone, APresetThatGivesWayIsSaidAndOneUnreadSearchesNothing)
 {
     FreshStart();
@@ -381,6 +382,16 @@ TEST(StepsLeftUndone, APresetThatGivesWayIsSaidAndOneUnreadSearchesNothing)
                                 "Set to Their Defaults"))
         << wide.toStdString();
     EXPECT_EQ(SMParams.MaxHits, SMParamsRec{}.MaxHits) << "the user's own parameters come back after the preset";
+    User().Messages.clear();
+    User().Asked.clear();
+
+    // A peak search's preset whose values are out of range searches with those it leaves as they were.
+    SaveLines(DataFileName("odd", "pkp"), {"G5PS= 0  60  1  0  0  -2  1  -5  1E+30  0  0  9  0  0  400 "});
+    RunMacroInBatch({"[10040] odd"});
+    const QString odd = User().Messages.value(User().Messages.size() - 1);
+    EXPECT_TRUE(odd.startsWith("Task Macro [Test] has Left Work Undone:\nPreset [odd.pkp]: Value(s) 2, 5, 6, 8, 9, 15 "
+                               "Out of Range, Left as They Were"))
+        << odd.toStdString();
     User().Messages.clear();
     User().Asked.clear();
 

@@ -66,11 +66,14 @@ public:
         return *this;
     }
 
-    /// Says once which values of the file at `path` were left as they were.
-    void Note(const QString& path) const
+    /// Says once, on the status line, which values of the file at `path` were left as they were, and gives that.
+    QStringList Note(const QString& path) const
     {
-        if (!m_places.isEmpty())
-            ShowStatus(Status::Logged, ResTextSub(Str::PresetOutOfRange, FilePart(path), m_places.join(", ")));
+        if (m_places.isEmpty())
+            return {};
+        const QString said = ResTextSub(Str::PresetOutOfRange, FilePart(path), m_places.join(", "));
+        ShowStatus(Status::Logged, said);
+        return {said};
     }
 
 private:
@@ -100,15 +103,17 @@ bool ReadPreset(const char* place, const QString& path, const char* tag,
     return true;
 }
 
-bool ReadPresetLine(const char* place, const QString& path, const char* tag,
-                    void (*take)(QString& list, RangeCheck& check))
+std::optional<QStringList> ReadPresetLine(const char* place, const QString& path, const char* tag,
+                                          void (*take)(QString& list, RangeCheck& check))
 {
-    return ReadPreset(place, path, tag, [&](const QString& found) {
+    QStringList said;
+    const bool read = ReadPreset(place, path, tag, [&](const QString& found) {
         QString list = ReadLines(found).first().section(u'=', 1).trimmed();
         RangeCheck check;
         take(list, check);
-        check.Note(found);
+        said = check.Note(found);
     });
+    return read ? std::optional(said) : std::nullopt;
 }
 
 /// The options of `stored` around the present fit.
@@ -141,7 +146,7 @@ bool WritePreset(const QString& path, const std::function<QByteArray()>& encode)
     return true;
 }
 
-bool ReadPeakPreset(const QString& path)
+std::optional<QStringList> ReadPeakPreset(const QString& path)
 {
     return ReadPresetLine("pkp", path, PeakTag, [](QString& list, RangeCheck& check) {
         PeakHeaderRec h = PeakHeader;
@@ -166,7 +171,7 @@ bool WritePeakPreset(const QString& path)
     return WritePresetLine(path, PeakTag, ValuesText(PeakValues(PeakHeader)));
 }
 
-bool ReadBackPreset(const QString& path)
+std::optional<QStringList> ReadBackPreset(const QString& path)
 {
     return ReadPresetLine("bgs", path, BackTag, [](QString& list, RangeCheck& check) {
         BackSetRec b = BackSet;
@@ -189,7 +194,7 @@ bool WriteBackPreset(const QString& path)
     return WritePresetLine(path, BackTag, ValuesText(BackValues(BackSet, CurrentAnode().Ratio)) + PrintNums(0, 0));
 }
 
-bool ReadSimPreset(const QString& path)
+std::optional<QStringList> ReadSimPreset(const QString& path)
 {
     return ReadPresetLine("sps", path, SimTag, [](QString& list, RangeCheck& check) {
         SimSettingsRec s = SimSettings;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace kelo {
 
@@ -16,16 +17,19 @@ QStringList PresetNames(const QString& ext);
 /// Saves the bytes that `encode` gives as the preset `path`, says so in the log alone and tells the lists of presets.
 bool WritePreset(const QString& path, const std::function<QByteArray()>& encode);
 
+// The readers of presets of one line give nothing when the file cannot be read, else the values out of range that were
+// left as they were, said as a line, which the status line shows.
+
 /// *.pkp. While a macro runs, two further values in the file set the range of the search.
-bool ReadPeakPreset(const QString& path);
+std::optional<QStringList> ReadPeakPreset(const QString& path);
 bool WritePeakPreset(const QString& path);
 
 /// *.bgs, likewise.
-bool ReadBackPreset(const QString& path);
+std::optional<QStringList> ReadBackPreset(const QString& path);
 bool WriteBackPreset(const QString& path);
 
 /// *.sps.
-bool ReadSimPreset(const QString& path);
+std::optional<QStringList> ReadSimPreset(const QString& path);
 bool WriteSimPreset(const QString& path);
 
 /// *.pfp. Reading takes the options, and leaves the fitted profiles and their range as they are.
