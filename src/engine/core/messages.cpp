@@ -95,6 +95,13 @@ void PatternNote(const QStringList& lines)
         MsgNote((MacroRunning ? QStringList(lines) << CurrentScan.Path() : lines).join('\n'));
 }
 
+void HeldNote(const QString& text)
+{
+    ShowStatus(Status::Held, text);
+    if (MacroRunning)
+        PatternNote({text});
+}
+
 void FaultNote(const QString& text)
 {
     ShowNoteBy(&Feedback::ShowFault, text);

@@ -56,6 +56,9 @@ void MsgNote(const QString& text);
 /// A note on the current pattern's results, which names the pattern on a line of its own while a macro runs: the
 /// notes of a batch run over many patterns are told apart by it. Nothing for an empty list.
 void PatternNote(const QStringList& lines);
+/// What a step says against its result on the current pattern: held on the status line and, while a macro runs, also
+/// a note that names the pattern, as no one reads the line there.
+void HeldNote(const QString& text);
 /// A note of a fault that the work goes on past. A batch run that met one ends with a failure.
 void FaultNote(const QString& text);
 /// A fault that the work goes on past: a message that waits where a user works, else a fault note.

@@ -461,7 +461,10 @@ TEST(StepsLeftUndone, StrippingClearsTheBackgroundThatRemovingItThenLacks)
     EXPECT_FALSE(Ka2Present);
     const QString reason = "Task [Remove Background] Finds No Background Curve in [si.dif]: Stripping K-alpha2 or "
                            "Removing the Background Clears It - Fit Background First!";
-    EXPECT_EQ(User().Messages, QStringList({reason, "Task Macro [Test] has Left Work Undone:\n" + reason}));
+    // Lines without K-alpha-2, whose strip is said, as the run's note, before the step left undone.
+    ASSERT_EQ(User().Messages.size(), 3) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(User().Messages[0].startsWith("K-alpha2 Strip Took ")) << User().Messages[0].toStdString();
+    EXPECT_EQ(User().Messages.mid(1), QStringList({reason, "Task Macro [Test] has Left Work Undone:\n" + reason}));
     User().Messages.clear();
     User().Asked.clear();
 }

@@ -75,7 +75,7 @@ QStringList Written(const QString& masks)
 
 TEST(MacroRunner, RunsItsStepsWithTheirOwnSettingsOnTheCurrentPattern)
 {
-    LoadFile();
+    LoadFile("si.dif", 0, SiliconLines::Doublets); // whose K-alpha-2 the removal strips
     ListMode = SideList::Peaks;
 
     RunMacro({"[FWHMC] 0, 0.25 (Constant FWHM)", "[10023] 0, 3, 1, 0, 2.5", "[10020] Current Settings", "[10022]",

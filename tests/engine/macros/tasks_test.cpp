@@ -29,6 +29,7 @@
 #include "support/engine/taskmacros.h"
 #include "support/printing.h"
 #include "support/sandbox.h"
+#include "support/shareddata.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,7 +125,10 @@ const TaskCase Reading[] = {
          ASSERT_TRUE(file.open(QIODevice::Append));
          file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
      }},
-    {"RawData", {"[10020]", "[10022]", "[10005]"}, [] { EXPECT_EQ(WorkCounts, SiliconScan().Counts); }},
+    {"RawData",
+     {"[10020]", "[10022]", "[10005]"},
+     [] { EXPECT_EQ(WorkCounts, SiliconDoubletScan().Counts); },
+     LoadDoublets},
     {"Segments",
      {"[10003] 3"},
      [] {
@@ -154,9 +158,11 @@ const TaskCase Correcting[] = {
      {"[10020]", "[10021]"},
      [] {
          EXPECT_FALSE(Ka2Present);
-         EXPECT_LT(CountsAt(LastLine + 0.14F), SiliconScan().Counts[size_t(CurrentScan.PointAt(LastLine + 0.14F))]);
+         EXPECT_LT(CountsAt(LastLine + 0.14F),
+                   SiliconDoubletScan().Counts[size_t(CurrentScan.PointAt(LastLine + 0.14F))]);
          EXPECT_NEAR(CountsAt(40), 100, 20);
-     }},
+     },
+     LoadDoublets},
     {"Spikes",
      {"[10024] 3"},
      [] {
@@ -224,7 +230,7 @@ const TaskCase Analysing[] = {
          ASSERT_EQ(OverlayCount(), 1);
          EXPECT_EQ(RefOverlay.Items()[0].Lines.size(), 3U);
      }},
-    {"SearchPreset", {"[10100] unknown specimen"}, [] { EXPECT_FALSE(SMHits.Empty()); }},
+    {"SearchPreset", {"[10100] unknown specimen"}, [] { EXPECT_FALSE(SMHits.Empty()); }, LoadDoublets},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reading, MacroTasks, testing::ValuesIn(Reading), testing::PrintToStringParamName());
@@ -542,6 +548,41 @@ TEST(MacroProfileFit, ThatMissesALineNamesThePatternAndGoesOn)
     EXPECT_TRUE(ReadText(WorkFolder + "single.fit").contains(doubt)) << qPrintable(ReadText(WorkFolder + "single.fit"));
     EXPECT_TRUE(QString::fromUtf8(ReadBytes(WorkFolder + "single.xml")).contains("<Note>" + doubt + "</Note>"))
         << qPrintable(reports("single"));
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(MacroBackground, WhatItsStepsSayAgainstTheirWorkNamesThePatternAndGoesOn)
+{
+    Arguments = {.Silent = true, .RunMacro = true};
+    // Copper's doublets hold the K-alpha-2 that a strip takes; its lines without them do not.
+    ASSERT_TRUE(ReadDropFile(WriteSilicon("doublets.dif", 0, SiliconLines::Doublets)));
+    RunMacro({"[10020]", "[10021]"});
+    EXPECT_EQ(User().Messages, QStringList());
+    ASSERT_TRUE(ReadDropFile(WriteSilicon("single.dif")));
+    RunMacro({"[10020]", "[10021]"});
+    ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(User().Messages[0].startsWith("K-alpha2 Strip Took ")) << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].endsWith('\n' + WorkFolder + "single.dif")) << User().Messages[0].toStdString();
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+
+    // Points on the flanks of two peaks lift the spline over the valley between them: the fit says so, and the removal,
+    // which takes the counts there to 0, again.
+    SKIP_WITHOUT_SHARED_DATA();
+    const QString pattern =
+        WriteScratch("mixture.xy", ReadBytes(SharedData("patterns/dara/In2O3-30_LaOH3-50_TiO2-20_8min.xy")));
+    ASSERT_TRUE(ReadDropFile(pattern));
+    User().Messages.clear();
+    RunMacro({"[10020]", "[10022]"});
+    const QString above = "Background Curve Stands above the Counts Between 28.91° and 30.2° - Its Points There Lie "
+                          "on Peaks: Please Move Them with the BG Editor!\n" +
+                          pattern;
+    EXPECT_EQ(User().Messages, QStringList({above, above}));
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
 }
 
 } // namespace

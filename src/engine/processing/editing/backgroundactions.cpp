@@ -62,7 +62,7 @@ Ka2Strip Strip(CountArray& net)
 void SayIfKa2NotHeld(const Ka2Strip& strip)
 {
     if (strip.HeldNoKa2())
-        ShowStatus(Status::Held, ResTextSub(Str::Ka2NotHeld, FormatNum(strip.OverdrawnPercent(), 1)));
+        HeldNote(ResTextSub(Str::Ka2NotHeld, FormatNum(strip.OverdrawnPercent(), 1)));
 }
 
 /// Taking the background curve off leaves each count's deviation as it was, and the point weights stay; the removal
@@ -84,8 +84,7 @@ void ShowPurged(CountArray counts, Purge state, bool backgroundKept, bool ka2Str
 void SayIfCurveAboveCounts()
 {
     if (const auto above = CurveAboveCounts(CurrentScan, BackgroundCurve))
-        ShowStatus(Status::Held,
-                   ResTextSub(Str::CurveAboveCounts, FormatNum(above->first, 2), FormatNum(above->second, 2)));
+        HeldNote(ResTextSub(Str::CurveAboveCounts, FormatNum(above->first, 2), FormatNum(above->second, 2)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/processing/filters/smoothing.h"
 
+#include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
@@ -178,7 +179,7 @@ void SmoothOverlays()
         ReshapePeakTops(number - 1, scan, before);
     }
     if (unsmoothed > 0)
-        ShowStatus(Status::Held, ResTextSub(Str::OverlaysNotSmoothed, NumText(unsmoothed)));
+        HeldNote(ResTextSub(Str::OverlaysNotSmoothed, NumText(unsmoothed)));
 }
 
 QString SmoothingText(bool detailed)

@@ -2,7 +2,6 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/messages.h"
-#include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
@@ -91,11 +90,11 @@ void WarnOfAnotherAnode(int anode, std::span<const Pattern> scans)
     if (other == scans.end())
         return;
     if (const std::optional<float> wavelength = OtherUserWavelength(anode, *other))
-        ShowStatus(Status::Held, ResTextSub(Str::CombinedAtOtherWavelength, other->FileName, FormatNum(*wavelength, 5),
-                                            FormatNum(AnodeTable[UserAnode].KAlpha1, 5)));
+        HeldNote(ResTextSub(Str::CombinedAtOtherWavelength, other->FileName, FormatNum(*wavelength, 5),
+                            FormatNum(AnodeTable[UserAnode].KAlpha1, 5)));
     else
-        ShowStatus(Status::Held, ResTextSub(Str::CombinedAtOtherAnode, other->FileName, AnodeTable[other->Anode].Symbol,
-                                            AnodeTable[anode].Symbol));
+        HeldNote(ResTextSub(Str::CombinedAtOtherAnode, other->FileName, AnodeTable[other->Anode].Symbol,
+                            AnodeTable[anode].Symbol));
 }
 
 void InstallOnNewPoints(Pattern scan)
@@ -153,9 +152,9 @@ bool CombineScans(Combination combination, int scan)
     // is then among the messages of the line's list.
     WarnOfAnotherAnode(CurrentScan.Anode, std::span(&other, 1));
     if (result.StartAngle - CurrentScan.StartAngle > slack || CurrentScan.EndAngle - result.EndAngle > slack)
-        ShowStatus(Status::Held, ResTextSub(Str::CombinedOnlyWhereScansOverlap, result.FileName,
-                                            Format(result.StartAngle, "#0.00") + '-' + Format(result.EndAngle, "#0.00"),
-                                            CurrentScan.FileName));
+        HeldNote(ResTextSub(Str::CombinedOnlyWhereScansOverlap, result.FileName,
+                            Format(result.StartAngle, "#0.00") + '-' + Format(result.EndAngle, "#0.00"),
+                            CurrentScan.FileName));
     InstallOnNewPoints(std::move(result));
     return true;
 }
@@ -245,9 +244,8 @@ void NoteUnstatedCountTime(const Pattern& first, std::span<const Pattern> scans)
         const double factor = DwellFactor(first, scan);
         if (std::abs(factor - 1) <= 1e-4 || !(first.DwellTimeUnstated || scan.DwellTimeUnstated))
             continue;
-        ShowStatus(Status::Held,
-                   ResTextSub(Str::MergedAtUnstatedCountTime, (first.DwellTimeUnstated ? first : scan).FileName,
-                              scan.FileName, FormatNum(factor, 4)));
+        HeldNote(ResTextSub(Str::MergedAtUnstatedCountTime, (first.DwellTimeUnstated ? first : scan).FileName,
+                            scan.FileName, FormatNum(factor, 4)));
         return;
     }
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/messages.h"
-#include "engine/core/status.h"
 #include "engine/model/globals.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -164,7 +163,7 @@ void SlitConvert(SlitConversion direction)
     EraseOops();
     WriteLog(toFixed ? Str::VariableToFixedSlit : Str::FixedToVariableSlit, u' ' + GetResText(Str::Intensity));
     if (unconverted > 0)
-        ShowStatus(Status::Held, ResTextSub(Str::OverlaysNotSlitConverted, NumText(unconverted)));
+        HeldNote(ResTextSub(Str::OverlaysNotSlitConverted, NumText(unconverted)));
 }
 
 void LPCorrection()

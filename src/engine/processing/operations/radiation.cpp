@@ -2,8 +2,8 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/changes.h"
+#include "engine/core/messages.h"
 #include "engine/core/quantities/angles.h"
-#include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
@@ -67,8 +67,7 @@ void SayIfCountsLeftOut(const Pattern& scan, int anode, bool lorentzPolarisation
     const float highest = HighestConvertedAngle(lorentzPolarisation);
     const float measured = AngleAtRatio(highest, WavelengthRatio(scan.Anode, anode));
     if (scan.EndAngle - measured > SamePoint * scan.StepSize)
-        ShowStatus(Status::Held, ResTextSub(Str::CountsBeyondConversion, scan.FileName, FormatNum(highest, 2),
-                                            FormatNum(measured, 2)));
+        HeldNote(ResTextSub(Str::CountsBeyondConversion, scan.FileName, FormatNum(highest, 2), FormatNum(measured, 2)));
 }
 
 } // namespace
@@ -199,7 +198,7 @@ void ConvertCurrentPattern(int previous)
     WriteLog(Str::ConvertPattern, SpInAngles(CurrentAnode().Symbol));
     // Counts without K-alpha-2 give a part of each line as its K-alpha-2, which then stands beside it.
     if (separation.HeldNoKa2())
-        ShowStatus(Status::Held, ResTextSub(Str::Ka2NotSeparable, FormatNum(separation.OverdrawnPercent(), 1)));
+        HeldNote(ResTextSub(Str::Ka2NotSeparable, FormatNum(separation.OverdrawnPercent(), 1)));
 }
 
 } // namespace kelo

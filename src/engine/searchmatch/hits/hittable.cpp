@@ -3,8 +3,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/cardtexts/summarytexts.h"
 #include "engine/core/messages.h"
-#include "engine/core/status.h"
-#include "engine/model/macros.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/cardsort.h"
@@ -257,10 +255,7 @@ bool SaveOwnHits(const QString& path, HitBlock block)
     const bool saved =
         !own.Empty() && (IsXmlFile(path) ? XmlSavePhaseList(path, own.Items()) : FileOwnHits(path, block));
     if (own.Count() < all.Count()) {
-        const QString note = ResTextSub(Str::KeptHitsNotSaved, KeptFromNames(all.Items()));
-        ShowStatus(Status::Held, note);
-        if (MacroRunning)
-            PatternNote({note});
+        HeldNote(ResTextSub(Str::KeptHitsNotSaved, KeptFromNames(all.Items())));
     }
     return saved;
 }
