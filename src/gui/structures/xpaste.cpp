@@ -155,9 +155,12 @@ void xPaste::Paste()
     }
     ConvertAtomsAniso(s, false, 0, s.Header.ThermalKind);
     ReadScatFactors(s);
+    // Atoms that hold more than their sites can, as a read of the list from a file would say.
+    StructureReadState sites;
+    NoteOccupanciesAboveOne(s, sites);
     StructureLocked = true; // pasted atoms are the user's edit
     StructureChanged(s);
-    for (const QString& text : scattering.Texts())
+    for (const QString& text : scattering.Texts() + sites.Warnings)
         ShowStatus(Status::Logged, text);
     if (outcome.LinesLeftOut > 0)
         ShowStatus(Status::Logged, ResTextSub(Str::PasteLinesLeftOut, QString::number(outcome.LinesLeftOut),

@@ -174,6 +174,31 @@ TEST_F(StructureWindow, PastesAnAtomList)
     EXPECT_EQ(CurrentStructure.Header.ScaleFactor, 1);
 }
 
+// Pasted atoms that hold more than their sites can are said as a read of them from a file says it: the sodium at the
+// origin and one 0.1 angstrom beside it, which the group repeats six times around it, both full.
+TEST_F(StructureWindow, PastedAtomsNearerThanSplitSitesThatHoldMoreThanASiteAreSaid)
+{
+    CurrentStructure = RockSalt();
+    StructSettings.CountColumns = true;
+    StructSettings.PasteColumns = ResetPasteColumns(true);
+    for (int field = 3; field <= 5; ++field)
+        StructSettings.PasteColumns[field] = {field - 1, 0};
+    QApplication::clipboard()->setText("Na1 0 0 0" + QString(80, u' ') + "\r\nNa2 0.0177 0 0\r\n");
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    InNextDialog([] {
+        Click("ReadOK");
+        Click("QuitOK");
+    });
+    User().Statuses.clear();
+    Click("Paste");
+    ASSERT_EQ(CurrentStructure.AtomCount(), 2);
+    const QStringList said = User().Statuses.filter(QString::fromUtf8("Atoms Nearer Than 0.5 \u00C5"));
+    ASSERT_EQ(said.size(), 1) << User().Statuses.join('\n').toStdString();
+    EXPECT_TRUE(said[0].endsWith("Kept as Written [Na1: 7.0, Na2: 7.0]")) << said[0].toStdString();
+}
+
 // A list copied from a typeset table, with minus signs and no-break or thin spaces, shows and pastes as plain text: the
 // ruler marks the second item as x, and the atom stands where the list puts it.
 TEST_F(StructureWindow, PastesATypesetAtomList)
