@@ -157,6 +157,24 @@ QStringList HeldBeyondDoubts(const WPFModel& model, std::span<const WPFHeldValue
     return doubts;
 }
 
+/// The doubts on the March coefficients of preferred orientation that their bounds held in the final pass where the
+/// counts would take them beyond by more than three ESDs: the texture is stronger than the coefficient may say, and
+/// the phase's lines along the vector and across it, and so its weight, stay where the bound leaves them. Plates of
+/// brucite calculated with a coefficient of 7 and fitted with it held at 5 weigh 62 % for 50.
+QStringList HeldOrientationDoubts(const WPFModel& model, std::span<const WPFHeldValue> held)
+{
+    QStringList doubts;
+    for (const WPFHeldValue& h : held) {
+        const ParamDescRec& d = h.Desc;
+        if (d.Owner < 1 || d.Owner > model.Phases.Count() || (d.Code != MarchR1 && d.Code != MarchR2) ||
+            !IsBeyond(h.Value, h.Esd, LeastMarch, MostMarch))
+            continue;
+        doubts << ResTextSub(Str::DoubtHeldOrientation, PhaseTitle(model.Phases[d.Owner - 1]), ParamLabel(model, d, 0),
+                             Number(h.Value));
+    }
+    return doubts;
+}
+
 /// The doubts on the occupancies that were refined outside 0 to 1.
 QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
 {
@@ -361,6 +379,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
             doubtful.push_back(i);
     }
     doubts << HeldBeyondDoubts(model, held);
+    doubts << HeldOrientationDoubts(model, held);
     doubts << UnweighableDoubts(model, rirMode);
     doubts << AppliedBrindleyDoubts(model);
     doubts << ScanScaleDoubts(model);

@@ -87,6 +87,7 @@ constexpr ResText DoubtBrindleyNoSize{89203, "Brindley\'s Correction Cannot Be A
 constexpr ResText DoubtScanNoRir{89204, "[Scan Pattern #%1] Weighed Nothing: an Overlaid Scan Needs Its RIR (I/Ic), and the Other Weights Leave It Out - Enter Its RIR!"};
 constexpr ResText DoubtShortOfMinimum{89780, "Fitting Halted Short of Its Minimum: Its Last Shifts Would Lower the Weighted Sum of Squares by %1 Times Its Noise - Refine Further or Check the Model!"};
 constexpr ResText DoubtHeldAtRefusedBound{89781, "%1 Held at Its Bound of %2, Where the Counts Would Take It to %3 - Figures Doubtful: Check the Model and Its Start Values!"};
+constexpr ResText DoubtHeldOrientation{93100, "[%1] Preferred Orientation (%2) Held at Its Bound, Where the Counts Would Take It to %3 - Its Lines and Weight Cannot Be Right: Check the Orientation Vector!"};
 constexpr ResText DoubtHeldB{89200, "[%1] Temperature Factor (B) Held at Zero by Its Bound, Where the Counts Would Take That of %2 to %3 - No Crystal Has It: Check Absorption and Model!"};
 constexpr ResText DoubtHighB{87613, "[%1] Mean Temperature Factor (B) Refined Too High for a Crystal (%2) - Check Model!"};
 constexpr ResText DoubtOccupancy{87614, "[%1] Occupancy of %2 Refined Outside 0-1 (%3) - Check Model!"};

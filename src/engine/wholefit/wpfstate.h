@@ -134,6 +134,9 @@ QString CutLinesNote(const WPFPhase& phase, double cutAtTwoTheta);
 constexpr double OccupancyStart = 0.001;
 /// The scale factor that a trial value of 0 or below takes, unless negative scales are allowed.
 constexpr double LeastScale = 0.001;
+/// The range that a March coefficient of preferred orientation is raised or lowered into.
+constexpr double LeastMarch = 0.1;
+constexpr double MostMarch = 5;
 /// Whether the phase's scale has fallen to LeastScale, or below it by a step that a bound shortened: the phase adds
 /// nothing to the pattern, and so the pattern says nothing of its lattice, widths or atoms.
 bool ScaleVanished(const WPFState& state, const PhaseWork& work);

@@ -140,7 +140,7 @@ void PhaseRule(const WPFState& state, int slot, double old, double& v, double& l
         break;
     case 3:
     case 4:
-        v = std::clamp(v, 0.1, 5.0);
+        v = std::clamp(v, LeastMarch, MostMarch);
         limit = 0.25;
         break;
     case 5:

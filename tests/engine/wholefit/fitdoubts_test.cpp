@@ -33,7 +33,16 @@ struct Made {
     double Lost = 1;      // the share of its intensity that reaches the counter, as absorption in its particles leaves
     double OverallB = 0;  // square angstrom, on top of its structure's
     double Occupancy = 1; // of its first atom
+    double March = 1;     // its plates' orientation factor r on (001), where it has one
 };
+
+/// The structure of the CIF with its plates on (001), as the preferred orientation takes them.
+Structure Plates(const QString& name)
+{
+    Structure structure = Cif(name);
+    structure.Header.OrientVector1 = {0, 0, 1};
+    return structure;
+}
 
 /// A pattern of Cu radiation from 10 to 110 degrees of the phases as made, its strongest peak at 20,000 counts over a
 /// background of 300, with a noise of counting.
@@ -41,7 +50,7 @@ WPFData Calculated(const std::vector<Made>& phases)
 {
     std::vector<Structure> structures;
     for (const Made& m : phases)
-        structures.push_back(Cif(m.Cif));
+        structures.push_back(m.March != 1 ? Plates(m.Cif) : Cif(m.Cif));
     WPFData data;
     data.Start = 10;
     data.Counts.assign(5001, 1);
@@ -53,6 +62,7 @@ WPFData Calculated(const std::vector<Made>& phases)
         SetParam(r.PhaseParam[OverallB], static_cast<float>(phases[i].OverallB));
         SetParam(r.FWHMParam[0], 0.08F);
         model.Atoms[r.FirstAtom + 1].Occupancy = static_cast<float>(phases[i].Occupancy);
+        SetParam(r.PhaseParam[MarchR1], static_cast<float>(phases[i].March));
     }
     data = test::PatternOf(model, {}, 10, 110, 0.02);
     const double top = *std::ranges::max_element(data.Counts);
@@ -211,6 +221,22 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
              });
          },
          {"Occupancy", "Outside 0-1"}},
+        // Plates laid across the vector more than the orientation factor may take them (at most 5): the bound holds
+        // it, and the lines, and with them the weight, stay where it leaves them (62 wt% for 50). Within the bound, a
+        // sound fit.
+        {"plates beyond the orientation factor's bound",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.5}, {"brucite", 0.5, 1, 0, 1, 7}});
+             return FitOf(data, {Cif("corundum"), Plates("brucite")});
+         },
+         {"[Brucite", "Preferred Orientation (O1) Held at Its Bound, Where the Counts Would Take It to 5.9"},
+         {"[Corundum"}},
+        {"plates within the orientation factor's bound",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.5}, {"brucite", 0.5, 1, 0, 1, 0.3}});
+             return FitOf(data, {Cif("corundum"), Plates("brucite")});
+         },
+         {}},
         // Lines of fluorite taken out of a corundum pattern, as a background drawn too high takes them: with negative
         // scales allowed, the fit gives fluorite one, and a weight below zero.
         {"a phase whose lines dip below the background",
