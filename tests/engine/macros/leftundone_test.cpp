@@ -320,7 +320,8 @@ TEST(StepsLeftUndone, ValuesThatCannotBeReadLeaveTheSettingsAsTheyAre)
 }
 
 // A value out of its range is brought within it and the step runs, but the run says which values it ran with: a line
-// search asked for 500 hits lists at most 250. A switch stored as True (-1) is on, and no value out of range.
+// search asked for 500 hits lists at most 250. A switch stored as True (-1) is on, and no value out of range. A dead
+// time below a microsecond, which corrects nothing, is said too.
 TEST(StepsLeftUndone, ValuesOutOfRangeAreSaidWithThoseTheStepRanWith)
 {
     struct OutOfRange {
@@ -336,6 +337,8 @@ TEST(StepsLeftUndone, ValuesOutOfRangeAreSaidWithThoseTheStepRanWith)
         {"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.9, 0", "Ranges: 0.9 as 0.5",
          [] { return Cell.ErrWindow == 0.5F && Cell.MaxCell == 25; }},
         {"[10004] -3", "Ranges: -3 as 0", [] { return Prefs.DeadTime == 0; }},
+        {"[10004] 0.5", "A Dead Time of 0.5 µs, Below 1 µs, Corrects Nothing: the Counts of [si.dif] Are Not Corrected",
+         [] { return Prefs.DeadTime == 0.5F; }},
         {"[10060] 7, 1, 9", "Ranges: 7 as 2, 9 as 2", [] { return FitSetup.SizeFitMode == SizeStrainMode(2); }},
         {"[10090] 1, 9, -4, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (0=?)", "Ranges: 9 as 6, -4 as 0, 0 as 0.1",
          [] { return Cell.CrystalSystem == CrystalSystem(6) && Cell.SpaceGroup == 0; }},

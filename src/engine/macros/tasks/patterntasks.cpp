@@ -35,6 +35,7 @@
 #include "engine/workspace/files/opencommands.h"
 #include "engine/workspace/scans/scanarithmetic.h"
 #include "platform/numberparse.h"
+#include "platform/numbertext.h"
 #include "platform/text.h"
 
 #include <QRegularExpression>
@@ -140,7 +141,13 @@ void AddReadingAndViewTasks()
 void AddProcessingTasks()
 {
     AddValueTask(Task::MergeSegments, Prefs.NoiseSigma, MergeSegments);
-    AddValueTask(Task::CorrectDeadTime, Prefs.DeadTime, ApplyDeadTime);
+    // A dead time of 0 is none; one above it but below a microsecond corrects nothing, which is no correction that the
+    // step asks for.
+    AddValueTask(Task::CorrectDeadTime, Prefs.DeadTime, [] {
+        if (Prefs.DeadTime > 0 && Prefs.DeadTime < 1)
+            return LeaveUndone(ResTextSub(Str::DeadTimeCorrectsNothing, NumText(Prefs.DeadTime), CurrentScan.FileName));
+        ApplyDeadTime();
+    });
     AddValueTask(Task::RemoveSpikes, Prefs.NoiseSigma, [] { RunFilter(PatternFilter::RemoveSpikes); });
     // A view over the whole pattern leaves nothing to trim; a trim refused, as to a view beside the pattern, leaves its
     // work undone.
