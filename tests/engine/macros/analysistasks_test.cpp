@@ -263,6 +263,27 @@ TEST(AnalysisTasks, AWidthCurveIsFittedToNoPeaksKeptFromAnotherPattern)
     RunMacroInBatch({"[10055]"});
     EXPECT_EQ(InstrumentProfiles.Count(), curves + 1) << User().Messages.join(" / ").toStdString();
     InstrumentProfiles.Remove(InstrumentProfiles.Count() - 1);
+    EXPECT_EQ(User().Messages, QStringList()) << "widths that a parabola follows";
+    User().Messages.clear();
+}
+
+// A parabola through three widths, the middle one narrow, dips below 0 between them: the curve is saved as it is, and
+// the run says where it gives no width, naming the pattern.
+TEST(AnalysisTasks, AWidthCurveThatGivesNoWidthOverAStretchSaysSo)
+{
+    Pattern scan = GaussianScan({{30, 5000, 0.4}, {35, 5000, 0.1}, {90, 5000, 0.4}}, 20, 100);
+    scan.FileName = "three.dif";
+    InstallPattern(scan);
+    PeakHeader.OptionBits |= PeakOption::EstimateFwhm;
+    PeakFind();
+    const int curves = InstrumentProfiles.Count();
+    RunMacroInBatch({"[10055]"});
+    EXPECT_EQ(InstrumentProfiles.Count(), curves + 1);
+    ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join(" / ").toStdString();
+    EXPECT_TRUE(User().Messages[0].startsWith("FWHM Curve Falls to 0 or Below Between "))
+        << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].endsWith("\n" + CurrentScan.Path())) << User().Messages[0].toStdString();
+    InstrumentProfiles.Remove(InstrumentProfiles.Count() - 1);
     User().Messages.clear();
 }
 

@@ -4,7 +4,6 @@
 #include "engine/core/messages.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
-#include "engine/core/status.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/prefs.h"
@@ -105,10 +104,9 @@ void NoteWhereNoWidth(const InstrumentProfile& curve)
     const auto last = std::ranges::find(none.rbegin(), none.rend(), true).base() - 1;
     const auto angle = [&](auto at) { return FormatNum(CurrentScan.AngleAt(int(at - none.begin())), 2); };
     if (const auto gap = std::find(first, last, false); gap != last)
-        ShowStatus(Status::Logged,
-                   ResTextSub(Str::WidthCurveGivesNoWidthAtEnds, angle(gap - 1), angle(std::find(gap, last, true))));
+        HeldNote(ResTextSub(Str::WidthCurveGivesNoWidthAtEnds, angle(gap - 1), angle(std::find(gap, last, true))));
     else
-        ShowStatus(Status::Logged, ResTextSub(Str::WidthCurveGivesNoWidth, angle(first), angle(last)));
+        HeldNote(ResTextSub(Str::WidthCurveGivesNoWidth, angle(first), angle(last)));
 }
 
 } // namespace
