@@ -91,6 +91,20 @@ void ClassifyAmounts()
         overlay.Tag = PhaseAmountClass(overlay);
 }
 
+/// A fit of several phases weighs them only where each has an RIR; without one the weight fractions that the overlays
+/// keep are those of an earlier fit or typed in, not this fit's. Empty where it weighed them.
+QString UnweighedNote()
+{
+    const std::vector<OverlayRec*> phases = ShownOverlays();
+    QStringList without;
+    for (const OverlayRec* phase : phases)
+        if (!(phase->RIR > 0))
+            without << RefOverlayCaption(*phase, false);
+    if (phases.size() < 2 || without.isEmpty())
+        return {};
+    return ResTextSub(Str::FitWithoutWeights, without.join(QStringLiteral(", ")));
+}
+
 /// How many of the overlays shown before a run it has hidden, for the plot no longer shows them; empty for none.
 QString HiddenOverlaysNote(SimulationMode mode, std::size_t shownBefore)
 {
@@ -132,6 +146,8 @@ bool SimulateFromLineLists(SimulationMode mode)
         const QString hidden = HiddenOverlaysNote(mode, shownBefore);
         ShowStatus(Status::Logged, Str::ResidualErrorOfFit + Format(SimSettings.ResidualError, "#0.0%") +
                                        (hidden.isEmpty() ? QString() : ", " + hidden));
+        if (const QString unweighed = UnweighedNote(); !unweighed.isEmpty())
+            PatternNote({unweighed});
     } else {
         ShowHiddenOverlays(mode, shownBefore);
     }

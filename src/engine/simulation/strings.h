@@ -7,6 +7,7 @@ namespace kelo::Str {
 constexpr ResText TooManyLines{40501, "Too Many Phases - Max %1 Lines Allowed!"};
 constexpr ResText SimulationHalted{40502, "Simulation Halted - Invalid PDF Overlays!"};
 constexpr ResText ResidualErrorOfFit{6031, "Residual Error of Fit = "};
+constexpr ResText FitWithoutWeights{93201, "The Fit Gives No Weight Fractions: No RIR for [%1] - the Weight Fractions of the Overlays Are Not Those of This Fit"};
 constexpr ResText NoReflectionInRange{3203, "No Reflection in the Two-Theta Range!"};
 constexpr ResText OverlaysHiddenByFit{88592, "Overlays Hidden for No Lines in the Range, No Share of the Fit or Lines Like Another's: %1"};
 constexpr ResText OverlaysHiddenOutOfRange{88593, "Overlays Hidden for No Lines in the Range: %1"};

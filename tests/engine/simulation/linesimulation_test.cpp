@@ -1,3 +1,4 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/model/anodes.h"
 #include "engine/model/globals.h"
 #include "engine/model/overlays.h"
@@ -65,6 +66,34 @@ TEST(LineSimulation, AFitWeighsThePhasesItFitsAndKeepsTheWeightOfAnOverlayLeftOu
     ASSERT_TRUE(DISimulate(SimulationMode::Fit));
     EXPECT_NEAR(RefOverlay[1].WtPct + RefOverlay[2].WtPct, 1, 1e-5);
     EXPECT_EQ(RefOverlay[3].WtPct, 0.25F) << "typed for the overlay left out";
+}
+
+/// A fit of a phase without an RIR weighs none of its phases, and says so: the weight fractions that the overlays keep,
+/// those of the fit before, were shown and reported as though this fit had given them.
+TEST(LineSimulation, AFitOfAPhaseWithoutAnRirSaysItGivesNoWeights)
+{
+    InitGlobals();
+    InstallPattern(GaussianScan({{28.44, 10000}, {35.89, 5000}, {47.30, 2500}}, 20, 60));
+    for (const float d : {3.1355F, 2.5F, 1.9204F}) {
+        AddOverlay(
+            {.FileName = "line.dsp", .Name = "Line", .Lines = {{.D = d, .Intensity = 100, .AltIntensity = 100}}});
+        RefOverlay.Last().RIR = 1;
+    }
+    RefOverlay[3].Name = "Third";
+    SimSettings.NoiseLevel = 0;
+    const auto unweighed = [] { return User().Messages.filter("No Weight Fractions"); };
+    User().Messages.clear();
+    ASSERT_TRUE(DISimulate(SimulationMode::Fit));
+    EXPECT_TRUE(unweighed().isEmpty());
+    const float first = RefOverlay[1].WtPct;
+
+    RefOverlay[3].RIR = 0;
+    RefOverlay[1].IScale = RefOverlay[2].IScale = RefOverlay[3].IScale = 1;
+    ASSERT_TRUE(DISimulate(SimulationMode::Fit));
+    ASSERT_EQ(unweighed().size(), 1);
+    EXPECT_TRUE(unweighed()[0].contains("[" + RefOverlayCaption(RefOverlay[3], false) + "]"))
+        << unweighed()[0].toStdString();
+    EXPECT_EQ(RefOverlay[1].WtPct, first) << "kept, as the fit gives none";
 }
 
 /// With the doublet, a line stands where K-alpha-1 puts its d-spacing and its companion where K-alpha-2 does, whichever
