@@ -45,9 +45,8 @@ TEST(LineSimulation, AnEmptyRangeIsThatOfEachPatternInItsTurn)
     EXPECT_GT(TopOfCurveNear(88.03), 5000) << "fitted there too";
 }
 
-/// A fit weighs the phases it fitted, which sum to 1, and leaves alone the weight of an overlay left out of it: one
-/// typed in the overlay list is still there for the overlay to be shown and simulated again.
-TEST(LineSimulation, AFitWeighsThePhasesItFitsAndKeepsTheWeightOfAnOverlayLeftOut)
+/// A pattern of three lines, and an overlay of one line with an RIR of 1 for each.
+void ThreeLinesOfThreePhases()
 {
     InitGlobals();
     InstallPattern(GaussianScan({{28.44, 10000}, {35.89, 5000}, {47.30, 2500}}, 20, 60));
@@ -56,6 +55,13 @@ TEST(LineSimulation, AFitWeighsThePhasesItFitsAndKeepsTheWeightOfAnOverlayLeftOu
             {.FileName = "line.dsp", .Name = "Line", .Lines = {{.D = d, .Intensity = 100, .AltIntensity = 100}}});
         RefOverlay.Last().RIR = 1;
     }
+}
+
+/// A fit weighs the phases it fitted, which sum to 1, and leaves alone the weight of an overlay left out of it: one
+/// typed in the overlay list is still there for the overlay to be shown and simulated again.
+TEST(LineSimulation, AFitWeighsThePhasesItFitsAndKeepsTheWeightOfAnOverlayLeftOut)
+{
+    ThreeLinesOfThreePhases();
     SimSettings.NoiseLevel = 0;
     ASSERT_TRUE(DISimulate(SimulationMode::Fit));
     EXPECT_NEAR(RefOverlay[1].WtPct / RefOverlay[2].WtPct, 2, 0.2);
@@ -72,13 +78,7 @@ TEST(LineSimulation, AFitWeighsThePhasesItFitsAndKeepsTheWeightOfAnOverlayLeftOu
 /// those of the fit before, were shown and reported as though this fit had given them.
 TEST(LineSimulation, AFitOfAPhaseWithoutAnRirSaysItGivesNoWeights)
 {
-    InitGlobals();
-    InstallPattern(GaussianScan({{28.44, 10000}, {35.89, 5000}, {47.30, 2500}}, 20, 60));
-    for (const float d : {3.1355F, 2.5F, 1.9204F}) {
-        AddOverlay(
-            {.FileName = "line.dsp", .Name = "Line", .Lines = {{.D = d, .Intensity = 100, .AltIntensity = 100}}});
-        RefOverlay.Last().RIR = 1;
-    }
+    ThreeLinesOfThreePhases();
     RefOverlay[3].Name = "Third";
     SimSettings.NoiseLevel = 0;
     const auto unweighed = [] { return User().Messages.filter("No Weight Fractions"); };
