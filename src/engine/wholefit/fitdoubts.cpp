@@ -191,6 +191,37 @@ QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
     return doubts;
 }
 
+/// The doubts on the sites that atoms of the phase share, as a mixed or split site's do, whose occupancies, one of
+/// them refined at least, add up to more than 1 by more than three ESDs: each may lie within 0 to 1 while together
+/// they hold more than an atom. The ESD of the sum takes theirs as independent: an occupancy tied to another's by an
+/// equation, as 1 - n1, keeps the sum where it is.
+QStringList SiteOccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
+{
+    QStringList doubts;
+    const WPFPhaseRec& r = phase.Rec;
+    const int count = std::min(r.AtomCount, model.LastAtom() - r.FirstAtom);
+    for (int j = 1; j <= count; ++j) {
+        if (model.AtomRefine[r.FirstAtom + j].SameSiteOf != 0)
+            continue;
+        double sum = 0, variance = 0;
+        bool refined = false;
+        QStringList labels;
+        for (int m = j; m <= count; ++m) {
+            const WPFAtomRec& atom = model.AtomRefine[r.FirstAtom + m];
+            if (m != j && atom.SameSiteOf != j)
+                continue;
+            const WPFParamRec& occ = atom.AtomParam[4];
+            sum += occ.Value;
+            variance += occ.Variance > 0 ? occ.Variance : 0;
+            refined = refined || occ.Flag;
+            labels << model.Atoms[r.FirstAtom + m].Label.trimmed();
+        }
+        if (labels.size() > 1 && refined && IsBeyond(sum, std::sqrt(variance), -Unbounded, 1))
+            doubts << ResTextSub(Str::DoubtSiteOccupancy, PhaseTitle(phase), labels.join(" + "), Number(sum));
+    }
+    return doubts;
+}
+
 /// The doubt on a cell outside the bounds of its fields.
 QString CellDoubt(const WPFPhase& phase)
 {
@@ -371,6 +402,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
         if (const QString b = TemperatureDoubt(model, i, held); !b.isEmpty())
             doubts << b;
         doubts << OccupancyDoubts(model, phase);
+        doubts << SiteOccupancyDoubts(model, phase);
         if (const QString scale = ScaleDoubt(phase); !scale.isEmpty())
             doubts << scale;
         if (const QString cell = CellDoubt(phase); !cell.isEmpty())

@@ -1,9 +1,10 @@
 // What the figures of a finished whole pattern fit say against themselves: refined values that no crystal can have
-// (a temperature factor below zero or beyond that of a melting crystal, an occupancy outside 0 to 1, a scale below
-// zero, a cell outside the bounds that its fields take, phases that weigh more than the sample beside an internal
-// standard, a preferred orientation held at its bound), and an agreement that counting cannot explain. Where a phase
-// that absorbs more than the specimen has such a value and its weight moves under Brindley's correction, the correction
-// is named as the remedy. The fit keeps its figures: these only say which of them to doubt.
+// (a temperature factor below zero or beyond that of a melting crystal, an occupancy outside 0 to 1 or atoms that hold
+// more than the site they share, a scale below zero, a cell outside the bounds that its fields take, phases that weigh
+// more than the sample beside an internal standard, a preferred orientation held at its bound), and an agreement that
+// counting cannot explain. Where a phase that absorbs more than the specimen has such a value and its weight moves
+// under Brindley's correction, the correction is named as the remedy. The fit keeps its figures: these only say which
+// of them to doubt.
 #pragma once
 
 #include "engine/model/wholefit.h"

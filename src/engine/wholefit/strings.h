@@ -91,6 +91,7 @@ constexpr ResText DoubtHeldOrientation{93100, "[%1] Preferred Orientation (%2) H
 constexpr ResText DoubtHeldB{89200, "[%1] Temperature Factor (B) Held at Zero by Its Bound, Where the Counts Would Take That of %2 to %3 - No Crystal Has It: Check Absorption and Model!"};
 constexpr ResText DoubtHighB{87613, "[%1] Mean Temperature Factor (B) Refined Too High for a Crystal (%2) - Check Model!"};
 constexpr ResText DoubtOccupancy{87614, "[%1] Occupancy of %2 Refined Outside 0-1 (%3) - Check Model!"};
+constexpr ResText DoubtSiteOccupancy{93101, "[%1] Occupancies of %2 on One Site Refined to %3 in All - More Than a Site Holds: Check Model!"};
 constexpr ResText DoubtCell{87615, "[%1] Lattice Constants Outside Their Bounds (%2) - Check Model!"};
 constexpr ResText DoubtAgreement{87616, "R = %1 against E = %2: the Model Misses %3 of the Diffracted Counts Beyond Counting Noise - Check Phases, Background and Profiles!"};
 constexpr ResText DoubtBrindley{87617, "[%1] Absorbs Strongly: With Particles of %2 Microns Its Weight Moves from %3 - Apply the Brindley Correction!"};

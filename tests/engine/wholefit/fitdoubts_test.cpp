@@ -4,6 +4,8 @@
 #include "engine/patternio/patternfile.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/symmetry/operators.h"
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/fitdoubts.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
@@ -34,6 +36,7 @@ struct Made {
     double OverallB = 0;  // square angstrom, on top of its structure's
     double Occupancy = 1; // of its first atom
     double March = 1;     // its plates' orientation factor r on (001), where it has one
+    int Atom = 1;         // the atom whose occupancy is given
 };
 
 /// The structure of the CIF with its plates on (001), as the preferred orientation takes them.
@@ -61,7 +64,7 @@ WPFData Calculated(const std::vector<Made>& phases)
         SetParam(r.PhaseParam[ScaleFactor], static_cast<float>(phases[i].Weight * phases[i].Lost));
         SetParam(r.PhaseParam[OverallB], static_cast<float>(phases[i].OverallB));
         SetParam(r.FWHMParam[0], 0.08F);
-        model.Atoms[r.FirstAtom + 1].Occupancy = static_cast<float>(phases[i].Occupancy);
+        model.Atoms[r.FirstAtom + phases[i].Atom].Occupancy = static_cast<float>(phases[i].Occupancy);
         SetParam(r.PhaseParam[MarchR1], static_cast<float>(phases[i].March));
     }
     data = test::PatternOf(model, {}, 10, 110, 0.02);
@@ -87,6 +90,18 @@ WPFResult FitOf(const WPFData& data, const std::vector<Structure>& structures, S
     if (change)
         change(model);
     return RefineWholePattern(model, data, {});
+}
+
+/// Brownmillerite fitted with the occupancy of its iron at the origin refined, its atoms set up as the window sets
+/// them up when the phase joins it: those that share a site are found.
+WPFResult IronRefined(const WPFData& data)
+{
+    return FitOf(data, {Cif("brownmillerite")}, {}, [](WPFModel& model) {
+        InitPhaseAtoms(model, 0, ReadSymmetryOps(model.Phases[0].Model.Cell.SpaceGroup));
+        WPFParamRec& occ = model.AtomRefine[model.Phases[0].Rec.FirstAtom + 2].AtomParam[4];
+        occ.Flag = true;
+        occ.Round = 4;
+    });
 }
 
 class WholeFitDoubts : public ::testing::Test {
@@ -235,6 +250,21 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
          [] {
              const WPFData data = Calculated({{"corundum", 0.5}, {"brucite", 0.5, 1, 0, 1, 0.3}});
              return FitOf(data, {Cif("corundum"), Plates("brucite")});
+         },
+         {}},
+        // Brownmillerite's iron shares its site at the origin with 0.24 of aluminium. Calculated with 0.95 of iron
+        // there, the iron refines within 0 to 1, but the site holds 1.19 of an atom.
+        {"atoms that hold more than their site",
+         [] {
+             const WPFData data = Calculated({{.Cif = "brownmillerite", .Weight = 1, .Occupancy = 0.95, .Atom = 2}});
+             return IronRefined(data);
+         },
+         {"[Brownmillerite", "Fe1 + Al1", "1.19"},
+         {"Outside 0-1 (0."}},
+        {"atoms that hold their site",
+         [] {
+             const WPFData data = Calculated({{"brownmillerite", 1}});
+             return IronRefined(data);
          },
          {}},
         // Lines of fluorite taken out of a corundum pattern, as a background drawn too high takes them: with negative
