@@ -25,9 +25,11 @@
 namespace kelo {
 namespace {
 
-// The structure file gives cells and positions with four or five decimals.
-constexpr double LengthTolerance = 5e-4; // Å
-constexpr double AngleTolerance = 5e-3;  // degrees
+// The structure file gives the cell's edges with five decimals and its angles with three, positions with four or five:
+// half of the last decimal, and the rounding of a single of that size.
+constexpr double LengthTolerance = 5e-6;  // Å
+constexpr double AngleTolerance = 5e-4;   // degrees
+constexpr double SingleRounding = 2.4e-7; // of the value: a single's last bit, of the stored and of the read value
 constexpr double PositionTolerance = 2e-4;
 constexpr double DensityTolerance = 2e-4; // g/cm³, given with four decimals
 // An occupancy takes five columns, three decimals below 10 and one below 1000, and a displacement value eight, with at
@@ -52,6 +54,9 @@ constexpr double AmountTolerance = 1e-4;
 // An atom line begins with its label and its type in four columns each, a blank between them.
 constexpr int LabelColumns = 4;
 constexpr int SpeciesColumns = 4;
+// Then the multiplicity, in three columns after a blank.
+constexpr int MultiplicityColumn = LabelColumns + 1 + SpeciesColumns + 1;
+constexpr int MultiplicityColumns = 3;
 
 /// What a structure file gives of a structure.
 struct FileFigures {
@@ -65,7 +70,8 @@ struct FileFigures {
     std::vector<AtomRec> Atoms;
     std::vector<QString> Species; // the type of each atom and its label, as the file writes them
     std::vector<QString> Labels;
-    std::vector<AtomRec> Uncertainties; // of the atoms that have any, in their order
+    std::vector<std::optional<int>> Multiplicities; // as written, where its columns hold it
+    std::vector<AtomRec> Uncertainties;             // of the atoms that have any, in their order
     std::optional<std::array<float, 6>> CellEsd;
     std::optional<double> FormulaUnits;
     std::optional<QString> Name; // the phase ID, its lines joined
@@ -147,6 +153,11 @@ std::optional<FileFigures> ReadFigures(const QString& path)
                 figures.Atoms.push_back(atom);
                 figures.Labels.push_back(value.left(LabelColumns).trimmed());
                 figures.Species.push_back(value.mid(LabelColumns + 1, SpeciesColumns).trimmed());
+                bool whole = false;
+                const int multiplicity = value.mid(MultiplicityColumn, MultiplicityColumns).trimmed().toInt(&whole);
+                figures.Multiplicities.push_back(whole && value.mid(MultiplicityColumn + MultiplicityColumns, 1) == u" "
+                                                     ? std::optional(multiplicity)
+                                                     : std::nullopt);
             } else if (line.startsWith(u"A_SD: ")) {
                 AtomRec atom;
                 ThermalKind kind = ThermalKind::Biso;
@@ -165,6 +176,12 @@ std::optional<FileFigures> ReadFigures(const QString& path)
 bool Near(double a, double b, double tolerance)
 {
     return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
+}
+
+/// Whether a figure of the record is the one that the file wrote with a fixed number of decimals.
+bool WrittenWithin(double stored, double written, double tolerance)
+{
+    return std::abs(stored - written) <= tolerance + SingleRounding * std::abs(written);
 }
 
 /// Whether a value of the record is the one that the file wrote for it, where the file can hold it.
@@ -276,8 +293,8 @@ bool AmountsAgree(const GcsdEntry& entry, const Structure& phase)
 bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& phase)
 {
     for (std::size_t i = 0; i < 3; ++i)
-        if (file.HasCell && (!Near(entry.Lengths[i], file.Lengths[i], LengthTolerance) ||
-                             !Near(entry.Angles[i], file.Angles[i], AngleTolerance)))
+        if (file.HasCell && (!WrittenWithin(entry.Lengths[i], file.Lengths[i], LengthTolerance) ||
+                             !WrittenWithin(entry.Angles[i], file.Angles[i], AngleTolerance)))
             return false;
     if (file.Group != 0 && file.Group != entry.SpaceGroup)
         return false;
@@ -307,6 +324,9 @@ bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& pha
         const QString& writtenType = file.Species[std::size_t(i - 1)];
         if ((!writtenType.isEmpty() && species.trimmed() != writtenType) ||
             FromAnsi(StoredTextBytes(file.Labels[std::size_t(i - 1)])).trimmed() != stored.Label.trimmed())
+            return false;
+        if (const std::optional<int> multiplicity = file.Multiplicities[std::size_t(i - 1)];
+            multiplicity && *multiplicity != std::abs(stored.Multiplicity))
             return false;
         for (std::size_t k = 0; k < 3; ++k)
             if (std::abs(stored.Xyz[k] - written.Xyz[k]) > PositionTolerance)

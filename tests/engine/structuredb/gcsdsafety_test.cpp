@@ -812,6 +812,14 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
     }
     EXPECT_TRUE(Contents(flipped) == before);
 
+    // An uncertainty of the cell that a flipped bit of its exponent made 1e-19 where it was 0, a size that no file
+    // writes: the list tells of the record.
+    const QString tiny = Filled("tiny.csd", 3);
+    Overwrite(CSDPartPath(tiny, 1), GcsdHeaderSize + GcsdEntrySize + 84, QByteArray("\x00\x00\x00\x20", 4));
+    User().Messages.clear();
+    EXPECT_EQ(ListGcsd(tiny).size(), 3U);
+    EXPECT_THAT(User().Messages.join('|').toStdString(), testing::HasSubstr("[tiny.csd]: 1 Record(s)"));
+
     // A text block that names another structure: the list says the database is damaged, and no structure is added.
     const QString texts = Filled("texts.csd", 2);
     {
@@ -845,11 +853,23 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
 
     // An atom whose atomic number or multiplicity a flipped sign bit made the lowest 16-bit number, or a number beyond
     // every element: its record cannot be opened, and a compaction keeps the others, where it stopped at "Overflow".
-    for (const auto& [field, value] : {std::pair{0, "\x00\x80"}, {6, "\x00\x80"}, {0, "\x20\x4e"}}) {
+    // So does an atom whose charge is beyond every reader's, or beyond the electrons of its element (18 on an atom
+    // made sodium), or whose occupancy ESD or position is a number of a size that no file writes.
+    const auto bytes = [](const char* text, qsizetype size) { return QByteArray(text, size); };
+    for (const auto& [field, value] : std::vector<std::pair<int, QByteArray>>{
+             {0, bytes("\x00\x80", 2)},
+             {6, bytes("\x00\x80", 2)},
+             {0, bytes("\x20\x4e", 2)},
+             {2, bytes("\x00\x04", 2)},
+             {2, bytes("\x9c\xff", 2)},
+             {0, bytes("\x0b\x00\x12\x00", 4)},
+             {12, bytes("\x01\x00", 2)},
+             {40, bytes("\x00\x08", 2)},
+         }) {
         SCOPED_TRACE(field);
         const QString flippedAtom = Filled("atomflip.csd", 3);
         const GcsdEntry second = ReadGcsdDirectory(flippedAtom)[1];
-        Overwrite(CSDPartPath(flippedAtom, 2), second.AtomsAt - 1 + 8 + field, QByteArrayView(value, 2));
+        Overwrite(CSDPartPath(flippedAtom, 2), second.AtomsAt - 1 + 8 + field, value);
         EXPECT_THROW(ReadGcsdStructure(flippedAtom, second), Error);
         User().Messages.clear();
         EXPECT_EQ(CompactGcsd(flippedAtom), 2);
@@ -1138,6 +1158,9 @@ TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)
              AtomRec& a = r.Phase.Atoms[1];
              (a.IsIsotropic() ? a.BisoEsd : a.AnisoEsd[0]) += 0.002F;
          }},
+        {"multiplicity", [](GcsdEntry&, GcsdRecord& r) { r.Phase.Atoms[1].Multiplicity += 32; }},
+        {"angle in its second decimal", [](GcsdEntry& e, GcsdRecord&) { e.Angles[1] += 0.03125F; }},
+        {"edge in its fourth decimal", [](GcsdEntry& e, GcsdRecord&) { e.Lengths[2] += 2e-4F; }},
         {"cell ESD", [](GcsdEntry& e, GcsdRecord&) { e.Esd[0] *= 2; }},
         {"cell ESD of an angle", [](GcsdEntry& e, GcsdRecord&) { e.Esd[5] += 0.01F; }},
         {"Z", [](GcsdEntry& e, GcsdRecord&) { e.FormulaUnits *= 2; }},

@@ -39,6 +39,8 @@ constexpr qint64 TextMarkSpan = 1048575;
 constexpr int MostElements = 6;
 constexpr int MostTextBytes = 32767;
 constexpr int AtomRecordBytes = 112; // of the structure's own atom form, whose last 4 bytes the set leaves out
+// Every reader of a structure takes a charge of -99 to 99; an ion gives no more electrons than its element has.
+constexpr int FarthestCharge = 99;
 
 const std::array<GcsdPart, 4> Parts{GcsdPart::Directory, GcsdPart::Atoms, GcsdPart::Texts, GcsdPart::Keys};
 
@@ -265,6 +267,40 @@ bool KindsAgree(int entryCode, int blockKind)
     return entryCode >= 0 && entryCode % 10 == blockKind;
 }
 
+/// Whether a stored figure is one that a structure can hold: a finite number, 0 or of a size that some text gives. No
+/// file or table gives a position, occupancy, displacement, uncertainty, cell or amount within 1e-18 of 0 but 0, nor
+/// does any sum of figures of a structure leave so little: such a figure is a 0 with a bit of its exponent flipped.
+bool PlausibleFigure(float value)
+{
+    constexpr float SmallestFigure = 1e-18F;
+    return std::isfinite(value) && (value == 0 || std::abs(value) >= SmallestFigure);
+}
+
+template <std::size_t N>
+bool PlausibleFigures(const std::array<float, N>& values)
+{
+    return std::ranges::all_of(values, [](float v) { return PlausibleFigure(v); });
+}
+
+bool PlausibleEntry(const GcsdEntry& e)
+{
+    return std::ranges::all_of(std::array{e.FormulaUnits, e.CellAtoms, e.Density, e.Volume}, PlausibleFigure) &&
+           PlausibleFigures(e.Lengths) && PlausibleFigures(e.Angles) && PlausibleFigures(e.Esd) &&
+           PlausibleFigures(e.Amounts);
+}
+
+/// Whether an atom as read holds what no structure can: a charge beyond every reader's, or beyond the electrons of its
+/// element, or a figure of no size that is written.
+bool PlausibleAtom(const AtomRec& a)
+{
+    if (std::abs(a.Charge) > FarthestCharge || (a.AtomicNumber > 0 && a.Charge > a.AtomicNumber))
+        return false;
+    return std::ranges::all_of(std::array{a.Occupancy, a.OccEsd, a.Biso, a.BisoEsd, a.FPrime, a.FDoublePrime},
+                               PlausibleFigure) &&
+           PlausibleFigures(a.Xyz) && PlausibleFigures(a.XyzEsd) && PlausibleFigures(a.Aniso) &&
+           PlausibleFigures(a.AnisoEsd);
+}
+
 } // namespace
 
 std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
@@ -290,6 +326,7 @@ std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<G
         if (e.AtomsAt >= 1 && qint64(e.AtomsAt) - 1 + 8 <= atoms.size())
             Codec(Within(atoms, e.AtomsAt - 1, 8)).I32(number).I16(kind, count);
         const bool sound =
+            PlausibleEntry(e) &&
             std::ranges::count(StoredKeyForms(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms), key) > 0 &&
             count == e.AtomCount && (number <= 0 || number == e.Number) && KindsAgree(e.ThermalCode, kind) &&
             qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.size() && e.TextsAt >= 1 &&
@@ -702,7 +739,8 @@ Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry)
         // The part keeps the atomic number and the multiplicity without their signs: one beyond every element, or
         // the lowest of its 16 bits, which has no positive counterpart, is no structure's and could not be written
         // again, as a compaction would.
-        if (atom.AtomicNumber > ElementEntries || atom.Multiplicity > std::numeric_limits<std::int16_t>::max())
+        if (atom.AtomicNumber > ElementEntries || atom.Multiplicity > std::numeric_limits<std::int16_t>::max() ||
+            !PlausibleAtom(atom))
             ThrowDamaged(atomsPath);
         s.Atoms.Add(atom);
     }
