@@ -28,6 +28,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/patternio/datafolder.h"
+#include "engine/processing/peaks/macroranges.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/characterization.h"
@@ -270,6 +271,9 @@ std::optional<Steps> BeginTaskMacro(const Preparation& prepare, std::optional<Ma
     MacroTask = macro->Steps;
     MacroRunning = MacroTask.Count();
     SelectFwhmCurve(MacroOptions.FwhmCurve);
+    // The peaks and ranges that a characterisation or painting measures leave out what is no angle.
+    if (const QStringList unread = UnreadRangeItems(MacroOptions.RangeSpec); !unread.isEmpty())
+        LeaveUndone(ResTextSub(Str::RangeItemsUnread, MacroOptions.Title, unread.join(", ")));
     // What the side list shows would be out of date after the first step.
     HideSideList(ListMode);
     EscFlush();

@@ -48,6 +48,8 @@ constexpr ResText StandardNotHeld{
     93410, "The Standards Hold No [%1] - Calibrated with [%2], the Standard of the Step\'s Number"};
 constexpr ResText DeadTimeCorrectsNothing{
     93411, "A Dead Time of %1 µs, Below 1 µs, Corrects Nothing: the Counts of [%2] Are Not Corrected"};
+constexpr ResText RangeItemsUnread{
+    93412, "The Range Line of Task Macro [%1] Holds Items That Are No Angles, Which Its Steps Leave Out: %2"};
 constexpr ResText FwhmCurveMissing{88743, "Task Macro Names FWHM Curve %1, Which Is Not Stored: Its Steps Use the Constant FWHM of %2°!"};
 constexpr ResText NoBackgroundCurve{88453, "Task [%1] Finds No Background Curve in [%2]: Stripping K-alpha2 or Removing the Background Clears It - Fit Background First!"};
 constexpr ResText RangeInvalidForKa2{1713, "Data Range Invalid for K-alpha2 Stripping"};

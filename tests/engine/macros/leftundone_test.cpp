@@ -408,6 +408,34 @@ TEST(StepsLeftUndone, APresetThatGivesWayIsSaidAndOneUnreadSearchesNothing)
     User().Asked.clear();
 }
 
+// The peaks and ranges of a macro that are no angles are left out of what its steps measure, which the run says; those
+// that the macro window writes, positions and ranges of both kinds, say nothing.
+TEST(StepsLeftUndone, RangeItemsThatAreNoAnglesAreSaid)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"[RANGE] 28.440, 47.300/47.500, 56.100\\56.200", ""},
+        {"[RANGE] 28.44 47.3", ""},
+        {"[RANGE] 28.44, x4.3, 47.3/abc, 56/57/58", "x4.3, 47.3/abc, 56/57/58"},
+    };
+    for (const auto& [range, unread] : cases) {
+        SCOPED_TRACE(range.toStdString());
+        FreshStart();
+        LoadSilicon();
+        RunMacroInBatch({range, "[10008]"});
+        const QString messages = User().Messages.join('\n');
+        if (unread.isEmpty())
+            EXPECT_FALSE(messages.contains("No Angles")) << messages.toStdString();
+        else
+            EXPECT_TRUE(
+                messages.contains("The Range Line of Task Macro [Test] Holds Items That Are No Angles, Which Its "
+                                  "Steps Leave Out: " +
+                                  unread))
+                << messages.toStdString();
+        User().Messages.clear();
+        User().Asked.clear();
+    }
+}
+
 // An output step writes what its task hands it; standing apart from that task it writes nothing, which the run says.
 TEST(StepsLeftUndone, AnOutputApartFromItsTaskIsSkippedWithItsReason)
 {

@@ -10,6 +10,10 @@
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace kelo {
 
 namespace {
@@ -56,6 +60,22 @@ RangeToken NextRangeToken(QString& list)
     if (to <= from)
         return {from, from};
     return {from, to, *join == u'/' ? PaintKind::Full : PaintKind::Auto};
+}
+
+QStringList UnreadRangeItems(QString list)
+{
+    QStringList unread;
+    while (!list.isEmpty()) {
+        const QChar separator = list.contains(u',') ? u',' : u' ';
+        const QString item = list.section(separator, 0, 0).trimmed();
+        list = list.mid(list.section(separator, 0, 0).size() + 1).trimmed();
+        static const QRegularExpression join(R"([/\\])");
+        const QStringList ends = item.split(join);
+        const auto isAngle = [](const QString& end) { return TypedNumber(end.trimmed()).has_value(); };
+        if (!item.isEmpty() && (ends.size() > 2 || !std::ranges::all_of(ends, isAngle)))
+            unread << item;
+    }
+    return unread;
 }
 
 int MacroPaintPeaks(QString list, const std::function<void()>& afterEach)

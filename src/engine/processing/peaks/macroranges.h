@@ -4,6 +4,7 @@
 #include "engine/model/peaks.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,6 +19,9 @@ struct RangeToken {
 
 /// Takes the first item off the list.
 RangeToken NextRangeToken(QString& list);
+
+/// The items of the list that are neither an angle nor two joined by "/" or "\", which the list's readers leave out.
+QStringList UnreadRangeItems(QString list);
 
 /// Replaces the paints by one for each range, which becomes the view in turn. Returns the number of paints.
 int MacroPaintPeaks(QString list, const std::function<void()>& afterEach = {});
