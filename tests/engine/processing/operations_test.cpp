@@ -1070,3 +1070,26 @@ TEST(Trimming, KeepsThePointsAndPeaksThatRemain)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+// A filter of 45 points spreads a strong line onto the flank of a weaker one 0.25 degree away, which has a top of
+// four times its own there: the peak stays as wide as it was measured, where it took a quarter of its width.
+TEST(Intensities, ASmoothedPeakWhoseTopRisesKeepsItsWidth)
+{
+    InstallPattern(GaussianScan({{40, 10000, 0.1}, {40.25, 300, 0.1}}, 30, 50));
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 2);
+    const PeakRec strong = PeakList[1];
+    const PeakRec weak = PeakList[2];
+    const QScopedValueRollback width(SmoothSet.SmoothWidth, 20);
+    ASSERT_TRUE(DataSmooth(true));
+    ASSERT_EQ(PeakList.Count(), 2);
+    EXPECT_GT(PeakList[2].NetHeight(), 3 * weak.NetHeight());
+    EXPECT_EQ(PeakList[2].FWHM, weak.FWHM);
+    EXPECT_GT(PeakList[1].FWHM, strong.FWHM) << "the strong line, whose top falls, widens";
+}
+
+} // namespace
+} // namespace kelo

@@ -431,8 +431,10 @@ void ReshapePeakTops(int tag, const Pattern& scan, const CountArray& before)
             return;
         const int net = peak.NetHeight();
         peak.Height = std::max(peak.Height + scan.Counts[point] - before[point], peak.Background); // no top below it
+        // A filter spreads a line and never narrows it: a top that it raises, as where it spreads a stronger line
+        // onto the flank that the peak stands on or smooths a low count of the noise, keeps the peak's width.
         if (net > 0 && peak.NetHeight() > 0)
-            peak.FWHM *= float(net) / float(peak.NetHeight());
+            peak.FWHM *= std::max(float(net) / float(peak.NetHeight()), 1.0F);
         else if (net > 0)
             flattened.push_back(&peak);
     });
