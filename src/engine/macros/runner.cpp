@@ -239,8 +239,16 @@ void SelectFwhmCurve(QString text)
         return;
     const int curve = ClampToInt(NextListVal(text));
     FwhmCurveIndex = InstrumentProfiles.Has(curve) ? curve : 0;
-    if (const double width = NextListVal(text); FwhmCurveIndex == 0 && width > 0)
-        ConstantFWHM = float(width);
+    const QString widthText = NextListItem(text);
+    const std::optional<double> width = TypedNumber(widthText);
+    // A constant width that is no number, or one that the preferences would not take, is said with the width used.
+    if (FwhmCurveIndex == 0 && !width && !widthText.isEmpty())
+        LeaveUndone(ResTextSub(Str::ConstantFwhmUnread, widthText, NumText(ConstantFWHM)));
+    if (FwhmCurveIndex == 0 && width && *width > 0) {
+        ConstantFWHM = std::min(float(*width), GreatestConstantFWHM);
+        if (ConstantFWHM != float(*width))
+            LeaveUndone(ResTextSub(Str::ConstantFwhmTooWide, NumText(*width), NumText(ConstantFWHM)));
+    }
     // A curve erased since the macro was written leaves the constant width in its place, which no size would show.
     if (curve != FwhmCurveIndex)
         LeaveUndone(ResTextSub(Str::FwhmCurveMissing, NumText(curve), NumText(ConstantFWHM)));

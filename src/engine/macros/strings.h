@@ -50,6 +50,10 @@ constexpr ResText DeadTimeCorrectsNothing{
     93411, "A Dead Time of %1 µs, Below 1 µs, Corrects Nothing: the Counts of [%2] Are Not Corrected"};
 constexpr ResText RangeItemsUnread{
     93412, "The Range Line of Task Macro [%1] Holds Items That Are No Angles, Which Its Steps Leave Out: %2"};
+constexpr ResText ConstantFwhmUnread{
+    93413, "Task Macro Names a Constant FWHM of [%1], Which Is No Number: Its Steps Use the Constant FWHM of %2°!"};
+constexpr ResText ConstantFwhmTooWide{
+    93414, "Task Macro Names a Constant FWHM of %1°, Wider Than the Preferences Allow: Its Steps Use %2°!"};
 constexpr ResText FwhmCurveMissing{88743, "Task Macro Names FWHM Curve %1, Which Is Not Stored: Its Steps Use the Constant FWHM of %2°!"};
 constexpr ResText NoBackgroundCurve{88453, "Task [%1] Finds No Background Curve in [%2]: Stripping K-alpha2 or Removing the Background Clears It - Fit Background First!"};
 constexpr ResText RangeInvalidForKa2{1713, "Data Range Invalid for K-alpha2 Stripping"};

@@ -233,6 +233,12 @@ const UndoneCase Cases[] = {
      QStringList{"[10023] 0, 47, 0, 0, 3"}, "Pattern Shorter than the Filter of 99 Points!", ""},
     {"a width curve that is not stored", LoadSilicon, QStringList{"[FWHMC] 9, 0.08", "[10020] Current Settings"},
      "Task Macro Names FWHM Curve 9, Which Is Not Stored: Its Steps Use the Constant FWHM of 0.08°!", ""},
+    {"a constant width that is no number", LoadSilicon,
+     QStringList{"[FWHMC] 0, wide (Constant FWHM)", "[10020] Current Settings"},
+     "Task Macro Names a Constant FWHM of [wide], Which Is No Number: Its Steps Use the Constant FWHM of 0.1°!", ""},
+    {"a constant width wider than the preferences allow", LoadSilicon,
+     QStringList{"[FWHMC] 0, 9 (Constant FWHM)", "[10020] Current Settings"},
+     "Task Macro Names a Constant FWHM of 9°, Wider Than the Preferences Allow: Its Steps Use 5°!", ""},
     {"an output into a folder that is a file",
      [] {
          LoadSilicon();
