@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <dirent.h>
+#include <limits>
 #include <ranges>
 #include <sys/stat.h>
 #include <vector>
@@ -522,6 +523,10 @@ void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int 
             ThrowChanged(gcsdPath);
         ThrowInvalidGcsd(gcsdPath);
     }
+    // The numbers are Longs, and the last leaves one to follow for the next add; none is below 1.
+    if (first < 1 || qint64(first) + qint64(records.size()) > std::numeric_limits<std::int32_t>::max())
+        throw Error(ErrorNumber::Overflow, ResTextSub(Str::NumbersPassLargest, QString::number(first),
+                                                      FilePart(CSDPartPath(gcsdPath, int(GcsdPart::Directory)))));
     std::vector<StoredRecord*> order;
     std::vector<StoredRecord> renumbered = all;
     for (const int record : records)

@@ -58,6 +58,7 @@ constexpr ResText Organics{2902, "Organics"};
 constexpr ResText Minerals{2903, "Minerals"};
 constexpr ResText Metallics{2904, "Metallics"};
 constexpr ResText Cements{2905, "Cements"};
+constexpr ResText NumbersPassLargest{93700, "Unable to Renumber - Numbers from %1 On Pass the Largest That [%2] Can Hold!"};
 constexpr ResText GcsdNameNotUtf8{92600, "The Name of [%1] Holds Bytes That Are Not UTF-8 - the Structure Database Can Be Read, but Changed Only Once It Is Renamed!"};
 
 } // namespace kelo::Str

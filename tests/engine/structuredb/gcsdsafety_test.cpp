@@ -1225,6 +1225,32 @@ TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)
     EXPECT_TRUE(isotropic && anisotropic);
 }
 
+TEST_F(GcsdSafety, ARenumberingPastTheLargestNumberIsRefusedAndChangesNothing)
+{
+    // Numbers are Longs: three records from two below the largest would end beyond it, where they turned negative.
+    const QString path = Filled("largest.csd", 3);
+    constexpr int largest = std::numeric_limits<std::int32_t>::max();
+    const auto before = Contents(path);
+    for (const int first : {largest - 2, largest, 0}) {
+        SCOPED_TRACE(first);
+        try {
+            RenumberGcsd(path, {1, 2, 3}, first);
+            ADD_FAILURE() << "renumbered";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("Pass the Largest That [largest.csd]"));
+        }
+        EXPECT_TRUE(Contents(path) == before);
+    }
+    // Up to the number below the largest, which leaves one for the next add.
+    RenumberGcsd(path, {1, 2, 3}, largest - 3);
+    std::vector<int> numbers;
+    for (const CSDListEntry& item : ListGcsd(path))
+        numbers.push_back(item.Entry.Number);
+    EXPECT_EQ(numbers, (std::vector<int>{largest - 3, largest - 2, largest - 1}));
+    EXPECT_EQ(ListFiles(CSDStructFolder(path), "GCS2147483646_*.csf").size(), 1);
+    EXPECT_EQ(AddCSDPhase(path, Salt(6), {"last", "Na Cl"}).Number, largest);
+}
+
 TEST_F(GcsdSafety, AnAnisotropicValueThatTheStructureFileDidNotWriteIsTold)
 {
     // Isotropic atoms of a structure of anisotropic values, which the structure file writes with their B.
