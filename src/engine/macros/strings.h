@@ -54,6 +54,8 @@ constexpr ResText ConstantFwhmUnread{
     93413, "Task Macro Names a Constant FWHM of [%1], Which Is No Number: Its Steps Use the Constant FWHM of %2°!"};
 constexpr ResText ConstantFwhmTooWide{
     93414, "Task Macro Names a Constant FWHM of %1°, Wider Than the Preferences Allow: Its Steps Use %2°!"};
+constexpr ResText GroupNotSearched{
+    93415, "Space Group %1 of the Indexing Is None That Its Ticked Crystal Systems Search: [%2] Is Not Indexed"};
 constexpr ResText FwhmCurveMissing{88743, "Task Macro Names FWHM Curve %1, Which Is Not Stored: Its Steps Use the Constant FWHM of %2°!"};
 constexpr ResText NoBackgroundCurve{88453, "Task [%1] Finds No Background Curve in [%2]: Stripping K-alpha2 or Removing the Background Clears It - Fit Background First!"};
 constexpr ResText RangeInvalidForKa2{1713, "Data Range Invalid for K-alpha2 Stripping"};

@@ -1,5 +1,6 @@
 #include "engine/core/commandline.h"
 #include "engine/core/folders.h"
+#include "engine/indexing/indexingrun.h"
 #include "engine/macros/runner.h"
 #include "engine/model/cellgraph.h"
 #include "engine/model/indexing.h"
@@ -8,6 +9,8 @@
 #include "engine/model/reflections.h"
 #include "engine/refdb/databases.h"
 #include "engine/structures/formula.h"
+#include "engine/structures/spacegroups.h"
+#include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -68,6 +71,41 @@ TEST(IndexingTasks, IndexesAndRefinesSilicon)
 
 // As the cell window does when it opens, a refinement step takes the overlaid card's cell, formula and Z over the cell
 // that the step stored: the refined cell and the density that the graph collects are the window's.
+// A space group that no ticked crystal system searches, or that is no entry of the table, leaves nothing to search:
+// the step says so, where it said that no new cell was found; one of a ticked system indexes.
+TEST(IndexingTasks, ASpaceGroupThatNoTickedSystemSearchesIsSaid)
+{
+    InstallPattern(GaussianScan({{28.44, 10000}, {47.30, 5500}, {56.12, 3000}, {69.13, 800}}, 20, 90));
+    const std::vector<int> cubic = SearchedGroups(CrystalSystem::Cubic);
+    ASSERT_FALSE(cubic.empty());
+    const QString group = NumText(cubic.back());
+    struct Case {
+        QString Step;
+        QString Said; // empty for a step that indexes
+    };
+    for (const Case& c : {Case{"[10080] " + group + ", 0, 0, 1, 0, 0, 0, 0, 25, 60, 0.3, 0",
+                               "Space Group " + SpaceGroupName(true, cubic.back()) +
+                                   " of the Indexing Is None That Its Ticked Crystal Systems Search: [" +
+                                   CurrentScan.FileName + "] Is Not Indexed"},
+                          Case{"[10080] 9999, 0, 1, 1, 0, 0, 0, 0, 25, 60, 0.3, 0", "Space Group 9999 of the Indexing"},
+                          Case{"[10080] " + group + ", 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", ""}}) {
+        SCOPED_TRACE(c.Step.toStdString());
+        Indexing.Hits.Clear();
+        RunMacroInBatch({c.Step});
+        const QString messages = User().Messages.join('\n');
+        if (c.Said.isEmpty()) {
+            EXPECT_FALSE(Indexing.Hits.Empty());
+            EXPECT_FALSE(messages.contains("Is Not Indexed")) << messages.toStdString();
+        } else {
+            EXPECT_TRUE(messages.contains(c.Said)) << messages.toStdString();
+            EXPECT_FALSE(messages.contains("No New Cell")) << messages.toStdString();
+        }
+        User().Messages.clear();
+        User().Asked.clear();
+    }
+    IndexSGOption = 0;
+}
+
 TEST(IndexingTasks, ARefinementStartsFromTheOverlaidCardAsTheCellWindowDoes)
 {
     LoadPDFIndex();

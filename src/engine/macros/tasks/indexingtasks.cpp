@@ -21,14 +21,39 @@
 #include "engine/reports/page/tablereport.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/viewrange.h"
+#include "engine/structures/spacegroups.h"
+#include "platform/numbertext.h"
+
+#include <algorithm>
 
 namespace kelo {
 namespace {
+
+/// Whether the space group of the indexing, when it names one, is among those that its ticked crystal systems search.
+bool SearchesChosenGroup()
+{
+    if (IndexSGOption == 0)
+        return true;
+    for (int i = 0; i < int(Cell.SystemOn.size()); ++i) {
+        const std::vector<int> groups =
+            Cell.SystemOn[std::size_t(i)] ? SearchedGroups(SystemOfIndex(i)) : std::vector<int>();
+        if (std::ranges::find(groups, IndexSGOption) != groups.end())
+            return true;
+    }
+    return false;
+}
 
 bool IndexPattern(const QString& text)
 {
     if (!ReadStepValues(Task::IndexPattern, text, SetTaskIndexing))
         return false;
+    // A group that no ticked system searches leaves nothing to search, which is no cell that the pattern lacks.
+    if (!SearchesChosenGroup()) {
+        const QString group =
+            SpaceGroupTable.Has(IndexSGOption) ? SpaceGroupName(true, IndexSGOption) : NumText(IndexSGOption);
+        LeaveUndone(ResTextSub(Str::GroupNotSearched, group, CurrentScan.FileName));
+        return false;
+    }
     if (EnsurePeakList(PeakListNeed::Search) <= 1) {
         LeaveUndoneOnPattern(Str::TooFewPeaksToIndex);
         return false;
