@@ -346,12 +346,15 @@ TEST(StepsLeftUndone, ValuesOutOfRangeAreSaidWithThoseTheStepRanWith)
         {"[10004] 0.5", "A Dead Time of 0.5 µs, Below 1 µs, Corrects Nothing: the Counts of [si.dif] Are Not Corrected",
          [] { return Prefs.DeadTime == 0.5F; }},
         {"[10060] 7, 1, 9", "Ranges: 7 as 2, 9 as 2", [] { return FitSetup.SizeFitMode == SizeStrainMode(2); }},
-        {"[10090] 1, 9, -4, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (0=?)", "Ranges: 9 as 6, -4 as 0, 0 as 0.1",
+        {"[10090] 1, 9, -4, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (0=?)", "Ranges: 9 as 6, -4 as 0\n",
          [] { return Cell.CrystalSystem == CrystalSystem(6) && Cell.SpaceGroup == 0; }},
         {"[10071] Current Settings = 7", "Ranges: 7 as 2", [] { return true; }},
         {"[10006] 1, -1, 0, 0, 0, 2", "",
          [] { return PeakCharOptions.CharDSpacing && PeakCharOptions.CharRangeWidth == 2; }},
         {"[10130] 30, 12, 5, 5, 3, 50, 0", "", [] { return SMView.TopHits == 30; }},
+        // The Z of a card that gives none, as the macro window writes it.
+        {"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (0=?)", "",
+         [] { return CalibSet.ErrorWindow == 0.3F; }},
     };
     for (const OutOfRange& each : cases) {
         SCOPED_TRACE(each.Step.toStdString());

@@ -269,7 +269,8 @@ StepValues SetTaskRefine(const QString& text)
     within << Take(OfCellRefinement(), {v.begin() + std::ptrdiff_t(std::min(at, v.size())), v.end()});
     static const QRegularExpression contents(R"(\(\s*([0-9.]+)\s*=\s*([^)]*)\))");
     if (const QRegularExpressionMatch m = contents.match(text); m.hasMatch()) {
-        CellUnits = float(Within(Val(m.captured(1)), 0.1, std::numeric_limits<float>::max(), within));
+        // A Z of 0 is that of a card that gives none, which the step writes as it stands.
+        CellUnits = std::max(0.1F, float(Val(m.captured(1))));
         if (const QString formula = m.captured(2).trimmed(); formula != "?")
             CellFormula = formula;
     }
