@@ -420,6 +420,11 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
     if (agreement.Excess > MostExcess)
         doubts << ResTextSub(Str::DoubtAgreement, Format(agreement.R, u"#0.0#%"),
                              Format(agreement.ExpectedR, u"#0.0#%"), Format(agreement.Excess, u"0%"));
+    // Counts that are no counts of quanta, as a pattern scaled to a largest value of 1 or in counts per second, are
+    // raised to one each: no point stands above the background, and the fit has no signal to be judged on.
+    if (agreement.Refined > 0 && agreement.Standing <= agreement.Refined)
+        doubts << ResTextSub(Str::DoubtNoSignal, QString::number(agreement.Standing),
+                             QString::number(agreement.Refined));
     if (doubts.isEmpty())
         return doubts;
     // Absorption inside the particles weakens an absorbing phase's lines as a whole, and the rough surface of its

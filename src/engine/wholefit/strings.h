@@ -93,6 +93,7 @@ constexpr ResText DoubtHighB{87613, "[%1] Mean Temperature Factor (B) Refined To
 constexpr ResText DoubtOccupancy{87614, "[%1] Occupancy of %2 Refined Outside 0-1 (%3) - Check Model!"};
 constexpr ResText DoubtSiteOccupancy{93101, "[%1] Occupancies of %2 on One Site Refined to %3 in All - More Than a Site Holds: Check Model!"};
 constexpr ResText DoubtCell{87615, "[%1] Lattice Constants Outside Their Bounds (%2) - Check Model!"};
+constexpr ResText DoubtNoSignal{93102, "Only %1 Points Stand above the Background, No More Than the %2 Parameters Refined: E = 0% and the Fit Judges Nothing - Are the Counts Counts? Check Counts and Background!"};
 constexpr ResText DoubtAgreement{87616, "R = %1 against E = %2: the Model Misses %3 of the Diffracted Counts Beyond Counting Noise - Check Phases, Background and Profiles!"};
 constexpr ResText DoubtBrindley{87617, "[%1] Absorbs Strongly: With Particles of %2 Microns Its Weight Moves from %3 - Apply the Brindley Correction!"};
 constexpr ResText DoubtNegativeScale{88450, "[%1] Scale Factor (SF) Refined Below Zero (%2) - No Phase Has a Negative Amount, and Its Weight Cannot Be Right: Check Phases and Background!"};

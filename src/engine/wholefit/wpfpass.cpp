@@ -319,7 +319,9 @@ WPFAgreement AgreementFactor(const WPFState& state)
     auto one = [](double s) { return s == 0 ? 1.0 : s; };
     WPFAgreement a;
     a.R = std::sqrt(one(sres) / one(snet));
-    a.ExpectedR = std::sqrt(std::max(count - CountRefinedParams(state.Model, 0), 0) / one(sy));
+    a.Standing = count;
+    a.Refined = CountRefinedParams(state.Model, 0);
+    a.ExpectedR = std::sqrt(std::max(count - a.Refined, 0) / one(sy));
     a.NetCalcTotal = scalc != 0 ? scalc : -one(sobs);
     // Counting alone leaves each point a squared residual of its variance, over its weighting's variance, in 1 /
     // sqrt(I) or over the sine of theta where they weight it: what lies beyond that is the model's.

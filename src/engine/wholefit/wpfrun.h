@@ -154,6 +154,8 @@ struct WPFAgreement {
     /// sqrt(max(sum (y - yc)^2 / v - N, 0) / sum (y - b)^2 / v), with N the sum of each point's counting variance (a
     /// file's 1 / w) over v, its weighting in 1 / sqrt(I) or in sin(theta) too.
     double Excess = 0;
+    int Standing = 0; // the points above the background, N
+    int Refined = 0;  // the parameters refined, P
 };
 
 /// The mark of a reflection over the pattern: it stands at the line's corrected position on the background with the

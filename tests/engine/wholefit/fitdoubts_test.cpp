@@ -329,6 +329,33 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
     }
 }
 
+TEST_F(WholeFitDoubts, AFitWithoutPointsAboveItsBackgroundJudgesNothing)
+{
+    // A pattern scaled to a largest value of 1, as some exports give it, is read as whole counts of 0 and 1, each
+    // raised to one count: no point stands above the background. The fit of cpd-2 so read had read "Converged" at
+    // R = 100 % and E = 0 %, missing nothing beyond counting, every phase at 25 wt%.
+    const WPFResult sound = FitOf(Calculated({{"corundum", 1}}), {Cif("corundum")});
+    ASSERT_TRUE(EndedWithFinalPass(sound.End)) << qPrintable(sound.Message);
+    const WPFAgreement& measured = sound.Pattern.Agreement;
+    EXPECT_GT(measured.Standing, 1000);
+    EXPECT_EQ(measured.Refined, CountRefinedParams(sound.Model, 0));
+    EXPECT_TRUE(sound.Doubts.isEmpty()) << qPrintable(sound.Doubts.join('\n'));
+    for (const int standing : {0, measured.Refined}) {
+        WPFAgreement flat = measured;
+        flat.Standing = standing;
+        flat.ExpectedR = flat.Excess = 0;
+        flat.R = 1;
+        const QString said = FitDoubts(sound.Model, flat, 0).join('\n');
+        EXPECT_TRUE(said.contains(QString("Only %1 Points Stand above the Background, No More Than the %2 Parameters")
+                                      .arg(standing)
+                                      .arg(measured.Refined)))
+            << qPrintable(said);
+    }
+    WPFAgreement one = measured;
+    one.Standing = measured.Refined + 1;
+    EXPECT_TRUE(FitDoubts(sound.Model, one, 0).isEmpty());
+}
+
 TEST_F(WholeFitDoubts, AnAtomsTemperatureFactorRefinesBelowZeroAsTheFitCalculatesIt)
 {
     // Fluorite, whose CIF gives its atoms no B (0.5 each), with an overall B of -3 on top. The overall B weakens the
