@@ -46,7 +46,12 @@ int ShownPhi()
 bool ResidualStress(const QString& text)
 {
     TaskPreset = text.section('=', 0, 0).trimmed();
-    const bool correct = text.section('=', 1).trimmed().compare(LpaCorrectionWord, Qt::CaseInsensitive) == 0;
+    // Another word than the correction's asks for neither the correction nor none: the step cannot read it.
+    const std::optional<bool> correct = StepWord(text, LpaCorrectionWord);
+    if (!correct) {
+        LeaveValuesUnread(Task::ResidualStress, text);
+        return false;
+    }
     if (!UsePreset(Task::ResidualStress, TaskPreset, ReadStressPreset))
         return false;
     // A stress step that leaves no stress to report has failed, and its reports are not written.
@@ -57,7 +62,7 @@ bool ResidualStress(const QString& text)
     FixPsiAngles();
     // The step asks for corrected counts: scans corrected already stay so, where the correction's switch would reverse
     // it.
-    if (correct && !StressSet.LPACorrected)
+    if (*correct && !StressSet.LPACorrected)
         ToggleLPACorrection();
     if (ScanCount() > 1)
         FitTiltScans();
@@ -116,12 +121,17 @@ bool HasSizeLine()
 bool CalculateLattice(const QString& text)
 {
     TaskPreset = text.section('=', 0, 0).trimmed();
+    const std::optional<bool> refine = StepWord(text, RefineWithProfilesWord);
+    if (!refine) {
+        LeaveValuesUnread(Task::CalculateLattice, text);
+        return false;
+    }
     if (!UsePreset(Task::CalculateLattice, TaskPreset, ReadLatticePreset))
         return false;
     // As the window does when it opens; a preset that was read has found its peaks already.
     if (MeansCurrentSettings(TaskPreset))
         CollectLatticePeaks();
-    if (text.section('=', 1).trimmed() == RefineWithProfilesWord && !PeakList.Empty())
+    if (*refine && !PeakList.Empty())
         FitLatticePeaks();
     const QString fault = RefineLattice();
     const LatticeMeans means = LatticeAverages();

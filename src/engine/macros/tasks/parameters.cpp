@@ -353,6 +353,16 @@ bool SetTaskSimilar(const QString& text)
     return true;
 }
 
+std::optional<bool> StepWord(const QString& text, const char* word)
+{
+    const QString given = text.section(u'=', 1).trimmed().remove(u'&');
+    if (given.isEmpty())
+        return false;
+    if (given.compare(QString(word).remove(u'&'), Qt::CaseInsensitive) == 0)
+        return true;
+    return std::nullopt;
+}
+
 QString NameAfterParameters(const QString& text)
 {
     const QString tail = text.section(u'(', 1);

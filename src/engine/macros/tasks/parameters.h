@@ -65,6 +65,10 @@ bool SetTaskSimilar(const QString& text);
 constexpr auto RefineWithProfilesWord = "&Refine";
 constexpr auto LpaCorrectionWord = "LPA";
 
+/// Whether the word after " = " of a step's text is `word`, its "&" and case aside; none when the step has another,
+/// which it cannot read.
+std::optional<bool> StepWord(const QString& text, const char* word);
+
 /// The name that follows a list in parentheses.
 QString NameAfterParameters(const QString& text);
 
