@@ -65,6 +65,26 @@ TEST(Spikes, ASpikeIsRemovedAndPeaksAreNot)
     EXPECT_EQ(WorkCounts[1000], 5000);
 }
 
+// A spike on the top of a weak broad line, which a count of the line measured as its top: the peak takes the top of
+// the repaired counts, and an undo gives it back as it was.
+TEST(Spikes, APeakWhoseTopWasASpikeTakesTheRepairedTop)
+{
+    InstallPattern(GaussianScan({{40, 100, 0.4}}, 30, 50));
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 1);
+    const int top = CurrentScan.PointAt(PeakList[1].TwoTheta + CurrentScan.StepSize / 2);
+    WorkCounts[top] += 2000;
+    PeakList[1].Height = WorkCounts[top];
+    const NumberedList<PeakRec> spiked = PeakList;
+    ASSERT_EQ(RemoveSpikes(), 1);
+    ASSERT_EQ(PeakList.Count(), 1);
+    EXPECT_EQ(PeakList[1].Height, WorkCounts[CurrentScan.PointAt(PeakList[1].TwoTheta + CurrentScan.StepSize / 2)]);
+    EXPECT_LT(PeakList[1].Height, spiked[1].Height - 1500);
+    EXPECT_GT(PeakList[1].FWHM, spiked[1].FWHM);
+    AcceptDerived(); // undone
+    EXPECT_EQ(PeakList, spiked);
+}
+
 TEST(Spikes, RepairedDropOutsCanBeUndoneToo)
 {
     InstallPattern(Flat(400, 20, 60));

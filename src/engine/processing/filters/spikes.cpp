@@ -3,12 +3,15 @@
 #include "engine/core/activitylog.h"
 #include "engine/core/status.h"
 #include "engine/model/scans.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/pointweights.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/convert.h"
+
+#include <utility>
 
 namespace kelo {
 
@@ -57,7 +60,11 @@ int RemoveSpikes()
         return 0;
     }
     SaveUndoCopy(true);
-    WorkCounts = std::move(scan.Counts);
+    // A peak whose top was repaired, on a spike or a line too narrow for the instrument taken for one, takes the top
+    // of the counts left there and widens as its net height falls; an undo gives it back as it was.
+    KeepPeaksForUndo();
+    const CountArray before = std::exchange(WorkCounts, std::move(scan.Counts));
+    ReshapePeakTops(0, CurrentScan, before);
     DropWeights(CurrentScan);
     UpdateScanRange(Recount::Yes);
     WriteLog(Str::RemoveDataSpikes, {});
