@@ -109,10 +109,10 @@ std::optional<NetPattern> NetPatternOf(const Pattern& pattern)
     // Noise that correlates over more than half a peak's width cannot be told from the peaks, so the width is found
     // first with the noise of points a few steps apart.
     constexpr double FirstCorrelation = 8; // points
-    std::vector<double> variance = NoiseVariance(counts.Values, FirstCorrelation);
+    std::vector<double> variance = NoiseVariance(counts.Values, FirstCorrelation, pattern.Smoothing);
     const double leastReach = std::min(LeastReach * pattern.Wavelength / CopperWavelength, MostReach);
     const Resolution widths = EstimateResolution(WithoutBackground(counts, variance, leastReach), variance);
-    variance = NoiseVariance(counts.Values, widths.LowAngleWidth / 2 / counts.Step);
+    variance = NoiseVariance(counts.Values, widths.LowAngleWidth / 2 / counts.Step, pattern.Smoothing);
     const double reach = std::clamp(BackgroundReach * widths.LowAngleWidth, leastReach, MostReach);
     Curve net = WithoutBackground(counts, variance, reach);
     return NetPattern{std::move(net), std::move(variance), widths};

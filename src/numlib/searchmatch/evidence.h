@@ -16,6 +16,9 @@ struct Pattern {
     double Wavelength = 0;     // Å
     double Wavelength2 = 0;    // of K-alpha-2; 0 when the counts are known to be free of it
     double WavelengthBeta = 0; // of the tube's K-beta, which a filter leaves a little of; 0 when unknown
+    // The weights of the smoothing that the counts went through, from the centre out (element k weighs the points k
+    // steps to either side); empty for counts as measured.
+    std::vector<double> Smoothing;
 };
 
 constexpr double Alpha2Share = 0.5; // of the intensity of K-alpha-1

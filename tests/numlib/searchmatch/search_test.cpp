@@ -1641,6 +1641,93 @@ TEST(EvidenceOfPattern, FindsTheSamePeaksAtAQuarterOfTheStep)
               Believed(FullSM(measured, Database(), {}).value().Hits));
 }
 
+// The weights of the parabolic least-squares filter of 2 `reach` + 1 points, from the centre out.
+std::vector<double> ParabolicFilter(int reach)
+{
+    double s2 = 0, s4 = 0;
+    for (int k = -reach; k <= reach; ++k) {
+        s2 += k * k;
+        s4 += k * k * k * k;
+    }
+    std::vector<double> weights;
+    for (int k = 0; k <= reach; ++k)
+        weights.push_back((s4 - s2 * k * k) / ((2 * reach + 1) * s4 - s2 * s2));
+    return weights;
+}
+
+// The counts through the filter of `weights` (from the centre out), rounded to whole counts as a smoothing leaves them;
+// the ends that it does not reach as they are.
+Curve Smoothed(const Curve& counts, const std::vector<double>& weights)
+{
+    const int reach = static_cast<int>(weights.size()) - 1;
+    Curve smoothed = counts;
+    for (int i = reach; i + reach < counts.Count(); ++i) {
+        double sum = weights[0] * counts.Values[i];
+        for (int k = 1; k <= reach; ++k)
+            sum += weights[k] * (counts.Values[i - k] + counts.Values[i + k]);
+        smoothed.Values[i] = std::round(sum);
+    }
+    return smoothed;
+}
+
+// A smoothing leaves each point a fraction of its noise, and sums of many points all of it. Told the filter, the
+// noise is that of the counts before it, whatever the filter's length and the correlation that is asked about; not
+// told, a long filter hides most of it.
+TEST(NoiseVariance, CountsAllTheNoiseThatAKnownSmoothingSpreadOverItsFilter)
+{
+    const Curve independent = SmoothedNoise(11, 1);
+    for (const int reach : {2, 4, 10}) {
+        const std::vector<double> filter = ParabolicFilter(reach);
+        const Curve smoothed = Smoothed(independent, filter);
+        for (const double correlation : {3.0, 5.0, 8.0}) {
+            EXPECT_NEAR(MeanOf(NoiseVariance(smoothed.Values, correlation, filter)), 400, 50)
+                << reach << " " << correlation;
+            if (reach == 10) {
+                EXPECT_LT(MeanOf(NoiseVariance(smoothed.Values, correlation)), 100) << correlation;
+            }
+        }
+    }
+    // Nine points' mean, at once a wider filter than half a peak's width.
+    const std::vector<double> box(5, 1.0 / 9);
+    EXPECT_NEAR(MeanOf(NoiseVariance(SmoothedNoise(13, 9).Values, 3, box)), 400, 40);
+    // Two smoothings one after the other are one of both filters.
+    const std::vector<double> both{3.0 / 9, 2.0 / 9, 1.0 / 9};
+    EXPECT_NEAR(
+        MeanOf(NoiseVariance(Smoothed(Smoothed(independent, {1.0 / 3, 1.0 / 3}), {1.0 / 3, 1.0 / 3}).Values, 3, both)),
+        400, 40);
+}
+
+// Smoothed noise whose filter the search is not told makes peaks where the pattern has none: more of them, the weaker
+// the counts. Told, the search finds the peaks that it finds in the counts as measured, and the same phases.
+TEST(EvidenceOfPattern, FindsNoPeaksInTheNoiseOfCountsSmoothedWithAKnownFilter)
+{
+    const Specimen specimen{{{10, 2000}, {20, 400}, {30, 60}}, 0.08};
+    const Pattern measured = Measure(specimen);
+    std::vector<double> lines;
+    for (const Phase& phase : specimen.Phases) {
+        for (const CardLine& line : CardOf(specimen, phase.Card).Lines) {
+            for (const double stretch : {1.0, Doublet})
+                lines.push_back(BraggAngle(line.D, Copper * stretch) + specimen.Offset);
+        }
+    }
+    const auto falsePeaks = [&](const Evidence& evidence) {
+        return std::ranges::count_if(evidence.Peaks, [&](const Peak& peak) {
+            return std::ranges::none_of(lines, [&](double angle) { return std::abs(peak.TwoTheta - angle) < 0.2; });
+        });
+    };
+    Pattern smoothed = measured;
+    smoothed.Counts = Smoothed(measured.Counts, ParabolicFilter(4));
+    const Evidence plain = EvidenceOfPattern(measured, {});
+    const Evidence unknown = EvidenceOfPattern(smoothed, {});
+    smoothed.Smoothing = ParabolicFilter(4);
+    const Evidence known = EvidenceOfPattern(smoothed, {});
+    EXPECT_GE(falsePeaks(unknown), falsePeaks(plain) + 3);
+    EXPECT_LE(falsePeaks(known), falsePeaks(plain) + 1);
+    EXPECT_NEAR(double(known.Peaks.size()), double(plain.Peaks.size()), 0.15 * double(plain.Peaks.size()));
+    EXPECT_EQ(Believed(FullSM(smoothed, Database(), {}).value().Hits),
+              Believed(FullSM(measured, Database(), {}).value().Hits));
+}
+
 TEST(LineSM, MatchesAPeakList)
 {
     const Evidence evidence = EvidenceOfPattern(Measure(Mixture), {});
