@@ -5,6 +5,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
+#include "engine/processing/filters/appliedsmoothing.h"
 #include "engine/processing/undocopy.h"
 #include "engine/searchmatch/strings.h"
 
@@ -72,15 +73,29 @@ Answer AskRemoveBackground()
 Sm::Pattern SearchPattern()
 {
     // The engine measures the noise and the background itself and knows K-alpha-2; a pattern that the removal of its
-    // background has left with few counts would give it too small a noise, so it searches the counts as measured.
-    if (const std::optional<MeasuredCounts> measured = CountsBeforePurge())
-        return SearchPattern(*measured->Counts, measured->Ka2);
+    // background has left with few counts would give it too small a noise, so it searches the counts as measured. So
+    // it does after a smoothing of what the removal left, through the same filter.
+    const auto withSmoothing = [](std::span<const int> counts, bool ka2, std::vector<double> weights) {
+        Sm::Pattern pattern = SearchPattern(counts, ka2);
+        pattern.Smoothing = std::move(weights);
+        return pattern;
+    };
+    if (const std::optional<MeasuredCounts> measured = CountsBeforePurge()) {
+        const std::optional<AppliedSmoothing> smoothing = SmoothingOf(*measured->Counts);
+        return withSmoothing(*measured->Counts, measured->Ka2, smoothing ? smoothing->Weights : std::vector<double>{});
+    }
+    if (const std::optional<AppliedSmoothing> smoothing = SmoothingOf(WorkCounts); smoothing && smoothing->Measured)
+        return withSmoothing(*smoothing->Measured, smoothing->Ka2, smoothing->MeasuredWeights);
     return SearchPattern(WorkCounts);
 }
 
 Sm::Pattern SearchPattern(std::span<const int> counts)
 {
-    return SearchPattern(counts, Ka2Present);
+    // What is left of the current counts, whose noise a smoothing spread as it spread theirs.
+    Sm::Pattern pattern = SearchPattern(counts, Ka2Present);
+    if (const std::optional<AppliedSmoothing> smoothing = SmoothingOf(WorkCounts))
+        pattern.Smoothing = smoothing->Weights;
+    return pattern;
 }
 
 Sm::Pattern SearchPattern(std::span<const int> counts, bool ka2)

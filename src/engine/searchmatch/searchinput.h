@@ -26,10 +26,11 @@ void PickSMInput();
 Answer AskRemoveBackground();
 
 /// The searchable part of the current pattern, at its shown angles: its counts as measured, when the removal of the
-/// background made the current ones.
+/// background made the current ones, and the smoothing that made those counts.
 Sm::Pattern SearchPattern();
 
-/// The same with other counts, one for each point of the current pattern, which hold K-alpha-2 as `ka2` says.
+/// The same with other counts, one for each point of the current pattern, which hold K-alpha-2 as `ka2` says. The
+/// first are what is left of the current counts, smoothed as they are; the others are as measured.
 Sm::Pattern SearchPattern(std::span<const int> counts);
 Sm::Pattern SearchPattern(std::span<const int> counts, bool ka2);
 

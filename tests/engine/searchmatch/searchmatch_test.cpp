@@ -3,6 +3,8 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/savitzkygolay.h"
+#include "engine/processing/filters/smoothing.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/peaks/peakwindow.h"
 #include "engine/processing/undocopy.h"
@@ -26,6 +28,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <numeric>
 
 namespace kelo {
 namespace {
@@ -90,6 +93,81 @@ TEST_F(StarterSearch, AfterTheBackgroundIsRemovedItSearchesTheCountsAsMeasured)
     SaveUndoCopy(true);
     EXPECT_FALSE(searched().second);
     EXPECT_NE(searched().first, raw.first);
+}
+
+TEST_F(StarterSearch, ASmoothedPatternIsSearchedWithItsFilterAndAfterARemovalAsMeasuredThroughIt)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LoadMixture();
+    const CountArray measured = WorkCounts;
+    SmoothSet = {}; // the whole pattern, nine points, parabolic
+    const SavitzkyGolay nine(4, false);
+    const std::vector<double> filter(nine.Weights().begin(), nine.Weights().end());
+    const auto searches = [](std::span<const int> counts) {
+        const std::vector<double>& searched = SearchPattern().Counts.Values;
+        return !searched.empty() && std::ranges::equal(searched, counts.first(searched.size()));
+    };
+
+    ASSERT_TRUE(DataSmooth(true));
+    const CountArray smoothed = WorkCounts;
+    EXPECT_TRUE(searches(smoothed));
+    EXPECT_EQ(SearchPattern().Smoothing, filter);
+    // Undone, the counts are as measured; done again, smoothed.
+    FlipOkOops();
+    EXPECT_TRUE(searches(measured));
+    EXPECT_TRUE(SearchPattern().Smoothing.empty());
+    FlipOkOops();
+    EXPECT_EQ(SearchPattern().Smoothing, filter);
+    // Smoothed again: both filters as one, of 17 points.
+    ASSERT_TRUE(DataSmooth(true));
+    const std::vector<double> twice = SearchPattern().Smoothing;
+    ASSERT_EQ(twice.size(), 9U);
+    EXPECT_NEAR(std::accumulate(twice.begin() + 1, twice.end(), 0.0) * 2 + twice[0], 1, 1e-6);
+    // Another operation on them leaves counts whose filter the search does not know.
+    SaveUndoCopy(true);
+    WorkCounts[100] += 1;
+    EXPECT_TRUE(SearchPattern().Smoothing.empty());
+
+    // A smoothing of what the removal of the background and of K-alpha-2 left: the counts as measured through the same
+    // filter, which hold K-alpha-2.
+    EraseOops();
+    WorkCounts = measured;
+    Ka2Present = true;
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    ASSERT_FALSE(Ka2Present);
+    ASSERT_TRUE(DataSmooth(true));
+    ASSERT_NE(WorkCounts, smoothed);
+    EXPECT_TRUE(searches(smoothed));
+    EXPECT_EQ(SearchPattern().Smoothing, filter);
+    EXPECT_GT(SearchPattern().Wavelength2, 0);
+    // Undone, what the removal left, which the undo copy no longer holds the measured counts of.
+    FlipOkOops();
+    EXPECT_TRUE(searches(WorkCounts));
+    EXPECT_TRUE(SearchPattern().Smoothing.empty());
+}
+
+// The smoothing dialog makes a derived pattern at every change of its settings; the first takes the undo copy that held
+// the counts as measured.
+TEST_F(StarterSearch, APatternSmoothedInTheDialogAfterARemovalIsSearchedAsMeasuredThroughItsFilter)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LoadMixture();
+    const CountArray measured = WorkCounts;
+    SmoothSet = {};
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    ASSERT_TRUE(DataSmooth(false));
+    SmoothSet.SmoothWidth = 8;
+    ASSERT_TRUE(DataSmooth(false));
+    AcceptDerived();
+    const SavitzkyGolay twentyOne(10, false);
+    const Sm::Pattern pattern = SearchPattern();
+    EXPECT_EQ(pattern.Smoothing, std::vector<double>(twentyOne.Weights().begin(), twentyOne.Weights().end()));
+    const CountArray expected = SmoothPattern(SmoothSet, measured);
+    ASSERT_FALSE(pattern.Counts.Values.empty());
+    EXPECT_TRUE(std::ranges::equal(pattern.Counts.Values, std::span(expected).first(pattern.Counts.Values.size())));
+    EXPECT_GT(pattern.Wavelength2, 0);
 }
 
 TEST_F(StarterSearch, TheSearchKnowsTheTubesKBetaOnlyForAPatternOfItsKAlpha)

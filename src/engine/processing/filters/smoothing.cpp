@@ -4,6 +4,7 @@
 #include "engine/core/status.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/filters/appliedsmoothing.h"
 #include "engine/processing/filters/savitzkygolay.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/strings.h"
@@ -153,8 +154,14 @@ bool DataSmooth(bool acceptNow)
     if (SmoothSet.SmoothMode == SmoothKind::BackgroundOnly && !HasBackground())
         SmoothSet.SmoothMode = SmoothKind::PreservePeaks;
     const bool derivative = SmoothSet.SmoothMode >= SmoothKind::FirstDerivative;
-    TurnOnOops(DerivedKind::Smoothing, SmoothPattern(SmoothSet, WorkCounts, BackgroundCurve), SmoothingText(true),
-               derivative);
+    CountArray smoothed = SmoothPattern(SmoothSet, WorkCounts, BackgroundCurve);
+    // Peaks that the filter spares or narrows for keep their shape; the noise between them takes the whole filter.
+    if (!derivative) {
+        const SmoothSetRec settings = SmoothSet;
+        NoteSmoothed(smoothed, SavitzkyGolay(HalfWidthOf(settings), settings.QuarticFilter).Weights(),
+                     [&](std::span<const int> measured) { return SmoothPattern(settings, measured, BackgroundCurve); });
+    }
+    TurnOnOops(DerivedKind::Smoothing, std::move(smoothed), SmoothingText(true), derivative);
     if (acceptNow && !derivative) {
         SmoothOverlays();
         AcceptDerived();

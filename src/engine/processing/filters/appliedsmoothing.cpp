@@ -1,0 +1,91 @@
+#include "engine/processing/filters/appliedsmoothing.h"
+
+#include "engine/model/globals.h"
+#include "engine/model/scans.h"
+#include "engine/processing/undocopy.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kelo {
+namespace {
+
+struct Smoothed {
+    CountArray Counts;
+    AppliedSmoothing Applied;
+};
+
+// Only the counts shown and their undo copy can be searched, or smoothed again: the others are let go.
+std::vector<Smoothed> made;
+// The counts that the removal in force when the last smoothing of them was made left, and those it took them from:
+// the smoothing dialog makes a derived pattern at every change, and the first takes the removal's undo copy.
+struct Removal {
+    QString Scan; // the path of the current pattern then
+    CountArray Left;
+    CountArray Measured;
+    bool Ka2 = false;
+};
+std::optional<Removal> removal;
+const WorkData resetMade{made, removal};
+
+const Smoothed* Find(std::span<const int> counts)
+{
+    const auto found =
+        std::ranges::find_if(made, [&](const Smoothed& entry) { return std::ranges::equal(entry.Counts, counts); });
+    return found == made.end() ? nullptr : &*found;
+}
+
+std::vector<double> WholeFilter(std::span<const double> half)
+{
+    const std::size_t reach = half.size() - 1;
+    std::vector<double> weights(2 * reach + 1);
+    for (std::size_t k = 0; k <= reach; ++k)
+        weights[reach - k] = weights[reach + k] = half[k];
+    return weights;
+}
+
+// The filter of the smoothings that made `counts`, and then of `half`, as one.
+std::vector<double> After(std::span<const int> counts, std::vector<double> half)
+{
+    const Smoothed* before = Find(counts);
+    if (!before)
+        return half;
+    const std::vector<double> a = WholeFilter(before->Applied.Weights), b = WholeFilter(half);
+    std::vector<double> both(a.size() + b.size() - 1);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (std::size_t j = 0; j < b.size(); ++j)
+            both[i + j] += a[i] * b[j];
+    }
+    return {both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2), both.end()};
+}
+
+} // namespace
+
+void NoteSmoothed(const CountArray& smoothed, std::span<const float> weights,
+                  const std::function<CountArray(std::span<const int>)>& smooth)
+{
+    const std::vector<double> filter(weights.begin(), weights.end());
+    if (filter.empty())
+        return;
+    AppliedSmoothing applied{After(WorkCounts, filter)};
+    if (const std::optional<MeasuredCounts> measured = CountsBeforePurge())
+        removal = Removal{CurrentScan.Path(), WorkCounts, *measured->Counts, measured->Ka2};
+    if (removal && removal->Scan == CurrentScan.Path() && std::ranges::equal(removal->Left, WorkCounts)) {
+        applied.Measured = smooth(removal->Measured);
+        applied.MeasuredWeights = After(removal->Measured, filter);
+        applied.Ka2 = removal->Ka2;
+    }
+    std::erase_if(made, [&](const Smoothed& entry) {
+        return std::ranges::equal(entry.Counts, smoothed) ||
+               (!std::ranges::equal(entry.Counts, WorkCounts) && !std::ranges::equal(entry.Counts, UndoCounts));
+    });
+    made.push_back({smoothed, std::move(applied)});
+}
+
+std::optional<AppliedSmoothing> SmoothingOf(std::span<const int> counts)
+{
+    const Smoothed* entry = Find(counts);
+    return entry ? std::optional(entry->Applied) : std::nullopt;
+}
+
+} // namespace kelo
