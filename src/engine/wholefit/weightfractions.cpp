@@ -112,8 +112,9 @@ private:
         WPFGlobalRec& g = m_model.Global;
         double factor = 0, sum = 0, var = 0;
         int standard = -1;
+        // The amorphous part and its ESD are those of this calculation: an ESD that a standard gave stays with it.
         if (!m_mode)
-            g.AmorphFraction = 0;
+            g.AmorphFraction = g.AmorphVariance = 0;
         for (int i = 0; i < m_model.Phases.Count(); ++i) {
             const WPFPhaseRec& rec = m_model.Phases[i].Rec;
             if (!IsQuantPhase(rec))
@@ -250,8 +251,13 @@ private:
         for (OverlayPhaseRec& scan : m_model.OverlayPhases)
             if (scan.PatternScale.Flag)
                 share(scan, OverlayAmount(scan));
-        if (!m_mode && m_area != 0)
-            g.AmorphFraction = static_cast<float>(AmorphousAmount() / sum);
+        // The humps' amount, calibrated beside a standard before, is known without doubt: its share moves with the
+        // others' amounts.
+        if (!m_mode && m_area != 0) {
+            const double share = AmorphousAmount() / sum;
+            g.AmorphFraction = static_cast<float>(share);
+            g.AmorphVariance = static_cast<float>(ShareVariance(share, 0, var, sum));
+        }
         if (m_mode && largest > 0) {
             for (WPFPhase& phase : m_model.Phases)
                 if (IsQuantPhase(phase.Rec))

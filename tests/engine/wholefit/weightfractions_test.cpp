@@ -270,6 +270,36 @@ TEST(WholeFitWeightFractions, AStandardGivenAsARatioToTheSampleWeighsItAsTheSame
     }
 }
 
+TEST(WholeFitWeightFractions, AnAmorphousPartWithoutAStandardHasTheEsdOfItsOwnShare)
+{
+    // Phases of scales 2 and 1, each known to 0.1, and humps of an area of 500: the first phase, as a standard of a
+    // fifth of the mixture, calibrates the humps. Without the standard the humps weigh by that calibration, and their
+    // share, known without doubt, moves with the sum of the phases' amounts: its ESD is the share times the sum's ESD
+    // over the sum, where it had kept the ESD of the part besides the phases that the standard gave.
+    WPFModel model = Mixture();
+    model.Phases[0].Rec.IsStandard = true;
+    model.Phases[0].Rec.WtFraction = 0.2F;
+    model.Global.StdOfMixture = true;
+    CalcWeightPercent(model, 500, 1);
+    ASSERT_GT(model.Global.AmorphRIR, 0);
+    const double withStandard = std::sqrt(model.Global.AmorphVariance);
+    ASSERT_GT(withStandard, 0);
+    model.Phases[0].Rec.IsStandard = false;
+    CalcWeightPercent(model, 500, 1);
+    const WPFGlobalRec& g = model.Global;
+    const double w0 = model.Phases[0].Rec.WtFraction;
+    ASSERT_GT(g.AmorphFraction, 0.1);
+    EXPECT_NEAR(w0 + model.Phases[1].Rec.WtFraction + g.AmorphFraction, 1, 1e-6);
+    const double sum = 2 / w0; // of the amounts, the first phase's being its scale of 2
+    const double esd = g.AmorphFraction * std::sqrt(0.02) / sum;
+    EXPECT_NEAR(std::sqrt(g.AmorphVariance), esd, 1e-6);
+    EXPECT_GT(std::abs(esd - withStandard), 1e-3);
+    // Without humps there is no amorphous part, nor an ESD of one.
+    CalcWeightPercent(model, 0, 1);
+    EXPECT_EQ(g.AmorphFraction, 0);
+    EXPECT_EQ(g.AmorphVariance, 0);
+}
+
 TEST(WholeFitWeightFractions, TheStandardsDoubtMovesAllFractionsAndTheAmorphousPartTogether)
 {
     // One phase of a tenth of the standard's scale, or the same amount as two phases of half of it, both known
