@@ -11,9 +11,12 @@ namespace {
 
 constexpr int LastMacro = 99;
 
-/// The number that the text after "=" begins with, to the nearest whole number; none when no macro has it.
+/// The number that the text after "=" begins with, to the nearest whole number; none when no macro has it, or when the
+/// text begins with no number, which is no macro 0.
 std::optional<int> MacroNumber(const QString& text)
 {
+    if (!StartsWithNumber(text))
+        return std::nullopt;
     const double number = std::nearbyint(Val(text)); // halves to even
     return number >= 0 && number <= LastMacro ? std::optional(int(number)) : std::nullopt;
 }

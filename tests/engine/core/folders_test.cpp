@@ -86,6 +86,9 @@ TEST(CommandLine, SwitchesAreWholeArguments)
         {{"/m=3.6"}, {.RunMacro = true, .Macro = 4, .MacroAsked = "3.6"}},
         {{"/m=99.5"}, {.RunMacro = true, .MacroAsked = "99.5"}},
         {{"/m=-1"}, {.RunMacro = true, .MacroAsked = "-1"}},
+        {{"/m=x"}, {.RunMacro = true, .MacroAsked = "x"}},
+        {{"/m="}, {.RunMacro = true}},
+        {{"/m=0"}, {.RunMacro = true, .Macro = 0, .MacroAsked = "0"}},
         {{"/YES", "/nol", "/w"}, {.AnotherCopy = true, .NoReload = true, .NoHooks = true}},
         {{"a.raw"}, {.Files = {QDir::current().filePath("a.raw")}}},
     };
