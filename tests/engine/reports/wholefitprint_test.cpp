@@ -177,6 +177,26 @@ TEST(WholeFitPrint, TheTablesHaveTheirColumnWidthsAndInsetsAndTheBandItsBoxes)
     EXPECT_NEAR(bounds(lattice, "Zincite").top() - bounds(lattice, "Corundum").top(),
                 Prefs.CurrentPageLayout().FontSize * 23 + 40, 1);
 
+    // A name too long for its column is cut a blank short of the space groups, so that it never runs into them.
+    {
+        WPFResult longName = Mixture();
+        longName.Model.Phases[0].Model.Name = "Fluorite, Calcium difluoride, synthetic, grown from the melt in air";
+        double blank = 0;
+        const Sheets pages = RecordReport([&](ReportPage& page) {
+            blank = page.TextWidth(" ");
+            DrawWholeFitSummary(page, longName, WholeFitSummary::LatticeConstants);
+        });
+        ASSERT_EQ(pages.size(), 1U);
+        const DrawnFigure* name = nullptr;
+        for (const DrawnFigure& text : pages[0].Figures(Figure::Text))
+            if (text.Text.startsWith("Fluorite, Calcium"))
+                name = &text;
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name->Text.endsWith("...")) << name->Text.toStdString();
+        // The space groups begin where their heading does.
+        EXPECT_LE(name->Bounds.right(), bounds(pages[0], "Space Group").left() - blank) << name->Text.toStdString();
+    }
+
     // The weights: without orientation vectors "From" stands first; I/Ic and Wt% of 900 with their headings 240
     // inside, "#L" of 500 at the page's right edge.
     result.Model.Phases[0].Model.CardNumber = "corundum.cif";

@@ -334,8 +334,10 @@ double PrintSummaryTable(ReportPage& page, double y, const Table& table, WholeFi
     QStringList headings;
     for (const TableColumn& column : table.Columns)
         headings << column.Caption;
+    // A name too long for its column is cut a blank short of the next, so that it does not run into a space group.
+    const double nameWidth = x0 - area.left() - lh - page.TextWidth(QStringLiteral(" "));
     const auto printHeadings = [&] {
-        page.PrintAt({area.left() + lh, y, x0 - area.left() - lh, lh}, table.Columns[0].Caption);
+        page.PrintAt({area.left() + lh, y, nameWidth, lh}, table.Columns[0].Caption);
         print(headings, true);
         y += lh;
     };
@@ -355,7 +357,7 @@ double PrintSummaryTable(ReportPage& page, double y, const Table& table, WholeFi
             const double side = lh - 90;
             page.Sheet().PlotRect({area.left(), y + (lh - side) / 2, side, side}, {PrintTextColor()}, {row.Swatch});
         }
-        page.PrintAt({area.left() + lh, y, x0 - area.left() - lh, lh}, row.Cells.value(0));
+        page.PrintAt({area.left() + lh, y, nameWidth, lh}, row.Cells.value(0));
         print(row.Cells, false);
         y += lh;
     }
