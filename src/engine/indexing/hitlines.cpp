@@ -55,6 +55,7 @@ void KeptHitFindings::Over(const IndexingState& state)
     if (same)
         return;
     m_kept.clear();
+    m_pairs.Forget();
     m_lines = Lines{.Observed = state.Observed,
                     .InvDMin = state.InvDMin,
                     .InvDMax = state.InvDMax,
@@ -81,13 +82,35 @@ void KeptHitFindings::Keep(std::span<const CellRec> hits, std::vector<HitFinding
         if (kept.size() < KeptHits && (entry.second.LatticeFound || entry.second.Left || entry.second.Angles))
             kept.push_back(std::move(entry));
     m_kept = std::move(kept);
+    std::vector<std::uint64_t> ids;
+    ids.reserve(m_kept.size());
+    for (const auto& entry : m_kept)
+        if (entry.second.Id != 0)
+            ids.push_back(entry.second.Id);
+    std::ranges::sort(ids);
+    m_pairs.KeepOnly(ids);
+}
+
+void HitPairAnswers::KeepOnly(const std::vector<std::uint64_t>& ids)
+{
+    constexpr std::size_t FewestForgotten = 4096;
+    if (m_answers.size() < 2 * m_kept + FewestForgotten)
+        return;
+    std::erase_if(m_answers, [&](const auto& answer) {
+        return !std::ranges::binary_search(ids, answer.first.A) || !std::ranges::binary_search(ids, answer.first.B);
+    });
+    m_kept = m_answers.size();
 }
 
 HitLines::HitLines(const IndexingState& state, std::span<CellRec> hits, KeptHitFindings& kept) : HitLines(state, hits)
 {
     kept.Over(state);
-    for (std::size_t k = 0; k < hits.size(); ++k)
+    m_pairs = &kept.PairAnswers();
+    for (std::size_t k = 0; k < hits.size(); ++k) {
         m_items[k] = kept.Take(hits[k]);
+        if (m_items[k].Id == 0)
+            m_items[k].Id = kept.NewId();
+    }
 }
 
 void HitLines::KeepIn(KeptHitFindings& kept)

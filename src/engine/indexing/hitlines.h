@@ -10,10 +10,13 @@
 #include "numlib/maths/scalar.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,11 +40,64 @@ std::vector<bool> TwinLines(const IndexingState& state);
 /// What the order of the hits has found of one hit: its lattice, the lines it leaves, the angles of its reflections and
 /// how far each line lies from them, each once asked for.
 struct HitFindings {
+    /// Tells this hit from the others of the orders that keep it, in the answers of HitPairAnswers; 0 for none.
+    std::uint64_t Id = 0;
     bool LatticeFound = false;
     std::optional<CellConstants> Lattice;
     std::optional<std::vector<bool>> Left;
     std::optional<std::vector<double>> Offsets;
     std::optional<std::vector<double>> Angles;
+};
+
+/// What the checks of two hits' lattices answered, by the ids of the two hits (HitFindings::Id) and what was asked: an
+/// order weighs each pair of its few dozen hits, and the next order, after a new hit, the same pairs again.
+class HitPairAnswers {
+public:
+    enum class Asked : std::uint8_t {
+        SameReducedCell, // SameReducedCell of the two lattices, at the tolerance for the edges and the cosines
+        Multiple,        // whether the first lattice is a multiple of the second up to LargestSupercell
+    };
+
+    /// The answer kept for the two hits, or `find`'s, kept.
+    template <class Find>
+    bool Answer(std::uint64_t a, std::uint64_t b, Asked asked, double tolerance, Find&& find)
+    {
+        const Key key{a, b, std::bit_cast<std::uint64_t>(tolerance), asked};
+        if (const auto at = m_answers.find(key); at != m_answers.end())
+            return at->second;
+        const bool answer = find();
+        m_answers.emplace(key, answer);
+        return answer;
+    }
+    /// Forgets every answer.
+    void Forget()
+    {
+        m_answers.clear();
+        m_kept = 0;
+    }
+    /// Forgets the answers of pairs with a hit whose id is not among `ids`, in ascending order, once there are twice as
+    /// many answers as there were after the last time: an id is never given again, so the others are only kept longer.
+    void KeepOnly(const std::vector<std::uint64_t>& ids);
+
+private:
+    struct Key {
+        std::uint64_t A = 0;
+        std::uint64_t B = 0;
+        std::uint64_t Tolerance = 0;
+        Asked What = Asked::SameReducedCell;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const
+        {
+            std::uint64_t hash = key.A * 0x9e3779b97f4a7c15U;
+            hash = (hash ^ (hash >> 31U) ^ key.B) * 0xbf58476d1ce4e5b9U;
+            hash = (hash ^ (hash >> 29U) ^ key.Tolerance ^ std::uint64_t(key.What)) * 0x94d049bb133111ebU;
+            return std::size_t(hash ^ (hash >> 32U));
+        }
+    };
+    std::unordered_map<Key, bool, KeyHash> m_answers;
+    std::size_t m_kept = 0; // answers left after the last time that those of other hits were forgotten
 };
 
 /// What the orders of a run's hits found of each hit, kept from one order for the next: a new hit reorders them all,
@@ -53,8 +109,12 @@ public:
     void Over(const IndexingState& state);
     /// What is kept of `hit`, taken out; nothing where none is.
     HitFindings Take(const CellRec& hit);
-    /// Keeps what was found of each of `hits`, beside what is kept of others.
+    /// Keeps what was found of each of `hits`, beside what is kept of others, and the answers of their pairs.
     void Keep(std::span<const CellRec> hits, std::vector<HitFindings>& found);
+    /// An id for a hit that none of those kept has.
+    std::uint64_t NewId() { return ++m_lastId; }
+    /// The answers of the checks of pairs of the hits kept.
+    HitPairAnswers& PairAnswers() { return m_pairs; }
 
 private:
     struct Lines {
@@ -67,6 +127,8 @@ private:
     };
     std::optional<Lines> m_lines;
     std::vector<std::pair<CellRec, HitFindings>> m_kept;
+    HitPairAnswers m_pairs;
+    std::uint64_t m_lastId = 0;
 };
 
 /// What the order of a cell and its multiples asks of each hit, found where it is asked for and kept in the hits'
@@ -334,10 +396,27 @@ public:
     }
 
     /// Whether hit `super` is a multiple of hit `cell`.
-    bool IsMultiple(std::size_t super, std::size_t cell)
+    bool IsMultiple(std::size_t super, std::size_t cell) { return IsMultiple(super, cell, SupercellTolerance); }
+
+    /// Whether the lattice of hit `super` is a multiple of that of hit `cell` up to LargestSupercell, within a
+    /// relative `tolerance`, as SupercellMultiple says; false where either has no lattice.
+    bool IsMultiple(std::size_t super, std::size_t cell, double tolerance)
     {
-        return Lattice(super) && Lattice(cell) &&
-               SupercellMultiple(*Lattice(super), *Lattice(cell), SupercellTolerance, LargestSupercell) > 0;
+        if (!Lattice(super) || !Lattice(cell))
+            return false;
+        return Answer(super, cell, HitPairAnswers::Asked::Multiple, tolerance, [&] {
+            return SupercellMultiple(*Lattice(super), *Lattice(cell), tolerance, LargestSupercell) > 0;
+        });
+    }
+
+    /// Whether the lattices of hits `a` and `b` have one reduced cell, as SameReducedCell says at `tolerance` for the
+    /// edges and for the cosines; false where either has no lattice.
+    bool SameReducedCells(std::size_t a, std::size_t b, double tolerance)
+    {
+        if (!Lattice(a) || !Lattice(b))
+            return false;
+        return Answer(a, b, HitPairAnswers::Asked::SameReducedCell, tolerance,
+                      [&] { return SameReducedCell(*Lattice(a), *Lattice(b), tolerance, tolerance); });
     }
 
     /// Puts hit `from` at the place `at` above it; the hits between go one place down.
@@ -359,11 +438,20 @@ public:
     }
 
 private:
+    template <class Find>
+    bool Answer(std::size_t a, std::size_t b, HitPairAnswers::Asked asked, double tolerance, Find&& find)
+    {
+        if (!m_pairs)
+            return find();
+        return m_pairs->Answer(m_items[a].Id, m_items[b].Id, asked, tolerance, std::forward<Find>(find));
+    }
+
     using Item = HitFindings;
     const IndexingState& m_state;
     std::span<CellRec> m_hits;
     std::vector<Item> m_items;
     std::optional<std::vector<bool>> m_twins;
+    HitPairAnswers* m_pairs = nullptr; // those kept for later orders, where the hits' findings are kept
 };
 
 /// The faint peaks among the lines of the search, from the first line to the reach of the search.

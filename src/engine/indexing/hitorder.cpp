@@ -153,8 +153,7 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
     const auto leastLeft = [&](std::size_t i) {
         std::size_t least = i;
         for (std::size_t k = 0; k < hits.size(); ++k)
-            if (hits[k].Unindexed < hits[least].Unindexed && lines.Lattice(k) &&
-                SameReducedCell(*lines.Lattice(k), *lines.Lattice(i), SupercellTolerance, SupercellTolerance))
+            if (hits[k].Unindexed < hits[least].Unindexed && lines.SameReducedCells(k, i, SupercellTolerance))
                 least = k;
         return least;
     };
@@ -425,9 +424,8 @@ bool OfOneLattice(HitLines& lines, std::size_t i, std::size_t j)
     if (!lines.Lattice(i) || !lines.Lattice(j))
         return false;
     const double tolerance = std::max(SupercellTolerance, LatticeTolerance(lines.State(), lines.Hit(j).ErrWindow));
-    return SameReducedCell(*lines.Lattice(i), *lines.Lattice(j), tolerance, tolerance) ||
-           SupercellMultiple(*lines.Lattice(i), *lines.Lattice(j), tolerance, LargestSupercell) > 0 ||
-           SupercellMultiple(*lines.Lattice(j), *lines.Lattice(i), tolerance, LargestSupercell) > 0;
+    return lines.SameReducedCells(i, j, tolerance) || lines.IsMultiple(i, j, tolerance) ||
+           lines.IsMultiple(j, i, tolerance);
 }
 
 /// The lines that hit `k` leaves unindexed and is charged for: the K-alpha-2 twins of its lines that it leaves cost it
@@ -643,9 +641,9 @@ void OtherGroupsOfACellBelowTheOtherCells(const IndexingState& state, std::span<
     for (std::size_t k = 0; k < hits.size(); ++k) {
         const double tolerance = LatticeTolerance(state, hits[k].ErrWindow);
         bool shown = false;
-        if (const std::optional<CellConstants>& lattice = lines.Lattice(k))
+        if (lines.Lattice(k))
             for (std::size_t i = 0; i < k && !shown; ++i)
-                shown = lines.Lattice(i) && SameReducedCell(*lines.Lattice(i), *lattice, tolerance, tolerance);
+                shown = lines.SameReducedCells(i, k, tolerance);
         first.push_back(!shown);
     }
     std::size_t firsts = 0;

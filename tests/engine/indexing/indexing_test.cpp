@@ -23,6 +23,7 @@
 #include "engine/xmlfiles/linecontent.h"
 #include "engine/xmlfiles/patterncontent.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/indexing/reducedcell.h"
 #include "numlib/signal/kalpha2.h"
 #include "platform/restext.h"
 #include "platform/textfile.h"
@@ -400,12 +401,25 @@ TEST(IndexingHits, WhatAnOrderKeptOfEachHitIsThatHitsOwnInTheNext)
                 << what << " " << hits[k].Lengths[0];
             EXPECT_EQ(lines.Lattice(k).has_value(), LatticeOf(hits[k]).has_value()) << what;
         }
+        for (std::size_t k = 0; k < hits.size(); ++k)
+            for (std::size_t i = 0; i < hits.size(); ++i) {
+                const std::optional<CellConstants> a = LatticeOf(hits[k]);
+                const std::optional<CellConstants> b = LatticeOf(hits[i]);
+                ASSERT_TRUE(a && b);
+                EXPECT_EQ(lines.IsMultiple(k, i),
+                          SupercellMultiple(*a, *b, indexingrun::SupercellTolerance, indexingrun::LargestSupercell) > 0)
+                    << what << " " << hits[k].Lengths[0] << " of " << hits[i].Lengths[0];
+                EXPECT_EQ(lines.SameReducedCells(k, i, 0.01), SameReducedCell(*a, *b, 0.01, 0.01))
+                    << what << " " << hits[k].Lengths[0] << " and " << hits[i].Lengths[0];
+            }
         lines.KeepIn(kept);
     };
     order("first");
     std::ranges::reverse(hits);
     hits[1].ZeroOffset = -0.04F;
-    order("reordered, one hit changed");
+    // A hit of another lattice in the place of one of the first order: of half the edge of one and a multiple of none.
+    hits[2] = CubeOfAllLines("Pm-3m (221)", 2.938F, 30, 10, 20);
+    order("reordered, one hit changed, one replaced");
     Indexing.Observed.pop_back();
     Indexing.InvDMax = float(ReciprocalD(66));
     order("a line fewer");
