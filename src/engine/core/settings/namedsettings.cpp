@@ -10,6 +10,7 @@
 #include "engine/core/settings/settingsfile.h"
 #include "engine/core/settings/settingstable.h"
 #include "engine/core/settings/strings.h"
+#include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/mainlayout.h"
@@ -39,14 +40,15 @@ bool ViewShowsData()
            PlotState.ViewTo > OverallStart;
 }
 
-/// The stored view belonged to another pattern, or to none.
-void ApplyKeepingPatternInView(const QStringList& lines)
+/// The stored view belonged to another pattern, or to none. Gives what the settings left as it was.
+QStringList ApplyKeepingPatternInView(const QStringList& lines)
 {
     const ViewRange view = PlotState.View();
-    ApplySettings(lines);
+    const QStringList refused = ApplySettings(lines);
     KeepFiltersWithCriteria(SMParams);
     if (ScanCount() > 0 && !ViewShowsData())
         PlotState.View() = view;
+    return refused;
 }
 
 } // namespace
@@ -88,12 +90,16 @@ bool LoadSettingsFrom(const QString& name)
 
     UnloadAnalysisWindows(AskFirst::No);
     bool sound = false;
+    QStringList refused;
     {
         // A pattern whose file names its anode keeps it; the anode of the settings is the instrument's.
         const InstrumentAnodeInUse instrument;
-        ApplyKeepingPatternInView(lines);
+        refused = ApplyKeepingPatternInView(lines);
         sound = ReadDisplayFiles(path);
     }
+    // The analyses go on with the values that the set's own left as they were, which the dialog does not all show.
+    if (!refused.isEmpty())
+        ShowStatus(Status::Held, refused.join("  "));
     Notify(Changed::Settings | Changed::Appearance | Changed::Layout | Changed::View | Changed::Wavelength |
            Changed::Calibration);
     return sound;

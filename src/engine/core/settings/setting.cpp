@@ -141,16 +141,20 @@ std::vector<int> SettingList::Take(QString& numbers) const
 
 SettingsLine NumberLine(const char* key, SettingList settings)
 {
+    const auto said = std::make_shared<QString>();
     return {key, [settings] { return QStringList{settings.Text()}; },
-            [settings, key](QString numbers) {
+            [settings, key, said](QString numbers) {
+                said->clear();
                 const std::vector<int> refused = settings.Take(numbers);
                 if (refused.empty())
                     return;
                 QStringList places;
                 for (const int place : refused)
                     places << QString::number(place);
-                LogError("set", ResTextSub(Str::SettingsOutOfRange, key, places.join(", ")));
-            }};
+                *said = ResTextSub(Str::SettingsOutOfRange, key, places.join(", "));
+                LogError("set", *said);
+            },
+            said};
 }
 
 SettingsLine Text(const char* key, QString& text, TextTest accepts)

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct SettingsLine {
     const char* Key;
     std::function<QStringList()> Write; ///< A line for each text.
     std::function<void(const QString&)> Read;
+    /// What the last reading of a line of numbers left as it was, said as the error log has it; empty for none.
+    std::shared_ptr<QString> Refused;
 };
 
 SettingsLine NumberLine(const char* key, SettingList settings);

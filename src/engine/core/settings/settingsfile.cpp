@@ -147,14 +147,19 @@ bool IsSettingsFile(const QStringList& lines)
     return JoinLines(lines).size() >= shortestFile && TableEntryOf(lines.front()) == &SettingsTable().front();
 }
 
-void ApplySettings(const QStringList& lines)
+QStringList ApplySettings(const QStringList& lines)
 {
     SavedRanges.clear();
+    QStringList refused;
     for (const QString& line : lines)
-        if (const SettingsLine* entry = TableEntryOf(line))
+        if (const SettingsLine* entry = TableEntryOf(line)) {
             entry->Read(line.mid(KeyLength + 1));
+            if (entry->Refused && !entry->Refused->isEmpty())
+                refused << *entry->Refused;
+        }
     if (PrintPage.MetaWidth < 5000 || PrintPage.MetaHeight < 2500)
         DefaultsMetafileSize();
+    return refused;
 }
 
 void ReadSettings()

@@ -12,8 +12,8 @@ bool IsSettingsFile(const QStringList& lines);
 
 /// Takes the lines in any order. An unknown line is passed over, and a missing one leaves its settings as they are.
 /// The switches of the card filters are taken as they stand; a file read whole keeps them on only with criteria
-/// (KeepFiltersWithCriteria).
-void ApplySettings(const QStringList& lines);
+/// (KeepFiltersWithCriteria). Gives what was left as it was, a text for each line, as the error log has it.
+QStringList ApplySettings(const QStringList& lines);
 
 /// Reads the current project's own settings, with the name of the last pattern and the print set-up.
 void ReadSettings();

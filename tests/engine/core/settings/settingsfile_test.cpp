@@ -319,7 +319,8 @@ TEST(SettingsFile, AWordOrAValueOutsideTheFieldsRangeLeavesTheValue)
         QStringList values = ValuesOf(key).split(u' ');
         values[place - 1] = value;
         const float before = *field;
-        ApplySettings({key + "= " + values.join(u' ')});
+        const QStringList refused = ApplySettings({key + "= " + values.join(u' ')});
+        EXPECT_EQ(refused.size(), read == 0 ? 1 : 0) << key.toStdString() << ' ' << value.toStdString();
         const QString logged = FileExists(ErrLogPath()) ? QString::fromLatin1(BytesOf(ErrLogPath())) : QString();
         EXPECT_EQ(*field, read == 0 ? before : read) << key.toStdString() << ' ' << value.toStdString();
         if (read != 0)
@@ -518,6 +519,30 @@ TEST(NamedSettings, BringTheirColours)
     ASSERT_TRUE(LoadSettingsFrom("clays"));
     EXPECT_EQ(Prefs.SiteName, "Clay lab");
     EXPECT_EQ(DisplayColors.Palette[PlotColor::Pattern], Colors::Green);
+}
+
+// A set whose values its lines leave as they were goes on with those of the set before, which the dialog does not all
+// show: the status line says which, as the error log does.
+TEST(NamedSettings, ValuesLeftAsTheyWereAreSaid)
+{
+    User().Texts = {"peaks"};
+    ASSERT_TRUE(SaveSettingsAs("x"));
+    QStringList lines = ReadLines(UserFolder + "peaks.ini");
+    for (QString& line : lines)
+        if (line.startsWith("PEAK=")) {
+            QStringList values = line.mid(5).split(u' ', Qt::SkipEmptyParts);
+            values[2] = "abc";
+            line = "PEAK= " + values.join(u' ');
+        }
+    SaveLines(UserFolder + "peaks.ini", lines);
+    ASSERT_TRUE(LoadSettingsFrom("peaks"));
+    EXPECT_EQ(User().LastStatus(), "Settings Line PEAK: Value(s) 3 Out of Range, Left as They Were");
+
+    User().Statuses.clear();
+    User().Texts = {"sound"};
+    ASSERT_TRUE(SaveSettingsAs("x"));
+    ASSERT_TRUE(LoadSettingsFrom("sound"));
+    EXPECT_FALSE(User().LastStatus().contains("Out of Range")) << User().LastStatus().toStdString();
 }
 
 TEST(NamedSettings, AForeignFileIsRefused)
