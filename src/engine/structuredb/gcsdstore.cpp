@@ -392,6 +392,14 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
         texts.PhaseId = texts.Formula;
     if (texts.PhaseId.trimmed().isEmpty())
         return {GcsdAddOutcome::NoPhaseId};
+    // A record that would read back as damage could not be opened, and a compaction would leave it out.
+    if (const std::optional<UnkeptFigure> unkept = FigureNotKept(structure)) {
+        const QString value = QString::number(unkept->Value);
+        const QString where = unkept->Atom > 0 ? structure.Atoms[unkept->Atom].Label.trimmed() : texts.PhaseId;
+        const QString told = ResTextSub(unkept->Charge ? Str::ChargeNotKept : Str::FigureNotKept, where, value);
+        AnnounceGcsdEvent(gcsdPath, told);
+        return {GcsdAddOutcome::Unkept, 0, 0, told};
+    }
     const GcsdLock lock(gcsdPath);
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
     if (!replace && counts.RecordCount >= MostUserRecords)

@@ -22,12 +22,13 @@ std::optional<QString> GcsdDamageText(const QString& gcsdPath, const std::vector
 std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& structure, const GcsdTexts& texts,
                                     std::optional<int> except = std::nullopt);
 
-enum class GcsdAddOutcome { Added, Replaced, Duplicate, NoPhaseId, Full };
+enum class GcsdAddOutcome { Added, Replaced, Duplicate, NoPhaseId, Full, Unkept };
 
 struct GcsdAddResult {
     GcsdAddOutcome Outcome = GcsdAddOutcome::Added;
     int Record = 0;
     int Number = 0;
+    QString Told; // why a structure that its record could not keep was not stored, as the log has it
 };
 
 /// Adds a structure, or writes it in place of record `replace`, with its structure file beside the database. The
@@ -35,7 +36,8 @@ struct GcsdAddResult {
 /// `label` names where a structure of no database of the program came from, "FIZ#" and its ICSD number or its file:
 /// the note gets it in brackets unless it holds it, and so does the log. `listedNumber`, the number that a list showed
 /// for the record replaced, is refused where the record no longer holds it. A new record belongs to the categories of
-/// `categories`; one written in place keeps its own. Throws Error.
+/// `categories`; one written in place keeps its own. A structure with a figure that its record could not keep, which
+/// would read back as damage, is told and logged, and nothing is written. Throws Error.
 GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
                           std::optional<int> replace = std::nullopt, const QString& label = {},
                           std::optional<int> listedNumber = std::nullopt, int categories = 0);

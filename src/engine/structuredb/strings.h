@@ -59,6 +59,8 @@ constexpr ResText Minerals{2903, "Minerals"};
 constexpr ResText Metallics{2904, "Metallics"};
 constexpr ResText Cements{2905, "Cements"};
 constexpr ResText NumbersPassLargest{93700, "Unable to Renumber - Numbers from %1 On Pass the Largest That [%2] Can Hold!"};
+constexpr ResText ChargeNotKept{93750, "Structure Not Stored - Atom [%1] Has the Charge %2, beyond the Electrons of Its Element or -99 to 99!"};
+constexpr ResText FigureNotKept{93751, "Structure Not Stored - [%1] Holds the Value %2, Which a Structure Database Cannot Keep!"};
 constexpr ResText GcsdNameNotUtf8{92600, "The Name of [%1] Holds Bytes That Are Not UTF-8 - the Structure Database Can Be Read, but Changed Only Once It Is Renamed!"};
 
 } // namespace kelo::Str

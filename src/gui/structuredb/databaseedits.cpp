@@ -91,6 +91,9 @@ void xCData::AddStructure(bool replace)
     case GcsdAddOutcome::Full:
         ShowMsg(ResTextSub(Str::GcsdFull, CurrentGcsd()), Msg::Exclamation);
         break;
+    case GcsdAddOutcome::Unkept: // logged, and said again, since nothing was stored
+        ShowMsg(result.Told, Msg::Exclamation);
+        break;
     case GcsdAddOutcome::Added:
     case GcsdAddOutcome::Replaced:
         ShowStatus(Status::Plain, CSDNumberLabel(CurrentGcsd(), result.Number));

@@ -37,6 +37,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <linux/fs.h>
@@ -1249,6 +1250,52 @@ TEST_F(GcsdSafety, ARenumberingPastTheLargestNumberIsRefusedAndChangesNothing)
     EXPECT_EQ(numbers, (std::vector<int>{largest - 3, largest - 2, largest - 1}));
     EXPECT_EQ(ListFiles(CSDStructFolder(path), "GCS2147483646_*.csf").size(), 1);
     EXPECT_EQ(AddCSDPhase(path, Salt(6), {"last", "Na Cl"}).Number, largest);
+}
+
+TEST_F(GcsdSafety, AStructureThatItsRecordWouldReadAsDamagedIsNeitherAddedNorWrittenInPlaceOfAnother)
+{
+    // What a hand-edited document or an odd CIF can give: a charge beyond the electrons of its element or beyond
+    // -99 to 99, a figure within 1e-18 of 0 but 0, or one that is no number. Its record would be called damaged on
+    // opening, and a compaction would leave it out.
+    const QString path = Filled("unkept.csd", 2);
+    const auto before = Contents(path);
+    const std::vector<std::pair<std::function<void(Structure&)>, const char*>> cases{
+        {[](Structure& s) { s.Atoms[1].Charge = 12; }, "Atom [Na] Has the Charge 12"},
+        {[](Structure& s) { s.Atoms[2].Charge = -120; }, "Atom [Cl] Has the Charge -120"},
+        {[](Structure& s) { s.Atoms[1].Occupancy = 1e-20F; }, "[Na] Holds the Value 1e-20"},
+        {[](Structure& s) { s.Atoms[2].Xyz[1] = 3e-19F; }, "[Cl] Holds the Value 3e-19"},
+        {[](Structure& s) { s.Atoms[2].BisoEsd = std::numeric_limits<float>::quiet_NaN(); },
+         "[Cl] Holds the Value nan"},
+        {[](Structure& s) { s.Cell.Esd[4] = 1e-25F; }, "[odd] Holds the Value 1e-25"},
+        {[](Structure& s) { s.Header.Density = std::numeric_limits<float>::infinity(); }, "[odd] Holds the Value inf"},
+    };
+    for (const auto& [change, told] : cases) {
+        SCOPED_TRACE(told);
+        Structure s = Salt(5.5F);
+        s.Atoms[1].AtomicNumber = 11;
+        s.Atoms[2].AtomicNumber = 17;
+        change(s);
+        for (const std::optional<int> replace : {std::optional<int>(), std::optional<int>(2)}) {
+            User().Statuses.clear();
+            const GcsdAddResult result = AddCSDPhase(path, s, {"odd", "Na Cl"}, replace);
+            EXPECT_EQ(result.Outcome, GcsdAddOutcome::Unkept);
+            EXPECT_THAT(result.Told.toStdString(), testing::HasSubstr(told));
+            EXPECT_THAT(User().LastStatus().toStdString(), testing::HasSubstr(told));
+            EXPECT_TRUE(Contents(path) == before);
+        }
+        EXPECT_THAT(ReadText(CSDPartPath(path, 0)).toStdString(), testing::HasSubstr(told)) << "logged";
+    }
+    // Its element's own electrons, the farthest charge and figures of the smallest size that is kept are stored.
+    Structure s = Salt(5.5F);
+    s.Atoms[1].AtomicNumber = 11;
+    s.Atoms[1].Charge = 11;
+    s.Atoms[2].Charge = -99;
+    s.Atoms[1].Occupancy = 1e-18F;
+    ASSERT_EQ(AddCSDPhase(path, s, {"sound", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    const GcsdEntry entry = ReadGcsdDirectory(path).back();
+    EXPECT_EQ(ReadGcsdStructure(path, entry).Phase.Atoms[1].Charge, 11);
+    EXPECT_EQ(GcsdDamageText(path, ReadGcsdDirectory(path)), std::nullopt);
+    EXPECT_EQ(CompactGcsd(path), 3);
 }
 
 TEST_F(GcsdSafety, AnAnisotropicValueThatTheStructureFileDidNotWriteIsTold)

@@ -276,29 +276,53 @@ bool PlausibleFigure(float value)
     return std::isfinite(value) && (value == 0 || std::abs(value) >= SmallestFigure);
 }
 
-template <std::size_t N>
-bool PlausibleFigures(const std::array<float, N>& values)
+/// The figures of an entry, and of an atom, that a record must hold plausibly.
+std::vector<float> FiguresOf(const GcsdEntry& e)
 {
-    return std::ranges::all_of(values, [](float v) { return PlausibleFigure(v); });
+    std::vector<float> figures{e.FormulaUnits, e.CellAtoms, e.Density, e.Volume};
+    figures.insert(figures.end(), e.Lengths.begin(), e.Lengths.end());
+    figures.insert(figures.end(), e.Angles.begin(), e.Angles.end());
+    figures.insert(figures.end(), e.Esd.begin(), e.Esd.end());
+    figures.insert(figures.end(), e.Amounts.begin(), e.Amounts.end());
+    return figures;
+}
+
+std::vector<float> FiguresOf(const AtomRec& a)
+{
+    std::vector<float> figures{a.Occupancy, a.OccEsd, a.Biso, a.BisoEsd, a.FPrime, a.FDoublePrime};
+    for (const auto* values : {&a.Xyz, &a.XyzEsd})
+        figures.insert(figures.end(), values->begin(), values->end());
+    for (const auto* values : {&a.Aniso, &a.AnisoEsd})
+        figures.insert(figures.end(), values->begin(), values->end());
+    return figures;
+}
+
+/// The first figure that no structure holds, where there is one.
+std::optional<float> ImplausibleFigure(const std::vector<float>& figures)
+{
+    const auto found = std::ranges::find_if_not(figures, PlausibleFigure);
+    return found == figures.end() ? std::nullopt : std::optional(*found);
 }
 
 bool PlausibleEntry(const GcsdEntry& e)
 {
-    return std::ranges::all_of(std::array{e.FormulaUnits, e.CellAtoms, e.Density, e.Volume}, PlausibleFigure) &&
-           PlausibleFigures(e.Lengths) && PlausibleFigures(e.Angles) && PlausibleFigures(e.Esd) &&
-           PlausibleFigures(e.Amounts);
+    return !ImplausibleFigure(FiguresOf(e));
 }
 
-/// Whether an atom as read holds what no structure can: a charge beyond every reader's, or beyond the electrons of its
-/// element, or a figure of no size that is written.
+/// Whether a charge is beyond every reader's, or beyond the electrons of its element.
+bool ImplausibleCharge(const AtomRec& a)
+{
+    return std::abs(a.Charge) > FarthestCharge || (a.AtomicNumber > 0 && a.Charge > a.AtomicNumber);
+}
+
+/// Whether an atom as read holds what a structure can: an element, a multiplicity that is written again as it is read
+/// (the part keeps both without their signs: one beyond every element, or the lowest of 16 bits, which has no positive
+/// counterpart, is no structure's and could not be written again, as a compaction would), a plausible charge and
+/// figures of a size that is written.
 bool PlausibleAtom(const AtomRec& a)
 {
-    if (std::abs(a.Charge) > FarthestCharge || (a.AtomicNumber > 0 && a.Charge > a.AtomicNumber))
-        return false;
-    return std::ranges::all_of(std::array{a.Occupancy, a.OccEsd, a.Biso, a.BisoEsd, a.FPrime, a.FDoublePrime},
-                               PlausibleFigure) &&
-           PlausibleFigures(a.Xyz) && PlausibleFigures(a.XyzEsd) && PlausibleFigures(a.Aniso) &&
-           PlausibleFigures(a.AnisoEsd);
+    return a.AtomicNumber <= ElementEntries && a.Multiplicity <= std::numeric_limits<std::int16_t>::max() &&
+           !ImplausibleCharge(a) && !ImplausibleFigure(FiguresOf(a));
 }
 
 } // namespace
@@ -444,6 +468,23 @@ GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode)
         e.Amounts[k++] = float(amount);
     }
     return e;
+}
+
+std::optional<UnkeptFigure> FigureNotKept(const Structure& structure)
+{
+    for (int i = 1; i <= structure.AtomCount(); ++i) {
+        // The atom as its record would read back.
+        const AtomRec atom = AtomOf(AtomBytes(structure.Atoms[i]));
+        if (PlausibleAtom(atom))
+            continue;
+        if (ImplausibleCharge(atom))
+            return UnkeptFigure{i, true, double(atom.Charge)};
+        const std::optional<float> figure = ImplausibleFigure(FiguresOf(atom));
+        return UnkeptFigure{i, false, figure ? double(*figure) : double(structure.Atoms[i].Multiplicity)};
+    }
+    if (const std::optional<float> figure = ImplausibleFigure(FiguresOf(MakeGcsdEntry(structure, 0, -1))))
+        return UnkeptFigure{0, false, double(*figure)};
+    return std::nullopt;
 }
 
 GcsdWriter::GcsdWriter(const QString& gcsdPath, GcsdSource source)
@@ -736,11 +777,7 @@ Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry)
         ThrowDamaged(atomsPath);
     for (int i = 0; i < count; ++i) {
         const AtomRec atom = AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize));
-        // The part keeps the atomic number and the multiplicity without their signs: one beyond every element, or
-        // the lowest of its 16 bits, which has no positive counterpart, is no structure's and could not be written
-        // again, as a compaction would.
-        if (atom.AtomicNumber > ElementEntries || atom.Multiplicity > std::numeric_limits<std::int16_t>::max() ||
-            !PlausibleAtom(atom))
+        if (!PlausibleAtom(atom))
             ThrowDamaged(atomsPath);
         s.Atoms.Add(atom);
     }

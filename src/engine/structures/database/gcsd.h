@@ -87,6 +87,17 @@ std::array<qint64, 3> StoredKeyForms(float volume, int spaceGroup, int atomCount
 /// The directory record of a structure as it is appended. It keeps the six lightest elements of the structure.
 GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode);
 
+/// A figure of a structure that its record cannot keep so that it reads back as a structure's and not as damage.
+struct UnkeptFigure {
+    int Atom = 0;        // from 1; 0 for a figure of the cell or of the structure as a whole
+    bool Charge = false; // a charge beyond -99 to 99 or beyond the electrons of its element, else a figure that is no
+                         // number or lies within 1e-18 of 0 but 0, or an atom of no element or multiplicity
+    double Value = 0;
+};
+
+/// The first figure of the structure that its record could not keep; nothing when it keeps them all.
+std::optional<UnkeptFigure> FigureNotKept(const Structure& structure);
+
 /// Every element of the structure with its atoms per cell (occupancy times multiplicity), by atomic number.
 std::map<int, double> CellElementAmounts(const Structure& structure);
 

@@ -222,7 +222,10 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
             ++result.Read;
             const bool mineral = s.Header.MineralEntry;
             result.Minerals += mineral ? 1 : 0;
-            if (all) {
+            // A record that would read back as damage is not written: it could not be opened.
+            if (all && FigureNotKept(s)) {
+                LogIcsdEntry(code.Code, Str::ValueNotKept, 0, entry->Read.State, s.Header);
+            } else if (all) {
                 all->Append(s, texts, code.Code, thermalCode);
                 if (mineral)
                     minerals->Append(s, texts, code.Code, thermalCode);
