@@ -4,6 +4,7 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/strings.h"
 #include "engine/structures/files/csfreader.h"
+#include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "platform/convert.h"
@@ -292,9 +293,16 @@ bool AmountsAgree(const GcsdEntry& entry, const Structure& phase)
 
 bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& phase)
 {
+    // The file writes an edge or angle of 0 as its cell's line has it, as the first edge or as the system's angle.
+    CellRec cell;
+    cell.Lengths = entry.Lengths;
+    cell.Angles = entry.Angles;
+    if (SpaceGroupTable.Has(entry.SpaceGroup))
+        cell.CrystalSystem = SpaceGroupTable[entry.SpaceGroup].CrystalSystem;
+    const CellRec written = WrittenCell(cell);
     for (std::size_t i = 0; i < 3; ++i)
-        if (file.HasCell && (!WrittenWithin(entry.Lengths[i], file.Lengths[i], LengthTolerance) ||
-                             !WrittenWithin(entry.Angles[i], file.Angles[i], AngleTolerance)))
+        if (file.HasCell && (!WrittenWithin(written.Lengths[i], file.Lengths[i], LengthTolerance) ||
+                             !WrittenWithin(written.Angles[i], file.Angles[i], AngleTolerance)))
             return false;
     if (file.Group != 0 && file.Group != entry.SpaceGroup)
         return false;

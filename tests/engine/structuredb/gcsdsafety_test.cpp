@@ -1909,6 +1909,15 @@ TEST_F(GcsdSafety, ARecordOfUnusualButSoundAtomsAgreesWithItsStructureFile)
          [](Structure& s) {
              s.Atoms[1].XyzEsd = {123.456F, 0, 0};
          }},
+        // Edges after the first and angles beside it left at 0, which the file writes as the first and as the system's.
+        {"edges of 0",
+         [](Structure& s) {
+             s.Cell.Lengths = {5.64F, 0, 0};
+         }},
+        {"angles of 0",
+         [](Structure& s) {
+             s.Cell.Angles = {90, 0, 0};
+         }},
     };
     for (const auto& [what, change] : cases) {
         Structure s = Halite();

@@ -32,17 +32,14 @@ bool IsFree(const ExclRegionRec& r)
 
 } // namespace
 
-QString CellLineText(const CellRec& cell)
+CellRec WrittenCell(const CellRec& cell)
 {
-    QString edges;
-    QString angles;
+    CellRec written = cell;
     const float alpha = cell.Angles[0];
-    for (int i = 0; i < 3; ++i) {
-        float edge = cell.Lengths[i];
-        if (edge == 0 && i > 0)
-            edge = cell.Lengths[0];
-        AppendTimesNum(edge, edges, 5);
-        float angle = cell.Angles[i];
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (written.Lengths[i] == 0 && i > 0)
+            written.Lengths[i] = cell.Lengths[0];
+        float& angle = written.Angles[i];
         if (angle == 0 && alpha > 0) {
             if (i > 0 && cell.CrystalSystem == CrystalSystem::Rhombohedral)
                 angle = alpha;
@@ -51,7 +48,18 @@ QString CellLineText(const CellRec& cell)
             if (angle == 0)
                 angle = 90;
         }
-        AppendTimesNum(angle, angles, 3);
+    }
+    return written;
+}
+
+QString CellLineText(const CellRec& cell)
+{
+    QString edges;
+    QString angles;
+    const CellRec written = WrittenCell(cell);
+    for (std::size_t i = 0; i < 3; ++i) {
+        AppendTimesNum(written.Lengths[i], edges, 5);
+        AppendTimesNum(written.Angles[i], angles, 3);
     }
     return "CELL: " + edges + SpInAngles(angles);
 }

@@ -9,6 +9,10 @@
 
 namespace kelo {
 
+/// The cell as its one-line text gives it: an edge of 0 after the first as the first, and an angle of 0 beside a first
+/// angle as the crystal system has it.
+CellRec WrittenCell(const CellRec& cell);
+
 /// "CELL: 5.431 x 5.431 x 5.431 <90.0 x 90.0 x 90.0>": missing edges take a, missing angles those of the system.
 QString CellLineText(const CellRec& cell);
 
