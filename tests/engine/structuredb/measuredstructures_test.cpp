@@ -5,14 +5,24 @@
 #include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/csfreader.h"
+#include "engine/structures/files/csfwriter.h"
+#include "engine/structures/files/icsdtextreader.h"
+#include "engine/structures/files/xmlreader.h"
+#include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/symmetry/operators.h"
 #include "platform/error.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "support/engine/icsdwebtext.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -174,6 +184,94 @@ TEST_F(MeasuredStructures, AreEachFoundAgainByNumberNameElementsGroupAndLikeness
         const GcsdRecord record = ReadGcsdStructure(target, merged[i + 1].Entry);
         ExpectSameStructure(record.Phase, ReadGcsdStructure(path, all[i].Entry).Phase);
         EXPECT_EQ(StructFileDisagreement(target, merged[i + 1].Entry, record), std::nullopt);
+    }
+}
+
+/// A structure as a document of the program gives it back.
+Structure ThroughDocument(const Structure& structure)
+{
+    XmlNode root{.Name = "QlvKelo"};
+    XmlNode& phase = root.Add("Phase").SetAttr("id", "P1");
+    XmlSaveStructure(phase, structure, ReadSymmetryOps(structure.Cell.SpaceGroup),
+                     {.Name = structure.Name, .Formula = structure.Formula}, true);
+    const std::optional<StructureRead> read = ReadXmlStructure(root, "test.xml", {}, {}, false);
+    return read ? read->Value : Structure{};
+}
+
+/// The labels of the records of a database that do not open, or open saying that they differ from their structure
+/// files, and those that the list calls damaged.
+QStringList UnsoundRecords(const QString& path)
+{
+    QStringList unsound;
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    for (const int record : DamagedGcsdRecords(path, entries))
+        unsound << "damaged " + QString::number(record);
+    for (const GcsdEntry& entry : entries) {
+        try {
+            const GcsdRecord record = ReadGcsdStructure(path, entry);
+            if (const auto differs = StructFileDisagreement(path, entry, record))
+                unsound << *differs;
+        } catch (const Error& error) {
+            unsound << error.Description();
+        }
+    }
+    return unsound;
+}
+
+/// Every structure of the public collections that reads, as its CIF gives it, as a document of the program gives it
+/// back and as its structure file does, which the structure window saves, is added and opens again without a word of
+/// damage or of a difference from its structure file; so do the entries of an ICSD text.
+TEST(PublicStructures, AreAddedAndOpenAgainWithoutAWordOfDamage)
+{
+    const QString folder = "/usr/share/avogadro2/crystals";
+    if (!QDir(folder).exists())
+        GTEST_SKIP() << "needs the crystal structures of the Debian package libavogadro-data";
+    ASSERT_FALSE(LoadSGTables(true));
+    StructRec options;
+    options.PrintEsd = true;
+    const std::array<QString, 3> paths{CsdFile("cifs.csd"), CsdFile("documents.csd"), CsdFile("saved.csd")};
+    for (const QString& path : paths)
+        CreateGcsd(path, 1);
+    int read = 0;
+    for (QDirIterator it(folder, {"*.cif"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        Structure s;
+        try {
+            s = ReadCif(file, options).Value;
+        } catch (const Error&) {
+            continue;
+        }
+        ++read;
+        const QString name = file.mid(folder.size() + 1);
+        const std::array<Structure, 3> routes{s, ThroughDocument(s),
+                                              ReadCsfText(JoinLines(CsfLines(s)), options).Value};
+        for (std::size_t k = 0; k < routes.size(); ++k) {
+            const Structure& route = routes[k];
+            EXPECT_EQ(AddCSDPhase(paths[k], route, {name, route.Formula, route.Reference, route.Notes}, std::nullopt,
+                                  FilePart(file))
+                          .Outcome,
+                      GcsdAddOutcome::Added)
+                << name.toStdString() << " " << k;
+        }
+    }
+    EXPECT_GT(read, 500);
+    const QString icsd = CsdFile("icsd.csd");
+    CreateGcsd(icsd, 1);
+    IcsdTextState state;
+    const QString text = WebEntry("Halite", "Na Cl") + '\n' + WebEntry("Sylvite", "K Cl");
+    for (const IcsdTextMode mode : {IcsdTextMode::First, IcsdTextMode::Next}) {
+        const Structure s =
+            ReadIcsdTextLines(mode == IcsdTextMode::First ? text : QString(), "x.txt", options, mode, state)->Value;
+        EXPECT_EQ(AddCSDPhase(icsd, s, {s.Name, s.Formula, s.Reference, s.Notes}, std::nullopt,
+                              AddedStructureLabel(s.Header, "x.txt"))
+                      .Outcome,
+                  GcsdAddOutcome::Added);
+    }
+    EXPECT_EQ(ReadGcsdDirectory(icsd).size(), 2U);
+    for (const QString& path : {paths[0], paths[1], paths[2], icsd}) {
+        SCOPED_TRACE(path.toStdString());
+        const QStringList unsound = UnsoundRecords(path);
+        EXPECT_TRUE(unsound.isEmpty()) << unsound.size() << ": " << unsound.mid(0, 10).join('\n').toStdString();
     }
 }
 
