@@ -73,22 +73,33 @@ constexpr std::size_t FewSteps = 3;
 // own has spread over neighbours sums to more than the variance of single points says, at any step. With the
 // covariance c(k) of points k apart, the fourth differences over k points estimate
 // v - 1.6 c(k) + 0.8 c(2k) - 8/35 c(3k) + 1/35 c(4k), which gives the covariances from the lag at which the estimates
-// stop growing, where the noise no longer correlates. Of smoothed counts, each estimate is one of the noise before the
-// smoothing, which the smoothing's weights give; points that lie further apart than the filter reaches keep more of
-// it, and hide less of what is not noise.
+// stop growing, where the noise no longer correlates.
+//
+// Of counts that a known smoothing made, the differences of neighbours hold the noise of the measured ones with the
+// weights of both, and each is taken relative to what the filter leaves of it, less the rounding to whole counts that
+// follows the filter; a point then counts in sums of many for the noise of a measured one, taken as the detector's
+// own. Neighbours, since the filter leaves much less of the noise in differences over more points, and so takes the
+// curvature of the peaks' tails between them for noise many times over: a nine-point filter leaves 7 % of it
+// in differences over two points, and the noise of generated mixtures whose peaks are four points wide so measured was
+// five times that of their counts as measured.
 double NoiseInSums(std::span<const double> counts, std::span<const std::size_t> quiet, double correlation,
                    std::span<const double> smoothing)
 {
+    if (!smoothing.empty()) {
+        constexpr double Rounding = 1.0 / 12; // the variance of a whole count about the filter's value
+        return std::max(Roughness(counts, quiet, 1, smoothing) -
+                            Rounding * DifferenceWeight(2, 1, {}) / DifferenceWeight(2, 1, smoothing),
+                        0.0);
+    }
     const auto mostLag = static_cast<std::size_t>(std::max(correlation, 1.0));
     constexpr double Plateau = 1.1; // the growth over half a lag more that is mere estimation and curvature
-    const std::size_t apart = std::max(FewSteps, smoothing.empty() ? 0 : smoothing.size() - 1);
     std::vector<double> rough(2 * std::max(mostLag, FewSteps) + 1);
     for (std::size_t lag = 1; lag < rough.size(); ++lag)
         rough[lag] = Roughness(counts, quiet, lag, smoothing, 4);
     // The variance in sums, were the noise to correlate over fewer than `uncorrelated` points.
     const auto sumsWithin = [&](std::size_t uncorrelated) {
         if (uncorrelated <= 1)
-            return Roughness(counts, quiet, std::min(mostLag, apart), smoothing);
+            return Roughness(counts, quiet, std::min(mostLag, FewSteps), smoothing);
         const double single = rough[uncorrelated];
         std::vector<double> covariance(4 * uncorrelated + 1);
         double sum = single;
