@@ -238,8 +238,9 @@ bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sum
                 double weight = external ? data.Weights[i] : 1;
                 if (sine)
                     weight *= std::sin(data.TwoTheta(i) * DegToRad / 2);
-                const double y = data.Counts[i] < 1 ? 10 : data.Counts[i];
-                double w = external ? weight : g.OptWeightSqrt ? weight / std::sqrt(y) : weight / y;
+                const double y = data.Counts[i];
+                const double variance = data.CountingVariance(i);
+                double w = external ? weight : g.OptWeightSqrt ? weight / std::sqrt(variance) : weight / variance;
                 w = std::min(w, cap);
                 const double diff = y - value.Calc;
                 NormalSums& part = parts[batch.Number];
@@ -340,8 +341,9 @@ double GoodnessOfFit(const WPFState& state, int parameters)
         if (state.Excluded[i])
             continue;
         ++points;
-        const double y = std::max(data.Counts[i], 1.0);
-        double v = external ? 1 / data.Weights[i] : g.OptWeightSqrt ? std::sqrt(y) : y;
+        const double y = data.Counts[i];
+        const double variance = data.CountingVariance(i);
+        double v = external ? 1 / data.Weights[i] : g.OptWeightSqrt ? std::sqrt(variance) : variance;
         if (g.OptWeightSin)
             v /= std::sin(data.TwoTheta(i) * DegToRad / 2);
         chi2 += (y - state.Calc[i]) * (y - state.Calc[i]) / v;

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct WPFData {
         return !Weights.empty() && Weights.front() > 0 && (fileWeightsOption || OwnWeights);
     }
     int Points() const { return static_cast<int>(Counts.size()); }
+    /// The variance that counting gives point k: its count, but one where the point counted nothing, so that the
+    /// point keeps a finite weight while the fit matches the count as it was measured.
+    double CountingVariance(int k) const { return std::max(Counts[static_cast<std::size_t>(k)], 1.0); }
     double TwoTheta(int k) const { return Start + k * Step; }
     double End() const { return TwoTheta(Points() - 1); }
 };

@@ -874,6 +874,48 @@ TEST_F(WholeFitRefinement, APatternRescaledWithItsFilesWeightsFitsAsWellAsItDidB
     CurrentScan = {};
 }
 
+TEST_F(WholeFitRefinement, APatternInCountsPerSecondFitsAsItsCountsDo)
+{
+    // A low background, which whole counts per second (a fiftieth of the counts) leave at 0 and 1.
+    WPFModel model = SiliconModel(5.43088F, 0.02F, 3e6F);
+    SetParam(model.Global.BackCoef[0], 30);
+    SetParam(model.Global.BackCoef[1], -10);
+    WPFData counts = test::PatternOf(model, {});
+    test::AddNoise(counts);
+    WPFData perSecond = counts;
+    for (double& y : perSecond.Counts)
+        y = std::round(y / 50);
+    ASSERT_GT(std::ranges::count(perSecond.Counts, 0.0), 400);
+
+    auto refine = [](double scale, const WPFData& data) {
+        WPFModel start = SiliconModel(5.4315F, 0, 2.5e6F * float(scale));
+        SetParam(start.Global.BackCoef[0], 25 * float(scale));
+        SetParam(start.Global.BackCoef[1], 0);
+        for (int c = 0; c <= 2; ++c)
+            Flag(start.Global.BackCoef[c], start.Global.BackCoef[c].Value, 1);
+        start.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
+        Flag(start.Global.GlobalParam[ZeroOffset], 0, 2);
+        Flag(start.Phases[0].Rec.CellLengths[0], 5.4315F, 2);
+        return RefineWholePattern(start, data, {});
+    };
+    const WPFResult a = refine(1, counts);
+    const WPFResult b = refine(1.0 / 50, perSecond);
+    const auto& ga = a.Model.Global;
+    const auto& gb = b.Model.Global;
+    const auto& pa = a.Model.Phases[0].Rec;
+    const auto& pb = b.Model.Phases[0].Rec;
+    auto esd = [](const WPFParamRec& p) { return std::sqrt(std::max(p.Variance, 0.0F)); };
+    ASSERT_GT(esd(pb.CellLengths[0]), 0);
+    // Alike within the ESDs of the counts per second, the scale by a fiftieth; the background within the half count
+    // per second that whole counts per second round it by.
+    EXPECT_NEAR(pb.CellLengths[0].Value, pa.CellLengths[0].Value, 2 * esd(pb.CellLengths[0]));
+    EXPECT_NEAR(gb.GlobalParam[ZeroOffset].Value, ga.GlobalParam[ZeroOffset].Value,
+                2 * esd(gb.GlobalParam[ZeroOffset]));
+    EXPECT_NEAR(pb.PhaseParam[ScaleFactor].Value * 50, pa.PhaseParam[ScaleFactor].Value,
+                2 * 50 * esd(pb.PhaseParam[ScaleFactor]));
+    EXPECT_NEAR(gb.BackCoef[0].Value, ga.BackCoef[0].Value / 50, 0.5);
+}
+
 /// The silicon model's pattern set-up without its phase, for a phase of the test's own.
 WPFModel EmptySiliconModel()
 {
