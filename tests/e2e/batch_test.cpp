@@ -2,6 +2,7 @@
 #include "engine/macros/catalogue.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/textfile.h"
 #include "support/engine/taskmacros.h"
 #include "support/printing.h"
 #include "support/sandbox.h"
@@ -48,6 +49,28 @@ TEST(BatchMode, AMissingPatternFailsThoughAnEarlierRunHadOne)
     EXPECT_EQ(ending.Status, 1);
     EXPECT_TRUE(ending.Errors.contains("absent.xy")) << ending.Errors;
     EXPECT_TRUE(ending.Errors.endsWith("Cancel of Task Macro [Identify]\n")) << ending.Errors;
+}
+
+// The settings of the run hold a value that their line leaves as it was: the run goes on with the one before and says
+// so on standard error; a file of an earlier version may hold such values where the run uses none, and fails nothing.
+TEST(BatchMode, SettingsLeftAsTheyWereAreSaid)
+{
+    WriteMacro({"[10040] Current Settings", "[10044] *.PID"});
+    ASSERT_EQ(RunKelo({WriteSilicon("si.dif"), "/s", "/m=1"}).Status, 0);
+    QStringList lines = ReadLines(ProgFileName("ini"));
+    for (QString& line : lines)
+        if (line.startsWith("PEAK=")) {
+            QStringList values = line.mid(5).split(u' ', Qt::SkipEmptyParts);
+            values[2] = "abc";
+            line = "PEAK= " + values.join(u' ');
+        }
+    SaveLines(ProgFileName("ini"), lines);
+
+    const Ending ending = RunKelo({WriteSilicon("si.dif"), "/s", "/m=1"});
+    EXPECT_EQ(ending.Status, 0);
+    EXPECT_TRUE(ending.Errors.contains("Settings Line PEAK: Value(s) 3 Out of Range, Left as They Were"))
+        << ending.Errors;
+    EXPECT_TRUE(FileExists(WorkFolder + "si.pid"));
 }
 
 TEST(BatchMode, DoesWithoutADisplayThatCannotBeReached)

@@ -91,7 +91,11 @@ void LoadSettings()
     StartupStep(5);
     FinishSavesIn(UserFolder);
     FinishSavesIn(AllUsersDir);
-    ReadSettings();
+    // A run that nobody watches goes on with what the settings left as it was, which only the error log would say. A
+    // file of an earlier version may hold such values in settings that the run does not use: it is said, and fails
+    // nothing.
+    if (const QStringList refused = ReadSettings(); !refused.isEmpty() && IsBatchMode())
+        MsgNote(refused.join('\n'));
     // The structure databases' parts are swapped together; the settings say where they lie.
     FinishGcsdSavesIn(CsdFile({}));
     StartupStep(6);

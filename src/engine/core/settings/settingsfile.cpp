@@ -162,7 +162,7 @@ QStringList ApplySettings(const QStringList& lines)
     return refused;
 }
 
-void ReadSettings()
+QStringList ReadSettings()
 {
     SettingsWritable = true;
     ReadLastPattern();
@@ -170,14 +170,16 @@ void ReadSettings()
     const QString path = ProgFileName("ini");
     if (!FileExists(path)) {
         Held() = ByKey(SettingsLines());
-        return;
+        return {};
     }
     const QStringList lines = ReadLines(path);
+    QStringList refused;
     if (IsSettingsFile(lines) || OnlyFirstLineIsDamaged(lines)) {
-        ApplySettings(lines);
+        refused = ApplySettings(lines);
         KeepFiltersWithCriteria(SMParams);
     }
     Held() = ByKey(SettingsLines());
+    return refused;
 }
 
 void WriteSettings()

@@ -15,8 +15,9 @@ bool IsSettingsFile(const QStringList& lines);
 /// (KeepFiltersWithCriteria). Gives what was left as it was, a text for each line, as the error log has it.
 QStringList ApplySettings(const QStringList& lines);
 
-/// Reads the current project's own settings, with the name of the last pattern and the print set-up.
-void ReadSettings();
+/// Reads the current project's own settings, with the name of the last pattern and the print set-up. Gives what the
+/// settings left as it was (see ApplySettings).
+QStringList ReadSettings();
 
 /// False once a work file has brought settings of its own, which are not to become the user's.
 inline bool SettingsWritable = true;
