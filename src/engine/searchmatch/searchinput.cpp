@@ -75,17 +75,21 @@ Sm::Pattern SearchPattern()
     // The engine measures the noise and the background itself and knows K-alpha-2; a pattern that the removal of its
     // background has left with few counts would give it too small a noise, so it searches the counts as measured. So
     // it does after a smoothing of what the removal left, through the same filter.
-    const auto withSmoothing = [](std::span<const int> counts, bool ka2, std::vector<double> weights) {
+    const auto withSmoothing = [](std::span<const int> counts, bool ka2, std::vector<double> weights,
+                                  std::span<const int> from) {
         Sm::Pattern pattern = SearchPattern(counts, ka2);
         pattern.Smoothing = std::move(weights);
+        if (!pattern.Smoothing.empty() && from.size() >= pattern.Counts.Values.size())
+            pattern.Unsmoothed.assign(from.begin(), from.begin() + pattern.Counts.Count());
         return pattern;
     };
     if (const std::optional<MeasuredCounts> measured = CountsBeforePurge()) {
         const std::optional<AppliedSmoothing> smoothing = SmoothingOf(*measured->Counts);
-        return withSmoothing(*measured->Counts, measured->Ka2, smoothing ? smoothing->Weights : std::vector<double>{});
+        return smoothing ? withSmoothing(*measured->Counts, measured->Ka2, smoothing->Weights, smoothing->From)
+                         : SearchPattern(*measured->Counts, measured->Ka2);
     }
     if (const std::optional<AppliedSmoothing> smoothing = SmoothingOf(WorkCounts); smoothing && smoothing->Measured)
-        return withSmoothing(*smoothing->Measured, smoothing->Ka2, smoothing->MeasuredWeights);
+        return withSmoothing(*smoothing->Measured, smoothing->Ka2, smoothing->MeasuredWeights, smoothing->MeasuredFrom);
     return SearchPattern(WorkCounts);
 }
 
@@ -93,8 +97,11 @@ Sm::Pattern SearchPattern(std::span<const int> counts)
 {
     // What is left of the current counts, whose noise a smoothing spread as it spread theirs.
     Sm::Pattern pattern = SearchPattern(counts, Ka2Present);
-    if (const std::optional<AppliedSmoothing> smoothing = SmoothingOf(WorkCounts))
+    if (const std::optional<AppliedSmoothing> smoothing = SmoothingOf(WorkCounts)) {
         pattern.Smoothing = smoothing->Weights;
+        if (smoothing->From.Count() >= pattern.Counts.Count())
+            pattern.Unsmoothed.assign(smoothing->From.begin(), smoothing->From.begin() + pattern.Counts.Count());
+    }
     return pattern;
 }
 

@@ -109,10 +109,15 @@ std::optional<NetPattern> NetPatternOf(const Pattern& pattern)
     // Noise that correlates over more than half a peak's width cannot be told from the peaks, so the width is found
     // first with the noise of points a few steps apart.
     constexpr double FirstCorrelation = 8; // points
-    std::vector<double> variance = NoiseVariance(counts.Values, FirstCorrelation, pattern.Smoothing);
+    // A smoothing hides the noise that its counts had in differences, but not in sums: where those counts are at hand,
+    // they tell it, whatever their own noise's correlation.
+    const bool unsmoothed = pattern.Unsmoothed.size() == counts.Values.size();
+    const std::span<const double> noisy = unsmoothed ? pattern.Unsmoothed : counts.Values;
+    const std::span<const double> smoothing = unsmoothed ? std::span<const double>() : pattern.Smoothing;
+    std::vector<double> variance = NoiseVariance(noisy, FirstCorrelation, smoothing);
     const double leastReach = std::min(LeastReach * pattern.Wavelength / CopperWavelength, MostReach);
     const Resolution widths = EstimateResolution(WithoutBackground(counts, variance, leastReach), variance);
-    variance = NoiseVariance(counts.Values, widths.LowAngleWidth / 2 / counts.Step, pattern.Smoothing);
+    variance = NoiseVariance(noisy, widths.LowAngleWidth / 2 / counts.Step, smoothing);
     const double reach = std::clamp(BackgroundReach * widths.LowAngleWidth, leastReach, MostReach);
     Curve net = WithoutBackground(counts, variance, reach);
     return NetPattern{std::move(net), std::move(variance), widths};

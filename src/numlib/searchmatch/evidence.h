@@ -19,6 +19,9 @@ struct Pattern {
     // The weights of the smoothing that the counts went through, from the centre out (element k weighs the points k
     // steps to either side); empty for counts as measured.
     std::vector<double> Smoothing;
+    // The counts that the smoothing was made from, at the same points, whose noise is that of the smoothed ones in sums
+    // over many; empty where they are not at hand.
+    std::vector<double> Unsmoothed;
 };
 
 constexpr double Alpha2Share = 0.5; // of the intensity of K-alpha-1

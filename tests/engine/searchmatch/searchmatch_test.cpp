@@ -108,10 +108,16 @@ TEST_F(StarterSearch, ASmoothedPatternIsSearchedWithItsFilterAndAfterARemovalAsM
         return !searched.empty() && std::ranges::equal(searched, counts.first(searched.size()));
     };
 
+    // The counts that the smoothing was made from go beside, for their noise.
+    const auto unsmoothed = [](std::span<const int> counts) {
+        const std::vector<double>& beside = SearchPattern().Unsmoothed;
+        return !beside.empty() && std::ranges::equal(beside, counts.first(beside.size()));
+    };
     ASSERT_TRUE(DataSmooth(true));
     const CountArray smoothed = WorkCounts;
     EXPECT_TRUE(searches(smoothed));
     EXPECT_EQ(SearchPattern().Smoothing, filter);
+    EXPECT_TRUE(unsmoothed(measured));
     // Undone, the counts are as measured; done again, smoothed.
     FlipOkOops();
     EXPECT_TRUE(searches(measured));
@@ -123,6 +129,7 @@ TEST_F(StarterSearch, ASmoothedPatternIsSearchedWithItsFilterAndAfterARemovalAsM
     const std::vector<double> twice = SearchPattern().Smoothing;
     ASSERT_EQ(twice.size(), 9U);
     EXPECT_NEAR(std::accumulate(twice.begin() + 1, twice.end(), 0.0) * 2 + twice[0], 1, 1e-6);
+    EXPECT_TRUE(unsmoothed(measured));
     // Another operation on them leaves counts whose filter the search does not know.
     SaveUndoCopy(true);
     WorkCounts[100] += 1;
@@ -140,6 +147,7 @@ TEST_F(StarterSearch, ASmoothedPatternIsSearchedWithItsFilterAndAfterARemovalAsM
     ASSERT_NE(WorkCounts, smoothed);
     EXPECT_TRUE(searches(smoothed));
     EXPECT_EQ(SearchPattern().Smoothing, filter);
+    EXPECT_TRUE(unsmoothed(measured));
     EXPECT_GT(SearchPattern().Wavelength2, 0);
     // Undone, what the removal left, which the undo copy no longer holds the measured counts of.
     FlipOkOops();
@@ -167,6 +175,8 @@ TEST_F(StarterSearch, APatternSmoothedInTheDialogAfterARemovalIsSearchedAsMeasur
     const CountArray expected = SmoothPattern(SmoothSet, measured);
     ASSERT_FALSE(pattern.Counts.Values.empty());
     EXPECT_TRUE(std::ranges::equal(pattern.Counts.Values, std::span(expected).first(pattern.Counts.Values.size())));
+    EXPECT_TRUE(std::ranges::equal(pattern.Unsmoothed, std::span(measured).first(pattern.Unsmoothed.size())));
+    EXPECT_EQ(pattern.Unsmoothed.size(), pattern.Counts.Values.size());
     EXPECT_GT(pattern.Wavelength2, 0);
 }
 

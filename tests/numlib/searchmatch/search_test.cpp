@@ -1726,6 +1726,30 @@ TEST(EvidenceOfPattern, FindsNoPeaksInTheNoiseOfCountsSmoothedWithAKnownFilter)
     EXPECT_NEAR(double(known.Peaks.size()), double(plain.Peaks.size()), 0.15 * double(plain.Peaks.size()));
     EXPECT_EQ(Believed(FullSM(smoothed, Database(), {}).value().Hits),
               Believed(FullSM(measured, Database(), {}).value().Hits));
+    // With the counts that the smoothing was made from, whose noise in sums is the smoothed counts'.
+    smoothed.Unsmoothed = measured.Counts.Values;
+    const Evidence beside = EvidenceOfPattern(smoothed, {});
+    EXPECT_LE(falsePeaks(beside), falsePeaks(plain) + 1);
+    EXPECT_NEAR(double(beside.Peaks.size()), double(plain.Peaks.size()), 0.15 * double(plain.Peaks.size()));
+}
+
+// Counts whose own noise neighbours share, as a program that wrote them at a finer step than it measured leaves them,
+// hide it from the differences of neighbours through the filter; the counts that the smoothing was made from tell it.
+TEST(EvidenceOfPattern, TakesTheNoiseOfSmoothedCountsFromThoseTheSmoothingWasMadeFrom)
+{
+    Pattern measured = Measure({{{10, 2000}, {20, 400}, {30, 60}}, 0.08});
+    measured.Counts = Interpolated(Coarser(measured.Counts, 2), 2);
+    Pattern smoothed = measured;
+    smoothed.Counts = Smoothed(measured.Counts, ParabolicFilter(4));
+    smoothed.Smoothing = ParabolicFilter(4);
+    const Evidence plain = EvidenceOfPattern(measured, {});
+    const Evidence filterOnly = EvidenceOfPattern(smoothed, {});
+    smoothed.Unsmoothed = measured.Counts.Values;
+    const Evidence beside = EvidenceOfPattern(smoothed, {});
+    EXPECT_GT(double(filterOnly.Peaks.size()), 1.4 * double(plain.Peaks.size()));
+    EXPECT_NEAR(double(beside.Peaks.size()), double(plain.Peaks.size()), 0.15 * double(plain.Peaks.size()));
+    EXPECT_EQ(Believed(FullSM(smoothed, Database(), {}).value().Hits),
+              Believed(FullSM(measured, Database(), {}).value().Hits));
 }
 
 TEST(LineSM, MatchesAPeakList)

@@ -59,6 +59,13 @@ std::vector<double> After(std::span<const int> counts, std::vector<double> half)
     return {both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2), both.end()};
 }
 
+// The counts that the first of the smoothings that made `counts` smoothed; `counts` themselves when none made them.
+CountArray FirstFrom(std::span<const int> counts)
+{
+    const Smoothed* before = Find(counts);
+    return before ? before->Applied.From : CountArray(counts.begin(), counts.end());
+}
+
 } // namespace
 
 void NoteSmoothed(const CountArray& smoothed, std::span<const float> weights,
@@ -67,12 +74,13 @@ void NoteSmoothed(const CountArray& smoothed, std::span<const float> weights,
     const std::vector<double> filter(weights.begin(), weights.end());
     if (filter.empty())
         return;
-    AppliedSmoothing applied{After(WorkCounts, filter)};
+    AppliedSmoothing applied{After(WorkCounts, filter), FirstFrom(WorkCounts)};
     if (const std::optional<MeasuredCounts> measured = CountsBeforePurge())
         removal = Removal{CurrentScan.Path(), WorkCounts, *measured->Counts, measured->Ka2};
     if (removal && removal->Scan == CurrentScan.Path() && std::ranges::equal(removal->Left, WorkCounts)) {
         applied.Measured = smooth(removal->Measured);
         applied.MeasuredWeights = After(removal->Measured, filter);
+        applied.MeasuredFrom = FirstFrom(removal->Measured);
         applied.Ka2 = removal->Ka2;
     }
     std::erase_if(made, [&](const Smoothed& entry) {

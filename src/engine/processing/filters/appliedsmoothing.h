@@ -14,8 +14,10 @@ namespace kelo {
 /// the background, or of K-alpha-2, left.
 struct AppliedSmoothing {
     std::vector<double> Weights; // of all the smoothings that made the counts, one after the other, from the centre out
+    CountArray From;             // the counts that the first of them smoothed
     std::optional<CountArray> Measured;
     std::vector<double> MeasuredWeights; // of those that made Measured
+    CountArray MeasuredFrom;             // the counts that the first of those smoothed
     bool Ka2 = false;                    // Measured holds K-alpha-2
 };
 
