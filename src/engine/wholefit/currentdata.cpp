@@ -1,6 +1,7 @@
 // The current pattern and radiation as the data of a refinement.
 
 #include "engine/core/changes.h"
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/plotstate.h"
@@ -95,6 +96,7 @@ WPFData CurrentWPFData()
     const std::optional<MeasuredCounts> measured = CountsBeforePurge();
     const CountArray& counts = measured ? *measured->Counts : WorkCounts;
     data.Counts.assign(counts.begin(), counts.end());
+    data.CountingTime = CountingTime();
     const AnodeRec& anode = CurrentAnode();
     data.Lambda1 = anode.KAlpha1;
     data.Lambda2 = anode.KAlpha2;

@@ -218,7 +218,7 @@ StructureCalculator Calculator(const WPFState& state)
     return state.Options.Structures ? state.Options.Structures : StructureCalculator(CalculateStructureLines);
 }
 
-/// The least net peak count that a new phase's scale is taken from.
+/// The least net peak, in counted photons, that a new phase's scale is taken from.
 constexpr double LeastNet = 50;
 
 /// The scale at which the strongest line of a new phase reaches the observed peak there.
@@ -243,9 +243,10 @@ void InitPhaseScale(WPFState& state, const PhaseWork& work)
         const double peak = *std::max_element(data.Counts.begin() + from, data.Counts.begin() + to + 1);
         const double background = BackgroundWithAmorphous(state.Model.Global, data, centre);
         net = peak - background;
-        // No peak above the noise of the background where the phase has its strongest line.
-        const bool found = background + 6 * std::sqrt(std::max(peak, 0.0)) <= peak && net >= LeastNet;
-        net = std::max(net, LeastNet);
+        // No peak above the noise of the background where the phase has its strongest line, in counted photons.
+        const double t = data.CountingTime;
+        const bool found = (background + 6 * std::sqrt(std::max(peak, 0.0) / t) <= peak) && net * t >= LeastNet;
+        net = std::max(net, LeastNet / t);
         // A weak phase cannot tell its temperature factor, nor the shape of its widths unless an instrument curve
         // gives them.
         const int strongest = Scalar::Nearest(largest);

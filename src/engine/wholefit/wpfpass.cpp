@@ -200,7 +200,10 @@ bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sum
     const int npt = state.NPT();
     const int n = static_cast<int>(state.Active.size());
     const bool external = data.UsesWeights(g.OptFileWeights);
-    const double cap = external ? 1.0 : 5 / std::sqrt(static_cast<double>(data.Points()));
+    // No point weighs more than a variance of a fifth of the root of the point count, in counted photons.
+    const double t = data.CountingTime;
+    const double cap =
+        external ? 1.0 : 5 / std::sqrt(static_cast<double>(data.Points())) * (g.OptWeightSqrt ? t : t * t);
     const bool sine = state.CurrentRound > 2 && g.OptWeightSin;
     state.Calc.assign(data.Points(), 0);
     state.Background.assign(data.Points(), 0);
@@ -285,7 +288,9 @@ WPFAgreement AgreementFactor(const WPFState& state)
     const WPFData& data = state.Data;
     const WPFGlobalRec& g = state.Model.Global;
     const bool external = data.UsesWeights(g.OptFileWeights);
-    const double floor = std::sqrt(*std::max_element(data.Counts.begin(), data.Counts.end())) / 5;
+    // Counting's figures are those of the photons counted: the counts times the counting time.
+    const double t = data.CountingTime;
+    const double floor = std::sqrt(*std::max_element(data.Counts.begin(), data.Counts.end()) * t) / 5 / (t * t);
     double sres = 0, snet = 0, sy = 0, sobs = 0, scalc = 0;
     MissedSignal missed;
     int count = 0;
@@ -295,24 +300,25 @@ WPFAgreement AgreementFactor(const WPFState& state)
         const double yc = state.Calc[k];
         const double background = state.Background[k];
         const double b = state.Options.BackgroundInR ? 0 : background;
-        const double y = std::max(data.Counts[k], 1.0);
+        const double y = std::max(data.Counts[k], 1 / t);
         // The counting variance, whatever the weighting makes of it.
-        const double variance = external ? 1 / data.Weights[k] : std::max(y, floor);
+        const double counting = data.CountingVariance(k);
+        const double variance = external ? 1 / data.Weights[k] : std::max(counting, floor);
         double v = variance;
         if (!external && g.OptWeightSqrt)
             v = std::sqrt(v);
         if (g.OptWeightSin)
             v /= std::sin(data.TwoTheta(k) * DegToRad / 2);
         // What the model misses is a share of the diffracted counts, whether or not R% counts the background.
-        if (MissedSignal::Stands(y, background))
+        if (MissedSignal::Stands(y * t, background * t))
             missed.Add(y, yc, background, v, variance);
-        if (MissedSignal::Stands(y, b)) {
+        if (MissedSignal::Stands(y * t, b * t)) {
             ++count;
             sobs += y - b;
             sres += (y - yc) * (y - yc) / v;
             snet += (y - b) * (y - b) / v;
             // y^2 over its variance: the count itself where that is the variance, as the expected R takes it.
-            sy += external ? y * y * data.Weights[k] : y;
+            sy += y * y * (external ? data.Weights[k] : 1 / counting);
         }
         if (yc > b)
             scalc += yc - b;

@@ -39,11 +39,14 @@ using StructureCalculator = std::function<StructureLines(const Structure& struct
 
 /// The measured pattern and the radiation.
 struct WPFData {
-    double Start = 0;               // degrees 2-theta of the first point
-    double Step = 0.02;             // degrees
-    std::vector<double> Counts;     // point k at Start + k Step
-    std::vector<double> Weights;    // external point weights, or empty
-    bool OwnWeights = false;        // the weights came with the pattern's file, not from a weight file
+    double Start = 0;            // degrees 2-theta of the first point
+    double Step = 0.02;          // degrees
+    std::vector<double> Counts;  // point k at Start + k Step
+    std::vector<double> Weights; // external point weights, or empty
+    bool OwnWeights = false;     // the weights came with the pattern's file, not from a weight file
+    /// The seconds by which a count of Counts is multiplied to give counted photons: 1 for counts, the count time of a
+    /// step for counts per second.
+    double CountingTime = 1;
     std::vector<double> FixedCurve; // the fixed background curve, or empty
     /// The counts of the overlaid scans at the points of this pattern, entry k for OverlayPhases[k].
     std::vector<std::vector<double>> Overlays;
@@ -60,9 +63,13 @@ struct WPFData {
         return !Weights.empty() && Weights.front() > 0 && (fileWeightsOption || OwnWeights);
     }
     int Points() const { return static_cast<int>(Counts.size()); }
-    /// The variance that counting gives point k: its count, but one where the point counted nothing, so that the
-    /// point keeps a finite weight while the fit matches the count as it was measured.
-    double CountingVariance(int k) const { return std::max(Counts[static_cast<std::size_t>(k)], 1.0); }
+    /// The variance that counting gives point k, in the squared units of Counts: that of its photons, but of one where
+    /// the point counted nothing, so that the point keeps a finite weight while the fit matches the count as it was
+    /// measured.
+    double CountingVariance(int k) const
+    {
+        return std::max(Counts[static_cast<std::size_t>(k)] * CountingTime, 1.0) / (CountingTime * CountingTime);
+    }
     double TwoTheta(int k) const { return Start + k * Step; }
     double End() const { return TwoTheta(Points() - 1); }
 };

@@ -888,7 +888,7 @@ TEST_F(WholeFitRefinement, APatternInCountsPerSecondFitsAsItsCountsDo)
     ASSERT_GT(std::ranges::count(perSecond.Counts, 0.0), 400);
 
     auto refine = [](double scale, const WPFData& data) {
-        WPFModel start = SiliconModel(5.4315F, 0, 2.5e6F * float(scale));
+        WPFModel start = SiliconModel(5.4315F, 0, 250 * float(scale));
         SetParam(start.Global.BackCoef[0], 25 * float(scale));
         SetParam(start.Global.BackCoef[1], 0);
         for (int c = 0; c <= 2; ++c)
@@ -914,6 +914,66 @@ TEST_F(WholeFitRefinement, APatternInCountsPerSecondFitsAsItsCountsDo)
     EXPECT_NEAR(pb.PhaseParam[ScaleFactor].Value * 50, pa.PhaseParam[ScaleFactor].Value,
                 2 * 50 * esd(pb.PhaseParam[ScaleFactor]));
     EXPECT_NEAR(gb.BackCoef[0].Value, ga.BackCoef[0].Value / 50, 0.5);
+}
+
+TEST_F(WholeFitRefinement, CountsPerSecondAreJudgedByTheCountsThatTheirCountTimeGives)
+{
+    // The model misses a third phase, so that its figures have something to doubt. The second joins without a scale,
+    // which its strongest peak gives: below 50 counts per second, but well above 50 counts.
+    WPFModel model = SiliconModel(5.43088F, 0.02F, 300);
+    Structure other = Silicon();
+    other.Cell.Lengths = {4.6F, 4.6F, 4.6F};
+    AddStructurePhase(model, other, 3);
+    Structure missed = Silicon();
+    missed.Cell.Lengths = {3.9F, 3.9F, 3.9F};
+    AddStructurePhase(model, missed, 12);
+    WPFData counts = test::PatternOf(model, {});
+    test::AddNoise(counts);
+    WPFData perSecond = counts;
+    for (double& y : perSecond.Counts)
+        y /= 50;
+    perSecond.CountingTime = 50;
+
+    auto refine = [](double scale, const WPFData& data) {
+        WPFModel start = SiliconModel(5.4315F, 0, 250 * float(scale));
+        SetParam(start.Global.BackCoef[0], 70 * float(scale));
+        SetParam(start.Global.BackCoef[1], -20 * float(scale));
+        for (int c = 0; c <= 2; ++c)
+            Flag(start.Global.BackCoef[c], start.Global.BackCoef[c].Value, 1);
+        start.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
+        Flag(start.Global.GlobalParam[ZeroOffset], 0, 2);
+        Flag(start.Phases[0].Rec.CellLengths[0], 5.4315F, 2);
+        // A phase that joins the refinement without a scale: its start is taken from its strongest peak.
+        Structure weak = Silicon();
+        weak.Cell.Lengths = {4.6F, 4.6F, 4.6F};
+        AddStructurePhase(start, weak, 0).Rec.PhaseParam[ScaleFactor].Flag = true;
+        return RefineWholePattern(start, data, {});
+    };
+    const WPFResult a = refine(1, counts);
+    const WPFResult b = refine(1.0 / 50, perSecond);
+    ASSERT_FALSE(a.Doubts.isEmpty());
+    EXPECT_EQ(b.Doubts, a.Doubts);
+    EXPECT_EQ(b.Warnings, a.Warnings);
+    EXPECT_EQ(b.End, a.End);
+    EXPECT_NEAR(b.Pattern.Agreement.ExpectedR, a.Pattern.Agreement.ExpectedR, 1e-4);
+    EXPECT_NEAR(b.Pattern.Agreement.Excess, a.Pattern.Agreement.Excess, 1e-4);
+    EXPECT_EQ(b.Pattern.Agreement.Standing, a.Pattern.Agreement.Standing);
+    EXPECT_NEAR(b.GoodnessOfFit, a.GoodnessOfFit, 1e-3 * a.GoodnessOfFit);
+    const WPFPhaseRec& pa = a.Model.Phases[0].Rec;
+    const WPFPhaseRec& pb = b.Model.Phases[0].Rec;
+    EXPECT_NEAR(pb.CellLengths[0].Value, pa.CellLengths[0].Value, 1e-5);
+    EXPECT_NEAR(pb.CellLengths[0].Variance, pa.CellLengths[0].Variance, 1e-3 * pa.CellLengths[0].Variance);
+    EXPECT_NEAR(pb.PhaseParam[ScaleFactor].Value * 50 / pa.PhaseParam[ScaleFactor].Value, 1, 1e-4);
+    EXPECT_NEAR(pb.WtFraction, pa.WtFraction, 1e-4);
+
+    // A pattern read as counts per second takes the count time of its steps.
+    CurrentScan = {};
+    CurrentScan.DwellTime = 50;
+    CountsPerSecond = true;
+    EXPECT_EQ(CurrentWPFData().CountingTime, 50);
+    CountsPerSecond = false;
+    EXPECT_EQ(CurrentWPFData().CountingTime, 1);
+    CurrentScan = {};
 }
 
 /// The silicon model's pattern set-up without its phase, for a phase of the test's own.

@@ -11,17 +11,13 @@
 #include <cmath>
 
 namespace kelo {
-namespace {
 
-/// The seconds by which an intensity is multiplied to give counted photons.
 double CountingTime()
 {
     if (!CountsPerSecond || CurrentScan.DwellTime == 0)
         return 1;
     return CurrentScan.SecondsPerStep();
 }
-
-} // namespace
 
 const Pattern& ScanOfPeak(const PeakRec& peak)
 {

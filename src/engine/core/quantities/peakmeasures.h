@@ -38,6 +38,10 @@ int ReportedHeight(const PeakRec& peak);
 /// The area or the height, whichever intensities go by.
 float PeakAreaOf(const PeakRec& peak);
 
+/// The seconds by which an intensity of the current pattern is multiplied to give counted photons: 1 for counts, the
+/// count time of a step for counts per second.
+double CountingTime();
+
 /// The peak-to-noise ratio by counting statistics: the net height over twice the standard deviation of the height.
 float CountESD(int height, int background);
 
