@@ -35,14 +35,15 @@ namespace swapsteps {
 
 /// The file that a save replaces. An existing file keeps the spelling of its extension, so that no SAMPLE.pks grows
 /// beside SAMPLE.PKS. A link is followed to the file that it names; what is not a plain file (a device, a pipe, a
-/// folder, a link to nothing) is never replaced.
-QString TargetOf(const QString& path, Spelling spelling = Spelling::AsOnDisk)
+/// folder, a link to nothing) is never replaced. With Links::Refuse a link is never followed: the file takes the place
+/// of the link itself.
+QString TargetOf(const QString& path, Spelling spelling = Spelling::AsOnDisk, Links links = Links::Follow)
 {
     const QString existing = HasWildcards(FilePart(path)) || spelling == Spelling::AsGiven ? QString() : FindFile(path);
     const QString target =
         !existing.isEmpty() && BaseName(existing) == BaseName(path) ? existing : ForwardSlashes(path);
     const QFileInfo info(target);
-    if (!info.isSymLink() && !info.exists())
+    if ((!info.isSymLink() && !info.exists()) || (links == Links::Refuse && info.isSymLink()))
         return target;
     if (!info.isFile())
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, path));
@@ -494,9 +495,9 @@ FileSwap::~FileSwap()
     }
 }
 
-void FileSwap::Add(const QString& path, QByteArrayView bytes, Spelling spelling)
+void FileSwap::Add(const QString& path, QByteArrayView bytes, Spelling spelling, Links links)
 {
-    QFile staged(StageEmpty(path, spelling));
+    QFile staged(StageEmpty(path, spelling, links));
     if (!staged.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         ThrowWriteError(staged, path);
     WriteAll(staged, bytes, path);
@@ -567,9 +568,9 @@ QString FileSwap::Stage(const QString& path, Spelling spelling)
     return staged;
 }
 
-QString FileSwap::StageEmpty(const QString& path, Spelling spelling)
+QString FileSwap::StageEmpty(const QString& path, Spelling spelling, Links links)
 {
-    const QString target = TargetOf(path, spelling);
+    const QString target = TargetOf(path, spelling, links);
     QFile staged(EnterStaged(target));
     Step();
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -578,11 +579,11 @@ QString FileSwap::StageEmpty(const QString& path, Spelling spelling)
     return staged.fileName();
 }
 
-void FileSwap::AddCopyOf(const QString& path, const QString& source, Spelling spelling)
+void FileSwap::AddCopyOf(const QString& path, const QString& source, Spelling spelling, Links links)
 {
     if (!QFileInfo(source).isFile())
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, source));
-    const QString target = TargetOf(path, spelling);
+    const QString target = TargetOf(path, spelling, links);
     // A second name takes no lock, which would hold a handle for each of the thousands of files that may move
     // together; the journal names it, and no leftover that is a second name is removed while the first stays.
     const QString staged = EnterStaged(target);
@@ -590,12 +591,13 @@ void FileSwap::AddCopyOf(const QString& path, const QString& source, Spelling sp
     if (Link(source, staged))
         return;
     m_entries.pop_back();
-    Add(target, ReadBytes(source), Spelling::AsGiven);
+    Add(target, ReadBytes(source), Spelling::AsGiven, links);
 }
 
 void FileSwap::Remove(const QString& path)
 {
-    Enter({TargetOf(path), {}, {}});
+    // The name goes: a link goes itself, never the file that it names.
+    Enter({TargetOf(path, Spelling::AsOnDisk, Links::Refuse), {}, {}});
 }
 
 void FileSwap::MoveFolder(const QString& from, const QString& to)

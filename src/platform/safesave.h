@@ -62,16 +62,19 @@ public:
     FileSwap& operator=(const FileSwap&) = delete;
     ~FileSwap();
 
-    void Add(const QString& path, QByteArrayView bytes, Spelling spelling = Spelling::AsOnDisk);
+    /// With Links::Refuse a link in the place of `path` is replaced itself, and what it names is left as it is.
+    void Add(const QString& path, QByteArrayView bytes, Spelling spelling = Spelling::AsOnDisk,
+             Links links = Links::Follow);
 
     /// For a file too large to build in memory: the name of an empty file to fill in place of `path`.
     QString Stage(const QString& path, Spelling spelling = Spelling::AsOnDisk);
 
     /// The new set's `path` holds what `source` holds now: a second name of that file where the file system allows,
     /// else a copy. With Remove of the source, a file is moved, or several are swapped, together with the set.
-    void AddCopyOf(const QString& path, const QString& source, Spelling spelling = Spelling::AsOnDisk);
+    void AddCopyOf(const QString& path, const QString& source, Spelling spelling = Spelling::AsOnDisk,
+                   Links links = Links::Follow);
 
-    /// The new set has no such file.
+    /// The new set has no such file: a link of that name goes itself, never the file that it names.
     void Remove(const QString& path);
 
     /// The folder `from`, directly within the folder of the swap's first file, takes the name `to` beside it when
@@ -115,7 +118,7 @@ private:
     /// A name of the program's own beside the target, entered and journalled before anything takes it.
     QString EnterStaged(const QString& target);
     /// An empty staged file for the target, open to no one yet.
-    QString StageEmpty(const QString& path, Spelling spelling);
+    QString StageEmpty(const QString& path, Spelling spelling, Links links = Links::Follow);
     /// Keeps a staged file from being taken for a leftover of a killed save while this one runs.
     void Lock(const QString& staged);
     static void Place(Entry& entry);

@@ -371,6 +371,33 @@ TEST(SafeSave, ALinkIsFollowedToAFileAndNothingElseIsReplaced)
     EXPECT_FALSE(QFileInfo::exists(Scratch("nothing")));
 }
 
+TEST(FileSwap, ARemovedLinkGoesItselfAndOneNotFollowedIsReplacedItself)
+{
+    // What the links name, among them another file of the set's own folder, stays as it was.
+    const QString named = WriteScratch("named.dat", "named");
+    const QString other = WriteScratch("other.dat", "other");
+    ASSERT_TRUE(QFile::link(named, Scratch("removed.dat")));
+    ASSERT_TRUE(QFile::link(other, Scratch("replaced.dat")));
+    ASSERT_TRUE(QFile::link(other, Scratch("copied.dat")));
+    const QString source = WriteScratch("source.dat", "source");
+    {
+        FileSwap swap;
+        swap.Remove(Scratch("removed.dat"));
+        swap.Add(Scratch("replaced.dat"), "new", Spelling::AsGiven, Links::Refuse);
+        swap.AddCopyOf(Scratch("copied.dat"), source, Spelling::AsGiven, Links::Refuse);
+        swap.Commit();
+    }
+    EXPECT_FALSE(QFileInfo(Scratch("removed.dat")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(Scratch("removed.dat")));
+    for (const char* name : {"replaced.dat", "copied.dat"})
+        EXPECT_FALSE(QFileInfo(Scratch(name)).isSymLink()) << name;
+    EXPECT_EQ(BytesOf(Scratch("replaced.dat")), "new");
+    EXPECT_EQ(BytesOf(Scratch("copied.dat")), "source");
+    EXPECT_EQ(BytesOf(named), "named");
+    EXPECT_EQ(BytesOf(other), "other");
+    EXPECT_EQ(BytesOf(source), "source");
+}
+
 TEST(FileSwap, WhatAKilledSaveLeftIsRemovedByALaterRunUnlessASaveHoldsIt)
 {
     const auto own = [] { return FilePart(OwnStagingName(Scratch())); };

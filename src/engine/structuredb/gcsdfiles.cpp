@@ -66,6 +66,13 @@ std::array<QString, 4> GcsdPartPaths(const QString& gcsdPath)
     return paths;
 }
 
+void RefuseLinkedParts(const QString& gcsdPath)
+{
+    for (const QString& part : GcsdPartPaths(gcsdPath))
+        if (QFileInfo(part).isSymLink())
+            throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, part));
+}
+
 void ThrowInvalidGcsd(const QString& gcsdPath)
 {
     throw Error(ErrorNumber::BadFileFormat,
@@ -111,6 +118,7 @@ QString ReadGcsdNotice(const QString& gcsdPath)
 void SaveGcsdNotice(const QString& gcsdPath, const QString& notice)
 {
     const GcsdLock lock(gcsdPath);
+    RefuseLinkedParts(gcsdPath);
     if (!ReadGcsdCounts(gcsdPath))
         ThrowInvalidGcsd(gcsdPath);
     const QString kept = notice.trimmed().left(NoticeLength);

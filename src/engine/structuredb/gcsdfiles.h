@@ -18,6 +18,9 @@ inline constexpr std::array GcsdAllParts{GcsdPart::Directory, GcsdPart::Atoms, G
 QString GcsdPartPath(const QString& gcsdPath, GcsdPart part);
 /// The paths of the four parts, in the order of `GcsdAllParts`.
 std::array<QString, 4> GcsdPartPaths(const QString& gcsdPath);
+/// Refuses a change of a database whose part is a link, where the change would write through it into the file that it
+/// names: another database's part, or a file of no database. Throws Error.
+void RefuseLinkedParts(const QString& gcsdPath);
 /// Throws the Error that says the directory part is no database's.
 [[noreturn]] void ThrowInvalidGcsd(const QString& gcsdPath);
 

@@ -195,7 +195,8 @@ QString StageStructFile(FileSwap& swap, const QString& gcsdPath, int number, Str
     structure.Reference = texts.Source;
     structure.Notes = texts.Note;
     structure.Header.GcsNumber = number;
-    swap.Add(target, EncodeText(JoinLines(CsfLines(structure))), Spelling::AsGiven);
+    // A link in the place of a structure file goes as the file would: what it names is no file of the database.
+    swap.Add(target, EncodeText(JoinLines(CsfLines(structure))), Spelling::AsGiven, Links::Refuse);
     for (const QString& name : old)
         if (folder + name != target)
             swap.Remove(folder + name);
@@ -285,7 +286,7 @@ void MoveStructFiles(FileSwap& swap, const StructFolder& folder, const std::vect
     QSet<QString> taken;
     for (const auto& [from, to] : moves) {
         const QString target = folder.Spelled(to);
-        swap.AddCopyOf(target, from, Spelling::AsGiven);
+        swap.AddCopyOf(target, from, Spelling::AsGiven, Links::Refuse);
         taken << target;
     }
     for (const StructFileMove& move : moves)
@@ -401,6 +402,7 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
         return {GcsdAddOutcome::Unkept, 0, 0, told};
     }
     const GcsdLock lock(gcsdPath);
+    RefuseLinkedParts(gcsdPath);
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
     if (!replace && counts.RecordCount >= MostUserRecords)
         return {GcsdAddOutcome::Full};
@@ -493,6 +495,7 @@ void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records,
                        const std::vector<int>& listedNumbers)
 {
     const GcsdLock lock(gcsdPath);
+    RefuseLinkedParts(gcsdPath);
     std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     CheckListed(gcsdPath, entries, records, listedNumbers);
     std::vector<std::pair<int, GcsdEntry>> changed;
@@ -507,6 +510,7 @@ void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records,
 void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted, std::optional<int> listedNumber)
 {
     const GcsdLock lock(gcsdPath);
+    RefuseLinkedParts(gcsdPath);
     std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     CheckListed(gcsdPath, entries, {record}, listedNumber ? std::vector{*listedNumber} : std::vector<int>{});
     GcsdEntry& entry = entries[std::size_t(record - 1)];
@@ -520,6 +524,7 @@ void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int 
                   const std::vector<int>& listedNumbers)
 {
     const GcsdLock lock(gcsdPath);
+    RefuseLinkedParts(gcsdPath);
     const std::vector<StoredRecord> all = ReadAll(gcsdPath);
     std::vector<GcsdEntry> entries;
     for (const StoredRecord& stored : all)
@@ -579,6 +584,7 @@ bool GcsdDiskTooFull(const QString& gcsdPath, int factor)
 int CompactGcsd(const QString& gcsdPath)
 {
     const GcsdLock lock(gcsdPath);
+    RefuseLinkedParts(gcsdPath);
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
     // Every record that can be read is kept, so that a damaged database can be saved; one that cannot is left out,
     // with its structure file where it is. A record marked deleted goes whether its blocks can be read or not.

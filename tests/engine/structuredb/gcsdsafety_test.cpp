@@ -1298,6 +1298,81 @@ TEST_F(GcsdSafety, AStructureThatItsRecordWouldReadAsDamagedIsNeitherAddedNorWri
     EXPECT_EQ(CompactGcsd(path), 3);
 }
 
+TEST_F(GcsdSafety, ALinkPlantedInPlaceOfAPartOrAStructureFileChangesNothingThatItNames)
+{
+    // Another database of the folder and a file elsewhere, which links in the places of names of a database name.
+    const QString other = Filled("named.csd", 2);
+    const QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + "/outside.txt";
+    SaveBytes(outside, "a file of the user's");
+    const auto otherBefore = Contents(other);
+    const auto untouched = [&] {
+        EXPECT_TRUE(Contents(other) == otherBefore);
+        EXPECT_EQ(ReadBytes(outside), "a file of the user's");
+    };
+    const QString path = Filled("linked.csd", 4);
+    const QString folder = CSDStructFolder(path);
+    const auto plant = [&](const QString& name, const QString& named) {
+        QFile::remove(folder + name);
+        ASSERT_TRUE(QFile::link(named, folder + name));
+    };
+    const auto fileOf = [&](int number) { return ListFiles(folder, CSDNumberLabel(path, number) + "_*").value(0); };
+
+    // A structure file that is a link goes as the file would, in a replacement under another name or the same one.
+    plant(fileOf(1), "../named.csd");
+    plant(fileOf(2), outside);
+    AddCSDPhase(path, Salt(6.1F), {"renamed", "Na Cl"}, 1);
+    AddCSDPhase(path, Salt(6.2F), {"salt 1", "Na Cl"}, 2);
+    untouched();
+    for (const int number : {1, 2}) {
+        EXPECT_EQ(ListFiles(folder, CSDNumberLabel(path, number) + "_*").size(), 1U);
+        EXPECT_FALSE(QFileInfo(folder + fileOf(number)).isSymLink());
+    }
+    // Renumbering moves a link itself, and a link at a new name is replaced; compaction retires a link itself.
+    plant(fileOf(3), "../named.csa");
+    plant(CSDNumberLabel(path, 101) + "_renamed - Na Cl.csf", "../named.csc");
+    MarkGcsdDeleted(path, 4, true);
+    plant(fileOf(4), "../named.csb");
+    RenumberGcsd(path, {1, 2, 3, 4}, 101);
+    untouched();
+    EXPECT_FALSE(QFileInfo(folder + fileOf(101)).isSymLink());
+    EXPECT_EQ(CompactGcsd(path), 3);
+    untouched();
+    EXPECT_EQ(ListFiles(folder, "*.del").size(), 1U);
+    EveryRecordHasItsFile(path);
+
+    // A part that is a link: the database is read, and no change writes through it.
+    const QString part = CSDPartPath(path, 2);
+    QFile::remove(part);
+    ASSERT_TRUE(QFile::link("named.csa", part));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"add",
+         [&] {
+             AddCSDPhase(path, Salt(7.0F), {"more", "Na Cl"});
+         }},
+        {"mark", [&] { MarkGcsdDeleted(path, 1, true); }},
+        {"categories", [&] { SetGcsdCategories(path, {1}, 3); }},
+        {"renumber",
+         [&] {
+             RenumberGcsd(path, {1, 2, 3}, 1);
+         }},
+        {"compact", [&] { CompactGcsd(path); }},
+        {"notice", [&] { SaveGcsdNotice(path, "a notice"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        try {
+            change();
+            ADD_FAILURE() << "changed";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("Not a regular file"));
+        }
+        untouched();
+        EXPECT_TRUE(QFileInfo(part).isSymLink());
+    }
+    EXPECT_EQ(ListGcsd(path).size(), 3U);
+}
+
 TEST_F(GcsdSafety, AnAnisotropicValueThatTheStructureFileDidNotWriteIsTold)
 {
     // Isotropic atoms of a structure of anisotropic values, which the structure file writes with their B.
