@@ -338,6 +338,149 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
     return Candidate{cell, score, lattice.Reduced};
 }
 
+/// The cell refined by least squares on the lines that the reflections of its group meet closely, with the zero offset
+/// where the wavelength is known and without one, each pass from the fit before; none where no fit is made.
+std::vector<std::pair<CellRec, double>> RefinedInGroup(const Search& s, const CellRec& start, double startZero)
+{
+    constexpr int Passes = 3;
+    constexpr double Spread = 3;    // times the median error, in parts of the window
+    constexpr double Closest = 0.1; // the least reach, in parts of the window
+    const std::size_t count = s.Q.size();
+    const bool seekZero = s.Request.Wavelength > 0 && !s.ZeroSlopes.empty() && int(count) >= s.Unknowns + 4;
+    std::vector<std::pair<CellRec, double>> fits;
+    for (const bool withZero : {true, false}) {
+        if (withZero && !seekZero)
+            continue;
+        CellRec cell = start;
+        double zero = withZero ? startZero : 0;
+        for (int pass = 0; pass < Passes; ++pass) {
+            const std::vector<LineRec> lines =
+                EvaluationLines(s, cell,
+                                {.HighDStar = std::sqrt(CorrectedQ(s, count - 1, zero) + s.Tolerance.back()),
+                                 .MaxIndex = EvaluationIndex,
+                                 .MaxLines = EvaluationCount});
+            std::vector<std::pair<double, Miller>> calc;
+            for (const LineRec& line : lines)
+                if (line.D > 0)
+                    calc.emplace_back(1 / Square(double(line.D)), line.Hkl());
+            std::ranges::sort(calc, {}, &std::pair<double, Miller>::first);
+            if (calc.empty())
+                break;
+            // The nearest reflection of each line within its window; a reflection goes to its nearest line alone.
+            std::vector<int> taken(count, -1);
+            std::vector<double> errors(count, 0);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double q = CorrectedQ(s, i, zero);
+                const auto at = std::ranges::lower_bound(calc, q, {}, &std::pair<double, Miller>::first);
+                std::size_t best = calc.size();
+                double off = s.Tolerance[i];
+                if (at != calc.end() && at->first - q < off) {
+                    off = at->first - q;
+                    best = std::size_t(at - calc.begin());
+                }
+                if (at != calc.begin() && q - std::prev(at)->first < off) {
+                    off = q - std::prev(at)->first;
+                    best = std::size_t(std::prev(at) - calc.begin());
+                }
+                if (best == calc.size())
+                    continue;
+                taken[i] = int(best);
+                errors[i] = off / s.Tolerance[i];
+            }
+            for (std::size_t i = 0; i + 1 < count; ++i)
+                for (std::size_t j = i + 1; j < count && taken[i] >= 0; ++j)
+                    if (taken[j] == taken[i]) {
+                        if (errors[j] < errors[i])
+                            taken[i] = -1;
+                        else
+                            taken[j] = -1;
+                    }
+            std::vector<double> within;
+            for (std::size_t i = 0; i < count; ++i)
+                if (taken[i] >= 0)
+                    within.push_back(errors[i]);
+            if (within.empty())
+                break;
+            std::ranges::nth_element(within, within.begin() + std::ptrdiff_t(within.size() / 2));
+            const double reach = std::min(1.0, std::max(Closest, Spread * within[within.size() / 2]));
+            const int terms = UnknownsOf(s.System);
+            const int n = terms + (withZero ? 1 : 0);
+            std::array<double, 49> normal{};
+            std::array<double, 7> right{};
+            int rows = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (taken[i] < 0 || errors[i] > reach)
+                    continue;
+                std::array<double, 7> x{};
+                FormRow(s.System, calc[std::size_t(taken[i])].second, x.data());
+                if (withZero)
+                    x[std::size_t(terms)] = s.ZeroSlopes[i];
+                const double weight = 1 / Square(s.Tolerance[i]);
+                // The observation is Q of the uncorrected angle; the zero term carries the correction.
+                const double observed = s.Q[i];
+                for (int r = 0; r < n; ++r) {
+                    right[std::size_t(r)] += weight * x[std::size_t(r)] * observed;
+                    for (int c = 0; c < n; ++c)
+                        normal[std::size_t(r * n + c)] += weight * x[std::size_t(r)] * x[std::size_t(c)];
+                }
+                ++rows;
+            }
+            if (rows < n + 1 || !SolveSmall(n, normal.data(), right.data()))
+                break;
+            const FormTerms form = ExpandForm(s.System, right.data());
+            if (form[0] <= 0 || form[1] <= 0 || form[2] <= 0)
+                break;
+            const double nextZero = withZero ? right[std::size_t(terms)] : zero;
+            if (std::abs(nextZero) > LargestZero)
+                break;
+            CellRec next = cell;
+            for (std::size_t k = 0; k < 3; ++k)
+                next.Lengths[k] = float(1 / std::sqrt(form[k]));
+            next.ZeroOffset = float(nextZero);
+            CalcVolume(next);
+            const bool same = next.Lengths == cell.Lengths && nextZero == zero;
+            cell = next;
+            zero = nextZero;
+            if (same)
+                break;
+        }
+        if (cell.Lengths != start.Lengths || zero != startZero)
+            fits.emplace_back(cell, zero);
+    }
+    return fits;
+}
+
+/// The candidate as EvaluateCell gives it, or the cell refined in its group where that meets the lines far better: the
+/// lattice was refined as a primitive one, and where lines of something else lie within the windows of reflections
+/// that the group forbids, they pull it and its zero offset off the group's own lines, which it then meets loosely.
+/// Refined on those lines it meets them within their errors again, and its fm falls to a fraction of what it was; a
+/// cell of chance refined so gains a few fm, and gaining them it passed the right cells of laboratories' lists. So
+/// the refined cell is taken only where its fm is at most half the cell's as developed.
+std::optional<Candidate> EvaluateRefined(const Search& s, const CellRec& cell, const LatticeFit& lattice)
+{
+    constexpr int MendedFmShare = 2; // the refined cell's fm times this, at most the developed one's
+    std::optional<Candidate> best = EvaluateCell(s, cell, lattice);
+    if (!best || !s.ForeignShare || s.System != CrystalSystem::Orthorhombic)
+        return best;
+    for (const auto& [refined, zero] : RefinedInGroup(s, best->Cell, lattice.Zero)) {
+        LatticeFit moved = lattice;
+        moved.Zero = zero;
+        // A cell refined to the same lattice is the lattice as it was developed: only one drawn off is mended.
+        const std::optional<CellConstants> reduced = ReducedCell(ConstantsOf(refined));
+        if (!reduced || SameReducedCell(*reduced, best->Reduced, SameCell))
+            continue;
+        moved.Reduced = *reduced;
+        CellRec again = cell;
+        again.Lengths = refined.Lengths;
+        again.ZeroOffset = float(zero);
+        CalcVolume(again);
+        const std::optional<Candidate> candidate = EvaluateCell(s, again, moved);
+        if (candidate && MendedFmShare * candidate->Cell.Fom <= best->Cell.Fom)
+            best = candidate;
+    }
+    return best;
+}
+
 } // namespace
 
 /// The lattice as a cell of the control record's space group, when its reflections explain the lines.
@@ -346,7 +489,7 @@ std::optional<Candidate> Evaluate(const Search& s, const LatticeFit& lattice)
     CellRec cell = CellOf(s, {lattice.Form, lattice.Zero});
     const bool anyCondition = std::ranges::any_of(s.Control.ReflConditions, [](int c) { return c != 0; });
     if (s.System != CrystalSystem::Orthorhombic || !anyCondition)
-        return EvaluateCell(s, cell, lattice);
+        return EvaluateRefined(s, cell, lattice);
     // The conditions of an orthorhombic group tie its axes to the lattice's, and a lattice is found in one order of
     // its axes, whichever its lines were indexed in: each order that the conditions tell apart is tried, and the one
     // of the lowest fm kept.
@@ -356,7 +499,7 @@ std::optional<Candidate> Evaluate(const Search& s, const LatticeFit& lattice)
         for (std::size_t i = 0; i < 3; ++i)
             cell.Lengths[i] = edges[std::size_t(order[i])];
         CalcVolume(cell);
-        const std::optional<Candidate> candidate = EvaluateCell(s, cell, lattice);
+        const std::optional<Candidate> candidate = EvaluateRefined(s, cell, lattice);
         if (candidate && (!best || candidate->Cell.Fom < best->Cell.Fom ||
                           (candidate->Cell.Fom == best->Cell.Fom && candidate->Score > best->Score)))
             best = candidate;

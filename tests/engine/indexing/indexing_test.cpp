@@ -3273,6 +3273,23 @@ TEST(IndexingPeakLists, AnOrthorhombicListIsNotSearchedAgainWithoutTheLinesThatI
     EXPECT_LE(rank, 3);
 }
 
+TEST(IndexingPeakLists, AnOrthorhombicCellPulledByLinesOfSomethingElseIsRefinedOnTheLinesOfItsGroup)
+{
+    // A card's list of an A-centred orthorhombic cell of 4.39, 11.585 and 4.12 angstroms read 0.04 degree low, five of
+    // its 20 lines misread. The search builds the lattice, but the misread lines within the windows of reflections
+    // that the group forbids draw it off, to a c of 11.75 with a zero offset of 0.18 degree and an fm of 31 to 36 in
+    // the groups that hold it; refined on the lines that the reflections of its group meet closely, the cell comes
+    // first.
+    UseListLines({{15.233F, 16}, {18.895F, 10}, {22.851F, 9},  {25.401F, 75}, {30.682F, 100},
+                  {30.797F, 2},  {31.690F, 77}, {36.887F, 9},  {37.107F, 30}, {37.866F, 19},
+                  {38.445F, 16}, {40.716F, 1},  {41.035F, 37}, {42.942F, 12}, {43.881F, 30},
+                  {44.045F, 3},  {44.806F, 4},  {46.714F, 2},  {46.984F, 23}, {47.498F, 3}});
+    IndexListAlone(3);
+    const int rank = LatticeRankOf("Amm2 (38)", {4.39, 11.585, 4.12, 90, 90, 90});
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+}
+
 TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
 {
     // The short axis a puts the first 13 lines into the zone 0kl; thirty lines hold enough of the others. Of twenty
