@@ -177,6 +177,25 @@ LabelledFiles& KnownStructFiles()
     return known;
 }
 
+/// Makes every line end of the texts a line feed, which the structure file writes as a break of its text's lines, as a
+/// multi-line note has it; puts "?" in the place of each other control character but the tab, which would end a line
+/// of that file or the text that the part keeps, and returns their codes ("U+0000"), blank-separated, to be told.
+QString MarkControlCharacters(GcsdTexts& texts)
+{
+    QStringList codes;
+    for (QString* text : {&texts.PhaseId, &texts.Formula, &texts.Source, &texts.Note}) {
+        text->replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        for (QChar& c : *text)
+            if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\t') {
+                if (const QString code = QString("U+%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
+                    !codes.contains(code))
+                    codes << code;
+                c = u'?';
+            }
+    }
+    return codes.join(u' ');
+}
+
 /// Stages the structure file of a number in the swap, in place of every file of its label.
 QString StageStructFile(FileSwap& swap, const QString& gcsdPath, int number, Structure structure,
                         const GcsdTexts& texts, bool newNumber)
@@ -389,6 +408,7 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
                           int categories)
 {
     texts.Formula = PlainText(texts.Formula);
+    const QString controls = MarkControlCharacters(texts);
     if (texts.PhaseId.trimmed().isEmpty())
         texts.PhaseId = texts.Formula;
     if (texts.PhaseId.trimmed().isEmpty())
@@ -483,7 +503,9 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     QString labels;
     for (const AtomRec& atom : structure.Atoms.Items())
         labels += stored.value(atom.Label.trimmed());
-    if (const QString unheld = CharactersNotHeld({texts.PhaseId, texts.Formula, texts.Source, texts.Note, labels});
+    if (const QString unheld =
+            (CharactersNotHeld({texts.PhaseId, texts.Formula, texts.Source, texts.Note, labels}) + u' ' + controls)
+                .trimmed();
         !unheld.isEmpty())
         AnnounceGcsdEvent(gcsdPath, ResTextSub(replace ? Str::ReplacedWithMarks : Str::AddedWithMarks,
                                                CSDNumberLabel(gcsdPath, result.Number),

@@ -1373,6 +1373,46 @@ TEST_F(GcsdSafety, ALinkPlantedInPlaceOfAPartOrAStructureFileChangesNothingThatI
     EXPECT_EQ(ListGcsd(path).size(), 3U);
 }
 
+TEST_F(GcsdSafety, TextsWithLineEndsOrControlCharactersOpenAgainAsTheyWereStoredAndAreTold)
+{
+    // A carriage return ended a line of the structure file, and a NUL the text that the part keeps: the record read
+    // back as another name and said that the database may be damaged. Line ends become line feeds, as a note of lines
+    // keeps them; other control characters but the tab are stored as "?" and told.
+    const QString path = CsdFile("controls.csd");
+    CreateGcsd(path, 1);
+    struct Case {
+        GcsdTexts Given;
+        GcsdTexts Stored;
+        const char* Told; // nothing told when empty
+    };
+    const std::vector<Case> cases{
+        {{"salt\rtwo", "Na Cl", "a\r\nsource", "a note\r\nof lines\rthree"},
+         {"salt\ntwo", "Na Cl", "a\nsource", "a note\nof lines\nthree"},
+         ""},
+        {{QString("salt") + QChar(0) + "x", "Na\x01 Cl", "src", "tab\tkept"},
+         {"salt?x", "Na? Cl", "src", "tab\tkept"},
+         "U+0000 U+0001"},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.Stored.PhaseId.toStdString());
+        User().Statuses.clear();
+        ASSERT_EQ(AddCSDPhase(path, Salt(5.0F + float(k)), c.Given).Outcome, GcsdAddOutcome::Added);
+        const GcsdEntry entry = ReadGcsdDirectory(path).back();
+        const GcsdRecord record = ReadGcsdStructure(path, entry);
+        EXPECT_EQ(record.Texts, c.Stored);
+        EXPECT_EQ(StructFileDisagreement(path, entry, record), std::nullopt);
+        const QString told = User().Statuses.filter("Which a Structure Database Cannot Hold").join('|');
+        if (*c.Told)
+            EXPECT_THAT(told.toStdString(), testing::HasSubstr(c.Told));
+        else
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+    }
+    // Added again as given, each is the structure already there.
+    for (std::size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(AddCSDPhase(path, Salt(5.0F + float(k)), cases[k].Given).Outcome, GcsdAddOutcome::Duplicate);
+}
+
 TEST_F(GcsdSafety, AnAnisotropicValueThatTheStructureFileDidNotWriteIsTold)
 {
     // Isotropic atoms of a structure of anisotropic values, which the structure file writes with their B.
