@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/fitresidual.h"
 #include "engine/model/anodes.h"
@@ -80,7 +81,8 @@ int BackgroundAt(int group, float twoTheta)
 
 FitData CurrentFitData()
 {
-    return {CurrentScan.StartAngle, CurrentScan.StepSize, WorkCounts, BackgroundCurve, DoubletOf(CurrentAnode())};
+    return {CurrentScan.StartAngle, CurrentScan.StepSize,      WorkCounts,
+            BackgroundCurve,        DoubletOf(CurrentAnode()), CountingTime()};
 }
 
 std::span<FitProfileRec> ScanProfiles(int scan)

@@ -59,7 +59,7 @@ MissedSignal MissedCounts(const FitSetupRec& setup, std::span<const FitProfileRe
             window.Add(ProfileCurve(profile, window.Ka2()), pattern);
     MissedSignal missed;
     for (std::size_t i = 0; i < window.Size(); ++i)
-        missed.Add(window.Count(i), pattern[i], background[i], window.Variance(i), window.Count(i));
+        missed.Add(window.Count(i), pattern[i], background[i], window.Variance(i), window.CountingVariance(i));
     return missed;
 }
 

@@ -20,6 +20,9 @@ struct FitData {
     std::span<const int> Counts;     // starts with point 1
     std::span<const int> Background; // likewise; used when no background terms are refined; may be empty
     Doublet Anode;
+    /// The seconds by which a count is multiplied to give counted photons: 1 for counts, the count time of a step
+    /// for counts per second.
+    double CountingTime = 1;
 };
 
 /// Indices Begin <= i < End.
@@ -42,6 +45,8 @@ public:
     std::size_t Offset() const { return m_offset; } // index in the scan of the first point
     double Angle(std::size_t i) const { return m_data.StartAngle + double(i) * m_data.StepSize; }
     double Count(std::size_t i) const { return m_data.Counts[i]; }
+    /// The variance that counting gives the count, in the squared units of the counts.
+    double CountingVariance(std::size_t i) const { return Count(i) / m_data.CountingTime; }
     double FixedBackground(std::size_t i) const { return i < m_data.Background.size() ? m_data.Background[i] : 0; }
     /// The count itself, but no less than the root of the largest, so that empty channels do not rule the fit.
     double Variance(std::size_t i) const { return std::max(Count(i), m_leastVariance); }

@@ -17,6 +17,7 @@
 #include "fitfixture.h"
 #include "numlib/fit/fitbackground.h"
 #include "numlib/fit/mrqfit.h"
+#include "platform/convert.h"
 
 #include <QScopedValueRollback>
 
@@ -400,6 +401,27 @@ TEST(FitDoubts, AFitFarWorseThanItsCountsAllowSaysSo)
             EXPECT_THAT(LastStatus(), MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9.]+%>")) << c.What;
         }
     }
+}
+
+TEST(FitDoubts, CountsPerSecondAreDoubtedAsTheCountsThatTheirCountTimeGives)
+{
+    // A line left without a profile, in counts per second of 20 s steps.
+    Pattern scan = DoubletScan(60, 76, {{68.15, 3000}, {68.62, 600}});
+    for (int& count : scan.Counts)
+        count = ToInt(count / 20.0);
+    scan.DwellTime = 20;
+    scan.UpdateExtent();
+    for (const bool perSecond : {true, false}) {
+        EraseFits();
+        InstallPattern(scan);
+        Ka2Present = true;
+        CountsPerSecond = perSecond;
+        StartAt(66.5F, 70.5F, {68.14F});
+        ASSERT_EQ(FitProfiles(), FitStatus::Done);
+        // Taken for counts, they would leave the line within their noise.
+        EXPECT_EQ(ProfileFitDoubts().filter(" of the Net Counts ").size(), perSecond ? 1 : 0) << perSecond;
+    }
+    CountsPerSecond = false;
 }
 
 TEST(FitDoubts, AFitOfTheWholePatternEndsWithThoseOfItsWindows)
