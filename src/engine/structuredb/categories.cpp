@@ -2,6 +2,8 @@
 
 #include "engine/core/settings/databasepaths.h"
 #include "engine/structuredb/strings.h"
+#include "platform/encoding.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/textfile.h"
@@ -17,8 +19,17 @@ QString CategoryFile()
 
 std::vector<StructureCategory> ReadCategories(const QString& path)
 {
+    // Fifteen names take a few hundred bytes: a file grown beyond a megabyte, as a copy gone wrong leaves it, is read
+    // in its first one, where it took gigabytes of memory and seconds each time the window opened.
+    constexpr qint64 MostBytes = 1 << 20;
     std::vector<StructureCategory> categories;
-    const QStringList lines = ReadLinesIfAny(path);
+    QStringList lines;
+    try {
+        if (FileExists(path))
+            lines = SplitLines(DecodeText(ReadBytes(path, MostBytes)));
+    } catch (const Error&) {
+        return categories;
+    }
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         // The range is seen before the number is rounded, which a number beyond a whole one's would wrap.

@@ -18,7 +18,7 @@ struct StructureCategory {
 QString CategoryFile();
 
 /// The lines after the title that have an ID of 1 to 15, a separator ("=", else ":", else a blank) and a name, in
-/// file order. None when the file is missing or cannot be read.
+/// file order, of its first megabyte. None when the file is missing or cannot be read.
 std::vector<StructureCategory> ReadCategories(const QString& path);
 
 /// Writes the title and the five categories of a new file. Throws Error.

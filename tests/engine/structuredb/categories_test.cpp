@@ -6,10 +6,27 @@
 #include "platform/error.h"
 #include "platform/textfile.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
+
+TEST(StructureCategories, AFileGrownFarBeyondItsNamesIsReadInItsFirstMegabyte)
+{
+    // Its categories, then gigabytes of zeros, as a copy gone wrong leaves a file: a read of it whole took gigabytes
+    // of memory each time the window opened.
+    const QString path = CsdFile("grown.tab");
+    SaveLines(path, {"title", "1 = A", "2 = B"});
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(qint64(3) << 30));
+    }
+    const std::vector<StructureCategory> categories = ReadCategories(path);
+    ASSERT_EQ(categories.size(), 2U);
+    EXPECT_EQ(categories[1].Name, "B");
+}
 
 TEST(StructureCategories, ReadsTheLinesThatNameACategoryOfOneToFifteen)
 {
