@@ -6,6 +6,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
+#include "engine/model/scans.h"
 #include "engine/model/swappedout.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/calibration/calibration.h"
@@ -19,6 +20,7 @@
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/undocopy.h"
 #include "numlib/signal/kalpha2.h"
+#include "platform/convert.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/shareddata.h"
@@ -166,20 +168,55 @@ TEST(PeakSearch, CountsMultipliedAfterCountingGiveTheSamePeaks)
                                       {44, 1500, 0.12}, {44.25, 600, 0.12}, {52, 60, 0.12}};
     for (const unsigned seed : {1U, 2U, 3U}) {
         const Pattern counted = CountedScan(lines, seed);
-        EXPECT_EQ(CountScaleOf(counted.Counts), 1) << seed;
+        EXPECT_EQ(CountScaleOf(counted.Counts, 1), 1) << seed;
         PeakHeaderRec header;
         const std::vector<PeakRec> found = PeakSearch(header, counted);
         for (const int factor : {4, 25}) {
             Pattern multiplied = counted;
             for (int& count : multiplied.Counts)
                 count *= factor;
-            EXPECT_NEAR(CountScaleOf(multiplied.Counts), factor, 0.15 * factor) << seed;
+            EXPECT_NEAR(CountScaleOf(multiplied.Counts, 1), factor, 0.15 * factor) << seed;
             PeakHeaderRec again;
             const std::vector<PeakRec> peaks = PeakSearch(again, multiplied);
             ASSERT_EQ(peaks.size(), found.size()) << seed << " x" << factor;
             for (std::size_t i = 0; i < peaks.size(); ++i)
                 EXPECT_NEAR(peaks[i].TwoTheta, found[i].TwoTheta, 0.002) << seed << " x" << factor;
         }
+    }
+}
+
+TEST(PeakSearch, CountsPerSecondGiveThePeaksOfTheirCounts)
+{
+    const std::vector<Gaussian> lines{{25, 3000, 0.12}, {31, 400, 0.12},    {38, 120, 0.12},
+                                      {44, 1500, 0.12}, {44.25, 600, 0.12}, {52, 60, 0.12}};
+    const auto linesFound = [&lines](const std::vector<PeakRec>& peaks) {
+        std::vector<double> found;
+        for (const Gaussian& line : lines)
+            if (std::ranges::any_of(peaks,
+                                    [&](const PeakRec& p) { return std::abs(p.TwoTheta - line.TwoTheta) < 0.02; }))
+                found.push_back(line.TwoTheta);
+        return found;
+    };
+    const QScopedValueRollback perSecond(CountsPerSecond);
+    for (const unsigned seed : {1U, 2U, 3U}) {
+        const Pattern counted = CountedScan(lines, seed);
+        PeakHeaderRec header;
+        CountsPerSecond = false;
+        const std::vector<double> found = linesFound(PeakSearch(header, counted));
+        ASSERT_GE(found.size(), 4U) << seed;
+        // Counted for 10 s a step, read as whole counts per second.
+        Pattern rates = counted;
+        rates.DwellTime = 10;
+        for (int& count : rates.Counts)
+            count = ToInt(count / 10.0);
+        CountsPerSecond = true;
+        EXPECT_NEAR(CountScaleOf(rates.Counts, 10), 0.1, 0.015) << seed;
+        PeakHeaderRec again;
+        EXPECT_EQ(linesFound(PeakSearch(again, rates)), found) << seed;
+        // Taken for counts, the weak lines would sink into their noise.
+        CountsPerSecond = false;
+        PeakHeaderRec asCounts;
+        EXPECT_LT(linesFound(PeakSearch(asCounts, rates)).size(), found.size()) << seed;
     }
 }
 

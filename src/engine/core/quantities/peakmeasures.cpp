@@ -12,11 +12,16 @@
 
 namespace kelo {
 
+double CountingTime(const PatternRec& scan)
+{
+    if (!CountsPerSecond || scan.DwellTime == 0)
+        return 1;
+    return scan.SecondsPerStep();
+}
+
 double CountingTime()
 {
-    if (!CountsPerSecond || CurrentScan.DwellTime == 0)
-        return 1;
-    return CurrentScan.SecondsPerStep();
+    return CountingTime(CurrentScan);
 }
 
 const Pattern& ScanOfPeak(const PeakRec& peak)

@@ -41,6 +41,8 @@ float PeakAreaOf(const PeakRec& peak);
 /// The seconds by which an intensity of the current pattern is multiplied to give counted photons: 1 for counts, the
 /// count time of a step for counts per second.
 double CountingTime();
+/// The same of a loaded scan, which takes the unit of the current pattern: the count time of its own steps.
+double CountingTime(const PatternRec& scan);
 
 /// The peak-to-noise ratio by counting statistics: the net height over twice the standard deviation of the height.
 float CountESD(int height, int background);

@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/quantities/functions.h"
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/model/scans.h"
 #include "engine/model/swappedout.h"
 #include "engine/processing/background/backgroundsampling.h"
@@ -201,7 +202,7 @@ std::optional<std::pair<float, float>> CurveAboveCounts(const Pattern& scan, std
     constexpr int Averaged = 2 * HalfWidth + 1;
     constexpr double Deviations = 2;
     const int count = std::min(scan.NumPoints(), CountOf(curve));
-    const double scale = CountScaleOf(scan.Counts);
+    const double scale = CountScaleOf(scan.Counts, CountingTime(scan));
     std::vector<double> sums(std::size_t(count) + 1);
     for (int i = 0; i < count; ++i)
         sums[std::size_t(i) + 1] = sums[std::size_t(i)] + scan.Counts[i];

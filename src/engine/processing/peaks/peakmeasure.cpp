@@ -115,7 +115,7 @@ void LimitFootLevels(PeakFoot& left, PeakFoot& right, float countScale)
         right.Level = left.Level;
 }
 
-float CountScaleOf(std::span<const int> counts)
+float CountScaleOf(std::span<const int> counts, double seconds)
 {
     // Where the counts are counted, the squared departure of a point from the mean of its two neighbours, divided by
     // 1.5 and by that mean, is a chi-square of one degree, whose median is 0.455.
@@ -130,11 +130,11 @@ float CountScaleOf(std::span<const int> counts)
             scatter.push_back((counts[i] - mean) * (counts[i] - mean) / Departure / mean);
     }
     if (scatter.empty())
-        return 1;
+        return float(1 / seconds);
     const auto middle = scatter.begin() + std::ptrdiff_t(scatter.size() / 2);
     std::ranges::nth_element(scatter, middle);
     const double scale = *middle / MedianOfChiSquare;
-    return scale > CountingAlone ? float(scale) : 1;
+    return scale * seconds > CountingAlone ? float(scale) : float(1 / seconds);
 }
 
 int FootLineAtTop(PeakFoot left, PeakFoot right)

@@ -25,8 +25,9 @@ void LimitFootLevels(PeakFoot& left, PeakFoot& right, float countScale = 1);
 
 /// How many counts of the scan stand for one counted event: 1 where its scatter from point to point is that of
 /// counting, more where the counts were multiplied after counting. Measured from the median scatter, which the peaks
-/// hardly move; a scatter up to half again that of counting is counting.
-float CountScaleOf(std::span<const int> counts);
+/// hardly move; a scatter up to half again that of counting is counting. Counts per second of `seconds` each count
+/// 1 / `seconds` for an event.
+float CountScaleOf(std::span<const int> counts, double seconds);
 
 /// The height, under the top, of the line between the feet.
 int FootLineAtTop(PeakFoot left, PeakFoot right);

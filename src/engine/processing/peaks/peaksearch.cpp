@@ -1,5 +1,6 @@
 #include "engine/processing/peaks/peaksearch.h"
 
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/plotstate.h"
@@ -78,8 +79,8 @@ public:
           m_reach(ToInt(Spikes() ? SpikeReach / scan.StepSize + 3 : header.BGRange / scan.StepSize + 1)),
           m_sigmas(Spikes() ? std::max(Prefs.NoiseSigma + 1, 3.0F) : std::max(header.Sigmas, 1.0F)),
           m_counted(removed.size() == scan.Counts.size() ? Sum(scan.Counts, removed) : std::vector<int>()),
-          m_countScale(CountScaleOf(Counted())),
-          m_outlineScale(m_counted.empty() ? m_countScale : CountScaleOf(scan.Counts)),
+          m_countScale(CountScaleOf(Counted(), CountingTime(scan))),
+          m_outlineScale(m_counted.empty() ? m_countScale : CountScaleOf(scan.Counts, CountingTime(scan))),
           m_noiseFloor(m_counted.empty() ? std::vector<float>() : Scaled(removed, m_countScale))
     {
     }
