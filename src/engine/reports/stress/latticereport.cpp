@@ -5,7 +5,6 @@
 #include "engine/graphics/page/hardcopy.h"
 #include "engine/graphics/plot/plotmap.h"
 #include "engine/model/peaks.h"
-#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/page/reportpage.h"
@@ -27,17 +26,18 @@ constexpr int LabelBits = 0x1FE;    // the peak labels of bits 1 to 8, which wou
 
 /// The Miller indices of the table's rows over their peaks, and "*" over the standard's line, by the map that the
 /// pattern was drawn with. A label that would cover one drawn before stands a label height higher, until it is clear.
+/// The height is that of the counts at the peak's own angle, as the peak list holds it, under any zero shift.
 void DrawLatticeSticks(Surface& sheet, const PlotMap& map)
 {
     const TextStyle style{.Color = PrintTextColor(), .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
     const double gap = PlotTextHeight(style.Face);
     std::vector<QRectF> drawn;
-    const auto label = [&](float shown, const QString& text) {
-        if (!map.Holds(shown))
+    const auto label = [&](float angle, const QString& text) {
+        if (!map.Holds(angle))
             return;
-        const double top = map.YOf(std::max(MaxCountsNear(shown - PlotState.ZeroShift), 0));
+        const double top = map.YOf(std::max(MaxCountsNear(angle), 0));
         const double width = PlotTextWidth(text, style.Face);
-        QRectF box(map.XOf(shown) - width / 2, top - 2 * gap, width, gap);
+        QRectF box(map.XOf(angle) - width / 2, top - 2 * gap, width, gap);
         const auto covers = [&box](const QRectF& other) { return other.intersects(box); };
         for (auto below = std::ranges::find_if(drawn, covers); below != drawn.end();
              below = std::ranges::find_if(drawn, covers))

@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kelo {
 namespace {
 
@@ -596,24 +598,31 @@ double TraceTopUnder(const RecordingSurface& sheet, const DrawnFigure& label)
     return top;
 }
 
-TEST(LatticeReport, TheIndicesStandOverTheirPeaksWhereThePageRaisesTheIntensityAxis)
+TEST(LatticeReport, TheIndicesStandOverTheirPeaks)
 {
-    InstallPattern(GaussianScan({{27.435, 1000}, {36.079, 500}}, 20, 70));
-    FitProfile = {{.TwoTheta = 27.435F, .TopCounts = 1100, .BackCounts = 100, .H = 1, .K = 1},
-                  {.TwoTheta = 36.079F, .TopCounts = 600, .BackCounts = 100, .H = 1, .L = 1}};
-    LatticeSet.CellType = 2;
-    CollectLatticePeaks();
-    PeakHeader.LabelItems = 0;
-    // The zoom pane shows the foot of the peaks only; the page shows them whole.
-    PlotState.ViewHi /= 4;
-    const Sheets sheets = RecordReport([](ReportPage& page) { DrawLatticeReport(page, "rutile"); });
-    ASSERT_EQ(sheets.size(), 1U);
-    for (const char* indices : {"(110)", "(101)"}) {
-        const DrawnFigure* label = sheets[0].FindText(indices);
-        ASSERT_TRUE(label) << indices;
-        const double top = TraceTopUnder(sheets[0], *label);
-        EXPECT_LE(label->Bounds.bottom(), top) << indices;
-        EXPECT_GT(label->Bounds.bottom(), top - 3 * label->Bounds.height()) << indices;
+    // The zoom pane shows the foot of the peaks only, and the page shows them whole; or the pattern is drawn 0.15
+    // degree on, where the labels stay over the peaks' tops rather than over their flanks.
+    const std::vector<std::pair<const char*, std::function<void()>>> cases{
+        {"the page raises the intensity axis", [] { PlotState.ViewHi /= 4; }},
+        {"a zero shift", [] { PlotState.ZeroShift = 0.15F; }}};
+    for (const auto& [name, change] : cases) {
+        InstallPattern(GaussianScan({{27.435, 1000}, {36.079, 500}}, 20, 70));
+        FitProfile = {{.TwoTheta = 27.435F, .TopCounts = 1100, .BackCounts = 100, .H = 1, .K = 1},
+                      {.TwoTheta = 36.079F, .TopCounts = 600, .BackCounts = 100, .H = 1, .L = 1}};
+        LatticeSet.CellType = 2;
+        CollectLatticePeaks();
+        PeakHeader.LabelItems = 0;
+        change();
+        const Sheets sheets = RecordReport([](ReportPage& page) { DrawLatticeReport(page, "rutile"); });
+        PlotState.ZeroShift = 0;
+        ASSERT_EQ(sheets.size(), 1U) << name;
+        for (const char* indices : {"(110)", "(101)"}) {
+            const DrawnFigure* label = sheets[0].FindText(indices);
+            ASSERT_TRUE(label) << name << ' ' << indices;
+            const double top = TraceTopUnder(sheets[0], *label);
+            EXPECT_LE(label->Bounds.bottom(), top) << name << ' ' << indices;
+            EXPECT_GT(label->Bounds.bottom(), top - 3 * label->Bounds.height()) << name << ' ' << indices;
+        }
     }
 }
 
