@@ -179,20 +179,26 @@ LabelledFiles& KnownStructFiles()
 
 /// Makes every line end of the texts a line feed, which the structure file writes as a break of its text's lines, as a
 /// multi-line note has it; puts "?" in the place of each other control character but the tab, which would end a line
-/// of that file or the text that the part keeps, and returns their codes ("U+0000"), blank-separated, to be told.
-QString MarkControlCharacters(GcsdTexts& texts)
+/// of that file or the text that the part keeps, and of each in an atom's label, which the file's atom line holds, and
+/// returns their codes ("U+0000"), blank-separated, to be told.
+QString MarkControlCharacters(GcsdTexts& texts, Structure& structure)
 {
     QStringList codes;
-    for (QString* text : {&texts.PhaseId, &texts.Formula, &texts.Source, &texts.Note}) {
-        text->replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        for (QChar& c : *text)
-            if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\t') {
+    const auto mark = [&codes](QString& text, bool lineFeeds) {
+        for (QChar& c : text)
+            if (c.category() == QChar::Other_Control && c != u'\t' && !(lineFeeds && c == u'\n')) {
                 if (const QString code = QString("U+%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
                     !codes.contains(code))
                     codes << code;
                 c = u'?';
             }
+    };
+    for (QString* text : {&texts.PhaseId, &texts.Formula, &texts.Source, &texts.Note}) {
+        text->replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        mark(*text, true);
     }
+    for (AtomRec& atom : structure.Atoms)
+        mark(atom.Label, false);
     return codes.join(u' ');
 }
 
@@ -403,12 +409,13 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     return std::nullopt;
 }
 
-GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
-                          std::optional<int> replace, const QString& label, std::optional<int> listedNumber,
-                          int categories)
+GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& given, GcsdTexts texts, std::optional<int> replace,
+                          const QString& label, std::optional<int> listedNumber, int categories)
 {
     texts.Formula = PlainText(texts.Formula);
-    const QString controls = MarkControlCharacters(texts);
+    Structure marked = given;
+    const QString controls = MarkControlCharacters(texts, marked);
+    const Structure& structure = marked;
     if (texts.PhaseId.trimmed().isEmpty())
         texts.PhaseId = texts.Formula;
     if (texts.PhaseId.trimmed().isEmpty())

@@ -1411,6 +1411,23 @@ TEST_F(GcsdSafety, TextsWithLineEndsOrControlCharactersOpenAgainAsTheyWereStored
     // Added again as given, each is the structure already there.
     for (std::size_t k = 0; k < cases.size(); ++k)
         EXPECT_EQ(AddCSDPhase(path, Salt(5.0F + float(k)), cases[k].Given).Outcome, GcsdAddOutcome::Duplicate);
+
+    // An atom's label, which a line of the structure file holds, keeps no line end either; a tab stays.
+    int labelled = 0;
+    for (const auto& [given, stored] : std::vector<std::pair<QString, QString>>{
+             {"Na\r1", "Na?1"}, {"Na\n1", "Na?1"}, {QString("N") + QChar(0) + "a", "N?a"}, {"Na\t1", "Na\t1"}}) {
+        SCOPED_TRACE(stored.toStdString());
+        Structure s = Halite();
+        s.Atoms[1].Label = given;
+        User().Statuses.clear();
+        ASSERT_EQ(AddCSDPhase(path, s, {QString("labelled %1").arg(++labelled), "Na Cl"}).Outcome,
+                  GcsdAddOutcome::Added);
+        const GcsdEntry entry = ReadGcsdDirectory(path).back();
+        const GcsdRecord record = ReadGcsdStructure(path, entry);
+        EXPECT_EQ(record.Phase.Atoms[1].Label, stored);
+        EXPECT_EQ(StructFileDisagreement(path, entry, record), std::nullopt);
+        EXPECT_EQ(User().Statuses.filter("Which a Structure Database Cannot Hold").isEmpty(), given == stored);
+    }
 }
 
 TEST_F(GcsdSafety, AnAnisotropicValueThatTheStructureFileDidNotWriteIsTold)
