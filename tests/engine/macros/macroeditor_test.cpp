@@ -1,4 +1,7 @@
+#include "engine/core/commands/opendialog.h"
 #include "engine/core/parameterfiles.h"
+#include "engine/core/tasks.h"
+#include "engine/macros/captions/strings.h"
 #include "engine/macros/macroeditor.h"
 #include "engine/macros/macrofile.h"
 #include "engine/macros/runner.h"
@@ -17,8 +20,11 @@
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/quant/quantfile.h"
+#include "engine/searchmatch/files/smpreset.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/presets.h"
+#include "engine/stress/latticefiles.h"
+#include "engine/stress/stressfiles.h"
 #include "platform/codec.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -402,6 +408,62 @@ TEST_F(MacroEditing, ANameKeepsItsNumberAndANewOneTakesTheFirstFree)
     Add(10040);
     SaveAs("One more");
     EXPECT_EQ(ListSavedMacros().at(6).Title, "One more");
+}
+
+// Each task of the window, saved with the options that the window proposes after a peak search and a profile fit,
+// with presets saved from the settings that the program starts with, runs over three patterns with no window without a
+// word of values out of their ranges or of a preset, a range or a width that gave way: what the window writes as sound
+// its runs take as sound.
+TEST(MacroDefaults, AStepSavedAsTheWindowProposesRunsWithoutADoubtOfItsValues)
+{
+    LoadSilicon();
+    PeakFind();
+    MakePaint({27, 30});
+    using Writer = bool (*)(const QString&);
+    for (const auto& [write, extension] : {std::pair<Writer, const char*>{WritePeakPreset, "pkp"},
+                                           {WriteBackPreset, "bgs"},
+                                           {WriteSimPreset, "sps"},
+                                           {WriteStressPreset, "sip"},
+                                           {WriteLatticePreset, "p6c"},
+                                           {WriteFitPreset, "pfp"}})
+        ASSERT_TRUE(write(DataFileName("own", extension))) << extension;
+    ASSERT_TRUE(SaveSMPreset("own", {}));
+    const PatternSources patterns{{WriteSilicon("a.dif"), PatternFormat::KeloAscii},
+                                  {WriteSilicon("b.dif", 0.3, SiliconLines::Doublets), PatternFormat::KeloAscii},
+                                  {WriteSilicon("c.dif", -0.2), PatternFormat::KeloAscii}};
+    const QStringList doubts{"Brought within",   "Out of Range", "Lies Beyond the Pattern", "Standards Hold No",
+                             "Corrects Nothing", "No Angles",    "Constant FWHM",           "Ticked Crystal Systems",
+                             "can't be Read",    "Preset [",     "Unable to Read"};
+    const Catalogue rows = ListMacroTasks();
+    const auto rowOf = [&rows](int task) {
+        return int(std::ranges::find(rows, task, &CatalogueRow::Task) - rows.begin());
+    };
+    int run = 0;
+    for (int index = 0; index < CountOf(rows); ++index) {
+        User().TakesProposals = true;
+        MacroEditor editor;
+        editor.LoadMacro(0);
+        editor.AddTask(rows, rowOf(Task::FindPeaks.Id));
+        editor.AddTask(rows, rowOf(Task::FitPeaks.Id));
+        if (!editor.AddTask(rows, index))
+            continue;
+        User().Texts = {"Defaults"};
+        ASSERT_TRUE(editor.Save()) << rows[size_t(index)].Text();
+        MacroIndex = editor.Number();
+        Arguments = {.Silent = true, .RunMacro = true};
+        User().Messages.clear();
+        RunMacroOnSelection(patterns);
+        Arguments = {};
+        ++run;
+        for (const QString& message : User().Messages)
+            for (const QString& doubt : doubts)
+                EXPECT_FALSE(message.contains(doubt))
+                    << rows[size_t(index)].Text() << ": " << StepText(editor.Macro().Steps.Last()) << "\n"
+                    << message;
+        User().Messages.clear();
+        User().Asked.clear();
+    }
+    EXPECT_GT(run, 100) << "the macros saved";
 }
 
 } // namespace

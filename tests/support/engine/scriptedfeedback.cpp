@@ -43,6 +43,8 @@ std::optional<QString> ScriptedFeedback::AskText(const TextRequest& request)
 {
     TextRequests.push_back(request);
     auto text = Next(Texts);
+    if (!text && TakesProposals)
+        text = request.Text;
     if (text)
         text->truncate(request.MaxLength);
     return text;
@@ -51,13 +53,17 @@ std::optional<QString> ScriptedFeedback::AskText(const TextRequest& request)
 std::optional<int> ScriptedFeedback::AskChoice(const ChoiceRequest& request)
 {
     ChoiceRequests.push_back(request);
-    return Next(Choices);
+    const std::optional<int> choice = Next(Choices);
+    return choice || !TakesProposals ? choice : std::optional(0);
 }
 
 FileChoice ScriptedFeedback::ChooseFiles(const FileDialogArgs& args)
 {
     FileRequests.push_back(args);
-    const auto path = Next(Files);
+    auto path = Next(Files);
+    if (!path && TakesProposals && !args.FileName.isEmpty())
+        path =
+            args.Folder.isEmpty() || args.FileName.contains(u'/') ? args.FileName : args.Folder + u'/' + args.FileName;
     const int kind = Next(FileKinds).value_or(args.FilterIndex);
     return {path ? QStringList{*path} : QStringList(), kind};
 }

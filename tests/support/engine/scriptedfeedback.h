@@ -33,6 +33,8 @@ public:
     /// gets as long again.
     std::optional<std::chrono::milliseconds> Patience;
     int SpacePresses = 0;
+    /// Once the texts, choices or files have run out, takes what the box or dialog proposes, as a user who presses OK.
+    bool TakesProposals = false;
 
     // What was shown.
     QStringList Messages;       ///< Messages, questions and notes.
