@@ -277,8 +277,10 @@ bool WriteAt(const QString& path, qint64 at, const QByteArray& bytes, QString* r
 {
     QFile file(path);
     Step();
-    const bool written = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && file.seek(at) &&
-                         WriteEvery(file, bytes) && ::fsync(file.handle()) == 0;
+    // A patch goes into the file that it was made for: one that has gone, as with a folder that another program
+    // renamed meanwhile, is not made again, empty but for the patch.
+    const bool written = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly) &&
+                         file.seek(at) && WriteEvery(file, bytes) && ::fsync(file.handle()) == 0;
     if (!written && reason)
         *reason = file.errorString();
     return written;
@@ -290,7 +292,7 @@ bool WritePatches(const std::vector<FileSwap::Patched>& patches, std::size_t beg
 {
     QFile file(patches[begin].Target);
     Step();
-    bool written = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    bool written = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly);
     for (std::size_t i = begin; written && i < end; ++i) {
         Step();
         written = file.seek(patches[i].At) && WriteEvery(file, patches[i].Bytes);

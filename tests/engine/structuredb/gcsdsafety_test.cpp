@@ -1430,6 +1430,51 @@ TEST_F(GcsdSafety, TextsWithLineEndsOrControlCharactersOpenAgainAsTheyWereStored
     }
 }
 
+/// Renames a folder away and makes a new empty one of its name, as another program may, at a step of a save.
+struct FolderSwapAtStep {
+    static inline int Steps = 0;
+    static inline int At = 0;
+    static inline QString Folder;
+    static void Step()
+    {
+        if (++Steps == At) {
+            QDir().rename(Folder, Folder + "-away");
+            QDir().mkpath(Folder);
+        }
+    }
+};
+
+TEST_F(GcsdSafety, ADatabaseFolderReplacedWhileAnAddIsSavedGetsNoPartMadeInTheNewFolder)
+{
+    // The patches of the parts were written by name: into the new folder they made parts that held nothing but them.
+    for (int at = 1; at <= 22; ++at) {
+        SCOPED_TRACE(at);
+        const QString folder = Scratch() + QString("/swapped%1").arg(at);
+        const QString path = folder + "/moved.csd";
+        QDir().mkpath(folder);
+        CreateGcsd(path, 1);
+        AddCSDPhase(path, Salt(5.0F), {"first", "Na Cl"});
+        AddCSDPhase(path, Salt(5.1F), {"second", "Na Cl"});
+        FolderSwapAtStep::Steps = 0;
+        FolderSwapAtStep::At = at;
+        FolderSwapAtStep::Folder = folder;
+        SwapStepWatcher = &FolderSwapAtStep::Step;
+        const auto restore = qScopeGuard([] { SwapStepWatcher = nullptr; });
+        bool added = false;
+        try {
+            added = AddCSDPhase(path, Salt(6.0F), {"third", "Na Cl"}).Outcome == GcsdAddOutcome::Added;
+        } catch (const Error&) {
+        }
+        SwapStepWatcher = nullptr;
+        if (FolderSwapAtStep::Steps < at)
+            continue; // saved before the folder went
+        EXPECT_FALSE(added);
+        EXPECT_TRUE(QDir(folder).entryList({"moved.*"}, QDir::Files | QDir::Hidden).isEmpty());
+        const QString moved = folder + "-away/moved.csd";
+        EXPECT_EQ(GcsdDamageText(moved, ReadGcsdDirectory(moved)), std::nullopt);
+    }
+}
+
 TEST_F(GcsdSafety, AnAnisotropicValueThatTheStructureFileDidNotWriteIsTold)
 {
     // Isotropic atoms of a structure of anisotropic values, which the structure file writes with their B.
