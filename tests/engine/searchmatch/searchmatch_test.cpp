@@ -180,6 +180,39 @@ TEST_F(StarterSearch, APatternSmoothedInTheDialogAfterARemovalIsSearchedAsMeasur
     EXPECT_GT(pattern.Wavelength2, 0);
 }
 
+// Each of several loaded patterns that were smoothed is searched with its own filter once it is the current one again,
+// whichever was smoothed last.
+TEST_F(StarterSearch, EachLoadedPatternThatWasSmoothedIsSearchedWithItsFilterWhenItIsCurrentAgain)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LoadMixture();
+    const CountArray measured = WorkCounts;
+    SmoothSet = {};
+    ASSERT_TRUE(DataSmooth(true));
+    const Pattern first = CurrentScan;
+
+    // The first goes behind, as an overlay; another pattern is made the current one and smoothed.
+    OverlaidScans.push_back(first);
+    EraseOops();
+    CountArray other = measured;
+    for (int& count : other)
+        count *= 2;
+    CurrentScan.Counts = other;
+    ASSERT_TRUE(DataSmooth(true));
+    EXPECT_TRUE(
+        std::ranges::equal(SearchPattern().Unsmoothed, std::span(other).first(SearchPattern().Unsmoothed.size())));
+
+    // The first comes back: its own counts as measured go beside it.
+    OverlaidScans.clear();
+    OverlaidScans.push_back(CurrentScan);
+    EraseOops();
+    CurrentScan = first;
+    const Sm::Pattern pattern = SearchPattern();
+    ASSERT_FALSE(pattern.Unsmoothed.empty());
+    EXPECT_TRUE(std::ranges::equal(pattern.Unsmoothed, std::span(measured).first(pattern.Unsmoothed.size())));
+    OverlaidScans.clear();
+}
+
 TEST_F(StarterSearch, TheSearchKnowsTheTubesKBetaOnlyForAPatternOfItsKAlpha)
 {
     Measure(Rock);

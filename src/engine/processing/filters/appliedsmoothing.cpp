@@ -15,7 +15,8 @@ struct Smoothed {
     AppliedSmoothing Applied;
 };
 
-// Only the counts shown and their undo copy can be searched, or smoothed again: the others are let go.
+// Only the counts of a loaded scan, which can be made the current pattern again, and the undo copy can be searched, or
+// smoothed again: the others are let go.
 std::vector<Smoothed> made;
 // The counts that the removal in force when the last smoothing of them was made left, and those it took them from:
 // the smoothing dialog makes a derived pattern at every change, and the first takes the removal's undo copy.
@@ -83,10 +84,13 @@ void NoteSmoothed(const CountArray& smoothed, std::span<const float> weights,
         applied.MeasuredFrom = FirstFrom(removal->Measured);
         applied.Ka2 = removal->Ka2;
     }
-    std::erase_if(made, [&](const Smoothed& entry) {
-        return std::ranges::equal(entry.Counts, smoothed) ||
-               (!std::ranges::equal(entry.Counts, WorkCounts) && !std::ranges::equal(entry.Counts, UndoCounts));
-    });
+    const auto held = [](const CountArray& counts) {
+        return std::ranges::equal(counts, WorkCounts) || std::ranges::equal(counts, UndoCounts) ||
+               std::ranges::any_of(OverlaidScans,
+                                   [&](const Pattern& scan) { return std::ranges::equal(scan.Counts, counts); });
+    };
+    std::erase_if(
+        made, [&](const Smoothed& entry) { return std::ranges::equal(entry.Counts, smoothed) || !held(entry.Counts); });
     made.push_back({smoothed, std::move(applied)});
 }
 
