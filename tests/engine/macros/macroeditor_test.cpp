@@ -25,6 +25,9 @@
 #include "engine/services/files/presets.h"
 #include "engine/stress/latticefiles.h"
 #include "engine/stress/stressfiles.h"
+#include "engine/structures/scattering.h"
+#include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/wpfmodels.h"
 #include "platform/codec.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -416,6 +419,10 @@ TEST_F(MacroEditing, ANameKeepsItsNumberAndANewOneTakesTheFirstFree)
 // its runs take as sound.
 TEST(MacroDefaults, AStepSavedAsTheWindowProposesRunsWithoutADoubtOfItsValues)
 {
+    ASSERT_FALSE(LoadSGTables(true));
+    ControlFile control;
+    control.Model = test::SiliconSetup(5.433F, 0, 0);
+    SaveControlFile(DataFileName("own", "wpf"), control);
     LoadSilicon();
     PeakFind();
     MakePaint({27, 30});

@@ -230,17 +230,18 @@ TEST(WholeFitTasks, AMacroSaysThatTheRangeReachesBeyondTheLinesOfAStructurelessP
 }
 
 // A control file whose range the pattern does not hold refines the last 5 degrees of the pattern, which the run says
-// with both ranges; one whose range passes the pattern's end only, and ends with its points, says nothing.
+// with both ranges; one whose range passes the pattern's end only, and ends with its points, says nothing, and so does
+// one whose range ends at 0, which is the pattern's end.
 TEST(WholeFitTasks, AControlFileOfARangeBeyondThePatternSaysTheRangeRefined)
 {
     ASSERT_FALSE(LoadSGTables(true));
-    for (const float from : {70.0F, 40.0F}) {
+    for (const auto& [from, to] : {std::pair{70.0F, 100.0F}, {40.0F, 100.0F}, {20.0F, 0.0F}}) {
         SCOPED_TRACE(from);
         InstallSilicon("low.xy", 20, 60);
         ControlFile file;
         file.Model = test::SiliconSetup(5.433F, 0, 0);
         file.Model.Global.From2T = from;
-        file.Model.Global.To2T = 100;
+        file.Model.Global.To2T = to;
         SaveControlFile(DataFileName("si.wpf", "wpf"), file);
         const qsizetype before = User().Messages.size();
         RunMacro({"[10141] si"});

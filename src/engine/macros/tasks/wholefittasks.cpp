@@ -29,10 +29,12 @@ QString OneLine(QString text)
     return text.replace("\r\n", " ").replace('\r', ' ');
 }
 
-/// Whether the range asked for lies so far beyond the pattern that the refinement takes another in its place.
+/// Whether the range asked for lies so far beyond the pattern that the refinement takes another in its place. A range
+/// that ends at 0 ends with the pattern, as the refinement takes it.
 bool RangeBeyondPattern(const WPFGlobalRec& asked, ScanSpan scan)
 {
-    return std::min(double(asked.To2T), scan.Last) - MinRangeWidth < std::max(double(asked.From2T), scan.First);
+    const double to = asked.To2T == 0 ? scan.Last : std::min(double(asked.To2T), scan.Last);
+    return to - MinRangeWidth < std::max(double(asked.From2T), scan.First);
 }
 
 QString RangeText(const WPFGlobalRec& g)
