@@ -162,6 +162,19 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
                 testing::EndsWith("!!! Structure Already in Database [NaCl][Na Cl]"));
     EXPECT_EQ(StatusLine().Text, "Structure Already in Database [NaCl][Na Cl]") << "after the list was read again";
 
+    // A structure whose record would read back as damage is said and stored nowhere.
+    CurrentStructure = Salt(5.3F);
+    CurrentStructure.Name = "Charged";
+    CurrentStructure.Atoms[1].AtomicNumber = 11;
+    CurrentStructure.Atoms[1].Charge = 12;
+    User().Messages.clear();
+    Click("AddOne");
+    Settle();
+    EXPECT_THAT(User().LastMessage().toStdString(),
+                testing::HasSubstr("Structure Not Stored - Atom [Na] Has the Charge 12"));
+    EXPECT_EQ(NumbersShown(), QStringList{"1000"});
+    EXPECT_EQ(SafeFileLen(CSDPartPath(path, 1)), 1148);
+
     CurrentStructure = Salt(5.5F);
     CurrentStructure.Name = "Salt";
     CurrentStructure.Editorial = "Checked by hand";
