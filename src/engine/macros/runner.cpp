@@ -28,6 +28,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/patternio/datafolder.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/macroranges.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
@@ -275,6 +276,7 @@ std::optional<Steps> BeginTaskMacro(const Preparation& prepare, std::optional<Ma
         return std::nullopt;
     }
     ResetMacroState();
+    ForgetCurveNoted();
     MacroOptions = macro->Options;
     MacroTask = macro->Steps;
     MacroRunning = MacroTask.Count();

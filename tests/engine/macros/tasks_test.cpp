@@ -570,8 +570,8 @@ TEST(MacroBackground, WhatItsStepsSayAgainstTheirWorkNamesThePatternAndGoesOn)
     EXPECT_TRUE(User().Messages[0].endsWith('\n' + WorkFolder + "single.dif")) << User().Messages[0].toStdString();
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
 
-    // Points on the flanks of two peaks lift the spline over the valley between them: the fit says so, and the removal,
-    // which takes the counts there to 0, again.
+    // Points on the flanks of two peaks lift the spline over the valley between them: the fit says so, and the removal
+    // of that curve, which takes the counts there to 0, is not said again; a removal of it alone says it.
     SKIP_WITHOUT_SHARED_DATA();
     const QString pattern =
         WriteScratch("mixture.xy", ReadBytes(SharedData("patterns/dara/In2O3-30_LaOH3-50_TiO2-20_8min.xy")));
@@ -581,8 +581,12 @@ TEST(MacroBackground, WhatItsStepsSayAgainstTheirWorkNamesThePatternAndGoesOn)
     const QString above = "Background Curve Stands above the Counts Between 28.91° and 30.2° - Its Points There Lie "
                           "on Peaks: Please Move Them with the BG Editor!\n" +
                           pattern;
-    EXPECT_EQ(User().Messages, QStringList({above, above}));
+    EXPECT_EQ(User().Messages, QStringList({above}));
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+    User().Messages.clear();
+    RunMacro({"[10005]", "[10020]"});
+    RunMacro({"[10022]"});
+    EXPECT_EQ(User().Messages, QStringList({above, above}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/status.h"
 #include "engine/model/background.h"
 #include "engine/model/fits.h"
+#include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
@@ -79,12 +80,38 @@ void ShowPurged(CountArray counts, Purge state, bool backgroundKept, bool ka2Str
     ClearBackground();
 }
 
+enum class CurveUse { Fitted, Removed };
+
+/// The pattern and curve of which a fit in a macro's run said that it stands above the counts: the run's notes hold
+/// that already when the removal of the same curve follows.
+struct CurveSaid {
+    QString Path;
+    CountArray Curve;
+};
+
+CurveSaid& LastCurveSaid()
+{
+    static CurveSaid said;
+    return said;
+}
+
 /// A curve above the counts takes away counts that are not there: the removal leaves zeros, and the peaks that stand
 /// on it a base below them.
-void SayIfCurveAboveCounts()
+void SayIfCurveAboveCounts(CurveUse use)
 {
-    if (const auto above = CurveAboveCounts(CurrentScan, BackgroundCurve))
-        HeldNote(ResTextSub(Str::CurveAboveCounts, FormatNum(above->first, 2), FormatNum(above->second, 2)));
+    const auto above = CurveAboveCounts(CurrentScan, BackgroundCurve);
+    CurveSaid& said = LastCurveSaid();
+    const bool noted =
+        use == CurveUse::Removed && MacroRunning && said.Path == CurrentScan.Path() && said.Curve == BackgroundCurve;
+    said =
+        use == CurveUse::Fitted && above && MacroRunning ? CurveSaid{CurrentScan.Path(), BackgroundCurve} : CurveSaid();
+    if (!above)
+        return;
+    const QString text = ResTextSub(Str::CurveAboveCounts, FormatNum(above->first, 2), FormatNum(above->second, 2));
+    if (noted)
+        ShowStatus(Status::Held, text);
+    else
+        HeldNote(text);
 }
 
 } // namespace
@@ -138,7 +165,7 @@ bool SampleBackground(Sampling sampling)
     RefitBackground();
     if (reported) {
         LogBackgroundFit();
-        SayIfCurveAboveCounts();
+        SayIfCurveAboveCounts(CurveUse::Fitted);
     }
     return true;
 }
@@ -153,9 +180,14 @@ void LogBackgroundFit()
                                      ", " + item(Str::AreaAboveCurve, area));
 }
 
+void ForgetCurveNoted()
+{
+    LastCurveSaid() = {};
+}
+
 void RemoveBackground()
 {
-    SayIfCurveAboveCounts();
+    SayIfCurveAboveCounts(CurveUse::Removed);
     CountArray net = NetCounts();
     for (int& count : net)
         count = std::max(count, 0);

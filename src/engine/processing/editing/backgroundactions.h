@@ -27,6 +27,10 @@ void LogBackgroundFit();
 /// undo copy, and the background is cleared.
 void RemoveBackground();
 
+/// A macro's run begins: a removal of a curve that stands above the counts says so in its notes until a fit in the run
+/// has said it of the same curve.
+void ForgetCurveNoted();
+
 /// Whether the counts still hold K-alpha-2, and no stripping or removal has been applied to them.
 bool HasKa2ToStrip();
 
