@@ -358,9 +358,11 @@ TEST(StepsLeftUndone, ValuesOutOfRangeAreSaidWithThoseTheStepRanWith)
         {"[10006] 1, -1, 0, 0, 0, 2", "",
          [] { return PeakCharOptions.CharDSpacing && PeakCharOptions.CharRangeWidth == 2; }},
         {"[10130] 30, 12, 5, 5, 3, 50, 0", "", [] { return SMView.TopHits == 30; }},
-        // The Z of a card that gives none, as the macro window writes it.
+        // The Z of a card that gives none, as the macro window writes it; an error window that the cell window takes.
         {"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (0=?)", "",
          [] { return CalibSet.ErrorWindow == 0.3F; }},
+        {"[10090] 1, 0, 0, 0, 0, 0, 0.05, 2, 0, 0, 0, 0, 1, 0, 0 (0=?)", "", [] { return true; }},
+        {"[10090] 1, 0, 0, 0, 0, 0, 0.01, 2, 0, 0, 0, 0, 1, 0, 0 (0=?)", "Ranges: 0.01 as 0.05", [] { return true; }},
     };
     for (const OutOfRange& each : cases) {
         SCOPED_TRACE(each.Step.toStdString());

@@ -147,11 +147,12 @@ Parameters OfIndexing()
 
 constexpr int SystemCount = 7;
 
-/// What follows the starting cell in the list of a cell refinement.
+/// What follows the starting cell in the list of a cell refinement. The error window is taken from what the cell
+/// window takes, 0.05 on; the refinement itself widens one below 0.1.
 Parameters OfCellRefinement()
 {
     return {CalibSet.UseAllPeaks,
-            {CalibSet.ErrorWindow, 0.1, 99},
+            {CalibSet.ErrorWindow, 0.05, 99},
             {CalibSet.OutlierFactor, 0.5, 6},
             Cell.RefineZero,
             {Cell.ZeroOffset, -1, 1},
