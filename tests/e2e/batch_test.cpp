@@ -57,6 +57,10 @@ TEST(BatchMode, SettingsLeftAsTheyWereAreSaid)
 {
     WriteMacro({"[10040] Current Settings", "[10044] *.PID"});
     ASSERT_EQ(RunKelo({WriteSilicon("si.dif"), "/s", "/m=1"}).Status, 0);
+    // The settings as the program wrote them are sound.
+    const Ending sound = RunKelo({WriteSilicon("si.dif"), "/s", "/m=1"});
+    EXPECT_EQ(sound.Status, 0);
+    EXPECT_FALSE(sound.Errors.contains("Out of Range")) << sound.Errors;
     QStringList lines = ReadLines(ProgFileName("ini"));
     for (QString& line : lines)
         if (line.startsWith("PEAK=")) {
