@@ -77,6 +77,17 @@ TEST(BatchMode, SettingsLeftAsTheyWereAreSaid)
     EXPECT_TRUE(FileExists(WorkFolder + "si.pid"));
 }
 
+// A step's value out of its range is brought within it: the step and those after it run, the message names both values,
+// and the status is 1.
+TEST(BatchMode, AValueBroughtWithinItsRangeIsSaidAndFailsTheRun)
+{
+    WriteMacro({"[10004] -3", "[10040] Current Settings", "[10044] *.PID"});
+    const Ending ending = RunKelo({WriteSilicon("si.dif"), "/s", "/m=1"});
+    EXPECT_EQ(ending.Status, 1);
+    EXPECT_TRUE(ending.Errors.contains("with Values Brought within Their Ranges: -3 as 0")) << ending.Errors;
+    EXPECT_TRUE(FileExists(WorkFolder + "si.pid"));
+}
+
 TEST(BatchMode, DoesWithoutADisplayThatCannotBeReached)
 {
     WriteMacro({"[10040] Current Settings", "[10044] *.PID"});
