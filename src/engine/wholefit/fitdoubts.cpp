@@ -191,10 +191,10 @@ QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
     return doubts;
 }
 
-/// The doubts on the sites that atoms of the phase share, as a mixed or split site's do, whose occupancies, one of
-/// them refined at least, add up to more than 1 by more than three ESDs: each may lie within 0 to 1 while together
-/// they hold more than an atom. The ESD of the sum takes theirs as independent: an occupancy tied to another's by an
-/// equation, as 1 - n1, keeps the sum where it is.
+/// The doubts on the sites that atoms of the phase share, as a mixed site's do (the same coordinates, as the phase's
+/// set-up finds them), whose occupancies, one of them refined at least, add up to more than 1 by more than three
+/// ESDs: each may lie within 0 to 1 while together they hold more than an atom. The ESD of the sum takes theirs as
+/// independent: an occupancy tied to another's by an equation, as 1 - n1, keeps the sum where it is.
 QStringList SiteOccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
 {
     QStringList doubts;
@@ -216,7 +216,11 @@ QStringList SiteOccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
             refined = refined || occ.Flag;
             labels << model.Atoms[r.FirstAtom + m].Label.trimmed();
         }
-        if (labels.size() > 1 && refined && IsBeyond(sum, std::sqrt(variance), -Unbounded, 1))
+        // The occupancies are kept in single precision: a site that a structure gives as 0.6 and 0.4 adds up to
+        // 1 + 3e-8, which an occupancy that the fit has given no ESD, as one of a later round than a single round
+        // refines, would take for more than the site holds.
+        const double full = 1 + static_cast<double>(labels.size()) * std::numeric_limits<float>::epsilon();
+        if (labels.size() > 1 && refined && IsBeyond(sum, std::sqrt(variance), -Unbounded, full))
             doubts << ResTextSub(Str::DoubtSiteOccupancy, PhaseTitle(phase), labels.join(" + "), Number(sum));
     }
     return doubts;

@@ -329,6 +329,36 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
     }
 }
 
+TEST_F(WholeFitDoubts, ASiteThatItsAtomsFillIsNotDoubtedForTheRoundingOfTheirOccupancies)
+{
+    // Brownmillerite's iron and aluminium at the origin given as 0.6 and 0.4, which add up to 1 + 3e-8 in single
+    // precision; the iron is to be refined in round 4, and a refinement of the first round alone gives it no ESD.
+    // Aluminium of 0.5 beside it is a site that holds 1.1 of an atom.
+    const WPFData data = Calculated({{"brownmillerite", 1}});
+    for (const auto& [aluminium, doubt] :
+         {std::pair{0.4F, ""}, std::pair{0.5F, "Fe1 + Al1 on One Site Refined to 1.1"}}) {
+        WPFModel model = StandardRoundsModel(data, {Cif("brownmillerite")}, {});
+        InitPhaseAtoms(model, 0, ReadSymmetryOps(model.Phases[0].Model.Cell.SpaceGroup));
+        const int first = model.Phases[0].Rec.FirstAtom;
+        ASSERT_EQ(model.Atoms[first + 4].Label.trimmed(), "Al1");
+        ASSERT_EQ(model.AtomRefine[first + 4].SameSiteOf, 2);
+        for (const auto& [atom, occupancy] : {std::pair{2, 0.6F}, std::pair{4, aluminium}}) {
+            model.Atoms[first + atom].Occupancy = occupancy;
+            model.AtomRefine[first + atom].AtomParam[4].Value = occupancy;
+        }
+        WPFParamRec& iron = model.AtomRefine[first + 2].AtomParam[4];
+        iron.Flag = true;
+        iron.Round = 4;
+        WPFOptions oneRound;
+        oneRound.OneRound = true;
+        const WPFResult fit = RefineWholePattern(model, data, oneRound);
+        ASSERT_TRUE(EndedWithFinalPass(fit.End)) << qPrintable(fit.Message);
+        const QString said = fit.Doubts.join('\n');
+        EXPECT_EQ(said.contains("Fe1 + Al1 on One Site"), *doubt != 0) << qPrintable(said);
+        EXPECT_TRUE(said.contains(doubt)) << qPrintable(said);
+    }
+}
+
 TEST_F(WholeFitDoubts, AFitWithoutPointsAboveItsBackgroundJudgesNothing)
 {
     // A pattern scaled to a largest value of 1, as some exports give it, is read as whole counts of 0 and 1, each
