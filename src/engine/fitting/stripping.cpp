@@ -4,6 +4,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/strings.h"
+#include "engine/model/fits.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
@@ -25,10 +26,15 @@ void Commit(CountArray counts)
 
 void Subtract(std::span<const FitProfileRec> profiles)
 {
-    Commit(StripProfiles(profiles, Ka2Present ? StrippedLines::Both : StrippedLines::Ka1, CurrentFitData()));
+    Commit(StripProfiles(profiles, FitsHoldKa2() ? StrippedLines::Both : StrippedLines::Ka1, CurrentFitData()));
 }
 
 } // namespace
+
+bool FitsHoldKa2()
+{
+    return Ka2Present && FitSetup.FitKa2;
+}
 
 void StripProfile(int number)
 {

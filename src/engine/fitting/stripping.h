@@ -10,6 +10,10 @@ void StripProfile(int number);
 /// Subtracts the profiles that are assigned to an overlay, if there are any, and erases them.
 void StripPhase(int overlay);
 
+/// Whether the profiles were fitted as K-alpha doublets to counts that still hold K-alpha-2: profiles fitted as single
+/// lines, as before a pattern was given an anode with K-alpha-2, have no K-alpha-2 line of their own to subtract.
+bool FitsHoldKa2();
+
 /// Subtracts the K-alpha-2 lines of all profiles.
 void StripKa2ByFit();
 

@@ -136,7 +136,7 @@ private:
         presets.Box->Notifies(Changed::Fits);
         return Tight(Row{HelpButton(), Button("PFitHome", Str::Reset, DefaultFitSetup).Notifies(Changed::Fits),
                          Button("PFitKal1", Str::StripKa2Button, stripKa2).Tip(Str::StripFittedKa2).EnabledIf([] {
-                             return Ka2Present && HasRefinedFits();
+                             return FitsHoldKa2() && HasRefinedFits();
                          }),
                          Button("PFitFile", Str::Export, exportTraces).EnabledIf(HasRefinedFits), presets.Save,
                          Grow(presets.Box), presets.Erase},

@@ -3,6 +3,7 @@
 #include "engine/fitting/handles.h"
 #include "engine/fitting/phasematch.h"
 #include "engine/fitting/profilepeaks.h"
+#include "engine/fitting/profiles.h"
 #include "engine/fitting/stripping.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
@@ -15,6 +16,7 @@
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/services/view/panes.h"
 #include "fitfixture.h"
+#include "numlib/fit/calcfit.h"
 
 namespace kelo {
 namespace {
@@ -48,6 +50,27 @@ TEST(Stripping, Ka2GoesAndUndoBringsItBack)
     ReplaceCounts(WorkCounts);
     FlipOkOops();
     EXPECT_FALSE(Ka2Present) << "the undo of a later operation";
+}
+
+// Profiles fitted as single lines, and the pattern then given an anode with K-alpha-2: a profile strip takes the line
+// alone, and no K-alpha-2 is offered to strip, where companions that no fit made were taken from the counts.
+TEST(Stripping, ProfilesFittedAsSingleLinesHaveNoKa2)
+{
+    LoadFourPeaks();
+    Ka2Present = false;
+    StartAt(66.5F, 70.5F, {68.14F, 68.6F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_FALSE(FitSetup.FitKa2);
+    Ka2Present = true;
+    EXPECT_FALSE(FitsHoldKa2());
+    const FitProfileRec profile = FitProfile[1];
+    const std::vector<int> lineAlone = StripProfiles({&profile, 1}, StrippedLines::Ka1, CurrentFitData());
+    StripProfile(1);
+    EXPECT_TRUE(std::ranges::equal(WorkCounts, lineAlone));
+    EXPECT_TRUE(Ka2Present);
+
+    FitOverlappingPair();
+    EXPECT_TRUE(FitsHoldKa2()) << "doublets fitted to counts with K-alpha-2";
 }
 
 TEST(ReplaceData, KeepsToTheFittedAnglesAfterAChangeOfStep)

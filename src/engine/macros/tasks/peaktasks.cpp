@@ -249,7 +249,7 @@ void AddProfileTasks()
     AddOutputTask({Task::SaveProfiles}, OutputKind::Result, HasFits, std::bind_front(SaveWorkFile, WorkKind::Fits));
     AddPrintTask(Task::PrintFitReport, HasFits, [] { return PrintFitReport(); });
     AddPlainTask(
-        Task::StripFittedKa2, [] { return HasRefinedFits() && Ka2Present; }, StripKa2ByFit);
+        Task::StripFittedKa2, [] { return HasRefinedFits() && FitsHoldKa2(); }, StripKa2ByFit);
 }
 
 const Registration registration{[] {
