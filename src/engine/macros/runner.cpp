@@ -245,8 +245,9 @@ void SelectFwhmCurve(QString text)
     // A constant width that is no number, or one that the preferences would not take, is said with the width used.
     if (FwhmCurveIndex == 0 && !width && !widthText.isEmpty())
         LeaveUndone(ResTextSub(Str::ConstantFwhmUnread, widthText, NumText(ConstantFWHM)));
+    // One wider than that is replaced by the default width, as the width calculation replaces it where it is used.
     if (FwhmCurveIndex == 0 && width && *width > 0) {
-        ConstantFWHM = std::min(float(*width), GreatestConstantFWHM);
+        ConstantFWHM = float(*width) > GreatestConstantFWHM ? DefaultConstantFWHM : float(*width);
         if (ConstantFWHM != float(*width))
             LeaveUndone(ResTextSub(Str::ConstantFwhmTooWide, NumText(*width), NumText(ConstantFWHM)));
     }

@@ -244,7 +244,7 @@ const UndoneCase Cases[] = {
      "Task Macro Names a Constant FWHM of [wide], Which Is No Number: Its Steps Use the Constant FWHM of 0.1°!", ""},
     {"a constant width wider than the preferences allow", LoadSilicon,
      QStringList{"[FWHMC] 0, 9 (Constant FWHM)", "[10020] Current Settings"},
-     "Task Macro Names a Constant FWHM of 9°, Wider Than the Preferences Allow: Its Steps Use 5°!", ""},
+     "Task Macro Names a Constant FWHM of 9°, Wider Than the Preferences Allow: Its Steps Use 0.1°!", ""},
     {"an output into a folder that is a file",
      [] {
          LoadSilicon();
