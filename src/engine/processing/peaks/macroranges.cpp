@@ -46,14 +46,20 @@ PaintRange WidenToPeak(float angle)
             left.Level, right.Level};
 }
 
-} // namespace
-
-RangeToken NextRangeToken(QString& list)
+/// Takes the next item off the list: its items are separated by commas, or by blanks in a list without one.
+QString TakeRangeItem(QString& list)
 {
     const QChar separator = list.contains(u',') ? u',' : u' ';
     const QString item = list.section(separator, 0, 0);
     list = list.mid(item.size() + 1).trimmed();
+    return item;
+}
 
+} // namespace
+
+RangeToken NextRangeToken(QString& list)
+{
+    const QString item = TakeRangeItem(list);
     const auto join = std::ranges::find_if(item, [](QChar c) { return c == u'/' || c == u'\\'; });
     const auto from = float(Val(QStringView(item.begin(), join)));
     const float to = join == item.end() ? from : float(Val(QStringView(join + 1, item.end())));
@@ -66,9 +72,7 @@ QStringList UnreadRangeItems(QString list)
 {
     QStringList unread;
     while (!list.isEmpty()) {
-        const QChar separator = list.contains(u',') ? u',' : u' ';
-        const QString item = list.section(separator, 0, 0).trimmed();
-        list = list.mid(list.section(separator, 0, 0).size() + 1).trimmed();
+        const QString item = TakeRangeItem(list).trimmed();
         static const QRegularExpression join(R"([/\\])");
         const QStringList ends = item.split(join);
         const auto isAngle = [](const QString& end) { return TypedNumber(end.trimmed()).has_value(); };
