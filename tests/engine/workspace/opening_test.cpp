@@ -29,6 +29,7 @@
 #include "engine/services/files/datacolumns.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/workfile/workfile.h"
+#include "engine/wholefit/wholefit.h"
 #include "engine/workspace/commands/filters.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
@@ -498,6 +499,36 @@ TEST(OverlayFile, AScanCountedTheOtherWayTakesTheCountingOfThePattern)
         ASSERT_TRUE(OverlayFile(file("same.qlv", 2, patternPerSecond)));
         EXPECT_EQ(PatternRecs(4).MaxCount, top);
     }
+}
+
+TEST(Loader, APatternReadAsCountsPerSecondIsFittedByThePhotonsOfItsCountTime)
+{
+    // Counted for 2 s a step.
+    const auto rint = [](const QByteArray& header) {
+        return "*TYPE = Raw\n" + header +
+               "*BEGIN\n*START = 10\n*STEP = 0.5\n*COUNT = 4\n1500, 6000, 13500, 240\n*END\n*EOF\n";
+    };
+    const QScopedValueRollback readAsCps(OpenOptions.ReadAsCps);
+    const std::vector<int> counts{1500, 6000, 13500, 240};
+    for (const bool option : {false, true}) {
+        SCOPED_TRACE(option ? "read as CPS" : "read as counts");
+        OpenOptions.ReadAsCps = option;
+        ASSERT_TRUE(LoadPatternFile({WriteScratch("counted.asc", rint("*SPEED = 2\n"))}));
+        ASSERT_EQ(CountsPerSecond, option);
+        const double seconds = option ? 2 : 1;
+        EXPECT_EQ(CurrentWPFData().CountingTime, seconds);
+        EXPECT_EQ(CurrentFitData().CountingTime, seconds);
+        EXPECT_EQ(CountingTime(CurrentScan), seconds);
+        ASSERT_EQ(WorkCounts.size(), counts.size());
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            EXPECT_EQ(WorkCounts[i] * seconds, counts[i]) << i;
+    }
+    // Counts per second without a count time give no photons to count: they are judged as counts.
+    OpenOptions.ReadAsCps = false;
+    ASSERT_TRUE(LoadPatternFile({WriteScratch("untimed.asc", rint("*YUNIT = cps\n"))}));
+    ASSERT_TRUE(CountsPerSecond);
+    EXPECT_EQ(CurrentWPFData().CountingTime, 1);
+    EXPECT_EQ(CurrentFitData().CountingTime, 1);
 }
 
 TEST(OverlayFile, StopsAtTheLimitAndSaysSo)
