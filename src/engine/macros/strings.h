@@ -41,7 +41,7 @@ constexpr ResText OutputApartFromTask{
     89610, "Task [%1] was Skipped on [%2]: It Writes an Output of Task [%3] and Must Directly Follow That Task or Its Other Outputs"};
 constexpr ResText MacroIncomplete{41223, "Task Macro [%1] has Left Work Undone:"};
 constexpr ResText StepValuesUnread{90050, "Task [%1] was Skipped on [%2]: Its Values [%3] can\'t be Read"};
-constexpr ResText StepValuesWithin{93400, "Task [%1] Ran on [%2] with Values Brought within Their Ranges: %3"};
+constexpr ResText StepValuesWithin{93400, "Task [%1] Runs with Values Brought within Their Ranges: %2"};
 constexpr ResText RangeBeyondPattern{
     93409, "The Range %1 of the Whole Pattern Fit Lies Beyond the Pattern [%2] - Refined over %3"};
 constexpr ResText StandardNotHeld{

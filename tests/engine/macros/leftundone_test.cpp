@@ -343,8 +343,7 @@ TEST(StepsLeftUndone, ValuesOutOfRangeAreSaidWithThoseTheStepRanWith)
     };
     const OutOfRange cases[] = {
         {"[10130] 500, 12, 5, 5, 3, 50, 0",
-         "Line-Based Search/Match] Ran on [si.dif] with Values Brought within Their "
-         "Ranges: 500 as 250",
+         "Task [Line-Based Search/Match] Runs with Values Brought within Their Ranges: 500 as 250",
          [] { return SMView.TopHits == 250; }},
         {"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.9, 0", "Ranges: 0.9 as 0.5",
          [] { return Cell.ErrWindow == 0.5F && Cell.MaxCell == 25; }},
@@ -451,6 +450,25 @@ TEST(StepsLeftUndone, RangeItemsThatAreNoAnglesAreSaid)
         User().Messages.clear();
         User().Asked.clear();
     }
+}
+
+// The values of a step and of its preset are the macro's, the same on every pattern: a run over three patterns says
+// each once as it runs and once at its end, where the notes filled the end's list of reasons with copies.
+TEST(StepsLeftUndone, ValuesOutOfRangeAreSaidOnceInARunOverPatterns)
+{
+    FreshStart();
+    SaveLines(DataFileName("odd", "pkp"), {"G5PS= 0  60  1  0  0  -2  1  -5  1E+30  0  0  9  0  0  400 "});
+    WriteMacro({"[10004] -3", "[10040] odd"});
+    MacroIndex = 1;
+    Arguments = {.Silent = true, .RunMacro = true};
+    RunMacroOnSelection({{WriteSilicon("a.dif"), PatternFormat::KeloAscii},
+                         {WriteSilicon("b.dif", 0.3), PatternFormat::KeloAscii},
+                         {WriteSilicon("c.dif", -0.2), PatternFormat::KeloAscii}});
+    const QString messages = User().Messages.join('\n');
+    EXPECT_EQ(messages.count("Brought within Their Ranges: -3 as 0"), 2) << messages.toStdString();
+    EXPECT_EQ(messages.count("Preset [odd.pkp]: Value(s)"), 2) << messages.toStdString();
+    User().Messages.clear();
+    User().Asked.clear();
 }
 
 // An output step writes what its task hands it; standing apart from that task it writes nothing, which the run says.

@@ -79,7 +79,7 @@ bool SearchMatch(const QString& preset)
             return false;
         }
         for (const QString& line : *gaveWay)
-            LeaveUndoneOnPattern(line);
+            LeaveUndone(line);
     } else {
         LeaveUndone(ResTextSub(Str::CantFind, preset + ".smp"));
         return false;

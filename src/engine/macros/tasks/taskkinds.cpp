@@ -164,8 +164,9 @@ bool UsePresetOf(ResText task, const QString& name,
         LeaveUndone(ResTextSub(Str::PresetNotRead, path));
         return false;
     }
+    // What gave way is the preset's, as it is on every pattern: a run over many says it once.
     for (const QString& line : *gaveWay)
-        LeaveUndoneOnPattern(line);
+        LeaveUndone(line);
     return true;
 }
 
@@ -189,8 +190,9 @@ bool ReadStepValues(ResText task, const QString& text, const StepValuesReader& r
         LeaveValuesUnread(task, text);
         return false;
     }
+    // The values are the step's, the same on every pattern: a run over many says them once.
     if (!within->isEmpty())
-        LeaveUndone(ResTextSub(Str::StepValuesWithin, TaskCaption(task.Id), CurrentScan.FileName, within->join(", ")));
+        LeaveUndone(ResTextSub(Str::StepValuesWithin, TaskCaption(task.Id), within->join(", ")));
     return true;
 }
 
