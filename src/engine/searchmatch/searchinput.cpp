@@ -40,6 +40,14 @@ Sm::Abundance AbundanceOf(SMFocus focus)
     return focus == SMFocus::TracePhases ? Sm::Abundance::Trace : Sm::Abundance::Major;
 }
 
+// A smoothing hides the noise of its counts between neighbours but not in sums, which the counts that it was made from
+// hold as they do.
+void WithUnsmoothed(Sm::Pattern& pattern, std::span<const int> from)
+{
+    if (from.size() >= pattern.Counts.Values.size())
+        pattern.Unsmoothed.assign(from.begin(), from.begin() + pattern.Counts.Count());
+}
+
 } // namespace
 
 int SearchUpperTwoTheta()
@@ -75,21 +83,17 @@ Sm::Pattern SearchPattern()
     // The engine measures the noise and the background itself and knows K-alpha-2; a pattern that the removal of its
     // background has left with few counts would give it too small a noise, so it searches the counts as measured. So
     // it does after a smoothing of what the removal left, through the same filter.
-    const auto withSmoothing = [](std::span<const int> counts, bool ka2, std::vector<double> weights,
-                                  std::span<const int> from) {
-        Sm::Pattern pattern = SearchPattern(counts, ka2);
-        pattern.Smoothing = std::move(weights);
-        if (!pattern.Smoothing.empty() && from.size() >= pattern.Counts.Values.size())
-            pattern.Unsmoothed.assign(from.begin(), from.begin() + pattern.Counts.Count());
-        return pattern;
-    };
     if (const std::optional<MeasuredCounts> measured = CountsBeforePurge()) {
-        const std::optional<AppliedSmoothing> smoothing = SmoothingOf(*measured->Counts);
-        return smoothing ? withSmoothing(*measured->Counts, measured->Ka2, smoothing->Weights, smoothing->From)
-                         : SearchPattern(*measured->Counts, measured->Ka2);
+        Sm::Pattern pattern = SearchPattern(*measured->Counts, measured->Ka2);
+        if (const std::optional<AppliedSmoothing> smoothing = SmoothingOf(*measured->Counts))
+            WithUnsmoothed(pattern, smoothing->From);
+        return pattern;
     }
-    if (const std::optional<AppliedSmoothing> smoothing = SmoothingOf(WorkCounts); smoothing && smoothing->Measured)
-        return withSmoothing(*smoothing->Measured, smoothing->Ka2, smoothing->MeasuredWeights, smoothing->MeasuredFrom);
+    if (const std::optional<AppliedSmoothing> smoothing = SmoothingOf(WorkCounts); smoothing && smoothing->Measured) {
+        Sm::Pattern pattern = SearchPattern(*smoothing->Measured, smoothing->Ka2);
+        WithUnsmoothed(pattern, smoothing->MeasuredFrom);
+        return pattern;
+    }
     return SearchPattern(WorkCounts);
 }
 
@@ -97,11 +101,8 @@ Sm::Pattern SearchPattern(std::span<const int> counts)
 {
     // What is left of the current counts, whose noise a smoothing spread as it spread theirs.
     Sm::Pattern pattern = SearchPattern(counts, Ka2Present);
-    if (const std::optional<AppliedSmoothing> smoothing = SmoothingOf(WorkCounts)) {
-        pattern.Smoothing = smoothing->Weights;
-        if (smoothing->From.Count() >= pattern.Counts.Count())
-            pattern.Unsmoothed.assign(smoothing->From.begin(), smoothing->From.begin() + pattern.Counts.Count());
-    }
+    if (const std::optional<AppliedSmoothing> smoothing = SmoothingOf(WorkCounts))
+        WithUnsmoothed(pattern, smoothing->From);
     return pattern;
 }
 

@@ -3,7 +3,6 @@
 #include "numlib/searchmatch/statistics.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -14,39 +13,13 @@ constexpr double MedianOfChiSquare = 0.455; // with one degree of freedom
 constexpr double DynamicRange = 1e4;        // even a calculated pattern is trusted no further
 constexpr int BlocksPerReach = 16;
 
-// The sum of the squared weights with which a difference of `order` 2 or 4 over `lag` points takes the noise of the
-// counts as measured: 6 or 70 for those counts themselves. Of smoothed counts, the difference is a sum of the measured
-// ones with the weights of both, and is taken relative to the square of the smoothing's sum, which is what the noise of
-// one measured point counts for in a sum of smoothed points over many.
-double DifferenceWeight(int order, std::size_t lag, std::span<const double> smoothing)
-{
-    static constexpr std::array<double, 3> Second{1, -2, 1};
-    static constexpr std::array<double, 5> Fourth{1, -4, 6, -4, 1};
-    const std::span<const double> taps = order == 2 ? std::span<const double>(Second) : std::span<const double>(Fourth);
-    if (smoothing.empty())
-        return std::inner_product(taps.begin(), taps.end(), taps.begin(), 0.0);
-    const std::size_t reach = smoothing.size() - 1;
-    std::vector<double> filter(2 * reach + 1);
-    for (std::size_t k = 0; k <= reach; ++k)
-        filter[reach - k] = filter[reach + k] = smoothing[k];
-    const double total = std::accumulate(filter.begin(), filter.end(), 0.0);
-    std::vector<double> combined((taps.size() - 1) * lag + filter.size());
-    for (std::size_t j = 0; j < taps.size(); ++j) {
-        for (std::size_t i = 0; i < filter.size(); ++i)
-            combined[j * lag + i] += taps[j] * filter[i];
-    }
-    return std::inner_product(combined.begin(), combined.end(), combined.begin(), 0.0) / Square(total);
-}
-
 // The mean of the squared differences of `order` 2 or 4 over `lag` points at the `quiet` ones, each an estimate of
 // the variance where the pattern is straight, less that of the covariances of points so many apart. Fourth
 // differences are blind to a curved background too. A mean without its outliers: the median alone is too coarse for
 // small whole counts.
-double Roughness(std::span<const double> counts, std::span<const std::size_t> quiet, std::size_t lag,
-                 std::span<const double> smoothing, int order = 2)
+double Roughness(std::span<const double> counts, std::span<const std::size_t> quiet, std::size_t lag, int order = 2)
 {
     const std::size_t span = order / 2 * lag;
-    const double weight = DifferenceWeight(order, lag, smoothing);
     std::vector<double> roughness;
     for (const std::size_t i : quiet) {
         if (i < span || i + span >= counts.size())
@@ -54,7 +27,7 @@ double Roughness(std::span<const double> counts, std::span<const std::size_t> qu
         const double difference = order == 2 ? counts[i - lag] - 2 * counts[i] + counts[i + lag]
                                              : counts[i - span] - 4 * counts[i - lag] + 6 * counts[i] -
                                                    4 * counts[i + lag] + counts[i + span];
-        roughness.push_back(Square(difference) / weight);
+        roughness.push_back(Square(difference) / (order == 2 ? 6 : 70));
     }
     const double outlier = 12 * Quantile(roughness, 0.75) / (3 * MedianOfChiSquare);
     double sum = 0;
@@ -74,32 +47,17 @@ constexpr std::size_t FewSteps = 3;
 // covariance c(k) of points k apart, the fourth differences over k points estimate
 // v - 1.6 c(k) + 0.8 c(2k) - 8/35 c(3k) + 1/35 c(4k), which gives the covariances from the lag at which the estimates
 // stop growing, where the noise no longer correlates.
-//
-// Of counts that a known smoothing made, the differences of neighbours hold the noise of the measured ones with the
-// weights of both, and each is taken relative to what the filter leaves of it, less the rounding to whole counts that
-// follows the filter; a point then counts in sums of many for the noise of a measured one, taken as the detector's
-// own. Neighbours, since the filter leaves much less of the noise in differences over more points, and so takes the
-// curvature of the peaks' tails between them for noise many times over: a nine-point filter leaves 7 % of it
-// in differences over two points, and the noise of generated mixtures whose peaks are four points wide so measured was
-// five times that of their counts as measured.
-double NoiseInSums(std::span<const double> counts, std::span<const std::size_t> quiet, double correlation,
-                   std::span<const double> smoothing)
+double NoiseInSums(std::span<const double> counts, std::span<const std::size_t> quiet, double correlation)
 {
-    if (!smoothing.empty()) {
-        constexpr double Rounding = 1.0 / 12; // the variance of a whole count about the filter's value
-        return std::max(Roughness(counts, quiet, 1, smoothing) -
-                            Rounding * DifferenceWeight(2, 1, {}) / DifferenceWeight(2, 1, smoothing),
-                        0.0);
-    }
     const auto mostLag = static_cast<std::size_t>(std::max(correlation, 1.0));
     constexpr double Plateau = 1.1; // the growth over half a lag more that is mere estimation and curvature
     std::vector<double> rough(2 * std::max(mostLag, FewSteps) + 1);
     for (std::size_t lag = 1; lag < rough.size(); ++lag)
-        rough[lag] = Roughness(counts, quiet, lag, smoothing, 4);
+        rough[lag] = Roughness(counts, quiet, lag, 4);
     // The variance in sums, were the noise to correlate over fewer than `uncorrelated` points.
     const auto sumsWithin = [&](std::size_t uncorrelated) {
         if (uncorrelated <= 1)
-            return Roughness(counts, quiet, std::min(mostLag, FewSteps), smoothing);
+            return Roughness(counts, quiet, std::min(mostLag, FewSteps));
         const double single = rough[uncorrelated];
         std::vector<double> covariance(4 * uncorrelated + 1);
         double sum = single;
@@ -175,7 +133,7 @@ std::vector<double> MovingMean(std::span<const double> values, int reach)
     return means;
 }
 
-std::vector<double> NoiseVariance(std::span<const double> counts, double correlation, std::span<const double> smoothing)
+std::vector<double> NoiseVariance(std::span<const double> counts, double correlation)
 {
     // The quiet points are chosen by a level that spans the noise's correlation, or their own noise chooses them.
     const int reach = std::max(6, static_cast<int>(std::lround(1.5 * correlation)));
@@ -192,7 +150,7 @@ std::vector<double> NoiseVariance(std::span<const double> counts, double correla
         }
     }
     quietLevel /= std::max<double>(static_cast<double>(quiet.size()), 1);
-    const double floor = NoiseInSums(counts, quiet, correlation, smoothing);
+    const double floor = NoiseInSums(counts, quiet, correlation);
 
     // Counting noise grows with the counts. Where the background is gone, the gain cannot be told and is taken as 1.
     const bool hasBackground = Square(quietLevel) > floor;

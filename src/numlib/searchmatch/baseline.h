@@ -11,10 +11,8 @@ namespace kelo::Sm {
 std::vector<double> MovingMean(std::span<const double> values, int reach);
 
 // The variance of each point as it counts in a sum over many, for noise that correlates over up to `correlation`
-// points. It is measured, since the counts may have been scaled, smoothed or freed of their background. A smoothing
-// whose weights are known, from the centre out, spreads the noise as they say, over its whole filter.
-std::vector<double> NoiseVariance(std::span<const double> counts, double correlation,
-                                  std::span<const double> smoothing = {});
+// points. It is measured, since the counts may have been scaled, smoothed or freed of their background.
+std::vector<double> NoiseVariance(std::span<const double> counts, double correlation);
 
 // The smooth curve through the noise between the peaks; nothing wider than twice `reach` points counts as a peak.
 std::vector<double> Background(std::span<const double> counts, std::span<const double> variance, int reach);

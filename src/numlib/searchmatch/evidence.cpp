@@ -111,13 +111,12 @@ std::optional<NetPattern> NetPatternOf(const Pattern& pattern)
     constexpr double FirstCorrelation = 8; // points
     // A smoothing hides the noise that its counts had in differences, but not in sums: where those counts are at hand,
     // they tell it, whatever their own noise's correlation.
-    const bool unsmoothed = pattern.Unsmoothed.size() == counts.Values.size();
-    const std::span<const double> noisy = unsmoothed ? pattern.Unsmoothed : counts.Values;
-    const std::span<const double> smoothing = unsmoothed ? std::span<const double>() : pattern.Smoothing;
-    std::vector<double> variance = NoiseVariance(noisy, FirstCorrelation, smoothing);
+    const std::span<const double> noisy =
+        pattern.Unsmoothed.size() == counts.Values.size() ? pattern.Unsmoothed : counts.Values;
+    std::vector<double> variance = NoiseVariance(noisy, FirstCorrelation);
     const double leastReach = std::min(LeastReach * pattern.Wavelength / CopperWavelength, MostReach);
     const Resolution widths = EstimateResolution(WithoutBackground(counts, variance, leastReach), variance);
-    variance = NoiseVariance(noisy, widths.LowAngleWidth / 2 / counts.Step, smoothing);
+    variance = NoiseVariance(noisy, widths.LowAngleWidth / 2 / counts.Step);
     const double reach = std::clamp(BackgroundReach * widths.LowAngleWidth, leastReach, MostReach);
     Curve net = WithoutBackground(counts, variance, reach);
     return NetPattern{std::move(net), std::move(variance), widths};

@@ -16,11 +16,8 @@ struct Pattern {
     double Wavelength = 0;     // Å
     double Wavelength2 = 0;    // of K-alpha-2; 0 when the counts are known to be free of it
     double WavelengthBeta = 0; // of the tube's K-beta, which a filter leaves a little of; 0 when unknown
-    // The weights of the smoothing that the counts went through, from the centre out (element k weighs the points k
-    // steps to either side); empty for counts as measured.
-    std::vector<double> Smoothing;
-    // The counts that the smoothing was made from, at the same points, whose noise is that of the smoothed ones in sums
-    // over many; empty where they are not at hand.
+    // Of counts that a smoothing made, the counts that it was made from, at the same points, whose noise is that of the
+    // smoothed ones in sums over many; empty for counts as measured, or where they are not at hand.
     std::vector<double> Unsmoothed;
 };
 

@@ -3,7 +3,6 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/processing/editing/backgroundactions.h"
-#include "engine/processing/filters/savitzkygolay.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/peaks/peakwindow.h"
@@ -28,7 +27,6 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <numeric>
 
 namespace kelo {
 namespace {
@@ -101,58 +99,62 @@ TEST_F(StarterSearch, ASmoothedPatternIsSearchedWithItsFilterAndAfterARemovalAsM
     LoadMixture();
     const CountArray measured = WorkCounts;
     SmoothSet = {}; // the whole pattern, nine points, parabolic
-    const SavitzkyGolay nine(4, false);
-    const std::vector<double> filter(nine.Weights().begin(), nine.Weights().end());
     const auto searches = [](std::span<const int> counts) {
         const std::vector<double>& searched = SearchPattern().Counts.Values;
         return !searched.empty() && std::ranges::equal(searched, counts.first(searched.size()));
     };
-
     // The counts that the smoothing was made from go beside, for their noise.
     const auto unsmoothed = [](std::span<const int> counts) {
-        const std::vector<double>& beside = SearchPattern().Unsmoothed;
-        return !beside.empty() && std::ranges::equal(beside, counts.first(beside.size()));
+        const Sm::Pattern pattern = SearchPattern();
+        return pattern.Unsmoothed.size() == pattern.Counts.Values.size() &&
+               std::ranges::equal(pattern.Unsmoothed, counts.first(pattern.Unsmoothed.size()));
     };
     ASSERT_TRUE(DataSmooth(true));
     const CountArray smoothed = WorkCounts;
     EXPECT_TRUE(searches(smoothed));
-    EXPECT_EQ(SearchPattern().Smoothing, filter);
     EXPECT_TRUE(unsmoothed(measured));
     // Undone, the counts are as measured; done again, smoothed.
     FlipOkOops();
     EXPECT_TRUE(searches(measured));
-    EXPECT_TRUE(SearchPattern().Smoothing.empty());
+    EXPECT_TRUE(SearchPattern().Unsmoothed.empty());
     FlipOkOops();
-    EXPECT_EQ(SearchPattern().Smoothing, filter);
-    // Smoothed again: both filters as one, of 17 points.
+    EXPECT_TRUE(unsmoothed(measured));
+    // Smoothed again: from the counts as measured still.
     ASSERT_TRUE(DataSmooth(true));
-    const std::vector<double> twice = SearchPattern().Smoothing;
-    ASSERT_EQ(twice.size(), 9U);
-    EXPECT_NEAR(std::accumulate(twice.begin() + 1, twice.end(), 0.0) * 2 + twice[0], 1, 1e-6);
+    EXPECT_TRUE(searches(WorkCounts));
     EXPECT_TRUE(unsmoothed(measured));
     // Another operation on them leaves counts whose filter the search does not know.
     SaveUndoCopy(true);
     WorkCounts[100] += 1;
-    EXPECT_TRUE(SearchPattern().Smoothing.empty());
+    EXPECT_TRUE(SearchPattern().Unsmoothed.empty());
 
     // A smoothing of what the removal of the background and of K-alpha-2 left: the counts as measured through the same
-    // filter, which hold K-alpha-2.
+    // filter, which hold K-alpha-2, and once more through it when it is smoothed again.
     EraseOops();
     WorkCounts = measured;
     Ka2Present = true;
     ASSERT_TRUE(SampleBackground(Sampling::Quiet));
     RemoveBackground();
     ASSERT_FALSE(Ka2Present);
+    const CountArray removed = WorkCounts;
     ASSERT_TRUE(DataSmooth(true));
     ASSERT_NE(WorkCounts, smoothed);
     EXPECT_TRUE(searches(smoothed));
-    EXPECT_EQ(SearchPattern().Smoothing, filter);
     EXPECT_TRUE(unsmoothed(measured));
     EXPECT_GT(SearchPattern().Wavelength2, 0);
-    // Undone, what the removal left, which the undo copy no longer holds the measured counts of.
+    const CountArray removedOnce = WorkCounts;
+    ASSERT_TRUE(DataSmooth(true));
+    EXPECT_TRUE(searches(SmoothPattern(SmoothSet, smoothed)));
+    EXPECT_TRUE(unsmoothed(measured));
+    EXPECT_GT(SearchPattern().Wavelength2, 0);
+    // Undone twice, what the removal left, which the undo copy no longer holds the measured counts of.
     FlipOkOops();
+    EXPECT_EQ(WorkCounts, removedOnce);
+    EXPECT_TRUE(searches(smoothed));
+    EraseOops();
+    WorkCounts = removed;
     EXPECT_TRUE(searches(WorkCounts));
-    EXPECT_TRUE(SearchPattern().Smoothing.empty());
+    EXPECT_TRUE(SearchPattern().Unsmoothed.empty());
 }
 
 // The smoothing dialog makes a derived pattern at every change of its settings; the first takes the undo copy that held
@@ -169,9 +171,7 @@ TEST_F(StarterSearch, APatternSmoothedInTheDialogAfterARemovalIsSearchedAsMeasur
     SmoothSet.SmoothWidth = 8;
     ASSERT_TRUE(DataSmooth(false));
     AcceptDerived();
-    const SavitzkyGolay twentyOne(10, false);
     const Sm::Pattern pattern = SearchPattern();
-    EXPECT_EQ(pattern.Smoothing, std::vector<double>(twentyOne.Weights().begin(), twentyOne.Weights().end()));
     const CountArray expected = SmoothPattern(SmoothSet, measured);
     ASSERT_FALSE(pattern.Counts.Values.empty());
     EXPECT_TRUE(std::ranges::equal(pattern.Counts.Values, std::span(expected).first(pattern.Counts.Values.size())));

@@ -1670,39 +1670,14 @@ Curve Smoothed(const Curve& counts, const std::vector<double>& weights)
     return smoothed;
 }
 
-// A smoothing leaves each point a fraction of its noise, and sums of many points all of it. Told the filter, the
-// noise is that of the counts before it, whatever the filter's length and the correlation that is asked about; not
-// told, a long filter hides most of it.
-TEST(NoiseVariance, CountsAllTheNoiseThatAKnownSmoothingSpreadOverItsFilter)
-{
-    const Curve independent = SmoothedNoise(11, 1);
-    for (const int reach : {2, 4, 10}) {
-        const std::vector<double> filter = ParabolicFilter(reach);
-        const Curve smoothed = Smoothed(independent, filter);
-        for (const double correlation : {3.0, 5.0, 8.0}) {
-            EXPECT_NEAR(MeanOf(NoiseVariance(smoothed.Values, correlation, filter)), 400, 50)
-                << reach << " " << correlation;
-            if (reach == 10) {
-                EXPECT_LT(MeanOf(NoiseVariance(smoothed.Values, correlation)), 100) << correlation;
-            }
-        }
-    }
-    // Nine points' mean, at once a wider filter than half a peak's width.
-    const std::vector<double> box(5, 1.0 / 9);
-    EXPECT_NEAR(MeanOf(NoiseVariance(SmoothedNoise(13, 9).Values, 3, box)), 400, 40);
-    // Two smoothings one after the other are one of both filters.
-    const std::vector<double> both{3.0 / 9, 2.0 / 9, 1.0 / 9};
-    EXPECT_NEAR(
-        MeanOf(NoiseVariance(Smoothed(Smoothed(independent, {1.0 / 3, 1.0 / 3}), {1.0 / 3, 1.0 / 3}).Values, 3, both)),
-        400, 40);
-}
-
-// Smoothed noise whose filter the search is not told makes peaks where the pattern has none: more of them, the weaker
-// the counts. Told, the search finds the peaks that it finds in the counts as measured, and the same phases.
-TEST(EvidenceOfPattern, FindsNoPeaksInTheNoiseOfCountsSmoothedWithAKnownFilter)
+// Smoothed noise makes peaks where the pattern has none, more of them the weaker the counts, where the search takes the
+// noise from the smoothed counts themselves. With the counts that the smoothing was made from beside, whose noise in
+// sums is the smoothed counts', it finds the peaks that it finds in the counts as measured, and the same phases; so it
+// does where the measured counts' own noise is shared by neighbours, as a program that wrote them at a finer step than
+// it measured leaves it.
+TEST(EvidenceOfPattern, FindsNoPeaksInTheNoiseOfSmoothedCountsWithTheCountsTheyWereMadeFrom)
 {
     const Specimen specimen{{{10, 2000}, {20, 400}, {30, 60}}, 0.08};
-    const Pattern measured = Measure(specimen);
     std::vector<double> lines;
     for (const Phase& phase : specimen.Phases) {
         for (const CardLine& line : CardOf(specimen, phase.Card).Lines) {
@@ -1715,41 +1690,21 @@ TEST(EvidenceOfPattern, FindsNoPeaksInTheNoiseOfCountsSmoothedWithAKnownFilter)
             return std::ranges::none_of(lines, [&](double angle) { return std::abs(peak.TwoTheta - angle) < 0.2; });
         });
     };
-    Pattern smoothed = measured;
-    smoothed.Counts = Smoothed(measured.Counts, ParabolicFilter(4));
-    const Evidence plain = EvidenceOfPattern(measured, {});
-    const Evidence unknown = EvidenceOfPattern(smoothed, {});
-    smoothed.Smoothing = ParabolicFilter(4);
-    const Evidence known = EvidenceOfPattern(smoothed, {});
-    EXPECT_GE(falsePeaks(unknown), falsePeaks(plain) + 3);
-    EXPECT_LE(falsePeaks(known), falsePeaks(plain) + 1);
-    EXPECT_NEAR(double(known.Peaks.size()), double(plain.Peaks.size()), 0.15 * double(plain.Peaks.size()));
-    EXPECT_EQ(Believed(FullSM(smoothed, Database(), {}).value().Hits),
-              Believed(FullSM(measured, Database(), {}).value().Hits));
-    // With the counts that the smoothing was made from, whose noise in sums is the smoothed counts'.
-    smoothed.Unsmoothed = measured.Counts.Values;
-    const Evidence beside = EvidenceOfPattern(smoothed, {});
-    EXPECT_LE(falsePeaks(beside), falsePeaks(plain) + 1);
-    EXPECT_NEAR(double(beside.Peaks.size()), double(plain.Peaks.size()), 0.15 * double(plain.Peaks.size()));
-}
-
-// Counts whose own noise neighbours share, as a program that wrote them at a finer step than it measured leaves them,
-// hide it from the differences of neighbours through the filter; the counts that the smoothing was made from tell it.
-TEST(EvidenceOfPattern, TakesTheNoiseOfSmoothedCountsFromThoseTheSmoothingWasMadeFrom)
-{
-    Pattern measured = Measure({{{10, 2000}, {20, 400}, {30, 60}}, 0.08});
-    measured.Counts = Interpolated(Coarser(measured.Counts, 2), 2);
-    Pattern smoothed = measured;
-    smoothed.Counts = Smoothed(measured.Counts, ParabolicFilter(4));
-    smoothed.Smoothing = ParabolicFilter(4);
-    const Evidence plain = EvidenceOfPattern(measured, {});
-    const Evidence filterOnly = EvidenceOfPattern(smoothed, {});
-    smoothed.Unsmoothed = measured.Counts.Values;
-    const Evidence beside = EvidenceOfPattern(smoothed, {});
-    EXPECT_GT(double(filterOnly.Peaks.size()), 1.4 * double(plain.Peaks.size()));
-    EXPECT_NEAR(double(beside.Peaks.size()), double(plain.Peaks.size()), 0.15 * double(plain.Peaks.size()));
-    EXPECT_EQ(Believed(FullSM(smoothed, Database(), {}).value().Hits),
-              Believed(FullSM(measured, Database(), {}).value().Hits));
+    Pattern interpolated = Measure(specimen);
+    interpolated.Counts = Interpolated(Coarser(interpolated.Counts, 2), 2);
+    for (const Pattern& measured : {Measure(specimen), interpolated}) {
+        Pattern smoothed = measured;
+        smoothed.Counts = Smoothed(measured.Counts, ParabolicFilter(4));
+        const Evidence plain = EvidenceOfPattern(measured, {});
+        const Evidence unknown = EvidenceOfPattern(smoothed, {});
+        smoothed.Unsmoothed = measured.Counts.Values;
+        const Evidence beside = EvidenceOfPattern(smoothed, {});
+        EXPECT_GE(falsePeaks(unknown), falsePeaks(plain) + 3);
+        EXPECT_LE(falsePeaks(beside), falsePeaks(plain) + 1);
+        EXPECT_NEAR(double(beside.Peaks.size()), double(plain.Peaks.size()), 0.15 * double(plain.Peaks.size()));
+        EXPECT_EQ(Believed(FullSM(smoothed, Database(), {}).value().Hits),
+                  Believed(FullSM(measured, Database(), {}).value().Hits));
+    }
 }
 
 TEST(LineSM, MatchesAPeakList)

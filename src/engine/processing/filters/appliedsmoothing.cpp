@@ -36,30 +36,6 @@ const Smoothed* Find(std::span<const int> counts)
     return found == made.end() ? nullptr : &*found;
 }
 
-std::vector<double> WholeFilter(std::span<const double> half)
-{
-    const std::size_t reach = half.size() - 1;
-    std::vector<double> weights(2 * reach + 1);
-    for (std::size_t k = 0; k <= reach; ++k)
-        weights[reach - k] = weights[reach + k] = half[k];
-    return weights;
-}
-
-// The filter of the smoothings that made `counts`, and then of `half`, as one.
-std::vector<double> After(std::span<const int> counts, std::vector<double> half)
-{
-    const Smoothed* before = Find(counts);
-    if (!before)
-        return half;
-    const std::vector<double> a = WholeFilter(before->Applied.Weights), b = WholeFilter(half);
-    std::vector<double> both(a.size() + b.size() - 1);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        for (std::size_t j = 0; j < b.size(); ++j)
-            both[i + j] += a[i] * b[j];
-    }
-    return {both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2), both.end()};
-}
-
 // The counts that the first of the smoothings that made `counts` smoothed; `counts` themselves when none made them.
 CountArray FirstFrom(std::span<const int> counts)
 {
@@ -69,20 +45,20 @@ CountArray FirstFrom(std::span<const int> counts)
 
 } // namespace
 
-void NoteSmoothed(const CountArray& smoothed, std::span<const float> weights,
-                  const std::function<CountArray(std::span<const int>)>& smooth)
+void NoteSmoothed(const CountArray& smoothed, const std::function<CountArray(std::span<const int>)>& smooth)
 {
-    const std::vector<double> filter(weights.begin(), weights.end());
-    if (filter.empty())
-        return;
-    AppliedSmoothing applied{After(WorkCounts, filter), FirstFrom(WorkCounts)};
+    AppliedSmoothing applied{FirstFrom(WorkCounts)};
     if (const std::optional<MeasuredCounts> measured = CountsBeforePurge())
         removal = Removal{CurrentScan.Path(), WorkCounts, *measured->Counts, measured->Ka2};
     if (removal && removal->Scan == CurrentScan.Path() && std::ranges::equal(removal->Left, WorkCounts)) {
         applied.Measured = smooth(removal->Measured);
-        applied.MeasuredWeights = After(removal->Measured, filter);
         applied.MeasuredFrom = FirstFrom(removal->Measured);
         applied.Ka2 = removal->Ka2;
+    } else if (const Smoothed* before = Find(WorkCounts); before && before->Applied.Measured) {
+        // Smoothed once more after a removal: so are the counts as measured.
+        applied.Measured = smooth(*before->Applied.Measured);
+        applied.MeasuredFrom = before->Applied.MeasuredFrom;
+        applied.Ka2 = before->Applied.Ka2;
     }
     const auto held = [](const CountArray& counts) {
         return std::ranges::equal(counts, WorkCounts) || std::ranges::equal(counts, UndoCounts) ||

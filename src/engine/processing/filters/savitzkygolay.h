@@ -14,8 +14,6 @@ public:
     SavitzkyGolay(int halfWidth, bool quartic, int derivative = 0);
 
     int HalfWidth() const { return int(m_weights.size()) - 1; }
-    /// Of the centre and the points to its right.
-    std::span<const float> Weights() const { return m_weights; }
 
     // These need HalfWidth() points on both sides of `point`.
     float ValueAt(std::span<const int> counts, int point) const;

@@ -158,7 +158,7 @@ bool DataSmooth(bool acceptNow)
     // Peaks that the filter spares or narrows for keep their shape; the noise between them takes the whole filter.
     if (!derivative) {
         const SmoothSetRec settings = SmoothSet;
-        NoteSmoothed(smoothed, SavitzkyGolay(HalfWidthOf(settings), settings.QuarticFilter).Weights(),
+        NoteSmoothed(smoothed,
                      [&](std::span<const int> measured) { return SmoothPattern(settings, measured, BackgroundCurve); });
     }
     TurnOnOops(DerivedKind::Smoothing, std::move(smoothed), SmoothingText(true), derivative);
