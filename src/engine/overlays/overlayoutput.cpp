@@ -21,6 +21,7 @@
 #include "engine/refdb/phaselists.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/textreports.h"
+#include "engine/simulation/overlayphases.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -52,6 +53,11 @@ bool SaveDIL(const QString& path)
 {
     Table table = OverlayListTable();
     table.Columns.front().Caption = table.Columns.front().Caption.trimmed();
+    // The window lists the weights that the overlays keep, to be typed; the file gives no weight that is not of the
+    // phase's scale as though it were a result.
+    for (int row = 1; row <= table.RowCount(); ++row)
+        if (!WeightIsOfScale(RefOverlay[row]))
+            table.Rows[std::size_t(row - 1)].Cells[int(OverlayColumn::WtPct)] = QStringLiteral("?");
     return SaveReport(path, table.Title, QStringList{QString()} + TableLines(table), PatternLines::With, "dil");
 }
 

@@ -9,6 +9,7 @@
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/strings.h"
 #include "engine/reports/tabulator.h"
+#include "engine/simulation/overlayphases.h"
 #include "platform/numbertext.h"
 
 #include <algorithm>
@@ -61,7 +62,10 @@ TableReport OverlayListPages()
     table.Add(Str::ZeroShift, [](Overlay overlay) { return FormatFixed(overlay.Shift2T, 3); });
     table.Add("d/d(0)", [](Overlay overlay) { return FormatFixed(overlay.DRatio, 4); });
     table.Add("RIR", [](Overlay overlay) { return overlay.RIR != 0 ? FormatRir(overlay.RIR) : "?"; });
-    table.Add(Str::WeightPercent, [](Overlay overlay) { return FormatPercent(overlay.WtPct); });
+    // A weight fraction that is not of the phase's scale, as a fit that weighs nothing leaves it, is no result of it.
+    table.Add(Str::WeightPercent, [](Overlay overlay) {
+        return WeightIsOfScale(overlay) ? FormatPercent(overlay.WtPct) : QStringLiteral("?");
+    });
     table.Add(Str::Tag, [](Overlay overlay) { return AmountTagText(overlay.Tag); });
     table.Add(SizeUnitCaption(true), [](Overlay overlay) { return FormatSize(overlay.CrystalSize); });
     table.Add(Str::LineCount, [number = 0](Overlay) mutable { return NumText(LinesInUse(++number)); });

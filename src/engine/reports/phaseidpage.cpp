@@ -14,6 +14,7 @@
 #include "engine/reports/strings.h"
 #include "engine/reports/tabulator.h"
 #include "engine/services/files/companions.h"
+#include "engine/simulation/overlayphases.h"
 #include "engine/surface/typeface.h"
 #include "platform/convert.h"
 
@@ -117,13 +118,12 @@ double NameRoom(const ReportPage& page, const std::vector<int>& phases, double o
 /// numbers beside them in the room of the widest, and then the tag or the weight.
 TableReport PhaseTablePages(const ReportPage& page)
 {
-    const auto isWeighed = [](const OverlayRec& overlay) { return OverlayCount() > 1 && overlay.WtPct > 0; };
     const auto amount = [&](int phase) {
         const OverlayRec& overlay = RefOverlay[phase];
-        return isWeighed(overlay) ? FormatPercent(overlay.WtPct) + '%' : AmountTagText(overlay.Tag);
+        return HasWeightOfScale(overlay) ? FormatPercent(overlay.WtPct) + '%' : AmountTagText(overlay.Tag);
     };
     const std::vector<int> phases = IdentifiedPhases();
-    const QString amountCaption = OverlayCount() > 0 && isWeighed(RefOverlay[1]) ? Str::WeightPercent : Str::Tag;
+    const QString amountCaption = OverlayCount() > 0 && HasWeightOfScale(RefOverlay[1]) ? Str::WeightPercent : Str::Tag;
     const double cardRoom = page.TextWidth("00-0000") + CardNumberRoom;
     double amountRoom = page.TextWidth(amountCaption);
     for (const int phase : phases)

@@ -2,6 +2,9 @@
 
 #include "engine/processing/calibration/linelist.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kelo {
 namespace {
 
@@ -66,6 +69,26 @@ void ScalesFromWeights(float step)
     }
     for (OverlayRec* phase : phases)
         phase->IScale /= largest;
+}
+
+std::vector<const OverlayRec*> PhasesLeftUnweighed()
+{
+    const auto phases = ShownOverlays();
+    std::vector<const OverlayRec*> without;
+    if (phases.size() > 1)
+        std::ranges::copy_if(phases, std::back_inserter(without),
+                             [](const OverlayRec* phase) { return !(phase->RIR > 0); });
+    return without;
+}
+
+bool WeightIsOfScale(const OverlayRec& overlay)
+{
+    return overlay.WtComputed || PhasesLeftUnweighed().empty();
+}
+
+bool HasWeightOfScale(const OverlayRec& overlay)
+{
+    return OverlayCount() > 1 && overlay.WtPct > 0 && WeightIsOfScale(overlay);
 }
 
 } // namespace kelo

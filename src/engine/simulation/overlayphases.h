@@ -18,4 +18,13 @@ void WeightsFromScales(float step);
 /// The largest scale becomes 1. Every phase needs a weight too.
 void ScalesFromWeights(float step);
 
+/// The shown phases without an RIR, where more than one is shown: a fit then weighs none of the shown phases, nor do
+/// their weights give their scales, so that the weight fractions that the overlays keep are not of their scales.
+std::vector<const OverlayRec*> PhasesLeftUnweighed();
+/// Whether the weight fraction that the overlay keeps is one of its scale, which the scales gave or which gave them, or
+/// one computed from its measured lines: not where a shown phase is left unweighed, but for one computed.
+bool WeightIsOfScale(const OverlayRec& overlay);
+/// Whether a phase of several has a weight fraction to show for its scale.
+bool HasWeightOfScale(const OverlayRec& overlay);
+
 } // namespace kelo

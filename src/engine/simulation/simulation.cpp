@@ -87,22 +87,21 @@ void ClassifyAmounts()
     const auto present = [](const OverlayRec& overlay) { return overlay.IScale != 0; };
     if (std::ranges::count_if(RefOverlay, present) == 1)
         std::ranges::find_if(RefOverlay, present)->WtPct = 1;
-    for (OverlayRec& overlay : RefOverlay)
+    // A weight fraction that is not of the phase's scale, as the fit before left it, classes no phase of this run.
+    for (OverlayRec& overlay : RefOverlay) {
+        const QScopedValueRollback weight(overlay.WtPct, WeightIsOfScale(overlay) ? overlay.WtPct : 0.0F);
         overlay.Tag = PhaseAmountClass(overlay);
+    }
 }
 
 /// A fit of several phases weighs them only where each has an RIR; without one the weight fractions that the overlays
 /// keep are those of an earlier fit or typed in, not this fit's. Empty where it weighed them.
 QString UnweighedNote()
 {
-    const std::vector<OverlayRec*> phases = ShownOverlays();
     QStringList without;
-    for (const OverlayRec* phase : phases)
-        if (!(phase->RIR > 0))
-            without << RefOverlayCaption(*phase, false);
-    if (phases.size() < 2 || without.isEmpty())
-        return {};
-    return ResTextSub(Str::FitWithoutWeights, without.join(QStringLiteral(", ")));
+    for (const OverlayRec* phase : PhasesLeftUnweighed())
+        without << RefOverlayCaption(*phase, false);
+    return without.isEmpty() ? QString() : ResTextSub(Str::FitWithoutWeights, without.join(QStringLiteral(", ")));
 }
 
 /// How many of the overlays shown before a run it has hidden, for the plot no longer shows them; empty for none.

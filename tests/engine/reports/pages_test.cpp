@@ -1,5 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/clipboard.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/graphics/page/graphmarks.h"
 #include "engine/model/cards.h"
 #include "engine/model/overlays.h"
@@ -7,12 +8,14 @@
 #include "engine/model/printlayout.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
+#include "engine/overlays/overlayoutput.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/builder/indexbuilder.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/samplecards.h"
 #include "engine/reports/cardreport.h"
+#include "engine/reports/overlayreport.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/peakcolumns.h"
 #include "engine/reports/peakreport.h"
@@ -354,6 +357,48 @@ TEST(ReportPages, ThePhaseTableKeepsTheWidthsOfItsNamesAndCardNumbers)
     // The name stands in its column by the padding of every cell, 60 twips.
     EXPECT_NEAR(card->Points[0].x() - name->Points[0].x(), 6000 + 90, 31);
     EXPECT_NEAR(tag->Points[0].x() - card->Points[0].x(), cardNumber + 180, 0.5);
+}
+
+// The weights are printed where they are of the phases' scales; where a phase shown beside others has no RIR, those
+// that the overlays keep are of an earlier fit or typed, and the phases print their tags and the overlay list "?",
+// but for a weight computed from the measured lines.
+TEST(ReportPages, ThePhaseTablePrintsNoWeightsThatAreNotOfTheScales)
+{
+    ReportOptions.PlotOnPage = false;
+    RefOverlay.Add({.IsCard = true, .Name = "Quartz", .MineralGroup = 1});
+    RefOverlay.Add({.IsCard = true, .Name = "Calcite", .MineralGroup = 1});
+    RefOverlay[1].RIR = 3;
+    RefOverlay[2].RIR = 2;
+    RefOverlay[1].WtPct = 0.625F;
+    RefOverlay[2].WtPct = 0.375F;
+    const QString weight = FormatPercent(0.625F);
+    const auto printed = [](const QString& text) { return TimesPrinted(RecordReport(DrawPhaseIDReport), text); };
+    const auto listed = [] {
+        EXPECT_TRUE(SaveDIL(Scratch("list.pdf")));
+        const QStringList filed = QString::fromUtf8(BytesOf(Scratch("list.pdf"))).split('\n');
+        const auto quartz = std::ranges::find_if(filed, [](const QString& line) { return line.contains("Quartz"); });
+        EXPECT_NE(quartz, filed.end());
+        const QStringList cells = OverlayListPages().Body.Row(1).Cells;
+        EXPECT_EQ(cells.contains("?"), quartz->contains(" ? ")) << quartz->toStdString();
+        return cells;
+    };
+    EXPECT_EQ(printed("Wt%"), 1);
+    EXPECT_EQ(printed(weight + '%'), 1);
+    EXPECT_TRUE(listed().contains(weight));
+
+    RefOverlay[2].RIR = 0;
+    EXPECT_EQ(printed("Wt%"), 0);
+    EXPECT_EQ(printed(weight), 0);
+    EXPECT_EQ(printed("Tag"), 1);
+    EXPECT_FALSE(listed().contains(weight));
+    EXPECT_TRUE(listed().contains("?"));
+
+    RefOverlay[1].WtComputed = true;
+    EXPECT_EQ(printed(weight + '%'), 1) << "computed from its lines, not from its scale";
+    EXPECT_TRUE(listed().contains(weight));
+    RefOverlay[1].WtComputed = false;
+    RefOverlay[2].Shown = OverlayShown::Hidden;
+    EXPECT_EQ(printed(weight + '%'), 1) << "one phase shown, which a fit weighs whole";
 }
 
 TEST(ReportPages, AnErrorBarShorterThanADotIsLeftOut)

@@ -6,6 +6,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/simulation/overlayphases.h"
 #include "engine/simulation/simulation.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -94,6 +95,12 @@ TEST(LineSimulation, AFitOfAPhaseWithoutAnRirSaysItGivesNoWeights)
     EXPECT_TRUE(unweighed()[0].contains("[" + RefOverlayCaption(RefOverlay[3], false) + "]"))
         << unweighed()[0].toStdString();
     EXPECT_EQ(RefOverlay[1].WtPct, first) << "kept, as the fit gives none";
+    EXPECT_FALSE(HasWeightOfScale(RefOverlay[1]));
+    // The phases are classed by their scales, where the weights kept had classed them: a weight of 2 % left from
+    // before had made the strongest phase of this fit a trace.
+    RefOverlay[1].WtPct = 0.02F;
+    ASSERT_TRUE(DISimulate(SimulationMode::Fit));
+    EXPECT_EQ(RefOverlay[1].Tag, AmountTag::Major);
 }
 
 /// With the doublet, a line stands where K-alpha-1 puts its d-spacing and its companion where K-alpha-2 does, whichever

@@ -14,6 +14,7 @@
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/blink.h"
 #include "engine/services/view/listentries.h"
+#include "engine/simulation/overlayphases.h"
 #include "engine/workspace/sticks.h"
 #include "gui/core/notekeys.h"
 #include "gui/kit/controls.h"
@@ -32,14 +33,9 @@ constexpr int ReportPlace = 41;
 constexpr int MostListedPhases = 16;
 constexpr int AmountColumn = 2;
 
-bool HasWeight(const OverlayRec& overlay)
-{
-    return OverlayCount() > 1 && overlay.WtPct > 0;
-}
-
 bool ListsWeights()
 {
-    return OverlayCount() > 0 && HasWeight(RefOverlay[1]);
+    return OverlayCount() > 0 && HasWeightOfScale(RefOverlay[1]);
 }
 
 /// Each row's key is its overlay.
@@ -48,7 +44,8 @@ Table FillReportList()
     Table table;
     for (int number = 1; number <= OverlayCount() && table.RowCount() < MostListedPhases; ++number) {
         if (const OverlayRec& overlay = RefOverlay[number]; overlay.LineCount() > 0) {
-            const QString amount = HasWeight(overlay) ? FormatPercent(overlay.WtPct) + '%' : AmountTagText(overlay.Tag);
+            const QString amount =
+                HasWeightOfScale(overlay) ? FormatPercent(overlay.WtPct) + '%' : AmountTagText(overlay.Tag);
             const QString caption = RefOverlayCaption(overlay, false) + KeptOverlayNote(overlay);
             TableRow& row = table.AddRow({caption, OverlayPDFNum(overlay), amount});
             row.Key = number;
