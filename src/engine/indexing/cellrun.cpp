@@ -99,6 +99,8 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
     PeakHeader.IndexedPeaks = std::abs(settings.MatchCount);
     settings.MatchCount = -std::abs(settings.MatchCount);
     SetCellRefined(cell, result.Refined);
+    if (result.Refined && cell.RefineZero)
+        NoteCellZeroOfCurrentPattern(cell.ZeroOffset);
     // The refined volume gives the density anew, for the reports of a run that no window shows.
     if (result.Refined && cell.Volume >= 5) {
         DensityFields fields{CellFormula, FormatNum(CellUnits, 2), {}};
@@ -145,6 +147,9 @@ QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const R
         if (std::abs(shift) > LargestInstrumentZero)
             doubts << ResTextSub(Str::DisplacementBeyondInstruments, FormatNum(shift, 3), limit);
     }
+    // A zero offset held from another pattern moves every line of this one by it.
+    if (const QString other = ZeroOfOtherPattern(cell); !other.isEmpty())
+        doubts << ResTextSub(Str::ZeroOfOtherPattern, FormatNum(cell.ZeroOffset, 4), other);
     return doubts;
 }
 

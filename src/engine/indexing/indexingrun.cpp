@@ -722,6 +722,7 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         // The working cell is that hit now, with its own zero offset and displacement.
         Cell = state.Hits[1];
         Cell.SystemOn = options.Cell.SystemOn;
+        NoteCellZeroOfCurrentPattern(Cell.ZeroOffset);
         state.CellErrorsAside.reset();
     }
     state.Run = IndexRunState::Idle;

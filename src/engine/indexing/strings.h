@@ -34,6 +34,7 @@ constexpr ResText CellVolume{5227, "Unit Cell Volume"};
 constexpr ResText UnableToGraft{49216, "Unable to Graft hkl's to Peaks!"};
 constexpr ResText KindCellReport{40038, "Cell Refinement Report"};
 constexpr ResText ZeroBeyondInstruments{88817, "Refined Zero Offset of %1° Lies Beyond the ±%2° of Any Instrument - Check Starting Cell, System and Peaks!"};
+constexpr ResText ZeroOfOtherPattern{94400, "The Zero Offset of %1° Held Unrefined Was Found on [%2], Not on This Pattern - Refine It or Set the Zero of This Pattern!"};
 constexpr ResText TermFixedByLinesAlone{89380, "Lines at %1° Alone Fix a Refined Term, Which No Other Line Checks - Widen Range, Add Peaks or Refine Fewer Terms!"};
 constexpr ResText DisplacementBeyondInstruments{88818, "Refined Displacement Shifts Lines by up to %1°, Beyond the ±%2° of Any Instrument - Check Starting Cell, System and Peaks!"};
 

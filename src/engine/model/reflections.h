@@ -5,6 +5,8 @@
 #include "numlib/lines/linerec.h"
 #include "platform/list.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace kelo {
@@ -14,6 +16,22 @@ inline bool CellRefined = false; // Cell was refined against the current pattern
 
 /// The cell as the run that set CellRefined left it; none where a work file read set it.
 inline std::optional<CellRec> CellAsRefined;
+
+/// Where Cell's zero offset came from: the folder and file of the pattern whose peaks gave it (a refinement of the
+/// zero, or the indexing hit of it) and the offset it gave. Empty where the offset was typed or read from a work file;
+/// another offset than Zero has been put in since.
+struct CellZeroOrigin {
+    QString Pattern;
+    float Zero = 0;
+};
+inline CellZeroOrigin CellZeroFrom;
+
+/// Notes that Cell's zero offset `zero` was found on the current pattern.
+void NoteCellZeroOfCurrentPattern(float zero);
+
+/// The file name of the pattern that gave `cell` its zero offset, where the offset is held (not refined), not 0, and
+/// was found on a pattern other than the current one; else empty.
+QString ZeroOfOtherPattern(const CellRec& cell);
 
 /// Sets CellRefined as a run against the current pattern leaves it, `cell` being the cell that it refined.
 void SetCellRefined(const CellRec& cell, bool refined);

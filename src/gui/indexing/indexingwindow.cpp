@@ -426,6 +426,7 @@ private:
         ShowIndexHit(Indexing, Indexing.SelHit);
         // The hit becomes the working cell, with its own zero offset and displacement.
         Cell = Indexing.Hits[Indexing.SelHit];
+        NoteCellZeroOfCurrentPattern(Cell.ZeroOffset);
         Indexing.CellErrorsAside.reset();
         m_fittedHit = 0;
         m_refined.reset();
@@ -465,6 +466,7 @@ private:
         Cell.CellValid = true;
         Cell.RefineZero = m_refineZero;
         Cell.RefineDisplacement = m_refineDisplacement;
+        NoteCellZeroOfCurrentPattern(Cell.ZeroOffset);
         CalibSet.ReflKind = ReflContent::IndexedCell;
         // The reference overlays stay out of the refinement of a hit, whose lines are its own reflections.
         NumberedList<OverlayRec> overlays = std::exchange(RefOverlay, {});

@@ -793,6 +793,53 @@ TEST(CellRun, SaysWhenItsRefinedZeroOffsetOrDisplacementIsNoInstruments)
         }
 }
 
+TEST(CellRun, AZeroOffsetHeldFromAnotherPatternIsNamedInItsResultAndReport)
+{
+    const auto onPattern = [](const char* name) {
+        CurrentScan.Folder = "/data/";
+        CurrentScan.FileName = name;
+        CurrentScan.Counts.assign(10, 1);
+    };
+    const auto heldFrom = [](const QString& lines) { return lines.count("Held Unrefined Was Found on ["); };
+    SiliconPeaks(0);
+    onPattern("first.xy");
+    Cell = Silicon(5.43F);
+    Cell.TwoThetaLo = 20;
+    Cell.TwoThetaHi = 140;
+    Cell.RefineZero = true;
+    CalibSet.LineSource = CellLineSource::AllReflections;
+    ASSERT_GE(CalcLines(Reassign::All), 10);
+    ASSERT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
+    ASSERT_NEAR(Cell.ZeroOffset, 0.05, 0.001);
+    const auto refineHeld = [] {
+        Cell.RefineZero = false;
+        EXPECT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
+        return CellDoubts(CalibSet, Cell, Refl).join('\n');
+    };
+    // Held on the pattern that gave it, the zero is this pattern's.
+    EXPECT_EQ(heldFrom(refineHeld()), 0);
+    // Another pattern loaded, the held zero is the first one's, in the result and in the report.
+    onPattern("second.xy");
+    const QString doubts = refineHeld();
+    EXPECT_EQ(heldFrom(doubts), 1) << doubts.toStdString();
+    EXPECT_TRUE(doubts.contains("The Zero Offset of " + FormatNum(Cell.ZeroOffset, 4) +
+                                "° Held Unrefined Was Found on [first.xy], Not on This Pattern"))
+        << doubts.toStdString();
+    EXPECT_EQ(heldFrom(CellReportLines().join('\n')), 1);
+    // Refined on this pattern, then held there, it is this one's; back on the first it is the second's.
+    Cell.RefineZero = true;
+    ASSERT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
+    EXPECT_EQ(heldFrom(refineHeld()), 0);
+    onPattern("first.xy");
+    EXPECT_TRUE(refineHeld().contains("[second.xy]"));
+    // A zero typed by the user, and none, are nobody else's.
+    for (const float typed : {0.02F, 0.0F}) {
+        Cell.ZeroOffset = typed;
+        onPattern("third.xy");
+        EXPECT_EQ(heldFrom(refineHeld()), 0) << typed;
+    }
+}
+
 TEST(CellRun, JudgesTheScatterOfItsLinesByTheTermsThatItRefined)
 {
     // Three lines scattering by 0.07 degree: about one term as random lines would by 0.17, about two (the edge and the
