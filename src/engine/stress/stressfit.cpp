@@ -334,6 +334,37 @@ StressAnalysis AnalyseStress(int phiGroup)
     return analysis;
 }
 
+namespace {
+
+/// A scan whose fit failed, or never ran, is missing from the line as if it were excluded. So is one whose profile
+/// the fit shrank to nothing: its place is that of no line in the counts.
+QStringList ScansWithoutPeak(int phiGroup)
+{
+    QStringList unfitted;
+    QStringList vanished;
+    for (int scan = 1; scan <= ScanCount(); ++scan)
+        if (IsUsedScan(scan, phiGroup) && !StressPeakOf(scan))
+            (StressPeakVanished(scan) ? vanished : unfitted) << "[" + PatternRecs(scan).FileName + "]";
+    QStringList doubts;
+    if (!unfitted.isEmpty())
+        doubts << ResTextSub(Str::TiltsWithoutPeak, unfitted.join(", "), QString::number(StressSet.PeakIndex));
+    if (!vanished.isEmpty())
+        doubts << ResTextSub(Str::TiltPeaksVanished, vanished.join(", "), QString::number(StressSet.PeakIndex));
+    return doubts;
+}
+
+} // namespace
+
+QStringList WhyNoStressLine(const StressAnalysis& analysis)
+{
+    if (analysis.Line.Fitted || !HasStressFits())
+        return {};
+    QStringList reasons;
+    if (!analysis.D0.Valid())
+        reasons << ResTextSub(Str::NoD0Scan, QString::number(StressSet.PeakIndex));
+    return reasons << ScansWithoutPeak(analysis.PhiGroup);
+}
+
 QStringList StressDoubts(const StressAnalysis& analysis)
 {
     QStringList doubts;
@@ -367,17 +398,7 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     }
     for (const auto& [doubt, files] : fitDoubts)
         doubts << files.join(", ") + " " + doubt;
-    // A scan whose fit failed, or never ran, is missing from the line as if it were excluded.
-    // So is one whose profile the fit shrank to nothing: its place is that of no line in the counts.
-    QStringList unfitted;
-    QStringList vanished;
-    for (int scan = 1; scan <= ScanCount(); ++scan)
-        if (IsUsedScan(scan, analysis.PhiGroup) && !StressPeakOf(scan))
-            (StressPeakVanished(scan) ? vanished : unfitted) << "[" + PatternRecs(scan).FileName + "]";
-    if (!unfitted.isEmpty())
-        doubts << ResTextSub(Str::TiltsWithoutPeak, unfitted.join(", "), QString::number(StressSet.PeakIndex));
-    if (!vanished.isEmpty())
-        doubts << ResTextSub(Str::TiltPeaksVanished, vanished.join(", "), QString::number(StressSet.PeakIndex));
+    doubts << ScansWithoutPeak(analysis.PhiGroup);
     // The fit range is that of the current pattern's last fit, which need not hold the tilts' peaks.
     QStringList outside;
     for (int scan = 1; scan <= ScanCount(); ++scan) {

@@ -120,6 +120,10 @@ StressAnalysis AnalyseStress(int phiGroup);
 /// modulus by more than 3 ESDs. Empty for a sound analysis, or one without a line.
 QStringList StressDoubts(const StressAnalysis& analysis);
 
+/// Why a phi direction whose scans have fits has no line: no scan at psi 0 gives d0 for the peak in use, where no d0 is
+/// given, and the scans used that have no such peak. Empty where the line is fitted or nothing is.
+QStringList WhyNoStressLine(const StressAnalysis& analysis);
+
 /// Whether the line of some phi direction is fitted, so that there is a stress to report.
 bool HasStressLine();
 

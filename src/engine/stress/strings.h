@@ -101,6 +101,7 @@ constexpr ResText D0WithoutEsd{88621, "[%1] d0 Scan\'s Peak Position Has No ESD 
 constexpr ResText TiltsAtOnePsi{88622, "All %1 Tilts of the Stress Line at One psi (%2°): the Line Only Joins Their Strains to d0, R=1.000 Tests Nothing and Nothing Shows That They Lie on a Line - Measure More Tilts!"};
 constexpr ResText TiltsBeyondPlot{88623, "%1: Beyond the Plot\'s Max ψ (%2°) or Max % (%3) - Left Out of the Stress Line: Widen the Plot!"};
 constexpr ResText TiltPeaksVanished{88906, "%1: Peak %2 Shrunk to Nothing in the Fit - Left Out of the Stress Line: Fit the Scans Again or Exclude Them!"};
+constexpr ResText NoD0Scan{94401, "No Scan Used at psi 0 Has a Peak %1 Fitted to Give d0, and No d0 Is Given: No Strains, No Stress Line - Choose Another Peak #, Fit the Scans Again or Give d0!"};
 constexpr ResText TiltsWithoutPeak{88624, "%1: Used but No Peak %2 Fitted - Left Out of the Stress Line: Fit the Scans Again or Exclude Them!"};
 constexpr ResText TiltsOutsideFitRange{88805, "%1: Peak Outside the Fit Range of %2-%3° - Left Out of the Stress Line: Fit the Scans Again!"};
 constexpr ResText D0OutsideFitRange{88961, "[%1] d0 Scan\'s Peak Outside the Fit Range of %2-%3° - Every Strain Measured from a Peak the Fit Was Not Set For, the Stress Doubtful: Fit the Scans Again!"};

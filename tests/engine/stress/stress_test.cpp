@@ -299,6 +299,50 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
     }
 }
 
+/// A series whose peak in use gives no line says why: no d0 where the scan at psi 0 lost it, or no tilt that has it.
+TEST(Stress, SaysWhyItsScansGiveNoLine)
+{
+    struct Case {
+        const char* Name;
+        bool LoseD0;
+        bool TiltsWithout;
+        bool GivenD0;
+        QStringList Reasons; // the start of each
+    };
+    const std::vector<Case> cases{
+        {"sound", false, false, false, {}},
+        {"the d0 scan's peak lost",
+         true,
+         false,
+         false,
+         {"No Scan Used at psi 0 Has a Peak 1 Fitted to Give d0, and No d0 Is Given: No Strains, No Stress Line",
+          "[psi0.xy]: Peak 1 Shrunk to Nothing in the Fit"}},
+        {"a d0 given", true, false, true, {}},
+        {"no tilt with the peak",
+         false,
+         true,
+         false,
+         {"[psi15.xy], [psi30.xy], [psi45.xy]: Used but No Peak 1 Fitted"}},
+    };
+    for (const Case& c : cases) {
+        InitGlobals();
+        LoadTiltSeries({0, 15, 30, 45});
+        if (c.LoseD0)
+            LoseTiltPeak(1);
+        if (c.TiltsWithout)
+            for (int scan = 2; scan <= 4; ++scan)
+                PatternRecs(scan).ScanFits.Profiles.clear();
+        StressSet.FixedD0 = c.GivenD0;
+        StressSet.D0 = c.GivenD0 ? float(TiltD0) : 0;
+        const StressAnalysis analysis = AnalyseStress(0);
+        EXPECT_EQ(analysis.Line.Fitted, c.Reasons.isEmpty()) << c.Name;
+        const QStringList reasons = WhyNoStressLine(analysis);
+        ASSERT_EQ(reasons.size(), c.Reasons.size()) << c.Name << ": " << reasons.join('\n').toStdString();
+        for (qsizetype i = 0; i < reasons.size(); ++i)
+            EXPECT_TRUE(reasons[i].startsWith(c.Reasons[i])) << c.Name << ": " << reasons[i].toStdString();
+    }
+}
+
 /// The strains compare d-spacings of the wavelength in use: a tilt measured at another, as a scan of another anode that
 /// was added without converting it, is named; one of the user's anode at the same wavelength is not, and a d0 that the
 /// user gives makes every scan's wavelength count.
