@@ -1255,18 +1255,15 @@ TEST_F(GcsdSafety, ARenumberingPastTheLargestNumberIsRefusedAndChangesNothing)
 TEST_F(GcsdSafety, AStructureThatItsRecordWouldReadAsDamagedIsNeitherAddedNorWrittenInPlaceOfAnother)
 {
     // What a hand-edited document or an odd CIF can give: a charge beyond the electrons of its element or beyond
-    // -99 to 99, a figure within 1e-18 of 0 but 0, or one that is no number. Its record would be called damaged on
-    // opening, and a compaction would leave it out.
+    // -99 to 99, or a figure that is no number. Its record would be called damaged on opening, and a compaction would
+    // leave it out.
     const QString path = Filled("unkept.csd", 2);
     const auto before = Contents(path);
     const std::vector<std::pair<std::function<void(Structure&)>, const char*>> cases{
         {[](Structure& s) { s.Atoms[1].Charge = 12; }, "Atom [Na] Has the Charge 12"},
         {[](Structure& s) { s.Atoms[2].Charge = -120; }, "Atom [Cl] Has the Charge -120"},
-        {[](Structure& s) { s.Atoms[1].Occupancy = 1e-20F; }, "[Na] Holds the Value 1e-20"},
-        {[](Structure& s) { s.Atoms[2].Xyz[1] = 3e-19F; }, "[Cl] Holds the Value 3e-19"},
         {[](Structure& s) { s.Atoms[2].BisoEsd = std::numeric_limits<float>::quiet_NaN(); },
          "[Cl] Holds the Value nan"},
-        {[](Structure& s) { s.Cell.Esd[4] = 1e-25F; }, "[odd] Holds the Value 1e-25"},
         {[](Structure& s) { s.Header.Density = std::numeric_limits<float>::infinity(); }, "[odd] Holds the Value inf"},
     };
     for (const auto& [change, told] : cases) {
@@ -1285,15 +1282,38 @@ TEST_F(GcsdSafety, AStructureThatItsRecordWouldReadAsDamagedIsNeitherAddedNorWri
         }
         EXPECT_THAT(ReadText(CSDPartPath(path, 0)).toStdString(), testing::HasSubstr(told)) << "logged";
     }
-    // Its element's own electrons, the farthest charge and figures of the smallest size that is kept are stored.
+    // Its element's own electrons, the farthest charge, a hydrogen ion, an atom of no known element with a charge and
+    // figures of the smallest size that is kept are stored as they are; figures of no size that is written, as
+    // another program may give a B of 1e-20, are stored as the 0 that the structure file writes.
     Structure s = Salt(5.5F);
     s.Atoms[1].AtomicNumber = 11;
     s.Atoms[1].Charge = 11;
     s.Atoms[2].Charge = -99;
     s.Atoms[1].Occupancy = 1e-18F;
+    s.Atoms[1].Xyz[0] = 0;
+    s.Atoms[2].Biso = 1e-20F;
+    s.Atoms[2].Xyz[1] = -3e-19F;
+    s.Cell.Esd[4] = 1e-25F;
+    AtomRec hydrogen = s.Atoms[1];
+    hydrogen.Label = "H1";
+    hydrogen.AtomicNumber = 1;
+    hydrogen.Charge = 1;
+    s.Atoms.Add(hydrogen);
+    AtomRec unknown = s.Atoms[2];
+    unknown.Label = "X1";
+    unknown.AtomicNumber = 0;
+    unknown.Charge = 3;
+    s.Atoms.Add(unknown);
     ASSERT_EQ(AddCSDPhase(path, s, {"sound", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
     const GcsdEntry entry = ReadGcsdDirectory(path).back();
-    EXPECT_EQ(ReadGcsdStructure(path, entry).Phase.Atoms[1].Charge, 11);
+    const Structure stored = ReadGcsdStructure(path, entry).Phase;
+    EXPECT_EQ(stored.Atoms[1].Charge, 11);
+    EXPECT_EQ(stored.Atoms[1].Occupancy, 1e-18F);
+    EXPECT_EQ(stored.Atoms[2].Biso, 0);
+    EXPECT_EQ(stored.Atoms[2].Xyz[1], 0);
+    EXPECT_EQ(entry.Esd[4], 0);
+    EXPECT_EQ(stored.Atoms[3].AtomicNumber, 1);
+    EXPECT_EQ(stored.Atoms[4].Charge, 3);
     EXPECT_EQ(GcsdDamageText(path, ReadGcsdDirectory(path)), std::nullopt);
     EXPECT_EQ(CompactGcsd(path), 3);
 }

@@ -23,9 +23,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <concepts>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <type_traits>
 
 namespace kelo {
 
@@ -101,6 +103,44 @@ QByteArray Bytes(T value)
     return c.Bytes();
 }
 
+/// Each figure of an entry, and of an atom, that a record must hold plausibly.
+template <class Entry, class Visit>
+requires std::same_as<std::remove_const_t<Entry>, GcsdEntry>
+void ForEachFigure(Entry& e, Visit visit)
+{
+    for (auto* value : {&e.FormulaUnits, &e.CellAtoms, &e.Density, &e.Volume})
+        visit(*value);
+    for (auto* values : {&e.Lengths, &e.Angles})
+        std::ranges::for_each(*values, visit);
+    std::ranges::for_each(e.Esd, visit);
+    std::ranges::for_each(e.Amounts, visit);
+}
+
+template <class Atom, class Visit>
+requires std::same_as<std::remove_const_t<Atom>, AtomRec>
+void ForEachFigure(Atom& a, Visit visit)
+{
+    for (auto* value : {&a.Occupancy, &a.OccEsd, &a.Biso, &a.BisoEsd, &a.FPrime, &a.FDoublePrime})
+        visit(*value);
+    for (auto* values : {&a.Xyz, &a.XyzEsd})
+        std::ranges::for_each(*values, visit);
+    for (auto* values : {&a.Aniso, &a.AnisoEsd})
+        std::ranges::for_each(*values, visit);
+}
+
+// No file or table gives a position, occupancy, displacement, uncertainty, cell or amount within 1e-18 of 0 but 0, nor
+// does any sum of figures of a structure leave so little: a part that holds such a figure holds a 0, or a figure near
+// 1, with a bit of its exponent flipped.
+constexpr float SmallestFigure = 1e-18F;
+
+/// A figure as a record keeps it: one within 1e-18 of 0, as another program may write a B of 1e-20, is kept as the 0
+/// that its structure file writes for it.
+void KeepFigure(float& value)
+{
+    if (std::abs(value) < SmallestFigure)
+        value = 0;
+}
+
 /// An atom as the set keeps it: the numeric fields and the 4-character label. The element number, the multiplicity
 /// and the B are kept as absolute values, so that the flags that travel in their signs elsewhere stay behind and
 /// every B reads back as given; the occupancy keeps its sign.
@@ -110,6 +150,7 @@ QByteArray AtomBytes(AtomRec atom)
     atom.Excluded = false;
     atom.BisoGiven = true;
     atom.Biso = std::abs(atom.Biso);
+    ForEachFigure(atom, KeepFigure);
     Codec c;
     XferAtom(c, atom);
     return c.Bytes().left(GcsdAtomSize);
@@ -267,33 +308,17 @@ bool KindsAgree(int entryCode, int blockKind)
     return entryCode >= 0 && entryCode % 10 == blockKind;
 }
 
-/// Whether a stored figure is one that a structure can hold: a finite number, 0 or of a size that some text gives. No
-/// file or table gives a position, occupancy, displacement, uncertainty, cell or amount within 1e-18 of 0 but 0, nor
-/// does any sum of figures of a structure leave so little: such a figure is a 0 with a bit of its exponent flipped.
+/// Whether a stored figure is one that a structure can hold: a finite number, 0 or of a size that some text gives.
 bool PlausibleFigure(float value)
 {
-    constexpr float SmallestFigure = 1e-18F;
     return std::isfinite(value) && (value == 0 || std::abs(value) >= SmallestFigure);
 }
 
-/// The figures of an entry, and of an atom, that a record must hold plausibly.
-std::vector<float> FiguresOf(const GcsdEntry& e)
+template <class Record>
+std::vector<float> FiguresOf(const Record& r)
 {
-    std::vector<float> figures{e.FormulaUnits, e.CellAtoms, e.Density, e.Volume};
-    figures.insert(figures.end(), e.Lengths.begin(), e.Lengths.end());
-    figures.insert(figures.end(), e.Angles.begin(), e.Angles.end());
-    figures.insert(figures.end(), e.Esd.begin(), e.Esd.end());
-    figures.insert(figures.end(), e.Amounts.begin(), e.Amounts.end());
-    return figures;
-}
-
-std::vector<float> FiguresOf(const AtomRec& a)
-{
-    std::vector<float> figures{a.Occupancy, a.OccEsd, a.Biso, a.BisoEsd, a.FPrime, a.FDoublePrime};
-    for (const auto* values : {&a.Xyz, &a.XyzEsd})
-        figures.insert(figures.end(), values->begin(), values->end());
-    for (const auto* values : {&a.Aniso, &a.AnisoEsd})
-        figures.insert(figures.end(), values->begin(), values->end());
+    std::vector<float> figures;
+    ForEachFigure(r, [&](float v) { figures.push_back(v); });
     return figures;
 }
 
@@ -467,6 +492,7 @@ GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode)
         e.Elements[k] = z;
         e.Amounts[k++] = float(amount);
     }
+    ForEachFigure(e, KeepFigure);
     return e;
 }
 

@@ -91,7 +91,7 @@ GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode)
 struct UnkeptFigure {
     int Atom = 0;        // from 1; 0 for a figure of the cell or of the structure as a whole
     bool Charge = false; // a charge beyond -99 to 99 or beyond the electrons of its element, else a figure that is no
-                         // number or lies within 1e-18 of 0 but 0, or an atom of no element or multiplicity
+                         // number, or an atom of no element or multiplicity
     double Value = 0;
 };
 
