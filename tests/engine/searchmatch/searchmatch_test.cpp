@@ -191,14 +191,17 @@ TEST_F(StarterSearch, EachLoadedPatternThatWasSmoothedIsSearchedWithItsFilterWhe
     ASSERT_TRUE(DataSmooth(true));
     const Pattern first = CurrentScan;
 
-    // The first goes behind, as an overlay; another pattern is made the current one and smoothed.
+    // The first goes behind, as an overlay; another pattern is made the current one and smoothed in the dialog, which
+    // leaves the overlays as they are.
     OverlaidScans.push_back(first);
     EraseOops();
     CountArray other = measured;
     for (int& count : other)
         count *= 2;
     CurrentScan.Counts = other;
-    ASSERT_TRUE(DataSmooth(true));
+    ASSERT_TRUE(DataSmooth(false));
+    AcceptDerived();
+    ASSERT_EQ(PatternRecs(2).Counts, first.Counts);
     EXPECT_TRUE(
         std::ranges::equal(SearchPattern().Unsmoothed, std::span(other).first(SearchPattern().Unsmoothed.size())));
 
@@ -211,6 +214,29 @@ TEST_F(StarterSearch, EachLoadedPatternThatWasSmoothedIsSearchedWithItsFilterWhe
     ASSERT_FALSE(pattern.Unsmoothed.empty());
     EXPECT_TRUE(std::ranges::equal(pattern.Unsmoothed, std::span(measured).first(pattern.Unsmoothed.size())));
     OverlaidScans.clear();
+}
+
+// An overlay that the smoothing of the pattern smoothed as well is searched with the filter once it is the current one.
+TEST_F(StarterSearch, AnOverlaySmoothedWithThePatternIsSearchedWithItsFilterWhenItIsCurrent)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LoadMixture();
+    Pattern overlay = CurrentScan;
+    for (int& count : overlay.Counts)
+        count *= 2;
+    const CountArray measured = overlay.Counts;
+    OverlaidScans.push_back(overlay);
+    SmoothSet = {};
+    ASSERT_TRUE(DataSmooth(true));
+    ASSERT_NE(PatternRecs(2).Counts, measured);
+
+    EraseOops();
+    overlay = PatternRecs(2);
+    OverlaidScans.clear();
+    CurrentScan = overlay;
+    const Sm::Pattern pattern = SearchPattern();
+    ASSERT_EQ(pattern.Unsmoothed.size(), pattern.Counts.Values.size());
+    EXPECT_TRUE(std::ranges::equal(pattern.Unsmoothed, std::span(measured).first(pattern.Unsmoothed.size())));
 }
 
 TEST_F(StarterSearch, TheSearchKnowsTheTubesKBetaOnlyForAPatternOfItsKAlpha)

@@ -43,6 +43,19 @@ CountArray FirstFrom(std::span<const int> counts)
     return before ? before->Applied.From : CountArray(counts.begin(), counts.end());
 }
 
+// Counts that a smoothing made, held by the pattern or an overlay, in place of any record of the same counts.
+void Keep(const CountArray& smoothed, AppliedSmoothing applied)
+{
+    const auto held = [](const CountArray& counts) {
+        return std::ranges::equal(counts, WorkCounts) || std::ranges::equal(counts, UndoCounts) ||
+               std::ranges::any_of(OverlaidScans,
+                                   [&](const Pattern& scan) { return std::ranges::equal(scan.Counts, counts); });
+    };
+    std::erase_if(
+        made, [&](const Smoothed& entry) { return std::ranges::equal(entry.Counts, smoothed) || !held(entry.Counts); });
+    made.push_back({smoothed, std::move(applied)});
+}
+
 } // namespace
 
 void NoteSmoothed(const CountArray& smoothed, const std::function<CountArray(std::span<const int>)>& smooth)
@@ -60,14 +73,12 @@ void NoteSmoothed(const CountArray& smoothed, const std::function<CountArray(std
         applied.MeasuredFrom = before->Applied.MeasuredFrom;
         applied.Ka2 = before->Applied.Ka2;
     }
-    const auto held = [](const CountArray& counts) {
-        return std::ranges::equal(counts, WorkCounts) || std::ranges::equal(counts, UndoCounts) ||
-               std::ranges::any_of(OverlaidScans,
-                                   [&](const Pattern& scan) { return std::ranges::equal(scan.Counts, counts); });
-    };
-    std::erase_if(
-        made, [&](const Smoothed& entry) { return std::ranges::equal(entry.Counts, smoothed) || !held(entry.Counts); });
-    made.push_back({smoothed, std::move(applied)});
+    Keep(smoothed, std::move(applied));
+}
+
+void NoteOverlaySmoothed(const CountArray& smoothed, const CountArray& before)
+{
+    Keep(smoothed, {FirstFrom(before)});
 }
 
 std::optional<AppliedSmoothing> SmoothingOf(std::span<const int> counts)

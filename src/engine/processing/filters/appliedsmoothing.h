@@ -24,6 +24,10 @@ struct AppliedSmoothing {
 /// makes the same of the counts as measured, where a removal is the operation in force.
 void NoteSmoothed(const CountArray& smoothed, const std::function<CountArray(std::span<const int>)>& smooth);
 
+/// After an overlay's counts `smoothed` were made from `before`, so that it is searched so when it is the current
+/// pattern.
+void NoteOverlaySmoothed(const CountArray& smoothed, const CountArray& before);
+
 /// Nothing for counts that no smoothing made, or that another operation changed since.
 std::optional<AppliedSmoothing> SmoothingOf(std::span<const int> counts);
 

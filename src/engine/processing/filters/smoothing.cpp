@@ -182,6 +182,7 @@ void SmoothOverlays()
             continue;
         }
         const CountArray before = std::exchange(scan.Counts, SmoothPattern(settings, scan.Counts));
+        NoteOverlaySmoothed(scan.Counts, before);
         scan.UpdateExtent(); // its largest count, by which Ctrl scales it to the pattern
         ReshapePeakTops(number - 1, scan, before);
     }
