@@ -3290,6 +3290,21 @@ TEST(IndexingPeakLists, AnOrthorhombicCellPulledByLinesOfSomethingElseIsRefinedO
     EXPECT_LE(rank, 3);
 }
 
+TEST(IndexingPeakLists, ACellOfChanceRefinedOnTheLinesItMeetsClosestStaysBelowTheListsCell)
+{
+    // A laboratory's list of a primitive orthorhombic cell of 4.1, 13.17 and 6.78 angstroms with a zero offset of 0.05
+    // degree, four of its 20 lines misread or of an impurity. An A-centred cell of chance of four times the volume,
+    // refined in its group on the lines that its reflections meet closest, gains a few fm and would pass the list's
+    // cell; it is no cell drawn off by lines of something else, whose fm falls to half or less, so the list's cell
+    // stays first.
+    UseListLines({{14.617F, 77}, {18.737F, 75},  {22.671F, 17}, {22.842F, 17}, {24.105F, 61},
+                  {25.317F, 16}, {25.531F, 85},  {26.212F, 38}, {27.097F, 29}, {28.737F, 18},
+                  {29.594F, 14}, {32.593F, 100}, {32.802F, 18}, {33.317F, 16}, {34.101F, 15},
+                  {34.222F, 15}, {34.938F, 50},  {35.050F, 13}, {36.510F, 24}, {36.962F, 21}});
+    IndexListAlone(3);
+    EXPECT_EQ(LatticeRankOf("P212121 (19)", {4.1, 13.17, 6.78, 90, 90, 90}), 1);
+}
+
 TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
 {
     // The short axis a puts the first 13 lines into the zone 0kl; thirty lines hold enough of the others. Of twenty
