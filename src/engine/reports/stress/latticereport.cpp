@@ -26,18 +26,20 @@ constexpr int LabelBits = 0x1FE;    // the peak labels of bits 1 to 8, which wou
 
 /// The Miller indices of the table's rows over their peaks, and "*" over the standard's line, by the map that the
 /// pattern was drawn with. A label that would cover one drawn before stands a label height higher, until it is clear.
-/// The height is that of the counts at the peak's own angle, as the peak list holds it, under any zero shift.
+/// The height is that of the counts at the peak's own angle, as the peak list holds it, and the label stands where
+/// the pattern draws that angle, under any zero shift.
 void DrawLatticeSticks(Surface& sheet, const PlotMap& map)
 {
     const TextStyle style{.Color = PrintTextColor(), .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
     const double gap = PlotTextHeight(style.Face);
     std::vector<QRectF> drawn;
     const auto label = [&](float angle, const QString& text) {
-        if (!map.Holds(angle))
+        const double shown = map.Shown(CurrentScan, angle);
+        if (!map.Holds(shown))
             return;
         const double top = map.YOf(std::max(MaxCountsNear(angle), 0));
         const double width = PlotTextWidth(text, style.Face);
-        QRectF box(map.XOf(angle) - width / 2, top - 2 * gap, width, gap);
+        QRectF box(map.XOf(shown) - width / 2, top - 2 * gap, width, gap);
         const auto covers = [&box](const QRectF& other) { return other.intersects(box); };
         for (auto below = std::ranges::find_if(drawn, covers); below != drawn.end();
              below = std::ranges::find_if(drawn, covers))

@@ -586,16 +586,21 @@ TEST(LatticeReport, PrintsTheTableAndThePatternWithItsIndices)
 }
 
 /// The highest point of the longest line drawn (the pattern) within a label's width of the label's middle.
-double TraceTopUnder(const RecordingSurface& sheet, const DrawnFigure& label)
+QPointF TraceTopNear(const RecordingSurface& sheet, const DrawnFigure& label)
 {
     const std::vector<DrawnFigure> lines = sheet.Figures(Figure::Polyline);
     const auto trace = std::ranges::max_element(lines, {}, [](const DrawnFigure& f) { return f.Points.size(); });
-    double top = std::numeric_limits<double>::max();
+    QPointF top(0, std::numeric_limits<double>::max());
     if (trace != lines.end())
         for (const QPointF& point : trace->Points)
-            if (std::abs(point.x() - label.Bounds.center().x()) < label.Bounds.width())
-                top = std::min(top, point.y());
+            if (std::abs(point.x() - label.Bounds.center().x()) < label.Bounds.width() && point.y() < top.y())
+                top = point;
     return top;
+}
+
+double TraceTopUnder(const RecordingSurface& sheet, const DrawnFigure& label)
+{
+    return TraceTopNear(sheet, label).y();
 }
 
 TEST(LatticeReport, TheIndicesStandOverTheirPeaks)
@@ -622,6 +627,8 @@ TEST(LatticeReport, TheIndicesStandOverTheirPeaks)
             const double top = TraceTopUnder(sheets[0], *label);
             EXPECT_LE(label->Bounds.bottom(), top) << name << ' ' << indices;
             EXPECT_GT(label->Bounds.bottom(), top - 3 * label->Bounds.height()) << name << ' ' << indices;
+            // Centred over the top as the pattern is drawn, not where the peak would stand unshifted.
+            EXPECT_NEAR(label->Bounds.center().x(), TraceTopNear(sheets[0], *label).x(), 8) << name << ' ' << indices;
         }
     }
 }
