@@ -157,6 +157,27 @@ TEST_F(StarterSearch, ASmoothedPatternIsSearchedWithItsFilterAndAfterARemovalAsM
     EXPECT_TRUE(SearchPattern().Unsmoothed.empty());
 }
 
+// A removal of the background after a smoothing: the search takes the smoothed counts from before it, beside the counts
+// that the smoothing was made from.
+TEST_F(StarterSearch, APatternSmoothedAndThenFreedOfItsBackgroundIsSearchedSmoothedBesideItsCountsAsMeasured)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LoadMixture();
+    const CountArray measured = WorkCounts;
+    SmoothSet = {};
+    ASSERT_TRUE(DataSmooth(true));
+    const CountArray smoothed = WorkCounts;
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    ASSERT_NE(WorkCounts, smoothed);
+    const Sm::Pattern pattern = SearchPattern();
+    ASSERT_FALSE(pattern.Counts.Values.empty());
+    EXPECT_TRUE(std::ranges::equal(pattern.Counts.Values, std::span(smoothed).first(pattern.Counts.Values.size())));
+    ASSERT_EQ(pattern.Unsmoothed.size(), pattern.Counts.Values.size());
+    EXPECT_TRUE(std::ranges::equal(pattern.Unsmoothed, std::span(measured).first(pattern.Unsmoothed.size())));
+    EXPECT_GT(pattern.Wavelength2, 0);
+}
+
 // The smoothing dialog makes a derived pattern at every change of its settings; the first takes the undo copy that held
 // the counts as measured.
 TEST_F(StarterSearch, APatternSmoothedInTheDialogAfterARemovalIsSearchedAsMeasuredThroughItsFilter)
