@@ -1393,6 +1393,33 @@ TEST_F(GcsdSafety, ALinkPlantedInPlaceOfAPartOrAStructureFileChangesNothingThatI
     EXPECT_EQ(ListGcsd(path).size(), 3U);
 }
 
+TEST_F(GcsdSafety, ADatabaseWhoseFolderIsReachedThroughALinkIsReadAndChangedAsAnother)
+{
+    // A user's folder on another disk, reached through a link: only a link in the place of a file is refused.
+    const QTemporaryDir disk;
+    const QTemporaryDir home;
+    ASSERT_TRUE(disk.isValid() && home.isValid());
+    const QString linked = AddSlash(home.path()) + "data";
+    ASSERT_TRUE(QFile::link(disk.path(), linked));
+    const QString path = linked + "/own.csd";
+    CreateGcsd(path, 1);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(AddCSDPhase(path, Salt(5.0F + 0.01F * float(i)), {QString("salt %1").arg(i), "Na Cl"}).Outcome,
+                  GcsdAddOutcome::Added);
+    ASSERT_EQ(AddCSDPhase(path, Salt(6.0F), {"replaced", "Na Cl"}, 2).Outcome, GcsdAddOutcome::Replaced);
+    SetGcsdCategories(path, {1}, 3);
+    MarkGcsdDeleted(path, 4, true);
+    RenumberGcsd(path, {1, 2, 3, 4}, 101);
+    SaveGcsdNotice(path, "a notice");
+    EXPECT_EQ(CompactGcsd(path), 3);
+    EXPECT_EQ(ListGcsd(path).size(), 3U);
+    EXPECT_EQ(GcsdDamageText(path, ReadGcsdDirectory(path)), std::nullopt);
+    EveryRecordHasItsFile(path);
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(AddSlash(disk.path()) + "own.csd")) << "written on the disk that the link names";
+    EXPECT_TRUE(Leftovers(path).isEmpty());
+}
+
 TEST_F(GcsdSafety, TextsWithLineEndsOrControlCharactersOpenAgainAsTheyWereStoredAndAreTold)
 {
     // A carriage return ended a line of the structure file, and a NUL the text that the part keeps: the record read
