@@ -191,6 +191,22 @@ TEST(xStress, ATiltWhoseProfileTheFitLostShowsNoPeakAndStaysOutOfTheStress)
     DiscardWindows();
 }
 
+TEST(xStress, ADzeroScanWithoutThePeakInUseSaysWhyTheGraphIsEmpty)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    ShowWindow(WindowId::xStress);
+    LoseTiltPeak(1);
+    Notify(Changed::Scans);
+    Settle();
+    EXPECT_EQ(TextOf("HelloBar(2)").trimmed(), "B=?");
+    ASSERT_TRUE(Find<QWidget>("Doubts").isVisible());
+    EXPECT_TRUE(TextOf("Doubts").startsWith("No Scan Used at psi 0 Has a Peak 1 Fitted to Give d0, and No d0 Is Given"))
+        << TextOf("Doubts").toStdString();
+    EXPECT_TRUE(TextOf("Doubts").contains("[psi0.xy]: Peak 1 Shrunk to Nothing in the Fit"))
+        << TextOf("Doubts").toStdString();
+    DiscardWindows();
+}
+
 TEST(xStress, ItsReportsNameAPresetOnlyWhenOneIsInUse)
 {
     LoadTiltSeries({0, 15, 30, 45});
