@@ -134,6 +134,34 @@ TEST(CellWindow, ShowsTheDoubtOfARefinedCellWhoseLinesScatterAsRandomMatches)
     DiscardWindows();
 }
 
+TEST(CellWindow, AZeroOffsetHeldFromAnotherPatternIsNamedUnderTheRefinedCell)
+{
+    // Silicon's peaks 0.05 degree high: the zero offset refined on this pattern, then held on another.
+    LoadSilicon();
+    SiliconPeaks(0);
+    const QString own = CurrentScan.FileName;
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Click("DoCalc");
+    ASSERT_FALSE(Cell.RefineZero);
+    Click("ZeroOff");
+    Click("Refine");
+    Settle();
+    ASSERT_NEAR(Cell.ZeroOffset, 0.05, 0.002);
+    Click("ZeroOff");
+    ASSERT_FALSE(Cell.RefineZero);
+    Click("Refine");
+    Settle();
+    EXPECT_FALSE(TextOf("Doubts").contains("Held Unrefined")) << TextOf("Doubts");
+    CurrentScan.FileName = "other.xy";
+    Click("Refine");
+    Settle();
+    EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
+    EXPECT_TRUE(TextOf("Doubts").contains("Held Unrefined Was Found on [" + own + "], Not on This Pattern"))
+        << TextOf("Doubts");
+    DiscardWindows();
+}
+
 TEST(CellWindow, OpenedOnTheLinesOfACalibrationDoubtsNoCell)
 {
     // A 2-theta calibration whose lines scatter as random matches; its fit is none of a cell's.
