@@ -155,9 +155,11 @@ void xPaste::Paste()
     }
     ConvertAtomsAniso(s, false, 0, s.Header.ThermalKind);
     ReadScatFactors(s);
-    // Atoms that hold more than their sites can, as a read of the list from a file would say.
+    // Atoms that hold more than their sites can, as a read of the list from a file would say; said, and kept out of the
+    // structure's note, which the user's edits of the atoms would leave standing.
     StructureReadState sites;
-    NoteOccupanciesAboveOne(s, sites);
+    Structure noted = s;
+    NoteOccupanciesAboveOne(noted, sites);
     StructureLocked = true; // pasted atoms are the user's edit
     StructureChanged(s);
     for (const QString& text : scattering.Texts() + sites.Warnings)

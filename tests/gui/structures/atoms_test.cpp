@@ -197,6 +197,7 @@ TEST_F(StructureWindow, PastedAtomsNearerThanSplitSitesThatHoldMoreThanASiteAreS
     const QStringList said = User().Statuses.filter(QString::fromUtf8("Atoms Nearer Than 0.5 \u00C5"));
     ASSERT_EQ(said.size(), 1) << User().Statuses.join('\n').toStdString();
     EXPECT_TRUE(said[0].endsWith("Kept as Written [Na1: 7.0, Na2: 7.0]")) << said[0].toStdString();
+    EXPECT_FALSE(CurrentStructure.Notes.contains("Nearer Than 0.5")) << "a note that no edit of the grid takes back";
 }
 
 // A list copied from a typeset table, with minus signs and no-break or thin spaces, shows and pastes as plain text: the

@@ -190,6 +190,21 @@ TEST(StructureReads, NameAtomsNearerThanSplitSitesThatHoldMoreThanASite)
     EXPECT_EQ(read("Fm-3m (225)",
                    {"Na   Na   24  0.1667  X= 0.0177  0       0", "Cl   Cl   4   1       X= 1/2     1/2     1/2"}),
               "");
+    // Sound sites say nothing: two species sharing one full site, atoms on special positions written to four decimals,
+    // whose copies the rounding sets a ten-thousandth apart, and split sites whose shares fill them, alone or beside an
+    // atom of the same site.
+    for (const auto& [group, atoms] : std::vector<std::pair<QString, QStringList>>{
+             {"Fm-3m (225)",
+              {"Na   Na   4   0.5     X= 0       0       0", "K    K    4   0.5     X= 0       0       0",
+               "Cl   Cl   4   1       X= 1/2     1/2     1/2"}},
+             {"P63/mmc (194)",
+              {"Na   Na   2   1       X= 0.3333  0.6667  0.25", "Cl   Cl   2   1       X= 0.6667  0.3333  0.75"}},
+             {"Fm-3m (225)",
+              {"Na   Na   32  0.125   X= 0.4823  0.4823  0.4823", "Cl   Cl   4   1       X= 0       0       0"}},
+             {"Pm-3m (221)",
+              {"Na1  Na   1   0.7     X= 0       0       0", "Na2  Na   6   0.05    X= 0.0177  0       0",
+               "Cl   Cl   1   1       X= 1/2     1/2     1/2"}}})
+        EXPECT_EQ(read(group, atoms), "") << atoms.join(" / ").toStdString();
 }
 
 TEST(CsfFiles, TakeABlankOccupancyAsFullAndSaySo)
