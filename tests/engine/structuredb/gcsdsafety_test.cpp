@@ -6,6 +6,7 @@
 #include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/structfilecheck.h"
+#include "engine/structures/elementsymbols.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/spacegroups.h"
@@ -1298,22 +1299,26 @@ TEST_F(GcsdSafety, AStructureThatItsRecordWouldReadAsDamagedIsNeitherAddedNorWri
     hydrogen.Label = "H1";
     hydrogen.AtomicNumber = 1;
     hydrogen.Charge = 1;
+    AssignScatFactors(hydrogen);
     s.Atoms.Add(hydrogen);
     AtomRec unknown = s.Atoms[2];
     unknown.Label = "X1";
     unknown.AtomicNumber = 0;
     unknown.Charge = 3;
+    AssignScatFactors(unknown);
     s.Atoms.Add(unknown);
     ASSERT_EQ(AddCSDPhase(path, s, {"sound", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
     const GcsdEntry entry = ReadGcsdDirectory(path).back();
-    const Structure stored = ReadGcsdStructure(path, entry).Phase;
+    const GcsdRecord record = ReadGcsdStructure(path, entry);
+    EXPECT_EQ(StructFileDisagreement(path, entry, record), std::nullopt);
+    const Structure& stored = record.Phase;
     EXPECT_EQ(stored.Atoms[1].Charge, 11);
     EXPECT_EQ(stored.Atoms[1].Occupancy, 1e-18F);
     EXPECT_EQ(stored.Atoms[2].Biso, 0);
     EXPECT_EQ(stored.Atoms[2].Xyz[1], 0);
     EXPECT_EQ(entry.Esd[4], 0);
     EXPECT_EQ(stored.Atoms[3].AtomicNumber, 1);
-    EXPECT_EQ(stored.Atoms[4].Charge, 3);
+    EXPECT_EQ(stored.AtomCount(), 4);
     EXPECT_EQ(GcsdDamageText(path, ReadGcsdDirectory(path)), std::nullopt);
     EXPECT_EQ(CompactGcsd(path), 3);
 }
