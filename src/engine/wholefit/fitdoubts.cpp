@@ -194,22 +194,36 @@ QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
 /// The doubts on the sites that atoms of the phase share, as a mixed site's do (the same coordinates, as the phase's
 /// set-up finds them), whose occupancies, one of them refined at least, add up to more than 1 by more than three
 /// ESDs: each may lie within 0 to 1 while together they hold more than an atom. The ESD of the sum takes theirs as
-/// independent: an occupancy tied to another's by an equation, as 1 - n1, keeps the sum where it is.
+/// independent: an occupancy tied to another's by an equation, as 1 - n1, keeps the sum where it is. The set-up ties
+/// one partner to an atom; a third free atom at the same coordinates fills the site too.
 QStringList SiteOccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
 {
     QStringList doubts;
     const WPFPhaseRec& r = phase.Rec;
     const int count = std::min(r.AtomCount, model.LastAtom() - r.FirstAtom);
+    // Whether atom m of the phase sits on the site of atom j, an atom of the set-up's that no other follows.
+    const auto onSiteOf = [&model, &r](int m, int j) {
+        const WPFAtomRec& atom = model.AtomRefine[r.FirstAtom + m];
+        return atom.SameSiteOf == j ||
+               (atom.SameSiteOf == 0 && atom.Refinable && model.AtomRefine[r.FirstAtom + j].Refinable &&
+                model.Atoms[r.FirstAtom + m].Xyz == model.Atoms[r.FirstAtom + j].Xyz);
+    };
     for (int j = 1; j <= count; ++j) {
         if (model.AtomRefine[r.FirstAtom + j].SameSiteOf != 0)
+            continue;
+        // A free atom at the site of an earlier one counts with that one.
+        bool counted = false;
+        for (int i = 1; i < j && !counted; ++i)
+            counted = model.AtomRefine[r.FirstAtom + i].SameSiteOf == 0 && onSiteOf(j, i);
+        if (counted)
             continue;
         double sum = 0, variance = 0;
         bool refined = false;
         QStringList labels;
         for (int m = j; m <= count; ++m) {
-            const WPFAtomRec& atom = model.AtomRefine[r.FirstAtom + m];
-            if (m != j && atom.SameSiteOf != j)
+            if (m != j && !onSiteOf(m, j))
                 continue;
+            const WPFAtomRec& atom = model.AtomRefine[r.FirstAtom + m];
             const WPFParamRec& occ = atom.AtomParam[4];
             sum += occ.Value;
             variance += occ.Variance > 0 ? occ.Variance : 0;

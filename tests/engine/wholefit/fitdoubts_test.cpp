@@ -359,6 +359,29 @@ TEST_F(WholeFitDoubts, ASiteThatItsAtomsFillIsNotDoubtedForTheRoundingOfTheirOcc
     }
 }
 
+TEST_F(WholeFitDoubts, EveryAtomOnASiteCountsInWhatItHolds)
+{
+    // Brownmillerite's calcium moved to the origin, where its iron and aluminium share a site: the set-up ties the
+    // iron to the calcium and leaves the aluminium, a third atom there, free, but it too fills the site. Calcium of
+    // 0.1 beside iron of 0.76 and aluminium of 0.24 is 1.1 of an atom; of 0 the site holds what its structure gives.
+    const WPFResult sound = FitOf(Calculated({{"corundum", 1}}), {Cif("corundum")});
+    ASSERT_TRUE(EndedWithFinalPass(sound.End)) << qPrintable(sound.Message);
+    for (const auto& [calcium, doubt] : {std::pair{0.1F, true}, std::pair{0.0F, false}}) {
+        WPFModel model = StandardRoundsModel(Calculated({{"brownmillerite", 1}}), {Cif("brownmillerite")}, {});
+        const int first = model.Phases[0].Rec.FirstAtom;
+        ASSERT_EQ(model.Atoms[first + 1].Label.trimmed(), "Ca1");
+        model.Atoms[first + 1].Xyz = model.Atoms[first + 2].Xyz;
+        InitPhaseAtoms(model, 0, ReadSymmetryOps(model.Phases[0].Model.Cell.SpaceGroup));
+        ASSERT_EQ(model.AtomRefine[first + 2].SameSiteOf, 1);
+        ASSERT_EQ(model.AtomRefine[first + 4].SameSiteOf, 0) << "a third atom at a site stays free";
+        model.AtomRefine[first + 1].AtomParam[4].Value = calcium;
+        model.AtomRefine[first + 2].AtomParam[4].Flag = true;
+        const QString said = FitDoubts(model, sound.Pattern.Agreement, 0).join('\n');
+        EXPECT_EQ(said.contains("Ca1 + Fe1 + Al1 on One Site Refined to 1.1 in All"), doubt) << qPrintable(said);
+        EXPECT_FALSE(said.contains("Ca1 + Fe1 on One Site")) << qPrintable(said);
+    }
+}
+
 TEST_F(WholeFitDoubts, AFitWithoutPointsAboveItsBackgroundJudgesNothing)
 {
     // A pattern scaled to a largest value of 1, as some exports give it, is read as whole counts of 0 and 1, each
