@@ -367,9 +367,9 @@ QStringList WhyNoStressLine(const StressAnalysis& analysis)
 
 QStringList StressDoubts(const StressAnalysis& analysis)
 {
-    QStringList doubts;
     if (!analysis.Line.Fitted)
-        return doubts;
+        return WhyNoStressLine(analysis);
+    QStringList doubts;
     std::vector<int> scans;
     for (const StressPoint& point : analysis.Points)
         if (point.Used)

@@ -117,7 +117,7 @@ StressAnalysis AnalyseStress(int phiGroup);
 /// out, strains without an ESD, which weigh next to
 /// nothing beside measured ones or leave the stress's ESD unmeasured, a line that meets each of its points so that
 /// nothing tests it, strains that scatter about the line far beyond their ESDs, and a stress beyond a tenth of Young's
-/// modulus by more than 3 ESDs. Empty for a sound analysis, or one without a line.
+/// modulus by more than 3 ESDs. Without a line, why there is none. Empty for a sound analysis.
 QStringList StressDoubts(const StressAnalysis& analysis);
 
 /// Why a phi direction whose scans have fits has no line: no scan at psi 0 gives d0 for the peak in use, where no d0 is

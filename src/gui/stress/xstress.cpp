@@ -344,10 +344,7 @@ private:
             [line] { return line().RText + "  "; }, [line] { return line().StressText; }};
         for (int i = 0; i < 4; ++i)
             panels.push_back(Grow(Label(Indexed("HelloBar", i + 1), texts[i]).Framed(), i == 3 ? 4 : 1));
-        const auto doubts = [this] {
-            const StressAnalysis analysis = AnalyseStress(m_phi);
-            return (analysis.Line.Fitted ? StressDoubts(analysis) : WhyNoStressLine(analysis)).join('\n');
-        };
+        const auto doubts = [this] { return StressDoubts(AnalyseStress(m_phi)).join('\n'); };
         auto& warning = Label("Doubts", doubts).Wrapped().VisibleIf([doubts] { return !doubts().isEmpty(); });
         return Column{Tight(Row(panels), 2), warning};
     }

@@ -249,14 +249,18 @@ void DrawStressReport(ReportPage& page, const QString& preset, int shownPhi, boo
     }
     y = PrintResultList(page, y, table) + 90;
     const QString result = StressResultText(AnalyseStress(shownPhi), ResultLine::Short, PhiGroups().size() > 1);
+    // The result and what speaks against it, whole, going on over the page where they must; without a line, why.
+    QStringList lines;
+    if (!result.isEmpty())
+        lines << result;
+    for (const QString& doubt : StressDoubts(AnalyseStress(shownPhi)))
+        lines << "* " + doubt;
+    if (lines.isEmpty())
+        return;
+    y = page.PrintWrappedLines(lines, y, 150) + 500;
     if (result.isEmpty())
         return;
     const double line = page.ReportLineHeight(ReportLine::Row);
-    // The result and what speaks against it, whole, going on over the page where they must.
-    QStringList lines{result};
-    for (const QString& doubt : StressDoubts(AnalyseStress(shownPhi)))
-        lines << "* " + doubt;
-    y = page.PrintWrappedLines(lines, y, 150) + 500;
     const double bottom = page.Area().bottom() - 500;
     const double h = PageGraphHeight(y, bottom, line, largePlot);
     if (h > LeastPageGraph) {

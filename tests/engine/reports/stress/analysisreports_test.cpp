@@ -72,6 +72,26 @@ TEST(StressReport, AProfileThatTheFitLostShowsNoPlaceOrWidth)
     EXPECT_TRUE(TextOf(path).contains("Shrunk to Nothing"));
 }
 
+// A series whose scan at psi 0 lost the peak in use has no line: the text report and the page say why, as the window
+// does.
+TEST(StressReport, ASeriesWithoutALineSaysWhy)
+{
+    LoadTiltSeries({0, 15, 30});
+    LoseTiltPeak(1);
+    ASSERT_FALSE(AnalyseStress(0).Line.Fitted);
+    const QString why = "No Scan Used at psi 0 Has a Peak 1 Fitted to Give d0";
+    QTemporaryDir folder;
+    const QString path = folder.filePath("steel.ksi");
+    ASSERT_TRUE(SaveStressReport(path, "steel", 0));
+    EXPECT_TRUE(TextOf(path).contains(why)) << TextOf(path).toStdString();
+    const Sheets sheets = RecordReport([](ReportPage& page) { DrawStressReport(page, "steel", 0, false); });
+    ASSERT_EQ(sheets.size(), 1U);
+    bool printed = false;
+    for (const DrawnFigure& text : sheets[0].Figures(Figure::Text))
+        printed = printed || text.Text.contains("No Scan Used at psi 0");
+    EXPECT_TRUE(printed);
+}
+
 TEST(StressReport, XmlHasOneElementPerScanAndRaisesTheDecimals)
 {
     LoadTiltSeries({0, 30, 45});
