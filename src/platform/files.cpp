@@ -449,6 +449,15 @@ qint64 DiskFreeKB(const QString& path)
     return volume.isValid() ? (std::max<qint64>(volume.bytesAvailable(), 0) + 512) / 1024 : 0;
 }
 
+bool OpenForReading(QFile& file)
+{
+    const QString name = file.fileName();
+    if (!HoldsUndecodedBytes(name))
+        return file.open(QIODevice::ReadOnly);
+    const int handle = ::open(NativeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    return handle >= 0 && file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+}
+
 QByteArray ReadBytes(const QString& path, qint64 limit)
 {
     return ReadBytesAt(path, 0, limit < 0 ? std::numeric_limits<qint64>::max() : limit);
@@ -460,11 +469,7 @@ QByteArray ReadBytesAt(const QString& path, qint64 offset, qint64 count)
     QFile file(found);
     if (found.isEmpty())
         ThrowFileNotFound(path);
-    // A name whose bytes are no UTF-8 is opened by those bytes.
-    const int handle = HoldsUndecodedBytes(found) ? ::open(NativeName(found).constData(), O_RDONLY | O_CLOEXEC) : -1;
-    const bool opened = handle >= 0 ? file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
-                                    : file.open(QIODevice::ReadOnly);
-    if (!opened || !file.seek(offset))
+    if (!OpenForReading(file) || !file.seek(offset))
         ThrowFileError(file, path);
     const QByteArray bytes = file.read(std::max<qint64>(0, std::min(count, file.size() - offset)));
     if (file.error() != QFile::NoError)

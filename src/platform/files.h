@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+class QFile;
+
 namespace kelo {
 
 /// The bytes of a name as the system keeps them. A name read from the system whose bytes are no UTF-8 holds each such
@@ -13,6 +15,10 @@ QByteArray NativeName(const QString& path);
 QString DecodedName(const char* bytes);
 /// Whether the path holds such a byte.
 bool HoldsUndecodedBytes(QStringView path);
+
+/// Opens the file of the QFile's name for reading, by the bytes of the name where they are no UTF-8. False where the
+/// system refuses.
+bool OpenForReading(QFile& file);
 
 /// `path` as the disk spells it, or empty when there is no such file. Data from other systems arrives
 /// as SAMPLE.PKS as often as sample.pks, so the letter case of the file part is ignored when no file

@@ -724,6 +724,35 @@ TEST_F(GcsdSafety, ANewDatabaseIsNeverMadeThroughALinkThatNamesNothing)
     }
 }
 
+/// The part that the check of every record finds changed once it has opened it, and its size then.
+struct ChangedUnderCheck {
+    static inline QString Part;
+    static inline qint64 Size = 0;
+    static void Change()
+    {
+        QFile file(Part);
+        if (!file.open(QIODevice::ReadWrite) || !file.resize(Size))
+            ADD_FAILURE() << "not changed";
+    }
+};
+
+TEST_F(GcsdSafety, APartCutOrGrownWhileEveryRecordIsCheckedIsDamageAndNoCrash)
+{
+    const auto restore = qScopeGuard([] { GcsdCheckWatcher = nullptr; });
+    int n = 0;
+    for (const int kind : {2, 3, 4})
+        for (const bool cut : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "part " << kind << (cut ? " cut" : " grown"));
+            const QString path = Filled(QString("changing%1.csd").arg(++n), 3);
+            ChangedUnderCheck::Part = CSDPartPath(path, kind);
+            ChangedUnderCheck::Size = cut ? 0 : SafeFileLen(ChangedUnderCheck::Part) + (1 << 20);
+            GcsdCheckWatcher = &ChangedUnderCheck::Change;
+            const std::vector<int> damaged = DamagedGcsdRecords(path, ReadGcsdDirectory(path));
+            GcsdCheckWatcher = nullptr;
+            EXPECT_EQ(damaged, cut ? std::vector<int>({1, 2, 3}) : std::vector<int>());
+        }
+}
+
 TEST_F(GcsdSafety, ACutPartIsRefusedOnReadingAndTakesNoFurtherStructure)
 {
     const struct {

@@ -245,30 +245,45 @@ bool PartExists(const QString& path)
     return false;
 }
 
-/// A whole part as the check of every record reads it: mapped where the system can, so that a look at a few bytes of
-/// each block costs no copy of the rest; empty where the part is not there.
-class WholePart {
+/// A part as the check of every record reads it: in pieces where the blocks lie, through a window of a megabyte that
+/// moves on as the blocks do, so that a look at a few bytes of each block reads the part about once. Read, not mapped:
+/// another program may cut the part meanwhile, where a mapping would end the program at the first byte beyond the cut;
+/// a read gives the bytes that are still there, and the block whose bytes are gone is damage.
+class PartReader {
 public:
-    explicit WholePart(const QString& path) : m_file(FindFile(path))
+    explicit PartReader(const QString& path) : m_file(FindFile(path))
     {
         // A part that is missing holds no block; one that is a folder, pipe or device is not taken for records
         // that have lost their blocks.
         if (!PartExists(path))
             return;
-        if (const qint64 size = m_file.fileName().isEmpty() || !m_file.open(QIODevice::ReadOnly) ? 0 : m_file.size();
-            size > 0)
-            if (const uchar* mapped = m_file.map(0, size)) {
-                m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
-                return;
-            }
-        m_bytes = ReadBytes(path);
+        if (m_file.fileName().isEmpty() || !OpenForReading(m_file))
+            ThrowFileError(m_file, path);
+        m_size = m_file.size();
     }
 
-    const QByteArray& Bytes() const { return m_bytes; }
+    /// The size of the part when it was opened.
+    qint64 Size() const { return m_size; }
+
+    /// Up to `count` bytes from `at` on: fewer where the part ends, none where it was cut before them.
+    QByteArray At(qint64 at, qint64 count)
+    {
+        constexpr qint64 Window = 1 << 20;
+        count = std::max<qint64>(0, std::min(count, m_size - at));
+        if (at < 0 || count == 0)
+            return {};
+        if (at < m_at || at + count > m_at + m_window.size()) {
+            m_at = at;
+            m_window = m_file.seek(at) ? m_file.read(std::max(count, std::min(Window, m_size - at))) : QByteArray();
+        }
+        return Within(m_window, at - m_at, std::min<qint64>(count, m_window.size() - (at - m_at)));
+    }
 
 private:
     QFile m_file;
-    QByteArray m_bytes;
+    qint64 m_size = 0;
+    qint64 m_at = 0;
+    QByteArray m_window;
 };
 
 } // namespace
@@ -354,34 +369,33 @@ bool PlausibleAtom(const AtomRec& a)
 
 std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
 {
-    const WholePart atomPart(CSDPartPath(gcsdPath, int(GcsdPart::Atoms)));
-    const WholePart textPart(CSDPartPath(gcsdPath, int(GcsdPart::Texts)));
-    const WholePart keyPart(CSDPartPath(gcsdPath, int(GcsdPart::Keys)));
-    const QByteArray& atoms = atomPart.Bytes();
-    const QByteArray& texts = textPart.Bytes();
-    const QByteArray& keys = keyPart.Bytes();
+    PartReader atoms(CSDPartPath(gcsdPath, int(GcsdPart::Atoms)));
+    PartReader texts(CSDPartPath(gcsdPath, int(GcsdPart::Texts)));
+    PartReader keys(CSDPartPath(gcsdPath, int(GcsdPart::Keys)));
+    if (GcsdCheckWatcher)
+        GcsdCheckWatcher();
     std::vector<int> damaged;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const GcsdEntry& e = entries[i];
         // The search key repeats the volume, group and atom counts of the entry.
-        const qint64 keyAt = GcsdHeaderSize + qint64(i) * 8;
         std::int64_t key = 0;
-        if (keyAt + 8 <= keys.size())
-            Codec(Within(keys, keyAt, 8)).I64(key);
+        if (const QByteArray bytes = keys.At(GcsdHeaderSize + qint64(i) * 8, 8); bytes.size() == 8)
+            Codec(bytes).I64(key);
         // The atom block begins with the number and the count of atoms of its entry.
         int number = 0;
         int kind = 0;
         int count = -1;
-        if (e.AtomsAt >= 1 && qint64(e.AtomsAt) - 1 + 8 <= atoms.size())
-            Codec(Within(atoms, e.AtomsAt - 1, 8)).I32(number).I16(kind, count);
+        if (const QByteArray bytes = atoms.At(qint64(e.AtomsAt) - 1, 8); e.AtomsAt >= 1 && bytes.size() == 8)
+            Codec(bytes).I32(number).I16(kind, count);
         const bool sound =
             PlausibleEntry(e) &&
             std::ranges::count(StoredKeyForms(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms), key) > 0 &&
             count == e.AtomCount && (number <= 0 || number == e.Number) && KindsAgree(e.ThermalCode, kind) &&
-            qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.size() && e.TextsAt >= 1 &&
-            e.TextsAt <= texts.size();
-        if (!sound || !WalkTextBlock(Within(texts, e.TextsAt - 1, texts.size()), e,
-                                     [](Codec& block, int, int n) { block.Seek(block.Position() + n); }))
+            qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.Size() && e.TextsAt >= 1 &&
+            e.TextsAt <= texts.Size();
+        if (!sound ||
+            !WalkTextBlock(TextBlockBytes(e, [&](qint64 count) { return texts.At(qint64(e.TextsAt) - 1, count); }), e,
+                           [](Codec& block, int, int n) { block.Seek(block.Position() + n); }))
             damaged.push_back(int(i) + 1);
     }
     return damaged;

@@ -177,6 +177,10 @@ Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry);
 /// own kind of displacement values, Z, atoms per cell, density and number, and its literature reference.
 Structure WithCalculationOptions(const GcsdRecord& record, const StructRec& options);
 
+/// Called, where set, once the check of every record has opened the parts and before it reads them: a test changes a
+/// part there as another program may.
+inline void (*GcsdCheckWatcher)() = nullptr;
+
 /// The records, from 1, whose own figures reveal damage: a search key that is not the one of their entry, or an atom or
 /// text block that lies beyond its part or belongs to another entry. Throws Error when a part cannot be read.
 std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries);
