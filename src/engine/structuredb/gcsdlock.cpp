@@ -186,7 +186,20 @@ struct HeldLock {
     int Count = 0;
 };
 
-/// The locks that this program holds, by their files: one open file each, however often it is taken.
+/// A lock file as the system knows it: its folder by device and number, and its name, which the lock keeps in one
+/// case. Two spellings of one folder (a "..", a linked folder, a slash at its end, other letters on a file system blind
+/// to them) name one lock; a folder that cannot be looked at is known by its spelling.
+QString LockIdentity(const QString& lockFile)
+{
+    const QString folder = FolderPart(lockFile);
+    struct stat info {};
+    if (::stat(NativeName(folder.isEmpty() ? QString(".") : folder).constData(), &info) != 0)
+        return lockFile;
+    return QString("%1:%2/").arg(quint64(info.st_dev)).arg(quint64(info.st_ino)) + FilePart(lockFile);
+}
+
+/// The locks that this program holds, by their identity: one open file each, however often and by whatever spelling
+/// it is taken.
 std::map<QString, HeldLock>& HeldLocks()
 {
     static std::map<QString, HeldLock> held;
@@ -343,7 +356,8 @@ Attempt TryOnce(const QString& key, int& taken, Refusal& refusal)
 /// `patience` ms, or it cannot be made.
 bool Take(const QString& key, int patience, Refusal& refusal)
 {
-    HeldLock& held = HeldLocks()[key];
+    const QString identity = LockIdentity(key);
+    HeldLock& held = HeldLocks()[identity];
     if (held.Count > 0) {
         ++held.Count;
         return true;
@@ -368,7 +382,7 @@ bool Take(const QString& key, int patience, Refusal& refusal)
         if (attempt == Attempt::Busy)
             QThread::msleep(MinRetry + QRandomGenerator::global()->bounded(MaxRetry - MinRetry));
     }
-    HeldLocks().erase(key);
+    HeldLocks().erase(identity);
     return false;
 }
 
@@ -425,7 +439,7 @@ JournalJudgement Judge(const QString& folder, const QStringList& targets)
 
 } // namespace
 
-GcsdLock::GcsdLock(const QString& gcsdPath, int patience) : m_key(PathOf(gcsdPath))
+GcsdLock::GcsdLock(const QString& gcsdPath, int patience) : m_key(PathOf(gcsdPath)), m_identity(LockIdentity(m_key))
 {
     // The parts of a database whose name or folder holds bytes that are no UTF-8 are read by those bytes, but the saves
     // that change them name their files in UTF-8: they would make new files beside them.
@@ -436,15 +450,15 @@ GcsdLock::GcsdLock(const QString& gcsdPath, int patience) : m_key(PathOf(gcsdPat
         ThrowInUse(gcsdPath, refusal);
     // A save that a killed copy left half-done is completed before anything else changes the database, which would
     // otherwise write where the rest of that save is still to go.
-    if (HeldLocks()[m_key].Count == 1)
+    if (HeldLocks()[m_identity].Count == 1)
         FinishGcsdSavesIn(FolderPart(CSDPartPath(gcsdPath, int(GcsdPart::Directory))));
 }
 
-GcsdLock::GcsdLock(const QString& key, Held) : m_key(key) {}
+GcsdLock::GcsdLock(const QString& key, Held) : m_key(key), m_identity(LockIdentity(key)) {}
 
 GcsdLock::~GcsdLock()
 {
-    auto found = HeldLocks().find(m_key);
+    auto found = HeldLocks().find(m_identity);
     if (found != HeldLocks().end() && --found->second.Count == 0) {
         Drop(m_key, found->second.Fd);
         HeldLocks().erase(found);

@@ -39,6 +39,7 @@ private:
     struct Held {};
     GcsdLock(const QString& key, Held);
     QString m_key;
+    QString m_identity; ///< the lock as the system knows its file, whatever the spelling of its path
 };
 
 /// Completes the saves of the databases of a folder that a killed program left unfinished, each while it holds the

@@ -267,6 +267,36 @@ void WriteLockOf(const QString& lockFile, const QByteArray& holder, qint64 clock
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(clockAhead), QFileDevice::FileModificationTime));
 }
 
+TEST_F(GcsdSafety, EverySpellingOfADatabasesPathIsOneLock)
+{
+    const QString path = Filled("spelled.csd", 1);
+    const QString folder = QDir::cleanPath(FolderPart(path));
+    const QString linked = QDir::cleanPath(Scratch()) + "/linked csd";
+    ASSERT_TRUE(QFile::link(folder, linked));
+    const QStringList spellings{folder + "/../" + FilePart(folder) + "/spelled.csd", linked + "/spelled.csd",
+                                folder + "//spelled.csd", folder + "/./SPELLED.csd"};
+    {
+        // Another copy that holds it keeps this one out by every name.
+        const GcsdHeldElsewhere other(path);
+        for (const QString& spelling : spellings)
+            EXPECT_FALSE(GcsdLock::TryTake(spelling, 0)) << spelling.toStdString();
+    }
+    // This program that holds it takes it again at once by any name.
+    const GcsdLock held(path);
+    for (const QString& spelling : spellings) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(GcsdLock::TryTake(spelling, 0)) << spelling.toStdString();
+        EXPECT_LT(clock.elapsed(), GcsdLock::Patience / 2);
+    }
+    // An add by the name of the linked folder while the lock is held by the other.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(AddCSDPhase(spellings[1], Salt(6.0F), {"linked", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    EXPECT_LT(clock.elapsed(), GcsdLock::Patience / 2);
+    EXPECT_EQ(ListGcsd(path).size(), 2U);
+}
+
 TEST_F(GcsdSafety, ALockHeldForHoursIsNeverTakenForStaleByACopyOnAnotherComputer)
 {
     const QString path = Filled("long.csd", 1);
