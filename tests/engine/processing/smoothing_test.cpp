@@ -1,12 +1,20 @@
+#include "engine/model/background.h"
 #include "engine/model/plotstate.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/appliedsmoothing.h"
 #include "engine/processing/filters/fourier.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/services/workfile/workfile.h"
+#include "engine/services/workfile/workformat.h"
 #include "platform/convert.h"
+#include "support/engine/freshstart.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/workbytes.h"
+#include "support/sandbox.h"
 
 #include <gmock/gmock.h>
 
@@ -125,6 +133,50 @@ TEST(Smoothing, IsOfferedAcceptedUndoneAndRedone)
     EraseOops(true);
     EXPECT_EQ(WorkCounts, measured);
     EXPECT_EQ(UndoState, UndoStage::None);
+}
+
+// Work saved and read in a later run knows what its smoothed counts were made from, so that the search allows for the
+// filter as the run that smoothed them did; and through a removal of the background, the counts as measured through it.
+TEST(Smoothing, WorkReadAgainKnowsWhatItsSmoothingsWereMadeFrom)
+{
+    LoadSilicon();
+    const CountArray measured = WorkCounts;
+    ASSERT_TRUE(DataSmooth(true));
+    const CountArray smoothed = WorkCounts;
+    const QByteArray work = EncodeWork();
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("smoothed.sav")));
+    FreshStart();
+    ASSERT_FALSE(SmoothingOf(smoothed));
+    ASSERT_TRUE(ReadWorkFile(Scratch("smoothed.sav")));
+    ASSERT_EQ(WorkCounts, smoothed);
+    std::optional<AppliedSmoothing> applied = SmoothingOf(WorkCounts);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->From, measured);
+    EXPECT_FALSE(applied->Measured);
+    EXPECT_TRUE(EncodeWork() == work);
+
+    // A file written before holds none: its counts are searched as they stand, as they were then.
+    FreshStart();
+    DecodedWork(WithoutChunk(work, "SMTH")).Commit();
+    EXPECT_EQ(WorkCounts, smoothed);
+    EXPECT_FALSE(SmoothingOf(WorkCounts));
+
+    FreshStart();
+    LoadSilicon();
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    ASSERT_TRUE(DataSmooth(true));
+    const AppliedSmoothing before = *SmoothingOf(WorkCounts);
+    ASSERT_TRUE(before.Measured);
+    const QByteArray removed = EncodeWork();
+    FreshStart();
+    DecodedWork(removed).Commit();
+    applied = SmoothingOf(WorkCounts);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->From, before.From);
+    EXPECT_EQ(applied->Measured, before.Measured);
+    EXPECT_EQ(applied->MeasuredFrom, measured);
+    EXPECT_EQ(applied->Ka2, before.Ka2);
 }
 
 TEST(Smoothing, SmoothingAllScansGivesEachOverlaidScanItsNewLargestCount)

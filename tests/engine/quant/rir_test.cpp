@@ -21,15 +21,14 @@
 #include "support/engine/flatscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/unreadablebrindley.h"
+#include "support/engine/workbytes.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <tuple>
 
 namespace kelo {
@@ -45,23 +44,6 @@ void ThreePhases(bool secondPeak = false)
                        {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}, {1, 680, 20, 60}});
     else
         SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
-}
-
-/// The work as a file written before the chunk `tag` came holds it.
-QByteArray WithoutChunk(QByteArray work, QByteArrayView tag)
-{
-    constexpr qsizetype Head = 8; // signature and version
-    constexpr qsizetype DigestBytes = 32;
-    work.chop(DigestBytes);
-    for (qsizetype at = Head; at < work.size();) {
-        qint32 length = 0;
-        std::memcpy(&length, work.constData() + at + 4, sizeof length);
-        if (QByteArrayView(work).sliced(at, 4) == tag)
-            work.remove(at, 8 + length);
-        else
-            at += 8 + length;
-    }
-    return work + QCryptographicHash::hash(work, QCryptographicHash::Sha256);
 }
 
 std::vector<double> Weights()

@@ -3,6 +3,8 @@
 #include "engine/model/globals.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/formats/checks.h"
+#include "engine/services/workfile/workchunk.h"
 
 #include <algorithm>
 #include <utility>
@@ -30,6 +32,47 @@ struct Removal {
 std::optional<Removal> removal;
 const WorkData resetMade{made, removal};
 
+bool Held(const CountArray& counts)
+{
+    return std::ranges::equal(counts, WorkCounts) || std::ranges::equal(counts, UndoCounts) ||
+           std::ranges::any_of(OverlaidScans,
+                               [&](const Pattern& scan) { return std::ranges::equal(scan.Counts, counts); });
+}
+
+void XferCounts(Codec& c, CountArray& counts)
+{
+    c.Counted<std::int32_t>(counts, [&](int& count) { c.I32(count); });
+    Require(c, counts.Count() <= MaxScanPoints);
+}
+
+// A work file keeps what the smoothings of its patterns were made from, so that a search in a later run allows for
+// their filters as this one does. A file written before holds none: its counts are searched as measured, as then.
+const WorkChunk smoothings{"SMTH",
+                           [](WorkCodec& c) {
+                               std::vector<Smoothed>& live = c.Use(made);
+                               std::vector<Smoothed> held;
+                               if (!c.Reading())
+                                   std::ranges::copy_if(live, std::back_inserter(held),
+                                                        [](const Smoothed& entry) { return Held(entry.Counts); });
+                               if (!c.Reading() || !c.AtEnd())
+                                   c.Counted<std::int32_t>(held, [&](Smoothed& entry) {
+                                       AppliedSmoothing& applied = entry.Applied;
+                                       bool measured = applied.Measured.has_value();
+                                       XferCounts(c, entry.Counts);
+                                       XferCounts(c, applied.From);
+                                       c.Bits16(measured, applied.Ka2);
+                                       if (measured) {
+                                           if (c.Reading())
+                                               applied.Measured.emplace();
+                                           XferCounts(c, *applied.Measured);
+                                           XferCounts(c, applied.MeasuredFrom);
+                                       }
+                                   });
+                               if (c.Reading())
+                                   live = std::move(held);
+                           },
+                           WorkChunk::Since::Later};
+
 const Smoothed* Find(std::span<const int> counts)
 {
     const auto found =
@@ -47,13 +90,8 @@ CountArray FirstFrom(std::span<const int> counts)
 // Counts that a smoothing made, held by the pattern or an overlay, in place of any record of the same counts.
 void Keep(const CountArray& smoothed, AppliedSmoothing applied)
 {
-    const auto held = [](const CountArray& counts) {
-        return std::ranges::equal(counts, WorkCounts) || std::ranges::equal(counts, UndoCounts) ||
-               std::ranges::any_of(OverlaidScans,
-                                   [&](const Pattern& scan) { return std::ranges::equal(scan.Counts, counts); });
-    };
     std::erase_if(
-        made, [&](const Smoothed& entry) { return std::ranges::equal(entry.Counts, smoothed) || !held(entry.Counts); });
+        made, [&](const Smoothed& entry) { return std::ranges::equal(entry.Counts, smoothed) || !Held(entry.Counts); });
     made.push_back({smoothed, std::move(applied)});
 }
 

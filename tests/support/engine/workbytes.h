@@ -1,0 +1,28 @@
+// The bytes of a work file as a program written before one of its chunks came would have written them.
+#pragma once
+
+#include <QByteArray>
+#include <QCryptographicHash>
+
+#include <cstring>
+
+namespace kelo {
+
+/// The work as a file written before the chunk `tag` came holds it.
+inline QByteArray WithoutChunk(QByteArray work, QByteArrayView tag)
+{
+    constexpr qsizetype Head = 8; // signature and version
+    constexpr qsizetype DigestBytes = 32;
+    work.chop(DigestBytes);
+    for (qsizetype at = Head; at < work.size();) {
+        qint32 length = 0;
+        std::memcpy(&length, work.constData() + at + 4, sizeof length);
+        if (QByteArrayView(work).sliced(at, 4) == tag)
+            work.remove(at, 8 + length);
+        else
+            at += 8 + length;
+    }
+    return work + QCryptographicHash::hash(work, QCryptographicHash::Sha256);
+}
+
+} // namespace kelo
