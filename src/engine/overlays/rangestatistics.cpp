@@ -27,6 +27,8 @@ namespace kelo {
 namespace {
 
 constexpr int AngleDecimals = 3;
+/// The value of a figure that the range gives nothing to compute from.
+const QString NoFigure = QStringLiteral("?");
 
 /// Of equal extremes it keeps the first. Without values, all are 0 and lie nowhere.
 struct Tally {
@@ -89,8 +91,9 @@ StatisticGroup CountGroup(const Tally& counts)
 
 StatisticGroup BackgroundGroup(const Tally& background, const Tally& counts)
 {
-    return Joined({Str::AreasAboveBackground, counts.Sum > 0 ? Format(1 - background.Sum / counts.Sum, "#0.0#%") : "?"},
-                  CountRows(background, Str::MinBackground, Str::MaxBackground, Str::MeanBackground));
+    return Joined(
+        {Str::AreasAboveBackground, counts.Sum > 0 ? Format(1 - background.Sum / counts.Sum, "#0.0#%") : NoFigure},
+        CountRows(background, Str::MinBackground, Str::MaxBackground, Str::MeanBackground));
 }
 
 StatisticGroup PeakGroup()
@@ -107,8 +110,16 @@ StatisticGroup PeakGroup()
         widths.Add(peak.FWHM, shown);
         peakToNoise = std::max(peakToNoise, CountESD(peak.Height, peak.Background));
     }
-    return Joined({Str::NumberOfPeaks, NumText(heights.Count)},
-                  CountRows(heights, Str::MinPeakCounts, Str::MaxPeakCounts, Str::MeanPeakCounts),
+    const RangeStatistic count{Str::NumberOfPeaks, NumText(heights.Count)};
+    // Without a peak in the range there are no heights, ratios or widths to give: a 0 would read as one measured.
+    if (heights.Count == 0) {
+        StatisticGroup rows{count};
+        for (const ResText label : {Str::MinPeakCounts, Str::MaxPeakCounts, Str::MeanPeakCounts, Str::MaxPeakToNoise,
+                                    Str::MinPeakWidth, Str::MaxPeakWidth, Str::MeanPeakWidth})
+            rows.push_back({label, NoFigure});
+        return rows;
+    }
+    return Joined(count, CountRows(heights, Str::MinPeakCounts, Str::MaxPeakCounts, Str::MeanPeakCounts),
                   {{Str::MaxPeakToNoise, FormatNum(peakToNoise, 1)},
                    {Str::MinPeakWidth, FormatNum(widths.Smallest.Value, AngleDecimals), widths.Smallest.Angle},
                    {Str::MaxPeakWidth, FormatNum(widths.Largest.Value, AngleDecimals), widths.Largest.Angle},

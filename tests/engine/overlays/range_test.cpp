@@ -124,9 +124,22 @@ TEST(RangeStatistics, HoldForHugeSumsEmptyRangesAndNoCounts)
     PeakList = {{.TwoTheta = 70, .FWHM = 0.2F, .Height = 500}};
     EXPECT_EQ(Statistic("Integral Counts"), "4002000000");
     EXPECT_EQ(Statistic("Average Counts"), "2000000");
+    // A list whose peaks lie beyond the range gives it no heights, ratios or widths, which a 0 would give as measured.
     EXPECT_EQ(Statistic("Number Of Peaks"), "0");
-    EXPECT_EQ(Statistic("Min Peak FWHM"), "0.0");
-    EXPECT_EQ(Statistic("Min PK Counts"), "0");
+    for (const char* label : {"Min PK Counts", "Max PK Counts", "Mean PK Counts", "Max P/N Ratio", "Min Peak FWHM",
+                              "Max Peak FWHM", "Mean Peak FWHM"})
+        EXPECT_EQ(Statistic(label), "?") << label;
+    ASSERT_TRUE(SaveSTA(Scratch("none.sta")));
+    const std::string text = BytesOf(Scratch("none.sta")).replace('\r', "").toStdString();
+    EXPECT_THAT(text, HasSubstr("Number Of Peaks       = 0\nMin PK Counts         = ?\n"));
+    EXPECT_THAT(text, HasSubstr("Min Peak FWHM         = ?\n"));
+    ASSERT_TRUE(SaveSTA(Scratch("none.xml")));
+    const std::optional<XmlNode> root = OpenXmlDocument(Scratch("none.xml"));
+    ASSERT_TRUE(root);
+    const XmlNode& statistics = *root->Descendants("Statistics").at(0);
+    EXPECT_EQ(statistics.TextOf("Max-P2N-Ratio"), "?");
+    ASSERT_TRUE(statistics.Find("MinPeakFWHM"));
+    EXPECT_FALSE(statistics.Find("MinPeakFWHM")->Attr("at"));
 
     LoadSilicon();
     ASSERT_TRUE(SampleBackground(Sampling::Quiet));
