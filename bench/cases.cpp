@@ -46,7 +46,11 @@ void Rescale(ReferencePattern& pattern, std::mt19937& random)
 
 int BuildDatabase(const QString& references, int cards, const QStringList& leftOut)
 {
-    std::vector<ReferencePattern> patterns = ReadPatternTable(references, 1);
+    return BuildDatabase(ReadPatternTable(references, 1), cards, leftOut);
+}
+
+int BuildDatabase(std::vector<ReferencePattern> patterns, int cards, const QStringList& leftOut)
+{
     std::erase_if(patterns, [&](const ReferencePattern& card) { return leftOut.contains(card.Name); });
     MakeFolder(IndexFolder());
     FileSwap swap;

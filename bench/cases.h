@@ -5,12 +5,18 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace kelo {
+
+struct ReferencePattern;
 
 /// Writes the index of the reference table, padded with rescaled copies to `cards` cards, and loads it; the cards
 /// named in `leftOut` are not in it. Returns its database number.
 int BuildDatabase(const QString& references, int cards = 0, const QStringList& leftOut = {});
+
+/// The same of the reference table's cards as they were read.
+int BuildDatabase(std::vector<ReferencePattern> patterns, int cards = 0, const QStringList& leftOut = {});
 
 /// Makes an X-Y file the current pattern, read whole however many points it has. The radiation stays as it is set.
 void LoadPattern(const QString& path);

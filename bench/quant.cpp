@@ -55,6 +55,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -224,10 +225,10 @@ PhaseIdentity IdentityOf(const ReferencePattern& card)
 /// The identities of the reference table's cards, by their name.
 using Namesakes = std::map<QString, std::vector<PhaseIdentity>>;
 
-Namesakes ReadNamesakes(const QString& references)
+Namesakes NamesakesOf(const std::vector<ReferencePattern>& cards)
 {
     Namesakes namesakes;
-    for (const ReferencePattern& card : ReadPatternTable(references, 1))
+    for (const ReferencePattern& card : cards)
         namesakes[card.Name].push_back(IdentityOf(card));
     return namesakes;
 }
@@ -387,9 +388,12 @@ int QuantifyCases(const QStringList& arguments)
     UserNameSetup();
     LoadAtomData();
     const Options options = ReadOptions(arguments);
+    // The table is read once: its cards make the database, and all of them, those left out included, the names.
+    std::vector<ReferencePattern> table = ReadPatternTable(arguments[0], 1);
+    const Namesakes namesakes = NamesakesOf(table);
     const qsizetype cards = arguments.indexOf("--cards");
     const int database =
-        BuildDatabase(arguments[0], cards < 0 ? 0 : ValInt(arguments.value(cards + 1)), options.LeftOut);
+        BuildDatabase(std::move(table), cards < 0 ? 0 : ValInt(arguments.value(cards + 1)), options.LeftOut);
     // The user's first search runs with the built-in parameters, as "Default Search_Match" does; a preset only where
     // one is named.
     DefaultsSM6R(SearchPages::All);
@@ -398,7 +402,6 @@ int QuantifyCases(const QStringList& arguments)
     if (const qsizetype at = arguments.indexOf("--solid-solution"); at >= 0)
         SMParams.SolidSolutionRange = ValInt(arguments.value(at + 1));
     RefDbOptions.SMMainDb = database;
-    const Namesakes namesakes = ReadNamesakes(arguments[0]);
 
     std::map<QString, SetResult> sets;
     std::map<QString, std::vector<MeasuredMixture>> measured; // by the weighed phases
