@@ -22,6 +22,9 @@ constexpr int PrintedNameLength = 22; // characters
 
 /// The cell of a scan that was not measured at the peak's angle, which a blank would give for a scan without the peak.
 const QString NotScanned = "---";
+/// The cell of a scan none of whose peaks the list holds, as one overlaid after its search or one whose peaks a new
+/// search of the pattern erased: a blank would say that the scan has no peak there.
+const QString NotSearched = "?";
 
 int LastComparedScan()
 {
@@ -35,12 +38,15 @@ QColor ScanTextColor(int scan)
 
 void AddScanColumn(PeakTabulator& table, int scan, TableUse use)
 {
-    const auto cell = [scan, scale = PeakAreaPct(scan - 1).Chosen()](const PeakRec& peak) {
+    const bool listed = std::ranges::find(PeakList, scan - 1, &PeakRec::Tag) != PeakList.end();
+    const auto cell = [scan, listed, scale = PeakAreaPct(scan - 1).Chosen()](const PeakRec& peak) {
         if (const auto match = FindComparePeak(scan - 1, peak.TwoTheta))
             return PeakSummaryText(PeakList[match->Peak], match->Delta, scale);
         // A peak of the scan within the window of a row just past its end is matched still.
         const PatternRec& compared = PatternRecs(scan);
-        return compared.Covers(peak.TwoTheta - compared.ScanShift) ? BlankCell : NotScanned;
+        if (!compared.Covers(peak.TwoTheta - compared.ScanShift))
+            return NotScanned;
+        return listed ? BlankCell : NotSearched;
     };
     const QString name = PatternRecs(scan).FileName.trimmed();
     const int column =

@@ -389,6 +389,29 @@ TEST(ComparisonTable, HasARowForEachPeakOfTheCurrentPattern)
     EXPECT_EQ(ComparisonTable().Row(2).Cells.last(), " ");
 }
 
+TEST(ComparisonTable, AScanOfWhichTheListHoldsNoPeakIsNotComparedAsOneWithoutThem)
+{
+    LoadSilicon();
+    AddOverlaidScan(SiliconScan());
+    PeakList = {{.TwoTheta = 29.988F, .FWHM = 0.25F, .Height = 300, .Tag = 1},
+                {.TwoTheta = 30, .Height = 100},
+                {.TwoTheta = 40, .Height = 50}};
+    // Overlaid after the peaks of the overlays were searched: a blank would say that it has no peak at 30 or 40.
+    Pattern later = SiliconScan();
+    later.EndAngle = 35;
+    AddOverlaidScan(later);
+    const auto cells = [](int row) {
+        return ComparisonTable().Row(row).Cells.mid(ComparisonTable().ColumnCount() - 2);
+    };
+    EXPECT_EQ(cells(1), (QStringList{"-0.012 (100.0%, 0.250)", "?"}));
+    EXPECT_EQ(cells(2), (QStringList{" ", "---"})) << "not measured there";
+
+    // A new search of the pattern alone has erased the overlays' peaks.
+    PeakList.RemoveIf([](const PeakRec& peak) { return peak.Tag != 0; });
+    EXPECT_EQ(cells(1), (QStringList{"?", "?"}));
+    EXPECT_EQ(cells(2), (QStringList{"?", "---"}));
+}
+
 TEST(PeakActions, RescaleAndMoveIndices)
 {
     LoadSilicon();
