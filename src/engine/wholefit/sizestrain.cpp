@@ -94,6 +94,7 @@ SizeStrainResult SizeStrainFit(const std::vector<PhaseReflection>& lines, const 
     std::vector<double> xs, ys, ws;
     std::vector<double> noWidth;
     double last = 0;
+    double only = 0; // the 2-theta of the last line taken
     for (const PhaseReflection& line : lines) {
         const double t = line.TwoTheta;
         if (t <= last || t <= g.From2T || t >= g.To2T || line.Intensity <= threshold)
@@ -112,9 +113,12 @@ SizeStrainResult SizeStrainFit(const std::vector<PhaseReflection>& lines, const 
         ws.push_back(w);
         if (setup.NoInstrumentWidth && setup.NoInstrumentWidth(t))
             noWidth.push_back(t);
+        only = t;
     }
     SizeStrainResult out;
     out.NoWidthAngles = noWidth;
+    out.Lines = int(xs.size());
+    out.OnlyLine = xs.size() == 1 ? only : 0;
     const double sw = std::accumulate(ws.begin(), ws.end(), 0.0);
     if (sw <= 0)
         return out;
@@ -172,7 +176,8 @@ SizeStrainResult SizeStrainFit(const WPFModel& model, const WPFData& data, int p
 QString SizeText(const SizeStrainResult& r, bool nanometre)
 {
     QString size = r.Size != 0 ? QString::number(r.Size) : QString(nanometre ? ">100" : ">1000");
-    if (r.SizeEsd < std::abs(r.Size))
+    // A deviation of 0 is none known, or one beyond 1000 Å: the size is no better known than its own value.
+    if (r.SizeEsd > 0 && r.SizeEsd < std::abs(r.Size))
         size += " (" + QString::number(r.SizeEsd) + ")";
     else if (r.Size > 0)
         size += " (?)";
@@ -182,7 +187,7 @@ QString SizeText(const SizeStrainResult& r, bool nanometre)
 QString StrainText(const SizeStrainResult& r)
 {
     QString strain = Format(r.Strain, "#0.000");
-    if (std::abs(r.Strain) > r.StrainEsd)
+    if (r.StrainEsd > 0 && std::abs(r.Strain) > r.StrainEsd)
         strain += " (" + Format(r.StrainEsd, "#0.000") + ")";
     else if (r.Strain > 0)
         strain += " (?)";
@@ -224,6 +229,10 @@ QStringList SizeDoubts(const WPFModel& model, const WPFData& data, const WPFOpti
             doubts << ResTextSub(Str::DoubtNoInstrumentWidth, PhaseTitle(phase), QString::number(angles.size()),
                                  angles.join(", "));
         }
+        // Size and strain take a line through two lines or more: of one, no line was fitted, and the size too large
+        // to tell and the strain of 0 that the texts give are no result.
+        if (fit.Lines == 1 && model.Global.SizeMode == SizeStrainMode::SizeAndStrain)
+            doubts << ResTextSub(Str::DoubtSizeStrainOfOneLine, PhaseTitle(phase), Format(fit.OnlyLine, "#0.00"));
         if (fit.Size < 0 && model.Global.SizeMode != SizeStrainMode::StrainOnly)
             doubts << ResTextSub(Str::DoubtNegativeSize, PhaseTitle(phase),
                                  "XS" + SizeUnitCaption() + "=" + SizeText(fit, nanometre));

@@ -33,13 +33,15 @@ std::vector<PhaseReflection> PhaseReflections(const WPFModel& model, const WPFDa
 
 struct SizeStrainResult {
     int Size = 0;      // in the unit asked for; 0 when too large to tell
-    int SizeEsd = 0;   // 0 unknown
+    int SizeEsd = 0;   // 0 unknown: no variances, or beyond 1000 angstrom
     double Strain = 0; // percent
     double StrainEsd = 0;
     double Correlation = 0;            // of the points of the line
     double Intercept = 0;              // of the line: the breadth of size, K lambda / size, in radians
     double InterceptEsd = 0;           // 0 unknown
     std::vector<double> NoWidthAngles; // the 2-theta of lines of the fit at which the instrument's curve gives no width
+    int Lines = 0;                     // taken into the fit
+    double OnlyLine = 0;               // the 2-theta of the one line taken, where only one was
 };
 
 struct SizeStrainSetup {
@@ -70,12 +72,15 @@ SizeStrainResult SizeStrainFit(const WPFModel& model, const WPFData& data, int p
 /// line below zero by more than three of its ESDs, a size that no crystal has, from widths whose breadths grow with
 /// angle faster than any strain makes them, as an instrument's width too large at low angles leaves them. One within
 /// its ESDs of zero is a size too large to tell. Lines of the fit at which the instrument's curve gives no width, whose
-/// whole widths pass for the sample's, make size and strain alike doubtful.
+/// whole widths pass for the sample's, make size and strain alike doubtful. Size and strain from one line alone are no
+/// fit at all.
 QStringList SizeDoubts(const WPFModel& model, const WPFData& data, const WPFOptions& options);
 
-/// "250 (12)": the crystallite size with its ESD, ">1000" (">100" in nm) when too large to tell.
+/// "250 (12)": the crystallite size with its ESD, ">1000" (">100" in nm) when too large to tell; "250 (?)" where no ESD
+/// is known or it is as large as the size.
 QString SizeText(const SizeStrainResult& result, bool nanometre);
-/// "0.120 (0.010)": the strain in percent with its ESD.
+/// "0.120 (0.010)": the strain in percent with its ESD; "0.120 (?)" where none is known or it is as large as the
+/// strain, and the strain alone where such a strain is below 0.
 QString StrainText(const SizeStrainResult& result);
 
 /// "XS(Å)=250 (12), ST(%)=0.120 (0.010), LC=0.987" as the mode asks; `unit` is "(Å)" or "(nm)".

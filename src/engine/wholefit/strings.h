@@ -102,6 +102,7 @@ constexpr ResText DoubtNoRir{88571, "[%1] Weighed Nothing: a Phase without a Str
 constexpr ResText DoubtNoDensity{88572, "[%1] Weighed without a Density: Its Intensities Are Those of a Cell, Not of a Gram, and the Weights Cannot Be Right - Check the Elements of Its Atoms!"};
 constexpr ResText DoubtNegativeAmorphous{88451, "Amorphous Part Refined Below Zero (%1) - the Phases Weigh More Than the Sample: Check the Standard\'s Amount and the RIRs!"};
 constexpr ResText DoubtNegativeSize{88452, "[%1] Crystallite Size Below Zero, %2 - No Crystal Has It: Its Widths Grow with Angle Faster Than Strain Makes Them, Check Instrument FWHM and Width Terms!"};
+constexpr ResText DoubtSizeStrainOfOneLine{94700, "[%1] Size/Strain from One Line Alone (%2°) - No Line Fitted: Its Size and Strain Are No Result, Fit Size Only or Lines over a Wider Range!"};
 constexpr ResText DoubtNoInstrumentWidth{88491, "[%1] Size/Strain from %2 Lines Where the Instrument\'s FWHM Curve Gives No Width (%3°) - Their Whole Widths Taken as the Sample\'s Broadening: Measure the Curve over the Pattern\'s Range!"};
 
 } // namespace kelo::Str

@@ -37,7 +37,7 @@ TEST(WholeFitSizeStrain, TheWilliamsonHallLineGivesSizeAndStrain)
     EXPECT_NEAR(both.Strain, 0.1, 1e-6);
     EXPECT_EQ(both.SizeEsd, 0) << "no variances, no deviations";
     EXPECT_NEAR(both.Correlation, 1, 1e-6);
-    EXPECT_EQ(SizeStrainText(both, setup.Mode, false, "(Å)"), "XS(Å)=500 (0), ST(%)=0.100 (0.000), LC=1.0");
+    EXPECT_EQ(SizeStrainText(both, setup.Mode, false, "(Å)"), "XS(Å)=500 (?), ST(%)=0.100 (?), LC=1.0");
 
     // Widths with variances, and scattered a little, give deviations that cover the truth.
     std::vector<PhaseReflection> scattered = lines;
@@ -179,13 +179,13 @@ TEST(WholeFitSizeStrain, SizesAndDeviationsInAngstromAndNanometre)
     };
     for (const Case& c : {Case{250, 12, false, "250 (12)"}, Case{250, 12, true, "25 (1)"}, Case{250, 4, true, "25 (1)"},
                           Case{1500, 12, true, ">100"}, Case{1500, 12, false, ">1000"},
-                          Case{600, 1200, false, "600 (0)"}, Case{90, 95, false, "90 (?)"}}) {
+                          Case{600, 1200, false, "600 (?)"}, Case{90, 95, false, "90 (?)"}}) {
         const SizeStrainResult r = SizeStrainFit({line(c.Size, c.Deviation)}, g, SizeOnly(c.Nanometre));
         EXPECT_EQ(SizeText(r, c.Nanometre), c.Text) << c.Size << " " << c.Deviation << " " << c.Nanometre;
     }
     // Without variances every weight is 1 and no deviations are given.
     const SizeStrainResult plain = SizeStrainFit({SizeLine(40, 250)}, g, SizeOnly());
-    EXPECT_EQ(SizeText(plain, false), "250 (0)");
+    EXPECT_EQ(SizeText(plain, false), "250 (?)") << "no deviation known, none of 0";
 }
 
 TEST(WholeFitSizeStrain, TheTextsOfSizeAndStrain)
@@ -199,8 +199,8 @@ TEST(WholeFitSizeStrain, TheTextsOfSizeAndStrain)
         double Strain, Esd;
         const char* Text;
     };
-    for (const Case& c : {Case{0.1, 0, "0.100 (0.000)"}, Case{0.1, 0.2, "0.100 (?)"}, Case{-0.1, 0.2, "-0.100"},
-                          Case{-0.1, 0.05, "-0.100 (0.050)"}, Case{0, 0, "0.000"}})
+    for (const Case& c : {Case{0.1, 0, "0.100 (?)"}, Case{-0.1, 0, "-0.100"}, Case{0.1, 0.2, "0.100 (?)"},
+                          Case{-0.1, 0.2, "-0.100"}, Case{-0.1, 0.05, "-0.100 (0.050)"}, Case{0, 0, "0.000"}})
         EXPECT_EQ(StrainText({.Strain = c.Strain, .StrainEsd = c.Esd}), c.Text) << c.Strain << " " << c.Esd;
     EXPECT_EQ(SizeStrainText({}, SizeStrainMode::SizeAndStrain, false, "(Å)"), "XS(Å)=>1000, ST(%)=0.000");
 }
@@ -359,6 +359,30 @@ TEST(WholeFitSizeStrain, AFitDoubtsASizeBelowZero)
     ASSERT_TRUE(fit.End == WPFEnd::Converged || fit.End == WPFEnd::Halted) << qPrintable(fit.Message);
     EXPECT_TRUE(fit.Doubts.join('\n').contains("[Squared] Crystallite Size Below Zero")) << qPrintable(fit.Message);
     EXPECT_TRUE(fit.Message.endsWith(", but Its Figures Are Doubtful")) << qPrintable(fit.Message);
+}
+
+TEST(WholeFitSizeStrain, SizeAndStrainFromOneLineAreDoubted)
+{
+    // A range that holds one line of the phase, at 22.21 degrees, broader than the instrument: a line through it has
+    // no slope, and the texts read a size too large to tell and a strain of 0.
+    WPFModel model = CubicLinesModel("Lone", 0.1F, 0);
+    model.Global.To2T = 30;
+    const WPFData data = FlatCounts();
+    model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
+    EXPECT_EQ(SizeStrainText(model, data, 0), "XS(Å)=>1000, ST(%)=0.000");
+    const QStringList doubts = SizeDoubts(model, data, {});
+    ASSERT_EQ(doubts.size(), 1);
+    EXPECT_TRUE(doubts[0].startsWith("[Lone] Size/Strain from One Line Alone (22.21°) - No Line Fitted"))
+        << qPrintable(doubts[0]);
+    // The size alone, or a strain through the origin, is that line's.
+    for (const SizeStrainMode mode : {SizeStrainMode::SizeOnly, SizeStrainMode::StrainOnly}) {
+        model.Global.SizeMode = mode;
+        EXPECT_TRUE(SizeDoubts(model, data, {}).isEmpty()) << qPrintable(SizeStrainText(model, data, 0));
+    }
+    // Two lines give a line.
+    model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
+    model.Global.To2T = 35;
+    EXPECT_TRUE(SizeDoubts(model, data, {}).isEmpty()) << qPrintable(SizeStrainText(model, data, 0));
 }
 
 TEST(WholeFitSizeStrain, AStrainBelowZeroIsNotDoubted)
