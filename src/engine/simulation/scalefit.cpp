@@ -133,7 +133,7 @@ float ResidualError(FitWindow window, std::span<const float> curve)
 
 } // namespace
 
-std::optional<CountArray> FitOverlayScales()
+std::optional<OverlayScaleFit> FitOverlayScales()
 {
     const int first = std::max(CurrentScan.PointAt(SimSettings.RangeStart), 0);
     const FitWindow window{first,
@@ -143,11 +143,20 @@ std::optional<CountArray> FitOverlayScales()
 
     const float oldShift = std::exchange(PlotState.ZeroShift, 0.0F);
     std::optional<Simulator> fit = FitScales(window);
-    for (int round = 0; fit && round < MostShifts; ++round) {
+    // The search takes a shift at most MostShifts times. Where each of them, and the one that it would take after
+    // them, went the same way, that one is the distance by which the lines still lie off their peaks; shifts that go
+    // back and forth stand between two places that fit alike.
+    int left = 0;
+    bool oneWay = true;
+    for (int round = 0, last = 0; fit && round <= MostShifts; ++round) {
         // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the condition of the loop tests it
         const int shift = BestShiftPoints(window, fit->Curve());
-        if (shift == 0)
+        oneWay = oneWay && (last == 0 || (shift > 0) == (last > 0));
+        if (shift == 0 || round == MostShifts) {
+            left = oneWay ? shift : 0;
             break;
+        }
+        last = shift;
         PlotState.ZeroShift += float(shift) * CurrentScan.StepSize;
         fit = FitScales(window);
     }
@@ -158,10 +167,10 @@ std::optional<CountArray> FitOverlayScales()
 
     WeightsFromScales(CurrentScan.StepSize);
     SimSettings.ResidualError = ResidualError(window, fit->Curve());
-    CountArray counts = fit->Counts();
-    std::fill_n(counts.begin(), window.First, 0);
-    std::fill(counts.begin() + window.First + window.Count, counts.end(), 0);
-    return counts;
+    OverlayScaleFit result{fit->Counts(), left};
+    std::fill_n(result.Counts.begin(), window.First, 0);
+    std::fill(result.Counts.begin() + window.First + window.Count, result.Counts.end(), 0);
+    return result;
 }
 
 } // namespace kelo

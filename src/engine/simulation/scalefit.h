@@ -6,9 +6,15 @@
 
 namespace kelo {
 
+struct OverlayScaleFit {
+    CountArray Counts; // the calculated pattern over the fitted range, 0 beyond it
+    /// The points by which the calculated lines still lie off the counts where the search of the zero shift ran out of
+    /// its rounds; 0 where it came to rest.
+    int ShiftLeft = 0;
+};
+
 /// Fits the scales of the shown overlays and the zero shift to the current pattern over the range of SimSettings, hides
-/// the phases that do not contribute, and gives the others their weight fractions. Returns the calculated pattern, or
-/// nothing when no fit is possible.
-std::optional<CountArray> FitOverlayScales();
+/// the phases that do not contribute, and gives the others their weight fractions. Nothing when no fit is possible.
+std::optional<OverlayScaleFit> FitOverlayScales();
 
 } // namespace kelo

@@ -104,6 +104,14 @@ QString UnweighedNote()
     return without.isEmpty() ? QString() : ResTextSub(Str::FitWithoutWeights, without.join(QStringLiteral(", ")));
 }
 
+/// A fit whose search of the zero shift ran out of rounds with its lines still off their peaks: its scales, and the
+/// weights that they give, are those of lines beside the peaks that they stand for.
+QString ShiftLeftNote(int points)
+{
+    return ResTextSub(Str::ZeroShiftSearchCut, Format(PlotState.ZeroShift, "#0.000"),
+                      Format(float(points) * CurrentScan.StepSize, "#0.000"));
+}
+
 /// How many of the overlays shown before a run it has hidden, for the plot no longer shows them; empty for none.
 QString HiddenOverlaysNote(SimulationMode mode, std::size_t shownBefore)
 {
@@ -136,7 +144,14 @@ bool SimulateFromLineLists(SimulationMode mode)
         return true;
     }
 
-    const std::optional<CountArray> curve = mode == SimulationMode::Fit ? FitOverlayScales() : SimulateCurve();
+    std::optional<CountArray> curve;
+    int shiftLeft = 0; // points
+    if (mode != SimulationMode::Fit)
+        curve = SimulateCurve();
+    else if (std::optional<OverlayScaleFit> fit = FitOverlayScales()) {
+        curve = std::move(fit->Counts);
+        shiftLeft = fit->ShiftLeft;
+    }
     if (!curve)
         return false;
     ClassifyAmounts();
@@ -145,8 +160,12 @@ bool SimulateFromLineLists(SimulationMode mode)
         const QString hidden = HiddenOverlaysNote(mode, shownBefore);
         ShowStatus(Status::Logged, Str::ResidualErrorOfFit + Format(SimSettings.ResidualError, "#0.0%") +
                                        (hidden.isEmpty() ? QString() : ", " + hidden));
+        QStringList notes;
+        if (shiftLeft != 0)
+            notes << ShiftLeftNote(shiftLeft);
         if (const QString unweighed = UnweighedNote(); !unweighed.isEmpty())
-            PatternNote({unweighed});
+            notes << unweighed;
+        PatternNote(notes);
     } else {
         ShowHiddenOverlays(mode, shownBefore);
     }

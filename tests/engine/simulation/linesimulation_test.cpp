@@ -103,6 +103,32 @@ TEST(LineSimulation, AFitOfAPhaseWithoutAnRirSaysItGivesNoWeights)
     EXPECT_EQ(RefOverlay[1].Tag, AmountTag::Major);
 }
 
+/// A fit whose search of the zero shift runs out of its four rounds on its way to the peaks says that its lines are
+/// still off them: the scale and weights of lines 0.2 degree beside their peak had read as the fit's.
+TEST(LineSimulation, AFitWhoseZeroShiftStopsShortOfThePeaksSaysSo)
+{
+    const auto cut = [] { return User().Messages.filter("Stopped Its Search of the Zero Shift"); };
+    for (const double off : {0.6, 0.2, 0.0}) {
+        InitGlobals();
+        AddOverlay({.FileName = "line.dsp",
+                    .Name = "Line",
+                    .Lines = {{.D = 3.1355F, .Intensity = 100, .AltIntensity = 100}}}); // 28.44 degrees
+        SimSettings.NoiseLevel = 0;
+        InstallPattern(GaussianScan({{28.44 + off, 10000, 1.5}}, 20, 40, 0.01));
+        User().Messages.clear();
+        ASSERT_TRUE(DISimulate(SimulationMode::Fit)) << off;
+        if (off < 0.5) {
+            EXPECT_TRUE(cut().isEmpty()) << off << ": " << qPrintable(cut().join('\n'));
+            EXPECT_NEAR(PlotState.ZeroShift, -off, 0.03) << "the search came to rest at the peak";
+            continue;
+        }
+        ASSERT_EQ(cut().size(), 1) << qPrintable(User().Messages.join('\n'));
+        EXPECT_TRUE(cut()[0].startsWith("The Fit Stopped Its Search of the Zero Shift at -0.400° with the Lines Still "
+                                        "-0.100° Off Their Peaks"))
+            << qPrintable(cut()[0]);
+    }
+}
+
 /// With the doublet, a line stands where K-alpha-1 puts its d-spacing and its companion where K-alpha-2 does, whichever
 /// wavelength the overlays are drawn at; at the weighted mean, the pair had stood 0.09 degree too high at 88 degrees.
 TEST(LineSimulation, TheDoubletStandsAtItsOwnWavelengthsWhicheverLineTheOverlaysAreDrawnAt)
