@@ -25,6 +25,8 @@ constexpr ResText NothingOverlaid{41219, "Nothing was Overlaid from [%1]"};
 constexpr ResText NoMatchInPattern{59198, "No Match Found in the Search of [%1]: its hit listings are not written"};
 constexpr ResText NoMatchInPatternBecause{
     88710, "No Match Found in the Search of [%1], its hit listings are not written: %2"};
+constexpr ResText SearchedDatabases{94860, "Searched %1"};
+constexpr ResText DatabaseOfCards{94861, "%1 with %2 Card(s)"};
 constexpr ResText SearchEndedByError{
     89810, "The Search of [%1] Ended by an Error, its hit listings are not written: %2"};
 constexpr ResText NotOneSeries{41220, "The Loaded Scans can't be Fitted as One Series!"};

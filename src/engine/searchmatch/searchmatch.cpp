@@ -29,8 +29,9 @@ struct Candidate {
 };
 
 std::vector<Candidate> pending;
-QString whyNone; // why the last search found no candidate, where it can say
-QString failure; // the error that ended the last search
+QString whyNone;              // why the last search found no candidate, where it can say
+QString failure;              // the error that ended the last search
+std::vector<int> searchedDbs; // the databases that the last search of databases went through
 const WorkData resetPending{ResetCandidates};
 
 std::vector<CardEntry> CardsOfHitListing()
@@ -54,7 +55,8 @@ std::unique_ptr<SearchCards> CardsToSearch(SMMode mode, int mainDb, bool byChemi
     params.ExcludeDeleted |= mode == SMMode::Databases && mainDb == MainDb::AllSubfiles;
     CardRules rules(params);
     if (mode == SMMode::Databases) {
-        auto cards = DatabaseCards::Open(SearchedDatabases(mainDb), std::move(rules), UpdateProgress);
+        searchedDbs = SearchedDatabases(mainDb);
+        auto cards = DatabaseCards::Open(searchedDbs, std::move(rules), UpdateProgress);
         offered = cards ? cards->Count() : 0;
         return cards;
     }
@@ -211,6 +213,7 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
         return;
     }
     ResetCandidates();
+    searchedDbs.clear();
     ClearSearchChemistryNotes();
     if (!CheckPDFIndex())
         return;
@@ -247,6 +250,11 @@ void ResetCandidates()
 QString WhyNoCandidates()
 {
     return whyNone;
+}
+
+std::vector<int> LastSearchedDatabases()
+{
+    return searchedDbs;
 }
 
 bool GuardedSearch(const char* tag, const std::function<void()>& search)

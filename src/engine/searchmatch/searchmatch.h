@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace kelo {
 
@@ -27,6 +28,9 @@ void ResetCandidates();
 /// Why the last DoSearchMatch left no candidate: which card came nearest and what share of the peaks it explains, or
 /// that no peak stands out of the noise. Empty where it left candidates, was stopped, or cannot say.
 QString WhyNoCandidates();
+
+/// The numbers of RefDB that the last DoSearchMatch of databases went through; none after a search of other cards.
+std::vector<int> LastSearchedDatabases();
 
 /// Runs a new search as Guarded does, and keeps what ended it for SearchFailure().
 bool GuardedSearch(const char* tag, const std::function<void()>& search);

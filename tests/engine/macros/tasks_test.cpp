@@ -391,6 +391,37 @@ INSTANTIATE_TEST_SUITE_P(
                           "StrayPeaks", {{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}, "No Card Explains the Peaks"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A search of a user file alone, which is what a first start searches once the user file holds a card, names the
+// databases that it went through when it finds nothing: the user then sees that the references were never searched.
+TEST(MacroSearch, ThatFindsNothingNamesTheDatabasesThatItSearched)
+{
+    LoadPDFIndex();
+    Arguments = {.Silent = true, .RunMacro = true};
+    {
+        const QScopedValueRollback scan(CurrentScan, GaussianScan({{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}));
+        ExportScan(ScanExport::Dif, WorkFolder + "standard.dif");
+    }
+    ASSERT_TRUE(ReadDropFile(WorkFolder + "standard.dif"));
+    RunMacro({"[10040]", "[10059]"});
+    LoadPDFIndex();
+    ASSERT_EQ(RefDB[0].Count, 1);
+    const QScopedValueRollback userfileAlone(RefDbOptions.SMMainDb, 0);
+    for (RefDBRec& db : RefDB)
+        db.Search = false;
+    {
+        const QScopedValueRollback scan(CurrentScan, GaussianScan({{28.4, 8000}, {47.3, 5000}, {56.1, 3000}}));
+        ExportScan(ScanExport::Dif, WorkFolder + "sample.dif");
+    }
+    ASSERT_TRUE(ReadDropFile(WorkFolder + "sample.dif"));
+    User().Messages.clear();
+    RunMacro({"[10100]", "[10101] *.GSM"});
+    EXPECT_TRUE(SMHits.Empty());
+    const QString said = User().Messages.join('\n');
+    EXPECT_TRUE(said.contains("No Match Found in the Search of [sample.dif], its hit listings are not written: "));
+    EXPECT_TRUE(said.contains("Searched USERFILE with 1 Card(s)")) << said;
+    EXPECT_FALSE(said.contains("Starter")) << said;
+}
+
 // A search that went on without the chemistry filter that it was asked to use says so with the pattern, whatever it
 // found: its hits are not filtered.
 TEST(MacroChemistry, ASearchThatCouldNotReadItsFilterSaysSoWithThePattern)

@@ -34,6 +34,7 @@
 #include "engine/workspace/files/filekinds.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
+#include "platform/numbertext.h"
 
 namespace kelo {
 namespace {
@@ -51,6 +52,15 @@ bool RequireDatabase()
     if (MacroRunning)
         ShowMsg(Str::NoDatabaseForMacro);
     return false;
+}
+
+/// The databases of the last search, with their cards: a short user file searched alone explains an empty search.
+QString SearchedDatabasesNote()
+{
+    QStringList databases;
+    for (const int db : LastSearchedDatabases())
+        databases << ResTextSub(Str::DatabaseOfCards, DBName(db), NumText(RefDB[db].Count));
+    return databases.isEmpty() ? QString() : ResTextSub(Str::SearchedDatabases, databases.join(", "));
 }
 
 /// A search that left no hit: an error that ended it is no search that found nothing.
@@ -88,8 +98,11 @@ bool SearchMatch(const QString& preset)
     // filtered by it.
     PatternNote(SearchChemistryNotes());
     // The run's list of work left undone keeps the reason, which the status line shows only for a while.
-    if (SMHits.Empty())
-        NoteNoMatch(WhyNoCandidates());
+    if (SMHits.Empty()) {
+        QStringList why{WhyNoCandidates(), SearchedDatabasesNote()};
+        why.removeAll(QString());
+        NoteNoMatch(why.join(" - "));
+    }
     return !SMHits.Empty();
 }
 
