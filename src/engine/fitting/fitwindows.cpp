@@ -72,8 +72,7 @@ bool FitPositions(const PlannedWindow& window, FitEnd end = FitEnd::Statistics, 
     // counted in points, and a start that differs with the step leads the fit of crowded lines to another minimum.
     if (edges == WindowEdges::Steady)
         StartBackgroundFromEnds(EndMeanWidths * StartWidth((window.From + window.To) / 2));
-    for (const float position : window.Positions)
-        AddFitProfileAt(position);
+    AddFitProfilesAt(window.Positions);
     return RefitIfAdded(before, end, window.Reach);
 }
 

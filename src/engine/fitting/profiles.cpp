@@ -137,13 +137,18 @@ void MarkSetByHand(FitProfileRec& profile, EsdIndex value)
     ForgetHowFitEnded(profile);
 }
 
+bool WidthCurveFollowsProfiles()
+{
+    return CalibSet.ReflKind == ReflContent::WidthCurve && !Refl.Empty();
+}
+
 void PublishFits()
 {
     if (!HasFits())
         ForgetFit();
     FitSetup.FitControl = std::min(FitSetup.FitControl, FitCount());
     StoreFitWithScan();
-    if (CalibSet.ReflKind == ReflContent::WidthCurve && !Refl.Empty())
+    if (WidthCurveFollowsProfiles())
         BuildFWHMCurve(WidthSource::Profiles);
     Notify(Changed::Fits);
 }

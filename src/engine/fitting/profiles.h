@@ -46,6 +46,9 @@ void ForgetHowFitEnded(const FitProfileRec& profile);
 /// the next fit. Nor is the window's fit then said to have halted short of its minimum.
 void MarkSetByHand(FitProfileRec& profile, EsdIndex value);
 
+/// Whether the width curve was built from the profiles, and is built again whenever they are published.
+bool WidthCurveFollowsProfiles();
+
 /// Copies the fit to the current scan, and brings all that shows it up to date. Call it after changing FitProfile.
 /// When no profile is left, the backgrounds and the R value go too.
 void PublishFits();

@@ -54,10 +54,15 @@ void Append(ShapeChoice shape, float twoTheta, int top)
     FitProfile.Add(InitFitProfile(shape, FitCount() + 1, twoTheta, top));
 }
 
-void AppendSelected(ShapeChoice shape, float twoTheta, int top)
+void Select(ShapeChoice shape, float twoTheta, int top)
 {
     Append(shape, twoTheta, top);
     FitSetup.FitControl = FitCount();
+}
+
+void AppendSelected(ShapeChoice shape, float twoTheta, int top)
+{
+    Select(shape, twoTheta, top);
     PublishFits();
 }
 
@@ -77,6 +82,24 @@ bool IsPlausiblePick(Qt::KeyboardModifiers keys, float twoTheta, int top)
     if (keys == Qt::NoModifier)
         return top <= 1.2 * WorkCounts[CurrentScan.PointAt(twoTheta)];
     return keys != Qt::ControlModifier || top >= 5;
+}
+
+/// Appends the profile that `AddFitProfileAt` adds, selected, and does not publish it.
+bool StartProfileAt(float twoTheta, int claimedTop = 1, ShapeChoice shape = ShapeChoice::Chosen)
+{
+    if (ListIsFull() || WorkCounts.Count() <= 2 * SearchPoints)
+        return false;
+    const int background = BackgroundAt(0, twoTheta);
+    const auto [highest, top] = HighestNear(twoTheta, background);
+    if (claimedTop > TooHighAbove * top)
+        return false;
+    const float angle = CurrentScan.AngleAt(highest);
+    // Lines a few steps apart climb to the same highest count: a second profile started there would start as the
+    // first, and the fit, which cannot tell the two apart, would keep them alike and give neither an error.
+    if (ProfileNear(angle))
+        return false;
+    Select(shape, angle, Ka1Top(top, background, angle));
+    return true;
 }
 
 } // namespace
@@ -115,19 +138,21 @@ bool AddFitPeaks(StartPeaks which)
 
 bool AddFitProfileAt(float twoTheta, int claimedTop, ShapeChoice shape)
 {
-    if (ListIsFull() || WorkCounts.Count() <= 2 * SearchPoints)
+    if (!StartProfileAt(twoTheta, claimedTop, shape))
         return false;
-    const int background = BackgroundAt(0, twoTheta);
-    const auto [highest, top] = HighestNear(twoTheta, background);
-    if (claimedTop > TooHighAbove * top)
-        return false;
-    const float angle = CurrentScan.AngleAt(highest);
-    // Lines a few steps apart climb to the same highest count: a second profile started there would start as the
-    // first, and the fit, which cannot tell the two apart, would keep them alike and give neither an error.
-    if (ProfileNear(angle))
-        return false;
-    AppendSelected(shape, angle, Ka1Top(top, background, angle));
+    PublishFits();
     return true;
+}
+
+bool AddFitProfilesAt(std::span<const float> angles)
+{
+    // A width curve built from the profiles is built again as each one comes, as the user adds them one at a time.
+    if (WidthCurveFollowsProfiles())
+        return std::ranges::count_if(angles, [](float angle) { return AddFitProfileAt(angle); }) > 0;
+    const auto added = std::ranges::count_if(angles, [](float angle) { return StartProfileAt(angle); });
+    if (added > 0)
+        PublishFits();
+    return added > 0;
 }
 
 bool AddFitProfileThere(float twoTheta)

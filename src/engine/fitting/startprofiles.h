@@ -6,6 +6,8 @@
 
 #include <QPoint>
 
+#include <span>
+
 namespace kelo {
 
 enum class StartPeaks {
@@ -19,6 +21,10 @@ bool AddFitPeaks(StartPeaks which = StartPeaks::All);
 /// At the highest count within two points of an angle, unless `claimedTop` is more than a tenth higher than that, or
 /// a profile stands within three steps of that count. The new profile is selected. Returns whether it was added.
 bool AddFitProfileAt(float twoTheta, int claimedTop = 1, ShapeChoice shape = ShapeChoice::Chosen);
+
+/// A profile at each of the angles as `AddFitProfileAt` adds it at the least height, the last one added selected;
+/// they are published together once all are added. Returns whether any was added.
+bool AddFitProfilesAt(std::span<const float> angles);
 
 /// Exactly at an angle of the current pattern, as high as the counts there. The new profile is selected. Returns
 /// whether it was added.

@@ -18,6 +18,9 @@
 #include "fitfixture.h"
 #include "numlib/fit/calcfit.h"
 
+#include <tuple>
+#include <vector>
+
 namespace kelo {
 namespace {
 
@@ -193,6 +196,32 @@ TEST(Handles, ClicksAddAndEraseProfiles)
     FitSetup.FitControl = 1;
     EXPECT_TRUE(ZoomFitClick(Qt::RightButton, {}, {}));
     EXPECT_FALSE(HasFits());
+}
+
+TEST(StartProfiles, SeveralAddedTogetherEndAsWhenAddedOneAtATime)
+{
+    // After a fitted window, so that what is kept with the scan judges the new window's unfitted profiles too.
+    const auto added = [](bool together) {
+        EraseFits();
+        FitOverlappingPair();
+        SetZoomFitRange(28, 47);
+        const std::vector<float> angles{30.02F, 45, 30.04F}; // the last climbs to the first one's count
+        if (together)
+            EXPECT_TRUE(AddFitProfilesAt(angles));
+        else
+            for (const float angle : angles)
+                AddFitProfileAt(angle);
+        const ScanFitSlots& kept = CurrentScan.ScanFits;
+        return std::tuple(FittedPositions(), FitSetup.FitControl, kept.Profiles.size(), kept.Doubt, kept.Brought);
+    };
+    const auto oneByOne = added(false);
+    EXPECT_EQ(std::get<0>(oneByOne).size(), 4U);
+    EXPECT_EQ(std::get<1>(oneByOne), 4);
+    EXPECT_EQ(added(true), oneByOne);
+
+    const std::vector<float> again{30.02F, 45};
+    EXPECT_FALSE(AddFitProfilesAt(again));
+    EXPECT_EQ(FitCount(), 4);
 }
 
 TEST(Handles, AProfileStandsOnTheBackgroundItsRangeWasFittedOn)
