@@ -10,6 +10,16 @@
 #include "platform/text.h"
 
 namespace kelo {
+namespace {
+
+/// A file found by its peak locations, or listed for its keyword where too few peaks matched, was not compared peak by
+/// peak: an fm of 0 would call its peaks those of the pattern, and counts of 0 would say none failed to match.
+QString CountedFigure(const PeakComparison& comparison, const QString& figure)
+{
+    return comparison.Counted ? figure : QStringLiteral("---");
+}
+
+} // namespace
 
 Table SimilarFilesTable(const FindSession& session, TableUse use)
 {
@@ -24,10 +34,14 @@ Table SimilarFilesTable(const FindSession& session, TableUse use)
             Str::Folder, [](Hit hit) { return hit.Folder; }, Align::Left);
     table.Add(
         Str::ScanId, [](Hit hit) { return hit.ScanId; }, Align::Left);
-    table.Add("fm", [](Hit hit) { return FormatNum(hit.Comparison.Fm, 1); });
-    table.Add("n0", [](Hit hit) { return NumText(hit.Comparison.N0); });
-    table.Add("n1", [](Hit hit) { return NumText(hit.Comparison.N1); });
-    table.Add("n2", [](Hit hit) { return NumText(hit.Comparison.N2); });
+    // The fm of a file of the keyword alone marks it so.
+    table.Add("fm", [](Hit hit) {
+        const QString fm = FormatNum(hit.Comparison.Fm, 1);
+        return hit.Comparison.Fm == KeywordOnlyFm ? fm : CountedFigure(hit.Comparison, fm);
+    });
+    table.Add("n0", [](Hit hit) { return CountedFigure(hit.Comparison, NumText(hit.Comparison.N0)); });
+    table.Add("n1", [](Hit hit) { return CountedFigure(hit.Comparison, NumText(hit.Comparison.N1)); });
+    table.Add("n2", [](Hit hit) { return CountedFigure(hit.Comparison, NumText(hit.Comparison.N2)); });
     table.Add(
         Str::Date, [](Hit hit) { return DateText(hit.Stamp); }, Align::Left);
     return table.Result();

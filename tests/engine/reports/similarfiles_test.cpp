@@ -26,6 +26,23 @@ TEST(SimilarFilesReport, RowsAndTheirUnmatchedPeaks)
     EXPECT_THAT(lines[5].toStdString(), testing::HasSubstr("99.0")); // no mismatch lines for a keyword alone
     EXPECT_EQ(SimilarFilesLines(session, false).size(), 4);
 
+    // A file found by its peak locations, or of the keyword alone with too few peaks matched, was not compared peak by
+    // peak: an fm of 0 would say that its peaks are the pattern's, counts of 0 that none failed to match.
+    const auto figures = [&session](int row) { return SimilarFilesTable(session).Row(row).Cells.mid(4, 4); };
+    EXPECT_EQ(figures(1), (QStringList{"2.3", "4", "1", "1"}));
+    EXPECT_EQ(figures(2), (QStringList{"99.0", "---", "---", "---"}));
+    const FindCriteria byLocation{.Targets = {{.Angle = 2505, .Pct = 30}}};
+    const FindHit located{.Comparison = ComparePeakLists(reference, candidate, 0, byLocation), .FileName = "l.raw"};
+    ASSERT_TRUE(located.Comparison.Similar);
+    session.Result.Hits = {located};
+    EXPECT_EQ(figures(1), (QStringList{"---", "---", "---", "---"}));
+    const std::vector<PeakPair> one{{2010, 100}};
+    FindHit few{.Comparison = ComparePeakLists(reference, one, 0, {}), .FileName = "few.raw"};
+    ASSERT_FALSE(few.Comparison.Similar);
+    few.Comparison.Fm = KeywordOnlyFm;
+    session.Result.Hits = {few};
+    EXPECT_EQ(figures(1), (QStringList{"99.0", "---", "---", "---"}));
+
     // On paper the folder stands only after a search of a whole volume.
     EXPECT_EQ(SimilarFilesTable(session, TableUse::Page).ColumnCount() + 1, SimilarFilesTable(session).ColumnCount());
     session.Scope = FindScope::Volume;

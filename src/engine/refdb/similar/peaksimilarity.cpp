@@ -81,6 +81,7 @@ PeakComparison CompareLists(std::span<const PeakPair> reference, std::span<const
     float fraction = float(n0) / float(shorter);
     if (fraction < rule.LeastFraction)
         return result;
+    result.Counted = true;
     result.N0 = n0;
     result.N1 = nA - n0;
     if (nA > 0) {

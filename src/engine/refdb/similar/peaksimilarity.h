@@ -34,6 +34,9 @@ struct PeakComparison {
     int N0 = 0;   // matched reference peaks
     int N1 = 0;   // reference peaks without a partner
     int N2 = 0;   // candidate peaks without a partner, within 2 degrees of the reference's range
+    /// Whether the lists were compared peak by peak as far as these figures: not by the test of peak locations, nor
+    /// where too few peaks matched. Without, they are no figures of the file.
+    bool Counted = false;
     std::vector<PeakPair> UnmatchedReference;
     std::vector<PeakPair> UnmatchedCandidate;
 };
