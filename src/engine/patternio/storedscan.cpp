@@ -186,7 +186,8 @@ StoredScan Store(RawScan scan)
     pattern.UpdateExtent();
     if (pattern.MaxCount < 1)
         throw Refusal{ReadFault::NoData};
-    return {std::move(pattern), IsUsableWavelength(scan.Wavelength) ? float(scan.Wavelength) : 0, scan.CountsPerSecond};
+    return {std::move(pattern), IsUsableWavelength(scan.Wavelength) ? float(scan.Wavelength) : 0, scan.CountsPerSecond,
+            scan.Ka2Stripped};
 }
 
 bool IsInstrumentFormat(PatternFormat format)

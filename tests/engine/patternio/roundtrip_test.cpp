@@ -55,6 +55,19 @@ Pattern MeasuredPattern()
     return file ? file.Scans[0].Scan : Pattern{};
 }
 
+/// Three points of copper from 10 degrees.
+Pattern ThreePoints(const QString& title)
+{
+    Pattern scan;
+    scan.Title = title;
+    scan.StartAngle = 10;
+    scan.StepSize = 0.02F;
+    scan.Anode = 0;
+    scan.Counts = std::vector<int>{1, 2, 3};
+    scan.UpdateExtent();
+    return scan;
+}
+
 void ExpectSame(const StoredScan& read, const StoredScan& written, const QString& what)
 {
     const Pattern& r = read.Scan;
@@ -96,15 +109,45 @@ TEST(SavedPatterns, ReadBackAsTheyWereWithAwkwardContent)
     }
 }
 
+// Whether the counts were freed of K-alpha-2 comes back, scan by scan; files of counts that hold it are written, and
+// read, in the first version of their layout.
+TEST(SavedPatterns, SayWhetherTheirCountsWereFreedOfKAlpha2)
+{
+    const Pattern scan = ThreePoints("12.5 Cu Ka1 2"); // words that the scan's line also holds
+    Pattern other = scan;
+    other.Title = "Ka1 Ka2";
+    const struct {
+        PatternFormat Format;
+        QByteArray First, Second;
+    } formats[] = {{PatternFormat::KeloAscii, "KELO-1 ", "KELO-2 "},
+                   {PatternFormat::KeloBackground, "KELO-BKG-1 ", "KELO-BKG-2 "},
+                   {PatternFormat::KeloBinary, "KELOBIN\x01", "KELOBIN\x02"}};
+    for (const auto& [format, first, second] : formats) {
+        for (const bool freed : {false, true}) {
+            const std::vector<StoredScan> written{{scan, 1.5406F, true, freed}, {other, 1.5406F, false, false}};
+            const QByteArray bytes = EncodeScanFile(format, written);
+            EXPECT_TRUE(bytes.startsWith(freed ? second : first)) << bytes.left(12).toStdString();
+            const std::vector<StoredScan> read = DecodeScanFile(bytes);
+            ASSERT_EQ(read.size(), 2U);
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(read[i].Ka2Stripped, written[i].Ka2Stripped) << int(format) << ' ' << i;
+                EXPECT_EQ(read[i].CountsPerSecond, written[i].CountsPerSecond) << int(format) << ' ' << i;
+                EXPECT_EQ(read[i].Scan.Title, written[i].Scan.Title) << int(format) << ' ' << i;
+                EXPECT_TRUE(read[i].Scan.Counts == written[i].Scan.Counts) << int(format) << ' ' << i;
+            }
+        }
+    }
+    // A scan line of the first version, as files written before hold it, whose title begins with a word of the second.
+    const std::vector<StoredScan> old = DecodeScanFile("KELO-1 03/07/02 @16:05 DIF Quartz\n"
+                                                       "10 0.02 Cu 1.5406 1 3 0 0 0 0 Counts Ka1 run\n 1 2 3\n");
+    ASSERT_EQ(old.size(), 1U);
+    EXPECT_FALSE(old[0].Ka2Stripped);
+    EXPECT_EQ(old[0].Scan.Title, "Ka1 run");
+}
+
 TEST(SavedPatterns, ScansOfOneFileKeepTheirOwnTitles)
 {
-    Pattern first;
-    first.Title = AwkwardTitle;
-    first.StartAngle = 10;
-    first.StepSize = 0.02F;
-    first.Anode = 0;
-    first.Counts = std::vector<int>{1, 2, 3};
-    first.UpdateExtent();
+    const Pattern first = ThreePoints(AwkwardTitle);
     Pattern second = first;
     Pattern third = first;
     second.Title = "Run 2;  \"after\" 3 h";

@@ -28,6 +28,7 @@
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/services/files/datacolumns.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/services/files/scanexport.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/commands/filters.h"
@@ -302,6 +303,36 @@ TEST(Loader, APatternOpenedAfterOthersIsPurgedAndSearchedAsWhenOpenedAlone)
     EXPECT_GT(alone.Peaks.size(), 20U);
     EXPECT_EQ(afterOthers.Counts, alone.Counts);
     EXPECT_EQ(afterOthers.Peaks, alone.Peaks);
+}
+
+// A pattern freed of K-alpha-2 and saved in the program's own formats is freed of it when it is opened again, and is
+// neither stripped again nor searched for doublets; one that holds it is written as before, in the first version.
+TEST(Loader, APatternSavedFreedOfKAlpha2IsOpenedFreedOfIt)
+{
+    for (const ScanExport kind : {ScanExport::Dif, ScanExport::Bin}) {
+        for (const bool stripped : {true, false}) {
+            FreshStart();
+            LoadSilicon();
+            ASSERT_TRUE(Ka2Present);
+            if (stripped) {
+                ASSERT_TRUE(HasKa2ToStrip());
+                ASSERT_TRUE(StripKa2Only());
+                ASSERT_FALSE(Ka2Present);
+            }
+            const CountArray counts = WorkCounts;
+            const QString path = Scratch(kind == ScanExport::Dif ? "freed.dif" : "freed.bin");
+            ASSERT_TRUE(ExportScan(kind, path));
+            // The version of the layout, a digit in the text's signature and a byte in the binary's.
+            const char version = BytesOf(path).at(kind == ScanExport::Dif ? 5 : 7);
+            EXPECT_EQ(version, kind == ScanExport::Dif ? (stripped ? '2' : '1') : (stripped ? 2 : 1));
+
+            FreshStart();
+            ASSERT_TRUE(LoadPatternFile({path}));
+            EXPECT_EQ(WorkCounts, counts);
+            EXPECT_EQ(Ka2Present, !stripped) << int(kind);
+            EXPECT_EQ(HasKa2ToStrip(), !stripped) << int(kind);
+        }
+    }
 }
 
 TEST(Loader, AppliesTheDeadTimeAndKeepsAZeroShiftThatIsHeld)

@@ -43,6 +43,7 @@ inline QString WriteSilicon(const QString& name, double shift = 0, SiliconLines 
 {
     const QScopedValueRollback current(CurrentScan, lines == SiliconLines::Doublets ? SiliconDoubletScan(shift)
                                                                                     : SiliconScan(shift));
+    const QScopedValueRollback measured(Ka2Present, true); // as measured, whatever the work in hand was left with
     ExportScan(ScanExport::Dif, WorkFolder + name);
     return WorkFolder + name;
 }

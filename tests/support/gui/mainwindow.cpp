@@ -38,6 +38,7 @@ QString WritePatternF(const QString& name, double shift)
     Pattern scan = SiliconScan(shift);
     scan.Title = "Pattern F";
     const QScopedValueRollback current(CurrentScan, scan);
+    const QScopedValueRollback measured(Ka2Present, true); // as measured, whatever the work in hand was left with
     EXPECT_TRUE(ExportScan(ScanExport::Dif, WorkFolder + name));
     return WorkFolder + name;
 }

@@ -25,7 +25,8 @@ RawScan ToRaw(const StoredScan& stored)
             .Values = {scan.Counts.begin(), scan.Counts.end()},
             .Weights = {scan.Weights.begin(), scan.Weights.end()},
             .Wavelength = stored.Wavelength,
-            .CountsPerSecond = stored.CountsPerSecond};
+            .CountsPerSecond = stored.CountsPerSecond,
+            .Ka2Stripped = stored.Ka2Stripped};
 }
 
 RawScans Read(const Source& source)

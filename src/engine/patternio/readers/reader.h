@@ -69,6 +69,7 @@ struct RawScan {
     /// The text of a wavelength that the file states in digits that give no number; empty for none.
     QString UnreadWavelength;
     bool CountsPerSecond = false;
+    bool Ka2Stripped = false; ///< The file says that its counts were freed of K-alpha-2.
     QString Comment;
     IdField Id;
     /// In a header read: the file names its pattern, but holds no scan of it to list.

@@ -10,6 +10,7 @@
 #include "engine/services/files/strings.h"
 #include "engine/services/formats/asciiexport.h"
 #include "engine/services/view/visiblepoints.h"
+#include "engine/services/work/loadedscans.h"
 #include "numlib/fit/fitbackground.h"
 #include "numlib/fit/profilecurve.h"
 #include "platform/convert.h"
@@ -104,7 +105,8 @@ bool ExportScan(ScanExport kind, const QString& path)
 
 StoredScan AsStored(const Pattern& scan)
 {
-    StoredScan stored{scan, Lambda(), CountsPerSecond};
+    // Read again, counts of an anode that emits K-alpha-2 are taken to hold it, unless the file says otherwise.
+    StoredScan stored{scan, Lambda(), CountsPerSecond, !Ka2Present && ReadScansHoldKa2()};
     stored.Scan.Anode = PlotState.AnodeIndex;
     return stored;
 }

@@ -21,13 +21,19 @@ namespace {
 struct Signature {
     PatternFormat Format;
     const char* Text; // with the layout's version
+    int Version = 1;
 };
 
+// Version 2 says whether the counts were freed of K-alpha-2; a file whose scans all hold what they were measured with
+// is written in version 1, which every version of the program reads.
 constexpr Signature Signatures[] = {
     {PatternFormat::QlvAscii, "QLV-1 "},
     {PatternFormat::KeloAscii, "KELO-1 "},
     {PatternFormat::KeloBackground, "KELO-BKG-1 "},
     {PatternFormat::KeloBinary, "KELOBIN\x01"},
+    {PatternFormat::KeloAscii, "KELO-2 ", 2},
+    {PatternFormat::KeloBackground, "KELO-BKG-2 ", 2},
+    {PatternFormat::KeloBinary, "KELOBIN\x02", 2},
 };
 
 constexpr int CountsPerLine = 8;
@@ -35,11 +41,27 @@ constexpr int CountWidth = 7;
 const QString TitleMark = " DIF ";
 const QString NoAnode = "??";
 
-const char* SignatureOf(PatternFormat format)
+const char* SignatureOf(PatternFormat format, int version = 1)
 {
-    const auto found = std::ranges::find(Signatures, format, &Signature::Format);
+    const auto found = std::ranges::find_if(
+        Signatures, [&](const Signature& s) { return s.Format == format && s.Version == version; });
     return Signatures[CheckIndex(found - Signatures, 0, std::ssize(Signatures) - 1)].Text;
 }
+
+const Signature* SignatureIn(QByteArrayView head)
+{
+    const auto found = std::ranges::find_if(Signatures, [&](const Signature& s) { return head.startsWith(s.Text); });
+    return found == std::end(Signatures) ? nullptr : &*found;
+}
+
+int VersionFor(PatternFormat format, std::span<const StoredScan> scans)
+{
+    const bool stripped = std::ranges::any_of(scans, &StoredScan::Ka2Stripped);
+    return stripped && format != PatternFormat::QlvAscii ? 2 : 1;
+}
+
+constexpr const char* Ka2Held = "Ka2";
+constexpr const char* Ka2Freed = "Ka1";
 
 QString AnodeSymbol(int anode)
 {
@@ -64,20 +86,22 @@ QString OneLine(const QString& text)
     return SplitLines(text).join(u' ');
 }
 
-QString ScanHeadLine(const StoredScan& stored)
+QString ScanHeadLine(const StoredScan& stored, int version)
 {
     const Pattern& s = stored.Scan;
-    const QStringList items{Exact(s.StartAngle),
-                            Exact(s.StepSize),
-                            AnodeSymbol(s.Anode),
-                            Exact(stored.Wavelength),
-                            Exact(s.DwellTime),
-                            NumText(s.NumPoints()),
-                            NumText(s.TubeKV),
-                            NumText(s.TubeMA),
-                            Exact(s.Psi),
-                            NumText(s.Phi),
-                            stored.CountsPerSecond ? "CPS" : "Counts"};
+    QStringList items{Exact(s.StartAngle),
+                      Exact(s.StepSize),
+                      AnodeSymbol(s.Anode),
+                      Exact(stored.Wavelength),
+                      Exact(s.DwellTime),
+                      NumText(s.NumPoints()),
+                      NumText(s.TubeKV),
+                      NumText(s.TubeMA),
+                      Exact(s.Psi),
+                      NumText(s.Phi),
+                      stored.CountsPerSecond ? "CPS" : "Counts"};
+    if (version >= 2)
+        items << (stored.Ka2Stripped ? Ka2Freed : Ka2Held);
     return items.join(u' ');
 }
 
@@ -96,10 +120,12 @@ QByteArray EncodeAsText(PatternFormat format, std::span<const StoredScan> scans)
 {
     const Pattern& first = scans.front().Scan;
     const QDateTime date = first.FileDate.isValid() ? first.FileDate : QDateTime::currentDateTime();
-    QStringList lines{SignatureOf(format) + FormatDate(date, "mm/dd/yy @hh:mm") + TitleMark + OneLine(first.Title)};
+    const int version = VersionFor(format, scans);
+    QStringList lines{SignatureOf(format, version) + FormatDate(date, "mm/dd/yy @hh:mm") + TitleMark +
+                      OneLine(first.Title)};
     for (const StoredScan& stored : scans) {
         const bool ownTitle = stored.Scan.Title != first.Title;
-        lines << ScanHeadLine(stored) + (ownTitle ? u' ' + OneLine(stored.Scan.Title) : QString());
+        lines << ScanHeadLine(stored, version) + (ownTitle ? u' ' + OneLine(stored.Scan.Title) : QString());
         lines << CountLines(stored.Scan.Counts);
     }
     return EncodeText(JoinLines(lines));
@@ -115,7 +141,7 @@ float NumberIn(const QString& item)
 
 /// Fills `stored` from a scan's first line, of which all after the wavelength may be missing, and returns
 /// the number of points that the line announces: 0 when it does not say.
-int ParseScanHead(const QString& line, StoredScan& stored)
+int ParseScanHead(const QString& line, StoredScan& stored, int version)
 {
     static const QRegularExpression blanks(R"(\s+)");
     const QStringList items = line.split(blanks, Qt::SkipEmptyParts);
@@ -130,8 +156,11 @@ int ParseScanHead(const QString& line, StoredScan& stored)
     s.Psi = NumberIn(items.value(8, "0"));
     s.Phi = ValInt(items.value(9));
     stored.CountsPerSecond = items.value(10) == u"CPS";
-    if (items.size() > 11)
-        s.Title = line.trimmed().section(blanks, 11);
+    const int titleAt = version >= 2 ? 12 : 11;
+    if (version >= 2)
+        stored.Ka2Stripped = items.value(11) == QLatin1StringView(Ka2Freed);
+    if (items.size() > titleAt)
+        s.Title = line.trimmed().section(blanks, titleAt);
     return ValInt(items.value(5));
 }
 
@@ -148,7 +177,7 @@ StoredScan ParseFileHead(const QString& line)
     return blank;
 }
 
-std::vector<StoredScan> DecodeFromText(const QString& text)
+std::vector<StoredScan> DecodeFromText(const QString& text, int version)
 {
     const QStringList lines = SplitLines(text);
     const StoredScan blank = ParseFileHead(lines.value(0));
@@ -164,7 +193,7 @@ std::vector<StoredScan> DecodeFromText(const QString& text)
         const qsizetype itemCount = line.simplified().split(u' ', Qt::SkipEmptyParts).size();
         if (std::ssize(numbers) < itemCount) { // the anode's symbol is no number
             requireWholeScan();
-            announced = ParseScanHead(line, scans.emplace_back(blank));
+            announced = ParseScanHead(line, scans.emplace_back(blank), version);
         } else if (!scans.empty()) {
             std::ranges::transform(numbers, std::back_inserter(scans.back().Scan.Counts), ToInt);
         }
@@ -173,7 +202,7 @@ std::vector<StoredScan> DecodeFromText(const QString& text)
     return scans;
 }
 
-void XferBinary(Codec& c, std::vector<StoredScan>& scans)
+void XferBinary(Codec& c, std::vector<StoredScan>& scans, int version)
 {
     c.Counted<std::int32_t>(scans, [&](StoredScan& stored) {
         Pattern& s = stored.Scan;
@@ -183,6 +212,8 @@ void XferBinary(Codec& c, std::vector<StoredScan>& scans)
             .Text(anode, 2)
             .F32(stored.Wavelength, s.StartAngle, s.StepSize, s.DwellTime, s.Psi);
         c.I32(s.Phi, s.TubeKV, s.TubeMA).I16(stored.CountsPerSecond);
+        if (version >= 2)
+            c.I16(stored.Ka2Stripped);
         c.Counted<std::int32_t>(s.Counts, [&](int& count) { c.I32(count); });
         s.Anode = AnodeOf(anode);
     });
@@ -207,25 +238,27 @@ QByteArray EncodeScanFile(PatternFormat format, std::span<const StoredScan> scan
         return EncodeAsText(format, scans);
     Codec out;
     std::vector<StoredScan> written(scans.begin(), scans.end());
-    XferBinary(out.Tag(SignatureOf(format)), written);
+    const int version = VersionFor(format, scans);
+    XferBinary(out.Tag(SignatureOf(format, version)), written, version);
     return out.Bytes();
 }
 
 PatternFormat ScanFileFormat(QByteArrayView head)
 {
-    const auto found = std::ranges::find_if(Signatures, [&](const Signature& s) { return head.startsWith(s.Text); });
-    return found == std::end(Signatures) ? PatternFormat::All : found->Format;
+    const Signature* found = SignatureIn(head);
+    return found ? found->Format : PatternFormat::All;
 }
 
 std::vector<StoredScan> DecodeScanFile(const QByteArray& bytes)
 {
-    const PatternFormat format = ScanFileFormat(bytes);
+    const Signature* signature = SignatureIn(bytes);
+    const PatternFormat format = signature ? signature->Format : PatternFormat::All;
     std::vector<StoredScan> scans;
     if (format == PatternFormat::KeloBinary) {
         Codec in(bytes);
-        XferBinary(in.Tag(SignatureOf(format)), scans);
-    } else if (format != PatternFormat::All) {
-        scans = DecodeFromText(DecodeText(bytes.sliced(qstrlen(SignatureOf(format)))));
+        XferBinary(in.Tag(signature->Text), scans, signature->Version);
+    } else if (signature) {
+        scans = DecodeFromText(DecodeText(bytes.sliced(qstrlen(signature->Text))), signature->Version);
     }
     if (scans.empty())
         ThrowBadData();
@@ -236,18 +269,18 @@ std::vector<StoredScan> DecodeScanFile(const QByteArray& bytes)
 
 std::optional<ScanFileHead> DecodeScanFileHead(const QByteArray& bytes)
 {
-    const PatternFormat format = ScanFileFormat(bytes);
+    const Signature* signature = SignatureIn(bytes);
     const qsizetype end = bytes.indexOf('\n', bytes.indexOf('\n') + 1);
-    if (format == PatternFormat::All || format == PatternFormat::KeloBinary || end < 0)
+    if (!signature || signature->Format == PatternFormat::KeloBinary || end < 0)
         return std::nullopt;
     const QByteArray top = bytes.first(end);
-    const QStringList lines = SplitLines(DecodeText(top.mid(qstrlen(SignatureOf(format)))));
+    const QStringList lines = SplitLines(DecodeText(top.mid(qstrlen(signature->Text))));
     if (lines.value(1).trimmed().isEmpty())
         return std::nullopt;
 
     ScanFileHead head{ParseFileHead(lines[0])};
     const QString fileTitle = head.First.Scan.Title;
-    head.NumPoints = ParseScanHead(lines[1], head.First);
+    head.NumPoints = ParseScanHead(lines[1], head.First, signature->Version);
     if (head.First.Scan.Title == fileTitle)
         head.TitleOffset = Narrow<int>(top.indexOf(TitleMark.chopped(1).toLatin1()) + TitleMark.size());
     return head.NumPoints > 0 ? std::optional(head) : std::nullopt;

@@ -22,6 +22,7 @@ struct StoredScan {
     Pattern Scan;
     float Wavelength = 0; // Angstrom; it defines the anode when that is the user's
     bool CountsPerSecond = false;
+    bool Ka2Stripped = false; // the counts were freed of the K-alpha-2 that the anode emits
 };
 
 /// `format` is QlvAscii, KeloAscii, KeloBackground or KeloBinary. The file takes the first scan's title and date.

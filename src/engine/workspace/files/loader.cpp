@@ -218,7 +218,10 @@ Installed ReplaceWork(PatternFile& file)
     const Installed installed{IsAnode(first.Scan.Anode), NegativeCounts(first.Scan.Counts)};
     const bool newWavelength = TakeFileAnode(first.Scan, first.Wavelength);
     CountsPerSecond = first.CountsPerSecond;
+    const bool ka2Stripped = first.Ka2Stripped;
     InstallPattern(std::move(first.Scan));
+    if (ka2Stripped)
+        Ka2Present = false;
     MarkKeptOverlays(previous, CurrentScan.Folder + CurrentScan.FileName);
     MarkKeptPeaks(previous, CurrentScan.Folder + CurrentScan.FileName);
     if (newWavelength)
