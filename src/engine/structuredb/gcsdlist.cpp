@@ -8,6 +8,7 @@
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
@@ -342,7 +343,11 @@ bool CSDChemistryOK(const QString& gcsdPath, const GcsdEntry& entry)
         return ChemFilterOK(codes, filter);
     // A record keeps the six lightest elements: those of a structure of more come from its atoms, where an element
     // asked for went unseen and one excluded passed.
-    const std::map<int, double> cell = CellElementAmounts(ReadGcsdAtoms(gcsdPath, entry));
+    bool older = false;
+    Structure atoms = ReadGcsdAtoms(gcsdPath, entry, &older);
+    if (older)
+        atoms = ReadStoredStructure(gcsdPath, entry).Phase;
+    const std::map<int, double> cell = CellElementAmounts(atoms);
     std::vector<int> elements;
     std::vector<double> perCell;
     for (const auto& [z, amount] : cell) {

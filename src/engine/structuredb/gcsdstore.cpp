@@ -13,6 +13,7 @@
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/strings.h"
+#include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/files/csdentrypoints.h"
@@ -238,7 +239,7 @@ std::vector<StoredRecord> ReadAll(const QString& gcsdPath)
 {
     std::vector<StoredRecord> all;
     for (const GcsdEntry& entry : ReadGcsdDirectory(gcsdPath))
-        all.push_back({entry, ReadGcsdStructure(gcsdPath, entry)});
+        all.push_back({entry, ReadStoredStructure(gcsdPath, entry)});
     return all;
 }
 
@@ -341,7 +342,21 @@ void WriteStaged(FileSwap& swap, const QString& target, const std::vector<const 
 std::optional<QString> GcsdDamageText(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
 {
     constexpr int MostNamed = 10;
-    const std::vector<int> damaged = DamagedGcsdRecords(gcsdPath, entries);
+    std::vector<int> damaged = DamagedGcsdRecords(gcsdPath, entries);
+    if (damaged.empty())
+        return std::nullopt;
+    // An entry that an earlier build stored with figures within 1e-18 of 0 is sound where its record reads with them.
+    const std::vector<int> older = DamagedGcsdRecords(gcsdPath, entries, true);
+    std::erase_if(damaged, [&](int record) {
+        if (std::ranges::binary_search(older, record))
+            return false;
+        try {
+            ReadStoredStructure(gcsdPath, entries[std::size_t(record - 1)]);
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    });
     if (damaged.empty())
         return std::nullopt;
     QStringList labels;
@@ -401,7 +416,7 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
         // A record marked deleted goes with the next compaction: the structure is not in the database to keep.
         if (entry.Deleted || !(std::abs(double(entry.Volume) - own.Volume) <= VolumeTolerance * own.Volume))
             continue;
-        const GcsdRecord same = ReadGcsdStructure(gcsdPath, entry);
+        const GcsdRecord same = ReadStoredStructure(gcsdPath, entry);
         if (same.Texts.PhaseId == stored.PhaseId && same.Texts.Formula == stored.Formula &&
             SameAtoms(same.Phase, structure))
             return record;
@@ -624,7 +639,7 @@ int CompactGcsd(const QString& gcsdPath)
     for (const GcsdEntry& entry : ReadGcsdDirectory(gcsdPath))
         try {
             ++place;
-            all.push_back({entry, entry.Deleted ? GcsdRecord{} : ReadGcsdStructure(gcsdPath, entry)});
+            all.push_back({entry, entry.Deleted ? GcsdRecord{} : ReadStoredStructure(gcsdPath, entry)});
             places.push_back(place);
         } catch (const Error&) {
             ++unreadable;

@@ -13,6 +13,7 @@
 #include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/strings.h"
+#include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/readstate.h"
@@ -98,7 +99,7 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
         if (entry.Deleted)
             continue;
         const CardId id{set, byRecord ? int(i) + 1 : entry.Number, entry.Number};
-        const Structure s = ForCalculation(ReadGcsdStructure(gcsdPath, entry));
+        const Structure s = ForCalculation(ReadStoredStructure(gcsdPath, entry));
         QString invalid;
         const std::optional<ReferencePattern> pattern = PatternOfStructure(s, id, invalid);
         if (!pattern) {
@@ -125,7 +126,7 @@ bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int
 {
     CardId id = NextFreeId(db);
     id.Flags = entry.Number;
-    const Structure s = ForCalculation(ReadGcsdStructure(gcsdPath, entry));
+    const Structure s = ForCalculation(ReadStoredStructure(gcsdPath, entry));
     QString invalid;
     const std::optional<ReferencePattern> pattern = PatternOfStructure(s, id, invalid);
     if (!pattern) {

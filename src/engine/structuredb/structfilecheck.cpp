@@ -347,23 +347,73 @@ bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& pha
 
 } // namespace
 
-std::optional<QString> StructFileDisagreement(const QString& gcsdPath, const GcsdEntry& entry, const GcsdRecord& record)
+namespace {
+
+enum class Verdict { NoFile, Agrees, TextsDiffer, Differs };
+
+/// How the structure file of a record compares with it: the verdict, the file's name and what it gives.
+struct Comparison {
+    Verdict Found = Verdict::NoFile;
+    QString File;
+    std::optional<FileFigures> Figures;
+};
+
+Comparison CompareWithStructFile(const QString& gcsdPath, const GcsdEntry& entry, const GcsdRecord& record)
 {
     if (GcsdSourceOf(gcsdPath) != GcsdSource::User)
-        return std::nullopt;
+        return {};
     const QString folder = CSDStructFolder(gcsdPath);
     const QString label = CSDNumberLabel(gcsdPath, entry.Number);
     const QStringList files = QDir(folder).entryList({label + "_*.csf"}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        return std::nullopt;
-    const std::optional<FileFigures> figures = ReadFigures(folder + files.front());
-    if (figures &&
+        return {};
+    Comparison c{Verdict::Differs, files.front(), ReadFigures(folder + files.front())};
+    if (const std::optional<FileFigures>& figures = c.Figures;
+        figures &&
         (!SameText(figures->Name, record.Texts.PhaseId) || !SameText(figures->Formula, record.Texts.Formula) ||
          !SameText(figures->Source, record.Texts.Source) || !SameText(figures->Note, record.Texts.Note)))
-        return ResTextSub(Str::TextsDifferFromStructFile, label, files.front());
-    if (figures && Agree(*figures, entry, record.Phase))
+        c.Found = Verdict::TextsDiffer;
+    else if (figures && Agree(*figures, entry, record.Phase))
+        c.Found = Verdict::Agrees;
+    return c;
+}
+
+} // namespace
+
+std::optional<QString> StructFileDisagreement(const QString& gcsdPath, const GcsdEntry& entry, const GcsdRecord& record)
+{
+    const Comparison c = CompareWithStructFile(gcsdPath, entry, record);
+    const QString label = CSDNumberLabel(gcsdPath, entry.Number);
+    switch (c.Found) {
+    case Verdict::TextsDiffer:
+        return ResTextSub(Str::TextsDifferFromStructFile, label, c.File);
+    case Verdict::Differs:
+        return ResTextSub(Str::DiffersFromStructFile, label, c.File);
+    default:
         return std::nullopt;
-    return ResTextSub(Str::DiffersFromStructFile, label, files.front());
+    }
+}
+
+GcsdRecord ReadStoredStructure(const QString& gcsdPath, const GcsdEntry& entry)
+{
+    GcsdRecord record = ReadGcsdStructure(gcsdPath, entry, true);
+    if (!record.OlderFigures)
+        return record;
+    // Figures that an earlier build kept as they came are what the structure file gives only where it is there and
+    // agrees with the record so read, and a charge beyond the electrons of its element only where the file names the
+    // type that the atom's charge took; else the record is damaged, as reading it without them tells.
+    const Comparison c = CompareWithStructFile(gcsdPath, entry, record);
+    bool given = c.Found == Verdict::Agrees;
+    for (int i = 1; given && i <= record.Phase.AtomCount(); ++i)
+        if (AtomRec& atom = record.Phase.Atoms[i]; ChargeBeyondElectrons(atom)) {
+            given = !c.Figures->Species[std::size_t(i - 1)].isEmpty();
+            atom.Charge = c.Figures->Atoms[std::size_t(i - 1)].Charge;
+        }
+    if (!given) {
+        ReadGcsdStructure(gcsdPath, entry);
+        ThrowDamagedGcsd(GcsdPartPath(gcsdPath, GcsdPart::Directory));
+    }
+    return record;
 }
 
 void TellStructFileDisagreement(const QString& gcsdPath, const GcsdEntry& entry, const GcsdRecord& record)

@@ -13,6 +13,12 @@ namespace kelo {
 std::optional<QString> StructFileDisagreement(const QString& gcsdPath, const GcsdEntry& entry,
                                               const GcsdRecord& record);
 
+/// A record of a database, as every reader of the database takes it. One that an earlier build of the program stored
+/// with a figure within 1e-18 of 0 but 0 or a charge beyond the electrons of its element, which this one does not
+/// store, is read with the figure as 0 and the charge as it is where its structure file is there and agrees with it;
+/// otherwise it is damaged. Throws Error.
+GcsdRecord ReadStoredStructure(const QString& gcsdPath, const GcsdEntry& entry);
+
 /// Says so where a structure read from a record of the user's database differs from its structure file.
 void TellStructFileDisagreement(const QString& gcsdPath, const GcsdEntry& entry, const GcsdRecord& record);
 

@@ -1,5 +1,6 @@
 #include "engine/structuredb/structurelists.h"
 
+#include "engine/structuredb/structfilecheck.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 
@@ -50,7 +51,7 @@ std::optional<GcsdRecord> ReadGcsdNumber(const QString& gcsdPath, int number)
         entries, [number](const GcsdEntry& entry) { return entry.Number == number && !entry.Deleted; });
     if (at == entries.end())
         return std::nullopt;
-    return ReadGcsdStructure(gcsdPath, *at);
+    return ReadStoredStructure(gcsdPath, *at);
 }
 
 } // namespace kelo

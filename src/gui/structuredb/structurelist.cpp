@@ -374,13 +374,13 @@ QString ListedEditorial(const CSDListEntry& item)
 
 Structure ListedStructure(const CSDListEntry& item)
 {
-    return WithCalculationOptions(ReadGcsdStructure(CurrentGcsd(), item.Entry), CurrentStructure.Header);
+    return WithCalculationOptions(ReadStoredStructure(CurrentGcsd(), item.Entry), CurrentStructure.Header);
 }
 
 bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
 {
     const QString path = CurrentGcsd();
-    const GcsdRecord record = ReadGcsdStructure(path, item.Entry);
+    const GcsdRecord record = ReadStoredStructure(path, item.Entry);
     TellStructFileDisagreement(path, item.Entry, record);
     // The options of the calculation stay those of the window, as for a structure read from a file.
     Structure listed = WithCalculationOptions(record, CurrentStructure.Header);

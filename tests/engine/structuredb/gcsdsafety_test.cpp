@@ -874,10 +874,15 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
     EXPECT_TRUE(Contents(flipped) == before);
 
     // An uncertainty of the cell that a flipped bit of its exponent made 1e-19 where it was 0, a size that no file
-    // writes: the list tells of the record.
+    // writes: the list tells of the record where no structure file gives it as 0.
     const QString tiny = Filled("tiny.csd", 3);
     Overwrite(CSDPartPath(tiny, 1), GcsdHeaderSize + GcsdEntrySize + 84, QByteArray("\x00\x00\x00\x20", 4));
     User().Messages.clear();
+    EXPECT_EQ(ListGcsd(tiny).size(), 3U);
+    EXPECT_EQ(User().Messages, QStringList());
+    for (const QString& file : ListFiles(CSDStructFolder(tiny), "GCS2_*.csf"))
+        ASSERT_TRUE(QFile::remove(CSDStructFolder(tiny) + file));
+    BreakGcsdSeal(tiny);
     EXPECT_EQ(ListGcsd(tiny).size(), 3U);
     EXPECT_THAT(User().Messages.join('|').toStdString(), testing::HasSubstr("[tiny.csd]: 1 Record(s)"));
 
@@ -914,31 +919,49 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
 
     // An atom whose atomic number or multiplicity a flipped sign bit made the lowest 16-bit number, or a number beyond
     // every element: its record cannot be opened, and a compaction keeps the others, where it stopped at "Overflow".
-    // So does an atom whose charge is beyond every reader's, or beyond the electrons of its element (18 on an atom
-    // made sodium), or whose occupancy ESD or position is a number of a size that no file writes.
+    // So does an atom whose charge is beyond every reader's. One whose charge is beyond the electrons of its element
+    // (18 on an atom made sodium), or whose occupancy ESD or position is a number of a size that no file writes, is
+    // as its structure file gives it, the type that the charge took and 0; without that file it is damaged too.
     const auto bytes = [](const char* text, qsizetype size) { return QByteArray(text, size); };
-    for (const auto& [field, value] : std::vector<std::pair<int, QByteArray>>{
-             {0, bytes("\x00\x80", 2)},
-             {6, bytes("\x00\x80", 2)},
-             {0, bytes("\x20\x4e", 2)},
-             {2, bytes("\x00\x04", 2)},
-             {2, bytes("\x9c\xff", 2)},
-             {0, bytes("\x0b\x00\x12\x00", 4)},
-             {12, bytes("\x01\x00", 2)},
-             {40, bytes("\x00\x08", 2)},
-         }) {
-        SCOPED_TRACE(field);
-        const QString flippedAtom = Filled("atomflip.csd", 3);
-        const GcsdEntry second = ReadGcsdDirectory(flippedAtom)[1];
-        Overwrite(CSDPartPath(flippedAtom, 2), second.AtomsAt - 1 + 8 + field, value);
-        EXPECT_THROW(ReadGcsdStructure(flippedAtom, second), Error);
-        User().Messages.clear();
-        EXPECT_EQ(CompactGcsd(flippedAtom), 2);
-        EXPECT_THAT(User().LastMessage().toStdString(), testing::HasSubstr("1 Damaged Records That Could Not Be Read"));
-        for (const GcsdEntry& entry : ReadGcsdDirectory(flippedAtom))
-            EXPECT_NO_THROW(ReadGcsdStructure(flippedAtom, entry));
-        DeleteGcsd(flippedAtom);
-    }
+    for (const bool withFile : {true, false})
+        for (const auto& [field, value, restored] : std::vector<std::tuple<int, QByteArray, bool>>{
+                 {0, bytes("\x00\x80", 2), false},
+                 {6, bytes("\x00\x80", 2), false},
+                 {0, bytes("\x20\x4e", 2), false},
+                 {2, bytes("\x00\x04", 2), false},
+                 {2, bytes("\x9c\xff", 2), false},
+                 {0, bytes("\x0b\x00\x12\x00", 4), true},
+                 {12, bytes("\x01\x00", 2), true},
+                 {40, bytes("\x00\x08", 2), true},
+             }) {
+            SCOPED_TRACE(testing::Message() << field << (withFile ? " with" : " without") << " its file");
+            const QString flippedAtom = Filled("atomflip.csd", 3);
+            const GcsdEntry second = ReadGcsdDirectory(flippedAtom)[1];
+            Overwrite(CSDPartPath(flippedAtom, 2), second.AtomsAt - 1 + 8 + field, value);
+            if (!withFile) {
+                for (const QString& file : ListFiles(CSDStructFolder(flippedAtom), "GCS2_*.csf"))
+                    ASSERT_TRUE(QFile::remove(CSDStructFolder(flippedAtom) + file));
+            }
+            EXPECT_THROW(ReadGcsdStructure(flippedAtom, second), Error);
+            const bool kept = restored && withFile;
+            if (kept) {
+                const GcsdRecord read = ReadStoredStructure(flippedAtom, second);
+                EXPECT_EQ(read.Phase.Atoms[1].Charge, 0);
+                EXPECT_EQ(read.Phase.Atoms[1].OccEsd, 0.0F);
+                EXPECT_EQ(read.Phase.Atoms[1].Xyz[2], 0.0F);
+            } else {
+                EXPECT_THROW(ReadStoredStructure(flippedAtom, second), Error);
+            }
+            User().Messages.clear();
+            EXPECT_EQ(CompactGcsd(flippedAtom), kept ? 3 : 2);
+            if (!kept) {
+                EXPECT_THAT(User().LastMessage().toStdString(),
+                            testing::HasSubstr("1 Damaged Records That Could Not Be Read"));
+            }
+            for (const GcsdEntry& entry : ReadGcsdDirectory(flippedAtom))
+                EXPECT_NO_THROW(ReadGcsdStructure(flippedAtom, entry));
+            DeleteGcsd(flippedAtom);
+        }
 
     // A record whose blocks lie before the first byte, and a last number that leaves none to follow: each is told as
     // damage of its part, where the one said "Unknown error" and the other gave the next structure a number below 0.
@@ -1310,6 +1333,82 @@ TEST_F(GcsdSafety, ARenumberingPastTheLargestNumberIsRefusedAndChangesNothing)
     EXPECT_EQ(numbers, (std::vector<int>{largest - 3, largest - 2, largest - 1}));
     EXPECT_EQ(ListFiles(CSDStructFolder(path), "GCS2147483646_*.csf").size(), 1);
     EXPECT_EQ(AddCSDPhase(path, Salt(6), {"last", "Na Cl"}).Number, largest);
+}
+
+TEST_F(GcsdSafety, ARecordThatAnEarlierBuildStoredWithAFigureNearZeroOrAChargeBeyondItsElementReadsAsItsFile)
+{
+    // Earlier builds stored a B of 1e-20 or a charge of 12 for Na as a document gave them; the structure file wrote the
+    // B as 0 and the type that the charge took. Halite with Na of B 0 and charge 1, and one with Na of B 1.
+    Structure given = Halite();
+    given.Atoms[1].Biso = 0;
+    given.Atoms[1].Charge = 1;
+    AssignScatFactors(given.Atoms[1]);
+    Structure other = Halite();
+    other.Cell.Lengths = {5.7F, 5.7F, 5.7F};
+    other.Atoms[1].Biso = 1;
+    const QString path = CsdFile("older.csd");
+    CreateGcsd(path, 1);
+    ASSERT_EQ(AddCSDPhase(path, given, {"older", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    ASSERT_EQ(AddCSDPhase(path, other, {"other", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    const QString fileOfFirst = CSDStructFolder(path) + ListFiles(CSDStructFolder(path), "GCS1_*.csf").value(0);
+    ASSERT_TRUE(QFileInfo(fileOfFirst).isFile());
+    const auto sodium = [&](int record, int offset) { return qint64(entries[record - 1].AtomsAt) - 1 + 8 + offset; };
+    const QByteArray tiny = [] {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(1e-20F, bytes.data());
+        return bytes;
+    }();
+    const QByteArray twelve("\x0c\x00", 2);
+    constexpr int ChargeAt = 2;
+    constexpr int BisoAt = 16;
+    constexpr int EsdAt = 64; // of the cell's first edge, in the entry
+    const auto saved = FolderContents(RefDbPaths.CsdFolder);
+    const auto savedFiles = FolderContents(CSDStructFolder(path));
+    const struct {
+        const char* Name;
+        int Kind;
+        qint64 At;
+        QByteArray Bytes;
+        bool WithFile;
+        bool Sound;
+    } cases[] = {
+        {"a B of 1e-20, which its file writes as 0", 2, sodium(1, BisoAt), tiny, true, true},
+        {"a cell uncertainty of 1e-20", 1, GcsdHeaderSize + EsdAt, tiny, true, true},
+        {"Na of charge 12, whose file names the type that it took", 2, sodium(1, ChargeAt), twelve, true, true},
+        {"a B of 1 whose exponent lost a bit, which its file writes as 1", 2, sodium(2, BisoAt), tiny, true, false},
+        {"a B of 1e-20 without its structure file", 2, sodium(1, BisoAt), tiny, false, false},
+        {"a cell uncertainty of 1e-20 without its structure file", 1, GcsdHeaderSize + EsdAt, tiny, false, false},
+    };
+    for (const auto& [name, kind, at, bytes, withFile, sound] : cases) {
+        SCOPED_TRACE(name);
+        RestoreFolder(RefDbPaths.CsdFolder, saved);
+        RestoreFolder(CSDStructFolder(path), savedFiles);
+        Overwrite(CSDPartPath(path, kind), at, bytes);
+        if (!withFile) {
+            ASSERT_TRUE(QFile::remove(fileOfFirst));
+        }
+        const int record = at == sodium(2, BisoAt) ? 2 : 1;
+        const GcsdEntry entry = ReadGcsdDirectory(path)[std::size_t(record - 1)];
+        // The list tells of an entry's figures; an atom's is told when its record is read.
+        EXPECT_EQ(GcsdDamageText(path, ReadGcsdDirectory(path)).has_value(), !sound && kind == 1);
+        if (sound) {
+            const GcsdRecord read = ReadStoredStructure(path, entry);
+            EXPECT_EQ(read.Phase.Atoms[1].Biso, 0.0F);
+            EXPECT_EQ(read.Phase.Atoms[1].Charge, 1);
+            EXPECT_EQ(read.Phase.Cell.Esd[0], 0.0F);
+        } else {
+            EXPECT_THROW(ReadStoredStructure(path, entry), Error);
+        }
+        // A compaction keeps every sound record, written as it reads; it leaves out only the damaged one.
+        EXPECT_EQ(CompactGcsd(path), sound ? 2 : 1);
+        if (sound) {
+            const GcsdRecord again = ReadGcsdStructure(path, ReadGcsdDirectory(path).front());
+            EXPECT_EQ(again.Phase.Atoms[1].Charge, 1);
+            EXPECT_EQ(again.Phase.Atoms[1].Biso, 0.0F);
+            EXPECT_EQ(GcsdDamageText(path, ReadGcsdDirectory(path)), std::nullopt);
+        }
+    }
 }
 
 TEST_F(GcsdSafety, AStructureThatItsRecordWouldReadAsDamagedIsNeitherAddedNorWrittenInPlaceOfAnother)

@@ -46,11 +46,6 @@ constexpr int FarthestCharge = 99;
 
 const std::array<GcsdPart, 4> Parts{GcsdPart::Directory, GcsdPart::Atoms, GcsdPart::Texts, GcsdPart::Keys};
 
-[[noreturn]] void ThrowDamaged(const QString& path)
-{
-    throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::DamagedGcsd, FilePart(path)));
-}
-
 QByteArray Header(int count, GcsdSource source)
 {
     Codec c;
@@ -91,7 +86,7 @@ QByteArray Read(QFile& file, qint64 at, qint64 count)
         ThrowFileError(file, file.fileName());
     QByteArray bytes = file.read(count);
     if (bytes.size() != count)
-        ThrowDamaged(file.fileName());
+        ThrowDamagedGcsd(file.fileName());
     return bytes;
 }
 
@@ -132,6 +127,8 @@ void ForEachFigure(Atom& a, Visit visit)
 // does any sum of figures of a structure leave so little: a part that holds such a figure holds a 0, or a figure near
 // 1, with a bit of its exponent flipped.
 constexpr float SmallestFigure = 1e-18F;
+// The atoms per cell of an element that its entry keeps as 0: less than a single keeps of a whole atom.
+constexpr double SmallestAmount = 1e-6;
 
 /// A figure as a record keeps it: one within 1e-18 of 0, as another program may write a B of 1e-20, is kept as the 0
 /// that its structure file writes for it.
@@ -217,7 +214,7 @@ GcsdTexts TextsOf(const QByteArray& bytes, const GcsdEntry& entry, const QString
     GcsdTexts t;
     const std::array<QString*, 4> fields{&t.PhaseId, &t.Formula, &t.Source, &t.Note};
     if (!WalkTextBlock(bytes, entry, [&](Codec& texts, int i, int n) { texts.Text(*fields[std::size_t(i)], n); }))
-        ThrowDamaged(path);
+        ThrowDamagedGcsd(path);
     return t;
 }
 
@@ -288,6 +285,16 @@ private:
 
 } // namespace
 
+bool ChargeBeyondElectrons(const AtomRec& atom)
+{
+    return atom.AtomicNumber > 0 && atom.Charge > atom.AtomicNumber;
+}
+
+void ThrowDamagedGcsd(const QString& partPath)
+{
+    throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::DamagedGcsd, FilePart(partPath)));
+}
+
 QByteArray StoredTextBytes(const QString& text)
 {
     // The length is stored in an Integer: a longer text, such as a long note, keeps what fits.
@@ -308,7 +315,7 @@ std::vector<GcsdTexts> ReadGcsdTexts(const QString& gcsdPath, const std::vector<
     texts.reserve(entries.size());
     for (const GcsdEntry& entry : entries) {
         if (entry.TextsAt < 1 || entry.TextsAt > all.size())
-            ThrowDamaged(path);
+            ThrowDamagedGcsd(path);
         texts.push_back(TextsOf(Within(all, entry.TextsAt - 1, all.size()), entry, path));
     }
     return texts;
@@ -329,6 +336,12 @@ bool PlausibleFigure(float value)
     return std::isfinite(value) && (value == 0 || std::abs(value) >= SmallestFigure);
 }
 
+/// Whether a stored figure is one that an earlier build of the program kept as it came: any finite number.
+bool OlderFigure(float value)
+{
+    return std::isfinite(value);
+}
+
 template <class Record>
 std::vector<float> FiguresOf(const Record& r)
 {
@@ -337,37 +350,39 @@ std::vector<float> FiguresOf(const Record& r)
     return figures;
 }
 
-/// The first figure that no structure holds, where there is one.
-std::optional<float> ImplausibleFigure(const std::vector<float>& figures)
+/// The first figure that no structure holds, where there is one; with `older`, the first that no earlier build kept.
+std::optional<float> ImplausibleFigure(const std::vector<float>& figures, bool older = false)
 {
-    const auto found = std::ranges::find_if_not(figures, PlausibleFigure);
+    const auto found = std::ranges::find_if_not(figures, older ? OlderFigure : PlausibleFigure);
     return found == figures.end() ? std::nullopt : std::optional(*found);
 }
 
-bool PlausibleEntry(const GcsdEntry& e)
+bool PlausibleEntry(const GcsdEntry& e, bool older = false)
 {
-    return !ImplausibleFigure(FiguresOf(e));
+    return !ImplausibleFigure(FiguresOf(e), older);
 }
 
-/// Whether a charge is beyond every reader's, or beyond the electrons of its element.
-bool ImplausibleCharge(const AtomRec& a)
+/// Whether a charge is beyond every reader's, or beyond the electrons of its element; with `older`, only the first,
+/// which no earlier build stored either.
+bool ImplausibleCharge(const AtomRec& a, bool older = false)
 {
-    return std::abs(a.Charge) > FarthestCharge || (a.AtomicNumber > 0 && a.Charge > a.AtomicNumber);
+    return std::abs(a.Charge) > FarthestCharge || (!older && ChargeBeyondElectrons(a));
 }
 
 /// Whether an atom as read holds what a structure can: an element, a multiplicity that is written again as it is read
 /// (the part keeps both without their signs: one beyond every element, or the lowest of 16 bits, which has no positive
 /// counterpart, is no structure's and could not be written again, as a compaction would), a plausible charge and
-/// figures of a size that is written.
-bool PlausibleAtom(const AtomRec& a)
+/// figures of a size that is written. With `older`, as an earlier build stored them: figures within 1e-18 of 0 but 0
+/// and charges beyond the electrons of their element, which it kept as they came.
+bool PlausibleAtom(const AtomRec& a, bool older = false)
 {
     return a.AtomicNumber <= ElementEntries && a.Multiplicity <= std::numeric_limits<std::int16_t>::max() &&
-           !ImplausibleCharge(a) && !ImplausibleFigure(FiguresOf(a));
+           !ImplausibleCharge(a, older) && !ImplausibleFigure(FiguresOf(a), older);
 }
 
 } // namespace
 
-std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
+std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries, bool olderFigures)
 {
     PartReader atoms(CSDPartPath(gcsdPath, int(GcsdPart::Atoms)));
     PartReader texts(CSDPartPath(gcsdPath, int(GcsdPart::Texts)));
@@ -388,7 +403,7 @@ std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<G
         if (const QByteArray bytes = atoms.At(qint64(e.AtomsAt) - 1, 8); e.AtomsAt >= 1 && bytes.size() == 8)
             Codec(bytes).I32(number).I16(kind, count);
         const bool sound =
-            PlausibleEntry(e) &&
+            PlausibleEntry(e, olderFigures) &&
             std::ranges::count(StoredKeyForms(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms), key) > 0 &&
             count == e.AtomCount && (number <= 0 || number == e.Number) && KindsAgree(e.ThermalCode, kind) &&
             qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.Size() && e.TextsAt >= 1 &&
@@ -583,7 +598,7 @@ void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source, bo
         if (m_sizes[i] == 0)
             Change(file, 0, Header(0, source));
         else if (m_sizes[i] < GcsdHeaderSize || Read(file, 0, 4) != Magic)
-            ThrowDamaged(parts[i]);
+            ThrowDamagedGcsd(parts[i]);
     }
     Codec head(Read(*m_parts[0], 0, 16));
     head.Pad(4).I32(m_count, m_lastNumber);
@@ -592,7 +607,7 @@ void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source, bo
     m_source = GcsdSource(flag);
     const qint64 expected = GcsdHeaderSize + qint64(m_count) * GcsdEntrySize;
     if (m_count < 0 || m_parts[0]->size() < expected)
-        ThrowDamaged(parts[0]);
+        ThrowDamagedGcsd(parts[0]);
     if (!knownSound)
         CheckBlocksOfRecords(parts);
 }
@@ -617,17 +632,17 @@ void GcsdWriter::CheckBlocksOfRecords(const std::array<QString, 4>& parts)
     }
     QFile& atoms = *m_parts[1];
     if (lastAtoms.AtomsAt < 1 || atoms.size() < qint64(lastAtoms.AtomsAt) - 1 + 8)
-        ThrowDamaged(parts[1]);
+        ThrowDamagedGcsd(parts[1]);
     Codec head(Read(atoms, qint64(lastAtoms.AtomsAt) - 1, 8));
     int number = 0;
     int kind = 0;
     int count = 0;
     head.I32(number).I16(kind, count);
     if (count < 0 || atoms.size() < qint64(lastAtoms.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize)
-        ThrowDamaged(parts[1]);
+        ThrowDamagedGcsd(parts[1]);
     QFile& texts = *m_parts[2];
     if (lastTexts.TextsAt < 1 || !texts.seek(qint64(lastTexts.TextsAt) - 1))
-        ThrowDamaged(parts[2]);
+        ThrowDamagedGcsd(parts[2]);
     TextsOf(TextBlockBytes(lastTexts,
                            [&](qint64 count) {
                                texts.seek(qint64(lastTexts.TextsAt) - 1);
@@ -635,7 +650,7 @@ void GcsdWriter::CheckBlocksOfRecords(const std::array<QString, 4>& parts)
                            }),
             lastTexts, parts[2]);
     if (m_parts[3]->size() < GcsdHeaderSize + qint64(m_count) * 8)
-        ThrowDamaged(parts[3]);
+        ThrowDamagedGcsd(parts[3]);
 }
 
 int GcsdWriter::Append(const Structure& structure, const GcsdTexts& texts, int number, int thermalCode, int categories)
@@ -645,7 +660,7 @@ int GcsdWriter::Append(const Structure& structure, const GcsdTexts& texts, int n
     if (number == 0) {
         // A last number that leaves none to follow is no count of the set's own: a damaged header.
         if (m_lastNumber == std::numeric_limits<int>::max())
-            ThrowDamaged(m_shown[0].isEmpty() ? m_parts[0]->fileName() : m_shown[0]);
+            ThrowDamagedGcsd(m_shown[0].isEmpty() ? m_parts[0]->fileName() : m_shown[0]);
         number = m_lastNumber + 1;
     }
     GcsdEntry entry = MakeGcsdEntry(structure, number, thermalCode);
@@ -653,17 +668,19 @@ int GcsdWriter::Append(const Structure& structure, const GcsdTexts& texts, int n
     return Put(entry, structure, texts, std::nullopt);
 }
 
-int GcsdWriter::AppendEntry(const GcsdEntry& entry, const GcsdRecord& record)
+int GcsdWriter::AppendEntry(GcsdEntry entry, const GcsdRecord& record)
 {
     if (m_source == GcsdSource::User && m_count >= MostUserRecords)
         return 0;
+    // A figure that an earlier build kept within 1e-18 of 0 is written as the 0 that it was read as.
+    ForEachFigure(entry, KeepFigure);
     return Put(entry, record.Phase, record.Texts, std::nullopt);
 }
 
 void GcsdWriter::ReplaceEntry(int record, const Structure& structure, const GcsdTexts& texts)
 {
     if (record < 1 || record > m_count)
-        ThrowDamaged(m_parts[0]->fileName());
+        ThrowDamagedGcsd(m_parts[0]->fileName());
     Codec old(Read(*m_parts[0], GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, GcsdEntrySize));
     GcsdEntry previous;
     old.Get(previous);
@@ -771,12 +788,12 @@ std::vector<GcsdEntry> ReadGcsdDirectory(const QString& gcsdPath)
     const QByteArray bytes = ReadBytes(path);
     Codec in(bytes);
     if (bytes.size() < GcsdHeaderSize || !in.TakeTag(Magic))
-        ThrowDamaged(path);
+        ThrowDamagedGcsd(path);
     int count = 0;
     in.I32(count);
     // A directory cut short, as a copy that stopped leaves it.
     if (count < 0 || bytes.size() - GcsdHeaderSize < qint64(count) * GcsdEntrySize)
-        ThrowDamaged(path);
+        ThrowDamagedGcsd(path);
     in.Seek(GcsdHeaderSize);
     // The count is held to what the part holds, so room for it is made at once.
     std::vector<GcsdEntry> entries;
@@ -796,41 +813,60 @@ GcsdSource GcsdSourceOf(const QString& gcsdPath)
     return GcsdSource(flag);
 }
 
-Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry)
+Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry, bool* olderFigures)
 {
     const QString atomsPath = CSDPartPath(gcsdPath, int(GcsdPart::Atoms));
     Structure s;
     // Positions count from 1: one below is no block's, and no place that the part can be read at.
     if (entry.AtomsAt < 1)
-        ThrowDamaged(atomsPath);
+        ThrowDamagedGcsd(atomsPath);
     Codec head(ReadBytesAt(atomsPath, qint64(entry.AtomsAt) - 1, 8));
     if (head.Remaining() < 8)
-        ThrowDamaged(atomsPath);
+        ThrowDamagedGcsd(atomsPath);
     int number = 0;
     int kind = 0;
     int count = 0;
     head.I32(number).I16(kind, count);
     if ((number > 0 && number != entry.Number) || count < 0 || count > MaxAtoms)
-        ThrowDamaged(atomsPath);
+        ThrowDamagedGcsd(atomsPath);
     const QByteArray atomBytes = ReadBytesAt(atomsPath, qint64(entry.AtomsAt) - 1 + 8, qint64(count) * GcsdAtomSize);
     if (atomBytes.size() != qint64(count) * GcsdAtomSize)
-        ThrowDamaged(atomsPath);
+        ThrowDamagedGcsd(atomsPath);
     for (int i = 0; i < count; ++i) {
-        const AtomRec atom = AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize));
-        if (!PlausibleAtom(atom))
-            ThrowDamaged(atomsPath);
+        AtomRec atom = AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize));
+        if (!PlausibleAtom(atom)) {
+            // The anomalous terms are no structure file's, which could tell a 0 from a flipped 1.
+            if (!olderFigures || !PlausibleAtom(atom, true) || !PlausibleFigure(atom.FPrime) ||
+                !PlausibleFigure(atom.FDoublePrime))
+                ThrowDamagedGcsd(atomsPath);
+            ForEachFigure(atom, KeepFigure);
+            *olderFigures = true;
+        }
         s.Atoms.Add(atom);
     }
     s.Header.ThermalKind = kind >= 0 && kind <= 3 ? ThermalKind(kind) : ThermalKind::Biso;
     return s;
 }
 
-GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
+GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& given, bool takeOlderFigures)
 {
     const QString textsPath = CSDPartPath(gcsdPath, int(GcsdPart::Texts));
-    GcsdRecord r{ReadGcsdAtoms(gcsdPath, entry), {}};
+    GcsdRecord r;
+    r.Phase = ReadGcsdAtoms(gcsdPath, given, takeOlderFigures ? &r.OlderFigures : nullptr);
+    // The cell and amounts of an entry that an earlier build stored within 1e-18 of 0 are read as 0.
+    GcsdEntry entry = given;
+    if (takeOlderFigures && !PlausibleEntry(entry) && PlausibleEntry(entry, true)) {
+        // An amount of an element is its atoms': one read as 0 where they give more is no 0 that was stored.
+        const std::map<int, double> amounts = CellElementAmounts(r.Phase);
+        for (std::size_t k = 0; k < entry.Amounts.size(); ++k)
+            if (!PlausibleFigure(entry.Amounts[k]) && amounts.contains(entry.Elements[k]) &&
+                std::abs(amounts.at(entry.Elements[k])) > SmallestAmount)
+                ThrowDamagedGcsd(CSDPartPath(gcsdPath, int(GcsdPart::Directory)));
+        ForEachFigure(entry, KeepFigure);
+        r.OlderFigures = true;
+    }
     if (entry.TextsAt < 1)
-        ThrowDamaged(textsPath);
+        ThrowDamagedGcsd(textsPath);
     Structure& s = r.Phase;
     const GcsdSource source = GcsdSourceOf(gcsdPath);
 

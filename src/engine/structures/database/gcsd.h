@@ -26,6 +26,12 @@ constexpr int MostUserRecords = 9999;
 /// Where the records of a set come from. Stored.
 enum class GcsdSource { User = 0, IcsdText = 2, IcsdDatabase = 3 };
 
+/// Whether an atom gives more electrons than its element has, which an earlier build stored and this one does not.
+bool ChargeBeyondElectrons(const AtomRec& atom);
+
+/// Throws the Error that names a part of a set as damaged.
+[[noreturn]] void ThrowDamagedGcsd(const QString& partPath);
+
 /// "csd", "csa", "csc", "csb", or "log" for any other kind.
 QString CSDPartExt(int kind);
 
@@ -128,7 +134,7 @@ public:
                int categories = 0);
 
     /// Appends a record read from another set with the fields of its entry, but for the places of its blocks.
-    int AppendEntry(const GcsdEntry& entry, const struct GcsdRecord& record);
+    int AppendEntry(GcsdEntry entry, const struct GcsdRecord& record);
 
     /// Writes a structure in place of a record: the record and key keep their places and number, the blocks are
     /// appended and the old ones are marked as no one's.
@@ -163,14 +169,19 @@ GcsdSource GcsdSourceOf(const QString& gcsdPath);
 
 /// One structure of a set: its atoms and texts, with the entry's cell and group; its number becomes the ICSD code
 /// of a set built from the ICSD, else the GCS number. Throws Error when a block does not belong to the entry.
+/// Figures that an earlier build of the program stored as they came, and that no structure of this one holds, are
+/// damage; with `takeOlderFigures` they are read, a figure within 1e-18 of 0 but 0 as 0 and a charge beyond the
+/// electrons of its element as it is, and the record says so, for the caller to confirm them.
 struct GcsdRecord {
     kelo::Structure Phase;
     GcsdTexts Texts;
+    bool OlderFigures = false; ///< read with such figures
 };
-GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry);
+GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry, bool takeOlderFigures = false);
 /// Only the atoms of a stored structure and its kind of displacement values, as its atom block holds them, without
-/// its texts and cell; for a scan of many records. Throws Error when the block does not belong to the entry.
-Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry);
+/// its texts and cell; for a scan of many records. Throws Error when the block does not belong to the entry. With
+/// `olderFigures`, figures that an earlier build stored are read as the record's are, and it is set where there are.
+Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry, bool* olderFigures = nullptr);
 
 /// A stored structure as the structure window takes it: with the calculation options of `options`, the window's, as a
 /// structure read from a file takes them, and so without the texture, scale and overall B of the structure before; its
@@ -183,7 +194,9 @@ inline void (*GcsdCheckWatcher)() = nullptr;
 
 /// The records, from 1, whose own figures reveal damage: a search key that is not the one of their entry, or an atom or
 /// text block that lies beyond its part or belongs to another entry. Throws Error when a part cannot be read.
-std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries);
+/// With `olderFigures`, an entry's figure that an earlier build stored within 1e-18 of 0 is no damage.
+std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries,
+                                    bool olderFigures = false);
 
 /// The texts of the entries, reading the text part once. Throws Error when a block does not belong to its entry.
 std::vector<GcsdTexts> ReadGcsdTexts(const QString& gcsdPath, const std::vector<GcsdEntry>& entries);

@@ -168,7 +168,7 @@ std::optional<GcsdRecord> FindInDatabase(const QString& path, int number, const 
         for (const GcsdEntry& entry : entries) {
             if (entry.Deleted || entry.Number != number)
                 continue;
-            GcsdRecord found = ReadGcsdStructure(path, entry);
+            GcsdRecord found = ReadStoredStructure(path, entry);
             if (!text.isEmpty() && !found.Texts.PhaseId.startsWith(text, Qt::CaseInsensitive) &&
                 !found.Texts.Formula.startsWith(text, Qt::CaseInsensitive))
                 continue;
@@ -284,7 +284,7 @@ bool RecallCsdStructure(const QString& id)
     std::optional<GcsdRecord> record;
     if (!found.empty()) {
         if (!Guarded("crc", [&] {
-                record = ReadGcsdStructure(path, found.front().Entry);
+                record = ReadStoredStructure(path, found.front().Entry);
                 TellStructFileDisagreement(path, found.front().Entry, *record);
             }))
             return false;
