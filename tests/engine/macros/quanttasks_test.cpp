@@ -12,6 +12,7 @@
 #include "engine/model/searchmatch.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/quant/assay.h"
+#include "engine/quant/quantfile.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/overlaystore.h"
@@ -126,6 +127,38 @@ TEST(QuantTasks, AfterStandardAdditionTheMacroCalibratesOnTheFirstPhaseNotAdded)
     const QStringList report = ReadLines(WorkFolder + "mixture.spk");
     EXPECT_EQ(report.filter("Wt% of Phase(s) in the Original Mixture = ").size(), 1) << report.join('\n').toStdString();
     EXPECT_NE(QuantSetup.CalCoef[0].B, 0); // the line of the first phase
+}
+
+// An assay by a saved analysis weighs the phases of the file, which take the place of the pattern's overlays: a batch
+// run that searched the pattern first says that its phases were not weighed, and says nothing where they are the same.
+TEST(QuantTasks, AnAssayByAFileSaysWhereItsPhasesTakeThePlaceOfThePatternsOwn)
+{
+    StandardMixture();
+    const QString path = DataFileName("plant.wt%", "wt%");
+    SaveQuantFile(path);
+    for (const bool samePhases : {true, false}) {
+        SCOPED_TRACE(samePhases);
+        EraseFits();
+        StandardMixture();
+        if (!samePhases) {
+            RefOverlay.Clear();
+            RefOverlay.Add({.Name = "Hatrurite", .ScaleBase = 100, .RIR = 0.8F, .Density = 3});
+            RefOverlay.Add({.Name = "Larnite", .ScaleBase = 100, .RIR = 0.8F, .Density = 3});
+        }
+        User().Messages.clear();
+        RunMacroInBatch({"[10120] plant"});
+        ASSERT_EQ(QuantPhaseCount(), 3);
+        EXPECT_EQ(RefOverlay[1].Name, "First");
+        const QString said = User().Messages.join('\n');
+        EXPECT_EQ(
+            said.contains("The Assay [plant] Weighs the Phases Saved with It, First, Standard, Third, in Place of "
+                          "the Pattern's Overlays, Hatrurite, Larnite: Those Not Among Them Are Not Weighed!\n" +
+                          CurrentScan.Path()),
+            !samePhases)
+            << said.toStdString();
+        EXPECT_EQ(said.contains("Weighs the Phases Saved"), !samePhases) << said.toStdString();
+    }
+    QFile::remove(path);
 }
 
 /// The weight per cent of each phase by its name, after the overlays and profiles of the last pattern were dropped.

@@ -1,5 +1,6 @@
 // The tasks of the quantitative analysis: the assay, and its report.
 
+#include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/runstate.h"
@@ -15,6 +16,8 @@
 #include "engine/reports/quantcalibration.h"
 #include "engine/reports/quantreport.h"
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -23,13 +26,35 @@ bool HasPhases()
     return QuantPhaseCount() > 0;
 }
 
+QStringList PhaseNames()
+{
+    QStringList names;
+    for (const OverlayRec& phase : RefOverlay)
+        names << phase.Name.trimmed();
+    return names;
+}
+
+bool SamePhases(QStringList one, QStringList other)
+{
+    for (QStringList* names : {&one, &other}) {
+        std::ranges::transform(*names, names->begin(), [](const QString& name) { return name.toLower(); });
+        names->sort();
+    }
+    return one == other;
+}
+
 bool RapidAssay(const QString& preset)
 {
     if (!MeansCurrentSettings(preset)) {
         const QString path = FindPreset(Task::RapidAssay, preset);
+        const QStringList own = PhaseNames();
         // An analysis file that cannot be read says so as it is read.
         if (path.isEmpty() || !ReadQuantFile(path))
             return false;
+        // The file brings the phases that it was saved with in place of the pattern's: those that a search/match of
+        // this pattern overlaid are not weighed, and the weights are those of the file's phases.
+        if (const QStringList weighed = PhaseNames(); !own.isEmpty() && !SamePhases(own, weighed))
+            PatternNote({ResTextSub(Str::AssayOfPresetPhases, preset, weighed.join(", "), own.join(", "))});
     }
     // The assay weighs the reference overlays, which a search/match or the analysis file brings.
     if (!HasPhases()) {
