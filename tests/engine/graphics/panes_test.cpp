@@ -690,6 +690,16 @@ TEST(ScanAgreement, IsKnownWithoutDrawing)
     ShowAgreement();
     EXPECT_EQ(User().LastStatus(), "Agreement R% = 20.0%(10.0%)");
 
+    // Counts of another anode at the same angles are of other planes: the agreement says that it took them so.
+    constexpr int Copper = 0;
+    constexpr int Molybdenum = 1;
+    CurrentScan.Anode = Copper;
+    PatternRecs(2).FileName = "molybdenum.raw";
+    PatternRecs(2).Anode = Molybdenum;
+    ShowAgreement();
+    EXPECT_EQ(User().LastStatus(), "Agreement R% = 20.0%(10.0%) - Warning: [molybdenum.raw] Was Scanned in Anode Mo, "
+                                   "the Pattern in Cu - Its Angles Are Taken as They Stand!");
+
     OverlaidScans[0].StartAngle = 29.6F;
     EXPECT_FALSE(ScanAgreement());
 }

@@ -110,8 +110,13 @@ void ShowAgreement()
     const Agreement agreement = ScanAgreement().value_or(Agreement{});
     PlotState.ScanAgreement = agreement.R;
     PlotState.ScanAgreementExp = agreement.Expected;
-    if (agreement.R != 0)
-        ShowStatus(Status::Plain, GetResText(Str::AgreementR) + " = " + PercentText(agreement.R, agreement.Expected));
+    if (agreement.R == 0)
+        return;
+    QString text = GetResText(Str::AgreementR) + " = " + PercentText(agreement.R, agreement.Expected);
+    // Of a scan of another anode it compares counts at the same angles, where the same planes do not lie.
+    if (const auto warning = AnotherAnodeWarning(CurrentScan.Anode, PatternRecs(PlotState.ActiveScan)))
+        text += " - " + *warning;
+    ShowStatus(Status::Plain, text);
 }
 
 } // namespace kelo

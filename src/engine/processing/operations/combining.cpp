@@ -80,21 +80,13 @@ std::optional<float> OtherUserWavelength(int anode, const Pattern& scan)
     return scan.UserWavelength;
 }
 
-/// The same planes lie at other angles in a scan of another anode, or of another wavelength of the user's: such a scan
-/// is combined as it stands, and said so.
+/// Such a scan is combined as it stands, and said so.
 void WarnOfAnotherAnode(int anode, std::span<const Pattern> scans)
 {
-    const auto other = std::ranges::find_if(scans, [&](const Pattern& scan) {
-        return (IsAnode(scan.Anode) && IsAnode(anode) && scan.Anode != anode) || OtherUserWavelength(anode, scan);
-    });
-    if (other == scans.end())
-        return;
-    if (const std::optional<float> wavelength = OtherUserWavelength(anode, *other))
-        HeldNote(ResTextSub(Str::CombinedAtOtherWavelength, other->FileName, FormatNum(*wavelength, 5),
-                            FormatNum(AnodeTable[UserAnode].KAlpha1, 5)));
-    else
-        HeldNote(ResTextSub(Str::CombinedAtOtherAnode, other->FileName, AnodeTable[other->Anode].Symbol,
-                            AnodeTable[anode].Symbol));
+    for (const Pattern& scan : scans) {
+        if (const std::optional<QString> warning = AnotherAnodeWarning(anode, scan))
+            return HeldNote(*warning);
+    }
 }
 
 void InstallOnNewPoints(Pattern scan)
@@ -122,6 +114,17 @@ void KeepUncoveredPeaks(std::span<const Pattern> others)
 }
 
 } // namespace
+
+std::optional<QString> AnotherAnodeWarning(int anode, const Pattern& scan)
+{
+    if (const std::optional<float> wavelength = OtherUserWavelength(anode, scan))
+        return ResTextSub(Str::CombinedAtOtherWavelength, scan.FileName, FormatNum(*wavelength, 5),
+                          FormatNum(AnodeTable[UserAnode].KAlpha1, 5));
+    if (IsAnode(scan.Anode) && IsAnode(anode) && scan.Anode != anode)
+        return ResTextSub(Str::CombinedAtOtherAnode, scan.FileName, AnodeTable[scan.Anode].Symbol,
+                          AnodeTable[anode].Symbol);
+    return std::nullopt;
+}
 
 bool CombineScans(Combination combination, int scan)
 {

@@ -16,6 +16,10 @@ enum class Combination { Difference = -1, Sum = 1 };
 /// of that scan. Returns whether it did.
 bool CombineScans(Combination combination, int scan);
 
+/// The same planes lie at other angles in a scan of another anode, or of another wavelength of the user's, than
+/// `anode`: the warning that it is taken as it stands, or none.
+std::optional<QString> AnotherAnodeWarning(int anode, const Pattern& scan);
+
 /// Replaces the current counts by what they have more than the undo copy.
 bool DifferenceFromUndo();
 
