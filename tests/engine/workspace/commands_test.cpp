@@ -25,6 +25,7 @@
 #include "engine/searchmatch/files/smpreset.h"
 #include "engine/services/files/printfiles.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/services/workfile/workformat.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/analyses.h"
@@ -39,10 +40,12 @@
 #include "engine/workspace/files/loader.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "patternfiles.h"
+#include "support/engine/freshstart.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
+#include "support/engine/workbytes.h"
 
 #include <QImage>
 #include <QScopeGuard>
@@ -196,6 +199,42 @@ TEST(DeadTime, CountsCorrectedAgainSaySoAlsoAfterAnUndoAndARedo)
     AcceptDerived();
     ApplyDeadTime();
     EXPECT_EQ(User().LastStatus(), once) << "the undo gave back the counts as measured";
+}
+
+// Counts corrected and kept in a work file, the pattern's and an overlaid scan's, are known as corrected once the work
+// is read again in a later run; counts of a file written before are taken as they stand.
+TEST(DeadTime, CountsCorrectedAndSavedAsWorkSaySoWhenCorrectedAgainInALaterRun)
+{
+    const QString once = "Apply Dead Time Correction upon Reading Pattern Files (20µs)";
+    const QString twice = once + ", Pattern Was Already Corrected for Dead Time - Corrected Twice!";
+    LoadSilicon();
+    CurrentScan.DwellTime = 2;
+    Pattern overlaid = SiliconScan();
+    overlaid.DwellTime = 2;
+    AddOverlaidScan(overlaid);
+    Prefs.DeadTime = 20;
+    ApplyDeadTime();
+    ASSERT_EQ(User().LastStatus(), once);
+    ASSERT_TRUE(PatternRecs(2).DeadTimeCorrected);
+    const QByteArray work = EncodeWork();
+
+    FreshStart();
+    DecodedWork(work).Commit();
+    EXPECT_TRUE(PatternRecs(2).DeadTimeCorrected);
+    EXPECT_TRUE(EncodeWork() == work);
+    Prefs.DeadTime = 20;
+    ApplyDeadTime();
+    EXPECT_EQ(User().LastStatus(), twice);
+    AcceptDerived(); // the undo copy holds the counts corrected once
+    ApplyDeadTime();
+    EXPECT_EQ(User().LastStatus(), twice);
+
+    FreshStart();
+    DecodedWork(WithoutChunk(work, "DEAD")).Commit();
+    DropOverlaidScans(); // which say for themselves
+    Prefs.DeadTime = 20;
+    ApplyDeadTime();
+    EXPECT_EQ(User().LastStatus(), once);
 }
 
 TEST(DeadTime, ACorrectedPatternSwappedForAnOverlaySaysSoWhenCorrectedAgain)

@@ -3,7 +3,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
-#include "engine/services/formats/checks.h"
+#include "engine/services/formats/scanheader.h"
 #include "engine/services/workfile/workchunk.h"
 
 #include <algorithm>
@@ -37,12 +37,6 @@ bool Held(const CountArray& counts)
     return std::ranges::equal(counts, WorkCounts) || std::ranges::equal(counts, UndoCounts) ||
            std::ranges::any_of(OverlaidScans,
                                [&](const Pattern& scan) { return std::ranges::equal(scan.Counts, counts); });
-}
-
-void XferCounts(Codec& c, CountArray& counts)
-{
-    c.Counted<std::int32_t>(counts, [&](int& count) { c.I32(count); });
-    Require(c, counts.Count() <= MaxScanPoints);
 }
 
 // A work file keeps what the smoothings of its patterns were made from, so that a search in a later run allows for

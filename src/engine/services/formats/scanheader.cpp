@@ -17,4 +17,10 @@ void XferPatternRec(Codec& c, PatternRec& s)
     Require(c, UpTo(s.Simulated, Simulation::FromStructure));
 }
 
+void XferCounts(Codec& c, CountArray& counts)
+{
+    c.Counted<std::int32_t>(counts, [&](int& count) { c.I32(count); });
+    Require(c, counts.Count() <= MaxScanPoints);
+}
+
 } // namespace kelo

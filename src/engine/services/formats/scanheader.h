@@ -9,4 +9,7 @@ class Codec;
 
 void XferPatternRec(Codec& c, PatternRec& scan);
 
+/// Counts of a scan, or of a curve over its points: an `i32` number of them and an `i32` each.
+void XferCounts(Codec& c, CountArray& counts);
+
 } // namespace kelo

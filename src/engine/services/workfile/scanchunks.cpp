@@ -27,12 +27,6 @@ bool IsFill(FillStyle style)
     return UpTo(style, FillStyle::DiagonalCross);
 }
 
-void XferCounts(Codec& c, CountArray& counts)
-{
-    c.Counted<std::int32_t>(counts, [&](int& count) { c.I32(count); });
-    Require(c, counts.Count() <= MaxScanPoints);
-}
-
 void XferScan(Codec& c, Pattern& s)
 {
     XferPatternRec(c, s);
@@ -201,6 +195,15 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                           XferFitDoubt(c, current, doubts);
                           for (Pattern& scan : overlaid)
                               XferFitDoubt(c, scan, doubts);
+                          // Whether each overlaid scan was corrected for dead time where it lies; a file written
+                          // before says nothing of it.
+                          const bool corrections = !c.Reading() || !c.AtEnd();
+                          for (Pattern& scan : overlaid) {
+                              if (corrections)
+                                  c.Bits16(scan.DeadTimeCorrected);
+                              else
+                                  scan.DeadTimeCorrected = false;
+                          }
                       }};
 
 const WorkChunk background{

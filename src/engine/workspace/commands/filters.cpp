@@ -13,6 +13,8 @@
 #include "engine/processing/operations/intensity.h"
 #include "engine/processing/operations/stepsize.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/formats/scanheader.h"
+#include "engine/services/workfile/workchunk.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "engine/workspace/strings.h"
@@ -32,6 +34,23 @@ const WorkData resetFilters{lastFilter, lastOwnFilter};
 // The counts that each dead-time correction gave the current pattern, so that an undo and a redo still tell them.
 std::vector<CountArray> deadTimeCorrected;
 const WorkData resetCorrected{deadTimeCorrected};
+
+// A work file keeps which of its counts the correction gave, so that a correction of them in a later run says that they
+// were corrected already, as it does in this one. A file written before holds none.
+const WorkChunk corrections{"DEAD",
+                            [](WorkCodec& c) {
+                                std::vector<CountArray>& live = c.Use(deadTimeCorrected);
+                                std::vector<CountArray> held;
+                                if (!c.Reading())
+                                    std::ranges::copy_if(live, std::back_inserter(held), [](const CountArray& counts) {
+                                        return counts == WorkCounts || counts == UndoCounts;
+                                    });
+                                if (!c.Reading() || !c.AtEnd())
+                                    c.Counted<std::int32_t>(held, [&](CountArray& counts) { XferCounts(c, counts); });
+                                if (c.Reading())
+                                    live = std::move(held);
+                            },
+                            WorkChunk::Since::Later};
 
 PatternFilter OrItsReverse(PatternFilter filter)
 {

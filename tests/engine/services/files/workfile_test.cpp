@@ -194,9 +194,9 @@ TEST(WorkFile, KeepsTheBackgroundRemovedFromThePatternAndReadsTheFilesWrittenWit
     RemovedCurve = RemovedCurveRec::Of(curve, CurrentScan);
     const QByteArray withCurve = EncodeWork();
     // The scans end with the curve, an i16 that says that it is not known what the undo copy is net of, an i16 of
-    // what the copy is to the pattern, and no doubt of the fits of the pattern and of its two overlaid scans, three
-    // empty texts.
-    constexpr qint32 CopyUnknown = 4 + 3 * 4;
+    // what the copy is to the pattern, no doubt of the fits of the pattern and of its two overlaid scans, three empty
+    // texts, and an i16 for each overlaid scan that says that it was not corrected for dead time.
+    constexpr qint32 CopyUnknown = 4 + 3 * 4 + 2 * 2;
     const QByteArray old = WithoutChunkEnd(withoutCurve, "SCAN", 4 + CopyUnknown); // not even an empty curve
     EXPECT_TRUE(WithoutChunkEnd(withCurve, "SCAN", 4 + 4 * curve.Count() + CopyUnknown) == old);
 
