@@ -39,6 +39,8 @@ std::map<QString, CardLines> ReadCardLines(const QString& path)
         if (f.size() < 10 || cards.contains(f[1].toLower()))
             continue;
         CardLines card{float(Val(f[8])), {}};
+        if (f[9].trimmed().isEmpty())
+            continue;
         for (const QString& item : f[9].split(u' ', Qt::SkipEmptyParts)) {
             const float d = float(Val(item.section(u':', 0, 0)));
             const int intensity = int(Val(item.section(u':', 1, 1)));
@@ -51,7 +53,8 @@ std::map<QString, CardLines> ReadCardLines(const QString& path)
 
 void Overlay(const QString& name, const CardLines& card)
 {
-    AddOverlay({.FileName = name, .Name = name, .Lines = card.Lines});
+    const int strongest = std::ranges::max(card.Lines, {}, &LineRec::Intensity).Intensity;
+    AddOverlay({.FileName = name, .Name = name, .Lines = card.Lines, .ScaleBase = strongest});
     RefOverlay.Last().RIR = card.Rir;
 }
 
