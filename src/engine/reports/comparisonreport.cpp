@@ -3,6 +3,7 @@
 #include "engine/core/captions.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/model/scans.h"
+#include "engine/processing/operations/combining.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakcolumns.h"
 #include "engine/reports/peakfigures.h"
@@ -83,10 +84,21 @@ Table ComparisonTable(TableUse use)
     return table.Result();
 }
 
+QStringList ComparedScansNotes()
+{
+    QStringList notes;
+    for (int scan = 2; scan <= LastComparedScan(); ++scan) {
+        if (const auto warning = AnotherAnodeWarning(CurrentScan.Anode, PatternRecs(scan)))
+            notes << *warning;
+    }
+    return notes;
+}
+
 bool SavePKC(const QString& path)
 {
     return IsXmlFile(path) ? XmlSavePeaks(path, PeakContent::Comparison)
-                           : SaveListReport(path, ComparisonTable(), {.PeakSearchLine = true});
+                           : SaveListReport(path, ComparisonTable(),
+                                            {.PeakSearchLine = true, .Note = ComparedScansNotes().join(u'\n')});
 }
 
 TableReport ComparisonPages()
@@ -100,6 +112,8 @@ TableReport ComparisonPages()
     for (int scan = 2; scan <= LastComparedScan(); ++scan)
         report.Remarks.push_back(
             {PatternCaption(scan) + SpInAngles(FormatNum(PatternRecs(scan).ScanShift, 2)), ScanTextColor(scan)});
+    for (const QString& note : ComparedScansNotes())
+        report.Remarks.push_back({note});
     return report;
 }
 

@@ -33,12 +33,13 @@ int AddPercentColumn(PeakTabulator& table)
                      [=](const PeakRec& peak) { return FormatCounts(scale * PeakAreaOf(peak)); });
 }
 
-void CopyPeakTable(const Table& table)
+void CopyPeakTable(const Table& table, const QStringList& notes)
 {
     // Peaks kept from another pattern go with what the listings say of them, as a saved or printed list does.
-    const QString kept = KeptPeaksNote();
-    CopyListToClipboard(table,
-                        {.Note = (kept.isEmpty() ? QString() : kept + u'\n') + PeakSearchLine(), .FirstColumn = 1});
+    QStringList lines{KeptPeaksNote()};
+    lines << notes << PeakSearchLine();
+    lines.removeAll(QString());
+    CopyListToClipboard(table, {.Note = lines.join(u'\n'), .FirstColumn = 1});
 }
 
 } // namespace kelo

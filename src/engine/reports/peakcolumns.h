@@ -18,7 +18,8 @@ void AddPositionColumns(
 void AddIntensityColumn(PeakTabulator& table);
 int AddPercentColumn(PeakTabulator& table);
 
-/// For the clipboard: without the row numbers, and under the parameters of the peak search.
-void CopyPeakTable(const Table& table);
+/// For the clipboard: without the row numbers, and under the parameters of the peak search and what the report says
+/// of the list.
+void CopyPeakTable(const Table& table, const QStringList& notes = {});
 
 } // namespace kelo

@@ -412,6 +412,26 @@ TEST(ComparisonTable, AScanOfWhichTheListHoldsNoPeakIsNotComparedAsOneWithoutThe
     EXPECT_EQ(cells(2), (QStringList{"?", "---"}));
 }
 
+TEST(ComparisonTable, SaysThatAScanOfAnotherAnodeIsComparedAsItStands)
+{
+    LoadSilicon();
+    AddOverlaidScan(SiliconScan());
+    PeakList = {{.TwoTheta = 29.988F, .Height = 300, .Tag = 1}, {.TwoTheta = 30, .Height = 100}};
+    EXPECT_TRUE(ComparedScansNotes().isEmpty());
+
+    // Its peaks of the planes of the pattern's lie at other angles: the offsets are of counts taken as they stand.
+    constexpr int Molybdenum = 1;
+    ASSERT_EQ(CurrentScan.Anode, 0);
+    PatternRecs(2).FileName = "mo.raw";
+    PatternRecs(2).Anode = Molybdenum;
+    const QString warning =
+        "Warning: [mo.raw] Was Scanned in Anode Mo, the Pattern in Cu - Its Angles Are Taken as They Stand!";
+    EXPECT_EQ(ComparedScansNotes(), QStringList{warning});
+    ASSERT_TRUE(SavePKC(Scratch("mo.pkc")));
+    EXPECT_TRUE(ReadLines(Scratch("mo.pkc")).contains(warning));
+    EXPECT_EQ(ComparisonPages().Remarks.back().Text, warning);
+}
+
 TEST(PeakActions, RescaleAndMoveIndices)
 {
     LoadSilicon();

@@ -271,6 +271,21 @@ TEST_F(ResultLists, ARightClickOnPrintShowsTheDialogAndThenPrints)
     }
 }
 
+TEST_F(ResultLists, ThePeakComparisonSaysThatAScanOfAnotherAnodeIsComparedAsItStands)
+{
+    AddOverlaidScan(Mixture(0.04));
+    OverlayPeaks();
+    ASSERT_TRUE(ShowWindow(WindowId::xPID3));
+    EXPECT_FALSE(Find<QWidget>("ReportNotes").isVisible());
+    PatternRecs(2).Anode = CurrentScan.Anode == 1 ? 0 : 1;
+    Notify(Changed::Scans);
+    EXPECT_TRUE(Find<QWidget>("ReportNotes").isVisible());
+    EXPECT_TRUE(TextOf("ReportNotes").startsWith("Warning: [" + PatternRecs(2).FileName + "] Was Scanned in Anode"))
+        << qPrintable(TextOf("ReportNotes"));
+    Click("ListCopy");
+    EXPECT_TRUE(ClipboardText().contains(TextOf("ReportNotes")));
+}
+
 TEST_F(ResultLists, TheCalibrationListShowsTheDoubtsOfItsCurveUnderItsFigures)
 {
     AddOverlaidScan(Mixture(0.04));

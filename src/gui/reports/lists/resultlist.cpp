@@ -78,17 +78,23 @@ PushButton& ResultListWindow::ExportButton(const ReportOutput& report, const QSt
     });
 }
 
-PushButton& ResultListWindow::CopyPeaksButton()
+PushButton& ResultListWindow::CopyPeaksButton(ReportNotes notes)
 {
-    return Button("ListCopy", Str::Copy, [this] { CopyPeakTable(List().Shown()); });
+    return Button("ListCopy", Str::Copy,
+                  [this, notes] { CopyPeakTable(List().Shown(), notes ? notes() : QStringList()); });
 }
 
-void ResultListWindow::SetPeakReportButtons(const ReportOutput& report, std::vector<Item> own)
+void ResultListWindow::SetPeakReportButtons(const ReportOutput& report, std::vector<Item> own, ReportNotes notes)
 {
-    std::vector<Item> buttons{
-        CloseButton(), PrintReportButton(report), ExportButton(report), CopyPeaksButton(), EraseButton(), Divider()};
+    std::vector<Item> buttons{CloseButton(),        PrintReportButton(report),
+                              ExportButton(report), CopyPeaksButton(notes),
+                              EraseButton(),        Divider()};
     buttons.insert(buttons.end(), own.begin(), own.end());
-    SetButtons(std::move(buttons));
+    if (!notes)
+        return SetButtons(std::move(buttons));
+    const auto text = [notes] { return notes().join(u'\n'); };
+    SetButtons(std::move(buttons),
+               Column{Label("ReportNotes", text).Wrapped().VisibleIf([text] { return !text().isEmpty(); })});
 }
 
 } // namespace kelo

@@ -31,6 +31,9 @@ struct ReportOutput {
     std::function<bool(const QString& path)> Save;
 };
 
+/// Lines that a report says of its list: the window shows them under the rows, and its copy holds them.
+using ReportNotes = std::function<QStringList()>;
+
 class ResultListWindow : public ListWindow {
 protected:
     /// Its title is that of its table, and the pattern's caption.
@@ -39,11 +42,11 @@ protected:
     /// After printing, it saves the report beside the pattern, if that is wanted and none is there yet.
     PushButton& PrintReportButton(const ReportOutput& report);
     PushButton& ExportButton(const ReportOutput& report, const QString& name = "ListSave");
-    PushButton& CopyPeaksButton();
+    PushButton& CopyPeaksButton(ReportNotes notes = {});
 
     /// The buttons of a report with a row for each peak: Close, Print, Export, Copy and Erase, then after a divider
     /// those of its own.
-    void SetPeakReportButtons(const ReportOutput& report, std::vector<Item> own);
+    void SetPeakReportButtons(const ReportOutput& report, std::vector<Item> own, ReportNotes notes = {});
 
     /// The record of the selected row; element 0 while there is none.
     template <class Record>

@@ -47,10 +47,12 @@ public:
         PeakHeader.PeakPick = 0;
         const ReportOutput report{Str::ComparisonReport, "pkc", PrintPeakCompare, SavePKC};
         SetPeakReportButtons(
-            report, {
-                        Check("fwhmok", Str::Fwhm, PeakHeader.CompareFWHM).Notifies(Changed::Appearance),
-                        Check("ColorOK", Str::ColorOverlays, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
-                    });
+            report,
+            {
+                Check("fwhmok", Str::Fwhm, PeakHeader.CompareFWHM).Notifies(Changed::Appearance),
+                Check("ColorOK", Str::ColorOverlays, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
+            },
+            ComparedScansNotes);
     }
 };
 
