@@ -27,7 +27,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QWidget>
 #include <gmock/gmock.h>
 
@@ -83,6 +85,51 @@ TEST(FindWindow, TheFolderMovesToTheDriveChosen)
     }
     Pick("vList", drives.itemText(int(roots.indexOf("/"))));
     EXPECT_EQ(TextOf("FindFolder"), "/");
+    CloseWindow(WindowId::xFind);
+}
+
+/// Clicks the folder of that name in the folder box.
+void ClickFolder(const QString& name)
+{
+    auto& box = Find<QListWidget>("dList");
+    const QList<QListWidgetItem*> found = box.findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    box.scrollToItem(found[0]);
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, box.visualItemRect(found[0]).center());
+    Settle();
+}
+
+QStringList FolderNames()
+{
+    QStringList names;
+    const auto& box = Find<QListWidget>("dList");
+    for (int row = 0; row < box.count(); ++row)
+        names << box.item(row)->text();
+    return names;
+}
+
+// A folder clicked in the folder box is the one that it then shows, with its own folders: from this week's folder the
+// user goes up and into last week's.
+TEST(FindWindow, AFolderClickedInTheFolderBoxShowsItsFolders)
+{
+    StartWithPatternF();
+    const QString type = '.' + QFileInfo(PatternFilePath()).suffix();
+    WriteScratch("weeks/Week1/last" + type, BytesOf(PatternFilePath()));
+    WriteScratch("weeks/Week2/this" + type, BytesOf(PatternFilePath()));
+    const QString weeks = Scratch("weeks") + '/';
+    FindSpec.Folder = weeks + "Week2/";
+    ShowWindow(WindowId::xFind);
+    Click("FlipFD");
+    ASSERT_EQ(FolderNames().mid(FolderNames().size() - 2), (QStringList{"weeks", "Week2"}));
+    ClickFolder("weeks");
+    EXPECT_EQ(FindSpec.Folder, weeks);
+    EXPECT_EQ(FolderNames().mid(FolderNames().size() - 3), (QStringList{"weeks", "Week1", "Week2"}));
+    ClickFolder("Week1");
+    EXPECT_EQ(FindSpec.Folder, weeks + "Week1/");
+    EXPECT_EQ(FolderNames().last(), "Week1");
+    auto& files = Find<TableView>("rList");
+    ASSERT_EQ(files.Shown().RowCount(), 1);
+    EXPECT_EQ(files.Shown().Row(1).Cells.value(0), "last" + type);
     CloseWindow(WindowId::xFind);
 }
 

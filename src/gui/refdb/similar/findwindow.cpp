@@ -192,7 +192,10 @@ xFind::xFind()
         }
     }
 
-    auto& folders = *(m_folders = new FolderBox("dList", [this](const QString& folder) { ChooseFolder(folder); }));
+    auto& folders = *(m_folders = new FolderBox("dList", [this](const QString& folder) {
+                          ChooseFolder(folder);
+                          m_folders->Show(FindSpec.Folder);
+                      }));
     folders.Show(FindSpec.Folder);
     folders.VisibleIf([this] { return m_foldersShown && m_mismatches.isEmpty(); });
     m_files.VisibleIf([this] { return m_foldersShown && m_mismatches.isEmpty(); });
