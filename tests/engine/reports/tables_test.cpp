@@ -430,6 +430,10 @@ TEST(ComparisonTable, SaysThatAScanOfAnotherAnodeIsComparedAsItStands)
     ASSERT_TRUE(SavePKC(Scratch("mo.pkc")));
     EXPECT_TRUE(ReadLines(Scratch("mo.pkc")).contains(warning));
     EXPECT_EQ(ComparisonPages().Remarks.back().Text, warning);
+    ASSERT_TRUE(SavePKC(Scratch("mo.xml")));
+    const XmlNode root = OpenXmlDocument(Scratch("mo.xml")).value();
+    const auto notes = root.Descendants("Note");
+    EXPECT_TRUE(std::ranges::any_of(notes, [&](const XmlNode* note) { return note->Text == warning; }));
 }
 
 TEST(PeakActions, RescaleAndMoveIndices)
