@@ -3,7 +3,6 @@
 #include "engine/core/captions.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/model/scans.h"
-#include "engine/processing/operations/combining.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakcolumns.h"
 #include "engine/reports/peakfigures.h"
@@ -84,21 +83,16 @@ Table ComparisonTable(TableUse use)
     return table.Result();
 }
 
-QStringList ComparedScansNotes()
+QStringList ComparisonNotes()
 {
-    QStringList notes;
-    for (int scan = 2; scan <= LastComparedScan(); ++scan) {
-        if (const auto warning = AnotherAnodeWarning(CurrentScan.Anode, PatternRecs(scan)))
-            notes << *warning;
-    }
-    return notes;
+    return ComparedScansNotes(LastComparedScan());
 }
 
 bool SavePKC(const QString& path)
 {
     return IsXmlFile(path) ? XmlSavePeaks(path, PeakContent::Comparison)
                            : SaveListReport(path, ComparisonTable(),
-                                            {.PeakSearchLine = true, .Note = ComparedScansNotes().join(u'\n')});
+                                            {.PeakSearchLine = true, .Note = ComparisonNotes().join(u'\n')});
 }
 
 TableReport ComparisonPages()
@@ -112,7 +106,7 @@ TableReport ComparisonPages()
     for (int scan = 2; scan <= LastComparedScan(); ++scan)
         report.Remarks.push_back(
             {PatternCaption(scan) + SpInAngles(FormatNum(PatternRecs(scan).ScanShift, 2)), ScanTextColor(scan)});
-    for (const QString& note : ComparedScansNotes())
+    for (const QString& note : ComparisonNotes())
         report.Remarks.push_back({note});
     return report;
 }

@@ -10,9 +10,8 @@ namespace kelo {
 /// The Key of a row is the number of its peak.
 Table ComparisonTable(TableUse use = TableUse::List);
 
-/// What the report says of the scans it compares: those of another anode, or of another wavelength of the user's, whose
-/// peaks lie at other angles than the pattern's of the same planes, are compared as they stand. One line for each.
-QStringList ComparedScansNotes();
+/// What the report says of the scans it compares (see ComparedScansNotes).
+QStringList ComparisonNotes();
 
 /// As text, or into an XML document.
 bool SavePKC(const QString& path);

@@ -5,7 +5,10 @@
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
+#include "engine/model/scans.h"
+#include "engine/processing/operations/combining.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/reports/strings.h"
 #include "platform/text.h"
 
 namespace kelo {
@@ -44,6 +47,19 @@ std::optional<ComparePeak> FindComparePeak(int tag, float twoTheta)
             nearest = {number, delta};
     }
     return nearest;
+}
+
+QStringList ComparedScansNotes(int lastScan)
+{
+    QStringList notes;
+    for (int scan = 2; scan <= lastScan; ++scan) {
+        const Pattern& compared = PatternRecs(scan);
+        if (std::ranges::find(PeakList, scan - 1, &PeakRec::Tag) == PeakList.end())
+            notes << ResTextSub(Str::ScanPeaksNotListed, compared.FileName);
+        if (const auto warning = AnotherAnodeWarning(CurrentScan.Anode, compared))
+            notes << *warning;
+    }
+    return notes;
 }
 
 QString PeakSummaryText(const PeakRec& peak, float twoTheta, float scale)

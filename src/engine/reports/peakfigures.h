@@ -4,7 +4,7 @@
 
 #include "engine/model/peaks.h"
 
-#include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +31,11 @@ struct ComparePeak {
 
 /// The peak of an overlaid scan that lies nearest to an angle, within the error window.
 std::optional<ComparePeak> FindComparePeak(int tag, float twoTheta);
+
+/// What a comparison of the peaks of the scans up to `lastScan` says of them, one line for each that it concerns:
+/// a scan of which the list holds no peak, and one of another anode, or of another wavelength of the user's, whose
+/// peaks of the pattern's planes lie at other angles.
+QStringList ComparedScansNotes(int lastScan);
 
 /// " 0.012 (85.3%, 0.181)": an angle or its difference, the peak's share and, if wanted, its width.
 QString PeakSummaryText(const PeakRec& peak, float twoTheta, float scale);

@@ -405,6 +405,14 @@ TEST(ComparisonTable, AScanOfWhichTheListHoldsNoPeakIsNotComparedAsOneWithoutThe
     };
     EXPECT_EQ(cells(1), (QStringList{"-0.012 (100.0%, 0.250)", "?"}));
     EXPECT_EQ(cells(2), (QStringList{" ", "---"})) << "not measured there";
+    const QString note =
+        "No Peaks of [" + PatternRecs(3).FileName + "] Are Listed: Find Peaks in All Overlays to Compare Them!";
+    EXPECT_EQ(ComparisonNotes(), QStringList{note});
+    ASSERT_TRUE(SavePKC(Scratch("later.pkc")));
+    EXPECT_TRUE(ReadLines(Scratch("later.pkc")).contains(note));
+    ASSERT_TRUE(SavePKC(Scratch("later.xml")));
+    const auto notes = OpenXmlDocument(Scratch("later.xml")).value().Descendants("Note");
+    EXPECT_TRUE(std::ranges::any_of(notes, [&](const XmlNode* one) { return one->Text == note; }));
 
     // A new search of the pattern alone has erased the overlays' peaks.
     PeakList.RemoveIf([](const PeakRec& peak) { return peak.Tag != 0; });
@@ -417,7 +425,7 @@ TEST(ComparisonTable, SaysThatAScanOfAnotherAnodeIsComparedAsItStands)
     LoadSilicon();
     AddOverlaidScan(SiliconScan());
     PeakList = {{.TwoTheta = 29.988F, .Height = 300, .Tag = 1}, {.TwoTheta = 30, .Height = 100}};
-    EXPECT_TRUE(ComparedScansNotes().isEmpty());
+    EXPECT_TRUE(ComparisonNotes().isEmpty());
 
     // Its peaks of the planes of the pattern's lie at other angles: the offsets are of counts taken as they stand.
     constexpr int Molybdenum = 1;
@@ -426,7 +434,7 @@ TEST(ComparisonTable, SaysThatAScanOfAnotherAnodeIsComparedAsItStands)
     PatternRecs(2).Anode = Molybdenum;
     const QString warning =
         "Warning: [mo.raw] Was Scanned in Anode Mo, the Pattern in Cu - Its Angles Are Taken as They Stand!";
-    EXPECT_EQ(ComparedScansNotes(), QStringList{warning});
+    EXPECT_EQ(ComparisonNotes(), QStringList{warning});
     ASSERT_TRUE(SavePKC(Scratch("mo.pkc")));
     EXPECT_TRUE(ReadLines(Scratch("mo.pkc")).contains(warning));
     EXPECT_EQ(ComparisonPages().Remarks.back().Text, warning);

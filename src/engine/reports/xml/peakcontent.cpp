@@ -9,7 +9,6 @@
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
-#include "engine/processing/operations/combining.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/xml/strings.h"
@@ -65,10 +64,9 @@ void AddSearchParameters(XmlNode& list, PeakContent content)
     // for them to be that pattern's once read again.
     if (const QString kept = KeptPeaksNote(); !kept.isEmpty())
         list.Add("Note", kept).SetAttr("file", PeakListKeptFrom);
-    // The peaks of a scan of another anode are compared at the angles where they lie, which are of other planes.
-    for (int scan = 2; content == PeakContent::Comparison && scan <= ScanCount(); ++scan) {
-        if (const auto warning = AnotherAnodeWarning(CurrentScan.Anode, PatternRecs(scan)))
-            list.Add("Note", *warning);
+    if (content == PeakContent::Comparison) {
+        for (const QString& note : ComparedScansNotes(ScanCount()))
+            list.Add("Note", note);
     }
 }
 

@@ -52,7 +52,7 @@ public:
                 Check("fwhmok", Str::Fwhm, PeakHeader.CompareFWHM).Notifies(Changed::Appearance),
                 Check("ColorOK", Str::ColorOverlays, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
             },
-            ComparedScansNotes);
+            ComparisonNotes);
     }
 };
 
