@@ -323,30 +323,36 @@ std::vector<FitModel::Column> FitModel::Jacobian(const Variables& variables) con
 
 std::vector<std::vector<std::size_t>> FitModel::Sharing(const std::vector<Column>& columns) const
 {
-    // The columns of the profiles by their first point: one shares points with those that begin before it ends, no
-    // further back than the longest reaches, and end after it begins. The background's span every point.
+    // The columns of the profiles by their first point: one shares points with those that begin before it ends and end
+    // after it begins. Taken in that order, those that began before it and still reach it are the ones left open of
+    // those before, so that a profile that reaches far does not make each column look back as far. The background's
+    // span every point.
     std::vector<std::size_t> narrow;
     std::vector<std::size_t> wide;
-    std::size_t longest = 0;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (columns[k].Variable >= m_firstBackTerm) {
-            wide.push_back(k);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        (columns[k].Variable >= m_firstBackTerm ? wide : narrow).push_back(k);
+    std::ranges::stable_sort(narrow, {}, [&](std::size_t k) { return columns[k].Begin; });
+    const auto endOf = [&](std::size_t k) { return columns[k].Begin + columns[k].Slopes.size(); };
+    std::vector<std::vector<std::size_t>> sharing(columns.size());
+    std::vector<std::size_t> open; // begun before the current column's first point
+    std::size_t begun = 0;         // of `narrow`, those that begin before it
+    for (std::size_t at = 0; at < narrow.size(); ++at) {
+        const std::size_t k = narrow[at];
+        const Column& a = columns[k];
+        // The columns of one profile cover the same points, and come one after another.
+        if (const std::size_t before = at > 0 ? narrow[at - 1] : k;
+            before != k && columns[before].Begin == a.Begin && endOf(before) == endOf(k)) {
+            sharing[k] = sharing[before];
             continue;
         }
-        narrow.push_back(k);
-        longest = std::max(longest, columns[k].Slopes.size());
-    }
-    std::ranges::stable_sort(narrow, {}, [&](std::size_t k) { return columns[k].Begin; });
-    std::vector<std::vector<std::size_t>> sharing(columns.size());
-    for (const std::size_t k : narrow) {
-        const Column& a = columns[k];
-        const std::size_t end = a.Begin + a.Slopes.size();
+        for (; columns[narrow[begun]].Begin < a.Begin; ++begun)
+            open.push_back(narrow[begun]);
+        std::erase_if(open, [&](std::size_t b) { return endOf(b) <= a.Begin; });
         std::vector<std::size_t>& with = sharing[k];
-        auto b = std::ranges::lower_bound(narrow, a.Begin - std::min(a.Begin, longest), {},
-                                          [&](std::size_t m) { return columns[m].Begin; });
-        for (; b != narrow.end() && columns[*b].Begin < end; ++b)
-            if (columns[*b].Begin + columns[*b].Slopes.size() > a.Begin)
-                with.push_back(*b);
+        with.assign(open.begin(), open.end());
+        for (std::size_t b = begun; b < narrow.size() && columns[narrow[b]].Begin < endOf(k); ++b)
+            if (endOf(narrow[b]) > a.Begin)
+                with.push_back(narrow[b]);
         with.insert(with.end(), wide.begin(), wide.end());
         std::ranges::sort(with);
     }
