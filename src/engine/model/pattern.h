@@ -97,7 +97,7 @@ struct PatternRec {
 
     bool StressUse = true; // takes part in the residual-stress fit
     ScanFitSlots ScanFits;
-    // The corrections that its counts have taken since they were read, held while the program runs, not in files.
+    // The corrections that its counts have taken since they were read, kept in work files but not in pattern files.
     bool LPCorrected = false;                    // divided by the Lorentz-polarisation factor
     std::optional<SlitConversion> SlitConverted; // none while they are in the slit mode that they were measured in
     bool DeadTimeCorrected = false;              // corrected in place, as an overlaid scan

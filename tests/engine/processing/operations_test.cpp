@@ -20,10 +20,13 @@
 #include "engine/processing/operations/trimming.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/workfile/workformat.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/signal/kalpha2.h"
+#include "support/engine/freshstart.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/workbytes.h"
 
 #include <QScopedValueRollback>
 #include <gmock/gmock.h>
@@ -149,21 +152,58 @@ TEST(Intensities, SlitAndLpConversionsKeepTheTopAndAreReversible)
     EXPECT_EQ(User().LastMessage(), "Data out of range for slit conversion!");
 }
 
+/// The conversions and corrections of intensity, each with its reverse.
+const struct {
+    const char* Name;
+    std::function<void()> Forth, Back;
+} ReversibleOperations[] = {
+    {"slit", [] { SlitConvert(SlitConversion::VariableToFixed); },
+     [] { SlitConvert(SlitConversion::FixedToVariable); }},
+    {"slit from fixed", [] { SlitConvert(SlitConversion::FixedToVariable); },
+     [] { SlitConvert(SlitConversion::VariableToFixed); }},
+    {"LP", [] { LPCorrection(); }, [] { LPCorrection(); }},
+};
+
+// A correction or conversion kept in a work file is taken back by its reverse once the work is read again in a later
+// run, as in the run that made it, where it was made once more; a file written before holds counts as they stand.
+TEST(Intensities, WorkReadAgainTakesItsCorrectionsBackAsTheRunThatMadeThem)
+{
+    for (const auto& [name, forth, back] : ReversibleOperations) {
+        SCOPED_TRACE(name);
+        FreshStart();
+        LoadSilicon();
+        AddOverlaidScan(SiliconScan());
+        const CountArray measured = WorkCounts;
+        forth();
+        const CountArray converted = WorkCounts;
+        ASSERT_NE(converted, measured);
+        const QByteArray work = EncodeWork();
+        back();
+        const CountArray reversed = WorkCounts;
+        const CountArray overlayReversed = PatternRecs(2).Counts;
+
+        FreshStart();
+        DecodedWork(work).Commit();
+        EXPECT_TRUE(EncodeWork() == work);
+        back();
+        EXPECT_EQ(WorkCounts, reversed);
+        EXPECT_EQ(PatternRecs(2).Counts, overlayReversed);
+        for (const int scan : {1, 2}) // as measured again, which the next conversion or correction starts from
+            EXPECT_TRUE(!PatternRecs(scan).SlitConverted && !PatternRecs(scan).LPCorrected) << scan;
+
+        FreshStart();
+        DecodedWork(WithoutChunkEnd(WithoutChunk(work, "CORR"), "SCAN", 2 + 2 * (2 + 2))).Commit();
+        EXPECT_EQ(WorkCounts, converted);
+        forth(); // as in the run that read such a file: made once more
+        EXPECT_NE(WorkCounts, converted);
+    }
+}
+
 TEST(Intensities, AReverseTakesBackOnlyWhatAScanTook)
 {
     // A scan overlaid after a conversion or correction came as measured: the reverse leaves it so, and the next one
     // converts or corrects it with the pattern.
-    const struct {
-        const char* Name;
-        std::function<void()> Forth, Back;
-    } operations[] = {
-        {"slit", [] { SlitConvert(SlitConversion::VariableToFixed); },
-         [] { SlitConvert(SlitConversion::FixedToVariable); }},
-        {"slit from fixed", [] { SlitConvert(SlitConversion::FixedToVariable); },
-         [] { SlitConvert(SlitConversion::VariableToFixed); }},
-        {"LP", [] { LPCorrection(); }, [] { LPCorrection(); }},
-    };
-    for (const auto& [name, forth, back] : operations) {
+    for (const auto& [name, forth, back] : ReversibleOperations) {
         SCOPED_TRACE(name);
         DropOverlaidScans();
         LoadSilicon();

@@ -25,4 +25,17 @@ inline QByteArray WithoutChunk(QByteArray work, QByteArrayView tag)
     return work + QCryptographicHash::hash(work, QCryptographicHash::Sha256);
 }
 
+/// Without the last `count` bytes of the chunk `tag`, as a file written before they were appended holds it.
+inline QByteArray WithoutChunkEnd(QByteArray bytes, const char* tag, qint32 count)
+{
+    bytes.chop(32);
+    const qsizetype at = bytes.indexOf(tag) + 4;
+    qint32 length = 0;
+    std::memcpy(&length, bytes.constData() + at, 4);
+    bytes.remove(at + 4 + length - count, count);
+    length -= count;
+    bytes.replace(at, 4, QByteArray(reinterpret_cast<const char*>(&length), 4));
+    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
 } // namespace kelo

@@ -12,7 +12,9 @@
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/formats/checks.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/services/workfile/workchunk.h"
 #include "numlib/crystal/lorentz.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/vectorregisters.h"
@@ -28,6 +30,25 @@ namespace kelo {
 namespace {
 
 const WorkData resetSlit{LastSlitConversion};
+
+// Which way the corrections of intensity last went, so that the next one of work read again takes them off as it would
+// have in the run that saved it. A file written before says neither.
+const WorkChunk directions{"CORR",
+                           [](WorkCodec& c) {
+                               bool& lp = c.Use(LPState);
+                               std::optional<SlitConversion>& slit = c.Use(LastSlitConversion);
+                               int code = slit ? int(*slit) + 1 : 0;
+                               if (c.Reading()) {
+                                   lp = false;
+                                   code = 0;
+                               }
+                               if (!c.Reading() || !c.AtEnd())
+                                   c.Bits16(lp).I16(code);
+                               Require(c, UpTo(code, int(SlitConversion::FixedToVariable) + 1));
+                               if (c.Reading())
+                                   slit = code > 0 ? std::optional(SlitConversion(code - 1)) : std::nullopt;
+                           },
+                           WorkChunk::Since::Later};
 
 /// Multiplies the counts of scan `number` by `factorAt` their angle, and all of them by the factor that keeps their
 /// largest. Its peaks, the background of the current pattern and the profiles fitted to the scan go with its counts.

@@ -139,6 +139,22 @@ void XferFitDoubt(Codec& c, Pattern& scan, bool held)
         doubt.clear();
 }
 
+/// The Lorentz-polarisation correction and the conversion of the slit that a scan's counts have taken, or, where the
+/// file does not hold them, none.
+void XferCorrections(Codec& c, Pattern& scan, bool held)
+{
+    if (!held) {
+        scan.LPCorrected = false;
+        scan.SlitConverted.reset();
+        return;
+    }
+    int slit = scan.SlitConverted ? int(*scan.SlitConverted) + 1 : 0;
+    c.Bits16(scan.LPCorrected).I16(slit);
+    Require(c, UpTo(slit, int(SlitConversion::FixedToVariable) + 1));
+    if (c.Reading())
+        scan.SlitConverted = slit > 0 ? std::optional(SlitConversion(slit - 1)) : std::nullopt;
+}
+
 const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                           Pattern& current = c.Use(CurrentScan);
                           List<Pattern>& overlaid = c.Use(OverlaidScans);
@@ -204,6 +220,16 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                               else
                                   scan.DeadTimeCorrected = false;
                           }
+                          // The corrections that the counts of each scan, the pattern's first, have taken, which an
+                          // undo of them takes off again; a file written before says nothing of them.
+                          const bool taken = !c.Reading() || !c.AtEnd();
+                          if (taken)
+                              c.Bits16(current.DeadTimeCorrected);
+                          else
+                              current.DeadTimeCorrected = false;
+                          XferCorrections(c, current, taken);
+                          for (Pattern& scan : overlaid)
+                              XferCorrections(c, scan, taken);
                       }};
 
 const WorkChunk background{

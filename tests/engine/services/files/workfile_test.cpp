@@ -22,6 +22,7 @@
 #include "support/engine/freshstart.h"
 #include "support/engine/samplescan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/workbytes.h"
 #include "support/fulldisk.h"
 
 #include <QCryptographicHash>
@@ -91,19 +92,6 @@ QByteArray Resealed(QByteArray bytes, qsizetype at, const QByteArray& replacemen
 {
     bytes.chop(32);
     bytes.replace(at, replacement.size(), replacement);
-    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-/// Without the last `count` bytes of the chunk `tag`, as a file written before they were appended holds it.
-QByteArray WithoutChunkEnd(QByteArray bytes, const char* tag, qint32 count)
-{
-    bytes.chop(32);
-    const qsizetype at = bytes.indexOf(tag) + 4;
-    qint32 length = 0;
-    std::memcpy(&length, bytes.constData() + at, 4);
-    bytes.remove(at + 4 + length - count, count);
-    length -= count;
-    bytes.replace(at, 4, QByteArray(reinterpret_cast<const char*>(&length), 4));
     return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
@@ -195,8 +183,9 @@ TEST(WorkFile, KeepsTheBackgroundRemovedFromThePatternAndReadsTheFilesWrittenWit
     const QByteArray withCurve = EncodeWork();
     // The scans end with the curve, an i16 that says that it is not known what the undo copy is net of, an i16 of
     // what the copy is to the pattern, no doubt of the fits of the pattern and of its two overlaid scans, three empty
-    // texts, and an i16 for each overlaid scan that says that it was not corrected for dead time.
-    constexpr qint32 CopyUnknown = 4 + 3 * 4 + 2 * 2;
+    // texts, an i16 for each overlaid scan that says that it was not corrected for dead time, one that says so of the
+    // pattern, and two i16 for each of the three scans that say that they took no other correction.
+    constexpr qint32 CopyUnknown = 4 + 3 * 4 + 2 * 2 + 2 + 3 * 2 * 2;
     const QByteArray old = WithoutChunkEnd(withoutCurve, "SCAN", 4 + CopyUnknown); // not even an empty curve
     EXPECT_TRUE(WithoutChunkEnd(withCurve, "SCAN", 4 + 4 * curve.Count() + CopyUnknown) == old);
 
