@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ranges>
@@ -180,12 +181,13 @@ bool WriteEvery(QFile& file, QByteArrayView bytes)
 }
 
 /// Writes the bytes to the open file, all of them on the disk, or removes it and throws with the system's reason and
-/// `path`, the file that the user knows.
-void WriteAll(QFile& file, QByteArrayView bytes, const QString& path)
+/// `path`, the file that the user knows. The file is closed, or kept open with `keepOpen`.
+void WriteAll(QFile& file, QByteArrayView bytes, const QString& path, bool keepOpen = false)
 {
     Step();
     if (WriteEvery(file, bytes) && file.flush() && ::fsync(file.handle()) == 0) {
-        file.close();
+        if (!keepOpen)
+            file.close();
         return;
     }
     const QString reason = file.errorString();
@@ -203,9 +205,11 @@ std::unique_ptr<FileLock> SaveBeside(const QString& path, QByteArrayView bytes, 
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         ThrowWriteError(staged, shown);
     auto lock = std::make_unique<FileLock>(staged.fileName());
-    WriteAll(staged, bytes, shown);
+    WriteAll(staged, bytes, shown, true);
     Step();
     if (QString reason; !Replace(staged.fileName(), path, &reason)) {
+        // Emptied first: where another program moved the folder meanwhile, the file is not at its name.
+        staged.resize(0);
         staged.remove();
         ThrowWriteError(reason, shown);
     }
@@ -286,11 +290,12 @@ bool WriteAt(const QString& path, qint64 at, const QByteArray& bytes, QString* r
     return written;
 }
 
-/// Writes patches [begin, end) of one file; false when the file cannot take them, after which any of them may have
-/// been written.
-bool WritePatches(const std::vector<FileSwap::Patched>& patches, std::size_t begin, std::size_t end, QString* reason)
+/// Writes patches [begin, end) of one file through `file`, which it opens; false when the file cannot take them, after
+/// which any of them may have been written.
+bool WritePatches(const std::vector<FileSwap::Patched>& patches, std::size_t begin, std::size_t end, QFile& file,
+                  QString* reason)
 {
-    QFile file(patches[begin].Target);
+    file.setFileName(patches[begin].Target);
     Step();
     bool written = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly);
     for (std::size_t i = begin; written && i < end; ++i) {
@@ -303,10 +308,24 @@ bool WritePatches(const std::vector<FileSwap::Patched>& patches, std::size_t beg
     return written;
 }
 
-/// The patched files as they were: their old bytes back, and what was appended cut off again.
-void UndoPatches(const std::vector<FileSwap::Patched>& patches)
+/// The patched files as they were: their old bytes back, and what was appended cut off again. A file that the swap
+/// still holds open is undone through that: where another program moved its folder meanwhile, the patches went to the
+/// file in the folder's new place, and that file, not one of its old name, takes its old bytes back.
+void UndoPatches(const std::vector<FileSwap::Patched>& patches, const std::map<QString, std::unique_ptr<QFile>>& open)
 {
     for (const FileSwap::Patched& patch : patches | std::views::reverse) {
+        if (const auto found = open.find(patch.Target); found != open.end() && found->second->isOpen()) {
+            QFile& file = *found->second;
+            Step();
+            if (!patch.Old.isEmpty() && file.seek(patch.At))
+                WriteEvery(file, patch.Old);
+            if (file.size() > patch.OldSize) {
+                Step();
+                file.resize(patch.OldSize);
+            }
+            ::fsync(file.handle());
+            continue;
+        }
         if (!Exists(patch.Target))
             continue;
         if (!patch.Old.isEmpty())
@@ -490,6 +509,11 @@ FileSwap::~FileSwap()
     // What was staged goes before the journal that names it.
     for (const Entry& entry : m_entries)
         Discard(entry.Staged);
+    // Emptied first, as the undo of a commit empties it: where the folder was moved meanwhile, it is not at its name.
+    if (m_journalFile && m_journalFile->isOpen()) {
+        Step();
+        m_journalFile->resize(0);
+    }
     m_journalFile.reset();
     if (!m_journal.isEmpty()) {
         Step();
@@ -650,9 +674,14 @@ void FileSwap::Commit()
     std::ranges::stable_sort(m_patches, {}, &Patched::Target);
     if (m_journal.isEmpty())
         m_journal = FolderPart(first) + JournalPrefix + SealedTag();
-    // The journal of the staged files becomes the one of the swap in one step.
-    m_journalFile.reset();
+    // The journal of the staged files becomes the one of the swap in one step. Both stay open until the swap is done,
+    // as do the patched files, for its undo: where another program moved the folder meanwhile, the journal went with
+    // it and names files of the folder's old place, which would keep it there for good; the undo empties it.
     m_journalLock = WriteJournal(m_journal, Forward, m_entries, m_patches, m_folders, first);
+    const std::unique_ptr<QFile> staging = std::move(m_journalFile);
+    QFile forward(m_journal);
+    forward.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    std::map<QString, std::unique_ptr<QFile>> patched;
     try {
         // What the caller wrote into a staged file may still wait in the system's buffers: a crash after the rename
         // would leave an empty or partial file in the old one's place.
@@ -672,7 +701,8 @@ void FileSwap::Commit()
             std::size_t end = i + 1;
             while (end < m_patches.size() && m_patches[end].Target == m_patches[i].Target)
                 ++end;
-            if (QString reason; !WritePatches(m_patches, i, end, &reason))
+            QFile& file = *(patched[m_patches[i].Target] = std::make_unique<QFile>());
+            if (QString reason; !WritePatches(m_patches, i, end, file, &reason))
                 throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(m_patches[i].Target));
             i = end;
         }
@@ -698,7 +728,13 @@ void FileSwap::Commit()
         }
         RollBack();
         // A file that failed may have taken some of its patches; undoing one that was never written changes nothing.
-        UndoPatches(m_patches);
+        UndoPatches(m_patches, patched);
+        // Empty, a journal left where the folder went is taken for one that a kill cut, and goes.
+        for (QFile* journal : {staging.get(), &forward})
+            if (journal && journal->isOpen()) {
+                Step();
+                journal->resize(0);
+            }
         m_patches.clear();
         m_folders.clear();
         for (const Entry& entry : std::exchange(m_entries, {}))

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -59,7 +61,9 @@ bool MoveTheFolders(const std::vector<FileSwap::MovedFolder>& folders);
 void MoveTheFoldersBack(const std::vector<FileSwap::MovedFolder>& folders);
 void Discard(const QString& path);
 bool RedoPatches(const std::vector<FileSwap::Patched>& patches);
-void UndoPatches(const std::vector<FileSwap::Patched>& patches);
+/// With `open`, the files that a swap holds open, by their names, are undone through those.
+void UndoPatches(const std::vector<FileSwap::Patched>& patches,
+                 const std::map<QString, std::unique_ptr<QFile>>& open = {});
 bool PlaceTheRest(const std::vector<FileSwap::Entry>& entries);
 void FinishBackward(const std::vector<FileSwap::Entry>& entries);
 

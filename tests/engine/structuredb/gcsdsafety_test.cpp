@@ -1682,6 +1682,15 @@ TEST_F(GcsdSafety, ADatabaseFolderReplacedWhileAnAddIsSavedGetsNoPartMadeInTheNe
         EXPECT_TRUE(QDir(folder).entryList({"moved.*"}, QDir::Files | QDir::Hidden).isEmpty());
         const QString moved = folder + "-away/moved.csd";
         EXPECT_EQ(GcsdDamageText(moved, ReadGcsdDirectory(moved)), std::nullopt);
+        // The add is undone in the folder that it went to, where it could not be completed: no record without its
+        // structure file.
+        EXPECT_EQ(ReadGcsdDirectory(moved).size(), 2U);
+        EveryRecordHasItsFile(moved);
+        AgeLeftovers(moved);
+        EXPECT_EQ(ListGcsd(moved).size(), 2U);
+        EXPECT_THAT(Leftovers(moved), testing::IsEmpty());
+        EXPECT_EQ(AddCSDPhase(moved, Salt(6.0F), {"third", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+        EveryRecordHasItsFile(moved);
     }
 }
 
