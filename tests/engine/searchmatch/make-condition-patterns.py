@@ -10,18 +10,23 @@ environment (a comma-separated list of the conditions' names) takes only those; 
 with `+` (`broad+zero`), and besides the conditions above it may name a zero error of 0.05-0.15 degree (`zero`), a
 coarse step of 0.04-0.06 degree (`coarse`), a large zero error of 0.15-0.3 degree (`bigzero`), a range that starts at
 20-30 degrees (`late`) or ends at 60 degrees (`short`), a cell 0.3-2 % off the card's (`cell`), a strong texture that makes each line a tenth, once or five times its
-card's (`oriented`) and another card's three to eight strongest lines at 5-30 % of the tallest (`foreign`, listed as
-the pattern's second phase). Seeded:
-    python3 make-condition-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [CASES.tsv ...]
+card's (`oriented`), another card's three to eight strongest lines at 5-30 % of the tallest (`foreign`, listed as
+the pattern's second phase) and a K-beta remnant of 1-5 % (`beta`). `--several` gives every pattern two or three
+conditions at once, by turns, drawn at random from the list (all of the names above where `TRAITS` is not set), one
+radiation, one range, one zero error and one texture at most, of a card with three lines of 1 % or more in its
+range. Seeded:
+    python3 make-condition-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [--several] [CASES.tsv ...]
 """
 import csv, math, os, random, re, sys
 from pathlib import Path
 sys.path.insert(0, str(Path(__file__).parent))
 import labpattern as L
 
-D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
+SEVERAL = "--several" in sys.argv
+args = [a for a in sys.argv if a != "--several"]
+D = Path(args[1]); OUT = Path(args[2]); SEED = int(args[3]); N = int(args[4])
 exclude = set()
-for x in sys.argv[5:]:
+for x in args[5:]:
     exclude |= {p.strip().lower() for r in csv.DictReader(open(x), delimiter="\t") for p in r["phases"].split(";")}
 rng = random.Random(SEED)
 refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
@@ -41,12 +46,24 @@ TUBES = {"Co": (1.78897, 1.79285, 1.62079), "Mo": (0.70930, 0.71359, 0.63229),
          "Cr": (2.28970, 2.29361, 2.08487), "Fe": (1.93604, 1.93998, 1.75661)}
 traits = ["Co", "Mo", "Cr", "Fe", "cut5-40", "cut30-90", "displaced", "hump", "background", "faint", "broad",
           "texture"]
+if SEVERAL:
+    traits += ["zero", "coarse", "bigzero", "late", "short", "cell", "oriented", "foreign", "beta"]
 if os.environ.get("TRAITS"):
     traits = os.environ["TRAITS"].split(",")
+# conditions of which a pattern can have one only
+EXCLUSIVE = [set(TUBES), {"Mo", "cut5-40", "cut30-90", "late", "short"}, {"zero", "bigzero"}, {"texture", "oriented"}]
+def several(k):
+    chosen = set()
+    for _ in range(k):
+        free = [t for t in traits if t not in chosen and not any(t in g and chosen & g for g in EXCLUSIVE)]
+        if free:
+            chosen.add(rng.choice(free))
+    return "+".join(sorted(chosen))
 (OUT / "p").mkdir(parents=True, exist_ok=True)
 rows = []
 for i in range(N):
-    trait = traits[i % len(traits)]; r = pool.pop(); has = set(trait.split("+"))
+    trait = several(2 + i % 2) if SEVERAL else traits[i % len(traits)]
+    r = pool.pop(); has = set(trait.split("+"))
     L.K1, L.K2, L.KB = next((TUBES[t] for t in has if t in TUBES), COPPER)
     step = rng.choice([0.01, 0.02, 0.02, 0.03]); top = rng.choice([1000, 3000, 10000, 20000])
     if "coarse" in has:
@@ -57,6 +74,9 @@ for i in range(N):
     if "late" in has:
         start = float(rng.randint(20, 30))
     end = 50.0 if "Mo" in has else 40.0 if "cut5-40" in has else 60.0 if "short" in has else 90.0
+    while SEVERAL and sum(start < 2 * math.degrees(math.asin(min(1.0, L.K1 / (2 * d)))) < end
+                          for d, v in lines(r) if v >= 10) < 3:  # three lines of 1 % or more in the range
+        r = pool.pop()
     zero = rng.uniform(-0.02, 0.02)
     if "zero" in has:
         zero = rng.choice([-1, 1]) * rng.uniform(0.05, 0.15)
@@ -75,7 +95,8 @@ for i in range(N):
         olines = sorted(lines(other), key=lambda x: -x[1])[:rng.randint(3, 8)]
         items += [(d, itop * share * v / olines[0][1]) for d, v in olines]
         phases += ";" + other["name"]; wt += ";0"; note = f" foreign={other['id']}:{share:.2f}"
-    peaks = L.peaks_of(items, zero, w0, 0.05, 0.0)
+    beta = rng.uniform(0.01, 0.05) if "beta" in has else 0.0
+    peaks = L.peaks_of(items, zero, w0, 0.05, beta)
     if "displaced" in has:
         shift = rng.choice([-1, 1]) * rng.uniform(0.2, 0.4)
         peaks = [(tt + shift * math.cos(math.radians(tt / 2)), a, w) for tt, a, w in peaks]
@@ -92,7 +113,8 @@ for i in range(N):
                  "source": f"{r['id']} trait={trait} lines={len(seen(r))} step={step} top={top} width={w0:.2f}"
                            + (f" zero={zero:+.3f}" if has & {"zero", "bigzero"} else "")
                            + (f" range={start:g}-{end:g}" if has & {"late", "short"} else "")
-                           + (f" ratio={ratio:.4f}" if "cell" in has else "") + note})
+                           + (f" ratio={ratio:.4f}" if "cell" in has else "")
+                           + (f" beta={beta:.3f}" if beta else "") + note})
 with open(OUT / "cases.tsv", "w", newline="") as f:
     w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
 print(len(rows), "patterns")
