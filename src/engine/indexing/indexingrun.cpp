@@ -167,6 +167,8 @@ struct Run {
     std::vector<std::size_t> Left;   // with ExtraMisses, the lines that the best cell before it left unindexed
     bool DevelopWithoutLeft = false; // the lattices solved without Left are kept as developed without them
     int LeftByBest = 0;              // with DevelopWithoutLeft, the lines that the best cell before it leaves
+    int FomOfBest = 0;               // and its fm
+    int FNOfBest = 0;                // and its F(N)
     /// Hits that only the cells offered past the fm gave: the run judges by the others whether to search again.
     std::vector<CellRec> PastTheFm;
 
@@ -299,8 +301,10 @@ struct Run {
 
     /// Stores a hit of a call. The search on the lines without those that the best cell leaves is for the cells that
     /// the searches on every line never built: of those that it gives, a cell enters only where it leaves fewer lines
-    /// than that best cell and is no multiple of a hit, and it takes the place of the same cell only where it beats it
-    /// by fm and by F(N) alike. Developed on fewer lines, a cell of chance kept already meets those lines the closer,
+    /// than that best cell, or as many and beats it by fm and by F(N) alike, and is no multiple of a hit, and it takes
+    /// the place of the same cell only where it beats it by fm and by F(N) alike. A cell that leaves as many lines of a
+    /// list with lines of something else as a multiple of it that met one of them, and puts the others closer, is by
+    /// both figures the better. Developed on fewer lines, a cell of chance kept already meets those lines the closer,
     /// and by the figure that orders the hits, which weighs F(N) four times, it took its own place with a worse fm on
     /// every line; a subcell of the list's cell that left more lines than the best cell came above the cell, and so did
     /// a multiple of it whose spare reflections met the lines of an impurity. Either way the list's own cell went down.
@@ -318,7 +322,9 @@ struct Run {
             const auto notBetter = [&](const CellRec& kept) {
                 return IsSameCell(State, hit, kept) && (hit.Fom >= kept.Fom || hit.FN < kept.FN);
             };
-            if (hit.Unindexed >= LeftByBest || std::ranges::any_of(State.Hits, multipleOf) ||
+            const bool passesTheBest =
+                hit.Unindexed < LeftByBest || (hit.Unindexed == LeftByBest && hit.Fom < FomOfBest && hit.FN > FNOfBest);
+            if (!passesTheBest || std::ranges::any_of(State.Hits, multipleOf) ||
                 std::ranges::any_of(State.Hits, notBetter))
                 return;
         }
@@ -695,6 +701,8 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
                 if (!run.Left.empty()) {
                     run.DevelopWithoutLeft = true;
                     run.LeftByBest = after.Hits[1].Unindexed;
+                    run.FomOfBest = after.Hits[1].Fom;
+                    run.FNOfBest = after.Hits[1].FN;
                     run.Planned += plannedOf(true);
                     searchSystems(true);
                     run.DevelopWithoutLeft = false;

@@ -3305,6 +3305,23 @@ TEST(IndexingPeakLists, ACellOfChanceRefinedOnTheLinesItMeetsClosestStaysBelowTh
     EXPECT_EQ(LatticeRankOf("P212121 (19)", {4.1, 13.17, 6.78, 90, 90, 90}), 1);
 }
 
+TEST(IndexingPeakLists, AHexagonalCellBuiltWithoutTheLinesThatTheBestLeavesEntersWhereItLeavesAsManyAndIsBetter)
+{
+    // A card's list of 30 lines of a hexagonal cell of 5.968 and 11.74 angstroms read 0.07 degree low, seven of them
+    // another card's or misread. The searches on every line give a cell of twice its c edge first (fm 41, F(N) 7, six
+    // lines left); only the search on the lines without those builds the cell, which leaves as many lines at fm 24 and
+    // F(N) 10, and was not let in for leaving no fewer.
+    UseListLines({{17.069F, 1}, {18.669F, 3},  {28.093F, 9},   {28.304F, 11}, {28.547F, 1},  {29.863F, 41},
+                  {30.347F, 5}, {33.590F, 38}, {35.453F, 4},   {39.795F, 22}, {41.134F, 49}, {41.245F, 25},
+                  {41.789F, 3}, {42.170F, 2},  {43.133F, 100}, {46.394F, 1},  {47.028F, 5},  {52.220F, 4},
+                  {52.573F, 1}, {53.076F, 34}, {53.221F, 17},  {53.367F, 8},  {56.115F, 6},  {56.467F, 1},
+                  {57.689F, 1}, {61.634F, 2},  {62.084F, 2},   {62.358F, 2},  {63.253F, 7},  {64.304F, 4}});
+    IndexListAlone(1);
+    const int rank = LatticeRankOf("P-62c (190)", {5.968, 5.968, 11.74, 90, 90, 120});
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+}
+
 TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
 {
     // The short axis a puts the first 13 lines into the zone 0kl; thirty lines hold enough of the others. Of twenty
