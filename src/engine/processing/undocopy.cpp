@@ -19,10 +19,15 @@
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/logfile.h"
+#include "engine/services/formats/checks.h"
+#include "engine/services/formats/fitfile.h"
+#include "engine/services/formats/peakfile.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/services/workfile/workchunk.h"
 #include "platform/convert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <span>
@@ -54,6 +59,49 @@ std::optional<FitState> fitsOfCopy;
 std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
 const WorkData resetPending{pendingKind, pendingDescription, undoScale,     undoHitShift,
                             peaksOfCopy, fitsOfCopy,         pendingFactor, LPState};
+
+/// What an undo of work read again gives the peaks, the fits and the hits with the counts of the undo copy, as in the
+/// run that made the copy; and what the derived pattern shown beside it is. A file written before holds none of it:
+/// an undo leaves them as they stand.
+const WorkChunk undoCompanions{"UNDO",
+                               [](WorkCodec& c) {
+                                   double& scale = c.Use(undoScale);
+                                   float& shift = c.Use(undoHitShift);
+                                   std::optional<std::vector<PeakRec>>& peaks = c.Use(peaksOfCopy);
+                                   std::optional<FitState>& fits = c.Use(fitsOfCopy);
+                                   DerivedKind& kind = c.Use(pendingKind);
+                                   QString& description = c.Use(pendingDescription);
+                                   if (c.Reading()) {
+                                       scale = 1;
+                                       shift = 0;
+                                       peaks.reset();
+                                       fits.reset();
+                                       kind = DerivedKind::Threshold;
+                                       description.clear();
+                                       if (c.AtEnd())
+                                           return;
+                                   }
+                                   bool heldPeaks = peaks.has_value();
+                                   bool heldFits = fits.has_value();
+                                   c.F64(scale).F32(shift).Bits16(heldPeaks, heldFits).I16(kind).Utf8(description);
+                                   Require(c, std::isfinite(scale) && scale > 0 && std::isfinite(shift) &&
+                                                  UpTo(int(kind), int(DerivedKind::Camera)));
+                                   if (heldPeaks) {
+                                       if (c.Reading())
+                                           peaks.emplace();
+                                       c.Counted<std::int32_t>(*peaks, [&](PeakRec& peak) { Xfer(c, peak); });
+                                   }
+                                   if (heldFits) {
+                                       if (c.Reading())
+                                           fits.emplace();
+                                       int count = CountOf(fits->Profiles);
+                                       XferFitSetup(c, fits->Setup, count);
+                                       XferFitHalts(c, fits->Setup.FitGroups);
+                                       c.Counted<std::int32_t>(fits->Profiles,
+                                                               [&](FitProfileRec& profile) { Xfer(c, profile); });
+                                   }
+                               },
+                               WorkChunk::Since::Later};
 
 FitState CurrentFits()
 {

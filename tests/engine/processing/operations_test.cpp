@@ -288,6 +288,42 @@ TEST(Intensities, ThePeaksTakeTheDeadTimeCorrectionWithTheCountsAndGiveItBackOnU
     EXPECT_EQ(PeakList, corrected);
 }
 
+// An undo of work read again in a later run gives the peaks back with the counts of the undo copy, as in the run that
+// made the copy, where they stayed those of the counts undone; a file written before leaves them as they stand.
+TEST(Intensities, AnUndoOfWorkReadAgainGivesThePeaksBackWithTheCounts)
+{
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"rescale", [] { ASSERT_TRUE(RescaleMaxCounts(20200)); }},
+        {"dead time", [] { ASSERT_TRUE(DeadTimeCorrect()); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        FreshStart();
+        LoadSilicon();
+        CurrentScan.DwellTime = 2;
+        Prefs.DeadTime = 20;
+        PeakFind();
+        const NumberedList<PeakRec> measured = PeakList;
+        operation();
+        const NumberedList<PeakRec> changed = PeakList;
+        ASSERT_NE(changed, measured);
+        const QByteArray work = EncodeWork();
+
+        FreshStart();
+        DecodedWork(work).Commit();
+        EXPECT_TRUE(EncodeWork() == work);
+        AcceptDerived(); // undone
+        EXPECT_EQ(PeakList, measured);
+        AcceptDerived(); // redone
+        EXPECT_EQ(PeakList, changed);
+
+        FreshStart();
+        DecodedWork(WithoutChunk(work, "UNDO")).Commit();
+        AcceptDerived();
+        EXPECT_EQ(PeakList, changed);
+    }
+}
+
 TEST(Intensities, TheBackgroundAndThePeaksFollowTheCounts)
 {
     // Between the lines of silicon the counts are its background of 100 counts, as each operation leaves them.
