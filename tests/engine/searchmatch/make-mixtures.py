@@ -3,7 +3,7 @@
 holds, with a table of them laid out as the patterns' cases.tsv, for the search/match bench. Each phase is as strong as
 its weight times its RIR; copper K-alpha-1 and -2, steps of 0.01-0.03 degree, 2,000 to 40,000 counts at the top with
 their noise on a falling background, line intensities 10 % off the card's, a zero error of up to 0.05 degree. Each
-mixture has one trait, by turns, or two of them at once in every fourth:
+mixture has one trait, by turns, or two of them at once in every fourth (with --several, two or three in every one):
     minor    a phase of 2-6 wt%
     close    a strong line of one phase 0.05-0.25 degree from a strong line of another
     broad    every phase broad, or one phase three to five times as broad as the others
@@ -31,7 +31,7 @@ of the other sign or a fifth to a half of the first; `one` the strongest phase a
 factor of a wavelength a little off or a warm specimen, `zero` so with a zero error of 0.08-0.25 degree, and `lean` so
 with 150 to 1,000 counts at the top. Seeded, so each set is the same on every run:
     python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART [--minor] [--textured-minor] [--textured-cell]
-        [--isotype] [--faint] [--strains diff|one|common|zero|lean]
+        [--isotype] [--faint] [--several] [--strains diff|one|common|zero|lean]
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
@@ -45,6 +45,7 @@ TEXTURED_MINOR = "--textured-minor" in sys.argv[7:]
 TEXTURED_CELL = "--textured-cell" in sys.argv[7:]
 ISOTYPE = "--isotype" in sys.argv[7:]
 FAINT = "--faint" in sys.argv[7:]
+SEVERAL = "--several" in sys.argv[7:]
 STRAINS = sys.argv[sys.argv.index("--strains") + 1] if "--strains" in sys.argv[7:] else ""
 rng = random.Random(SEED)
 K1, K2 = 1.54056, 1.54439
@@ -194,8 +195,8 @@ for k in range(N):
         n = rng.choice([2, 3, 3, 4, 4])
     else:
         traits = [TRAITS[k % len(TRAITS)]]
-        if k % 4 == 3:
-            traits.append(rng.choice([t for t in TRAITS if t != traits[0]]))
+        for _ in range(1 + k % 2 if SEVERAL else int(k % 4 == 3)):
+            traits.append(rng.choice([t for t in TRAITS if t not in traits]))
         n = rng.choice([2, 2, 2, 3, 3, 3, 4, 4, 5])
     near_minor = "hidden" in traits or "beside" in traits
     phases = []
