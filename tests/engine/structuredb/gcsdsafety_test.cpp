@@ -238,6 +238,62 @@ TEST_F(GcsdSafety, TwoCopiesAddingAtOnceLoseNoStructure)
     EXPECT_THAT(Leftovers(path), testing::IsEmpty());
 }
 
+TEST_F(GcsdSafety, ACopyThatCompactsWhileAnotherAddsLosesNoStructure)
+{
+    constexpr int Added = 150;
+    constexpr int Compactions = 15;
+    const QString path = Filled("busy.csd", 6);
+    for (const int record : {2, 4})
+        MarkGcsdDeleted(path, record, true);
+    // Each copy writes down what it did: the adder the names that it added, the other how many compactions ran.
+    const QString told = Scratch() + "/busy-told.txt";
+    const auto run = [&](int copy) {
+        const pid_t child = fork();
+        if (child != 0)
+            return child;
+        QStringList done;
+        int failed = 0;
+        for (int i = 0; i < (copy == 0 ? Added : Compactions); ++i)
+            try {
+                if (copy == 0) {
+                    const QString name = QString("added %1").arg(i);
+                    if (AddCSDPhase(path, Salt(7.0F + 0.002F * float(i)), {name, "Na Cl"}).Outcome ==
+                        GcsdAddOutcome::Added)
+                        done << name;
+                } else {
+                    CompactGcsd(path);
+                    done << "compacted";
+                    QThread::msleep(5);
+                }
+            } catch (const Error& error) {
+                std::fprintf(stderr, "%s\n", qPrintable(error.Description()));
+                ++failed;
+            }
+        SaveBytes(told + QString::number(copy), done.join('\n').toUtf8());
+        _exit(failed == 0 ? 0 : 1);
+    };
+    for (const pid_t child : {run(0), run(1)}) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const QStringList added = QString::fromUtf8(ReadBytes(told + "0")).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(added.size(), Added);
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(told + "1")).split('\n', Qt::SkipEmptyParts).size(), Compactions);
+    QStringList listed;
+    for (const CSDListEntry& entry : ListGcsd(path)) {
+        EXPECT_NO_THROW(ReadStoredStructure(path, entry.Entry));
+        EXPECT_FALSE(entry.Entry.Deleted);
+        listed << entry.PhaseId;
+    }
+    EXPECT_EQ(listed.size(), 4 + Added);
+    for (const QString& name : added)
+        EXPECT_EQ(listed.count(name), 1) << name.toStdString();
+    EveryRecordHasItsFile(path);
+    EXPECT_EQ(ListFiles(CSDStructFolder(path), "*.del").size(), 2);
+    EXPECT_THAT(Leftovers(path), testing::IsEmpty());
+}
+
 TEST_F(GcsdSafety, ACopyThatFindsTheDatabaseHeldWaitsThenIsToldWhoHoldsIt)
 {
     const QString path = Filled("held.csd", 1);
@@ -682,6 +738,11 @@ TEST_F(GcsdSafety, AFullDiskLeavesTheDatabaseAsItWasAndNamesTheCause)
          }},
         {"merge", headers, [&] { MergeGcsd(path, small, CsdFile("merged.csd")); }},
         {"creation", GcsdHeaderSize / 2, [&] { CreateGcsd(CsdFile("made.csd"), 1); }},
+        {"deletion mark", headers, [&] { MarkGcsdDeleted(path, 1, true); }},
+        {"categories", headers,
+         [&] {
+             SetGcsdCategories(path, {1, 3}, 5);
+         }},
     };
     for (const auto& [name, limit, work] : cases) {
         SCOPED_TRACE(name);
@@ -1999,6 +2060,12 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
          path},
         {"merge", [&] { MergeGcsd(path, other, merged); }, merged},
         {"creation", [&] { CreateGcsd(made, 1); }, made},
+        {"deletion mark", [&] { MarkGcsdDeleted(path, 1, true); }, path},
+        {"categories",
+         [&] {
+             SetGcsdCategories(path, {1, 3}, 5);
+         },
+         path},
     };
     for (const auto& [name, work, changed] : cases) {
         SCOPED_TRACE(name);
