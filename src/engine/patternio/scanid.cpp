@@ -48,7 +48,11 @@ QByteArray WithId(QByteArray bytes, IdField field, const QString& id)
 
 QString ReadScanID(const QString& path, PatternFormat format)
 {
-    const auto summary = ReadScanSummary(path, format);
+    return ScanIDOf(ReadScanSummary(path, format));
+}
+
+QString ScanIDOf(const std::optional<ScanSummary>& summary)
+{
     return summary ? summary->Header.Title : Str::UnreadableScanId;
 }
 

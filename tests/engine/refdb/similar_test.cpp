@@ -169,6 +169,36 @@ TEST(FindSimilarFiles, FindsACopyInASubfolderBuildsThumbnailsAndSkipsItself)
     EXPECT_FALSE(FindSimilarFiles(Scratch("tree/none.xy"), request, {}).ReferenceUsable);
 }
 
+/// The scan as a UDF file, which names its anode.
+QByteArray UdfText(const Pattern& scan, const char* anode)
+{
+    QByteArray text = QByteArray("SampleIdent,quartz,/\nAnode,") + anode + ",/\nDataAngleRange," +
+                      QByteArray::number(scan.StartAngle) + "," + QByteArray::number(scan.EndAngle) +
+                      ",/\nScanStepSize," + QByteArray::number(scan.StepSize) + ",/\nRawScan\n";
+    for (const int count : scan.Counts)
+        text += QByteArray::number(count) + ",";
+    text.chop(1);
+    return text + "/\n";
+}
+
+TEST(FindSimilarFiles, SaysHowManyHitsAreOfAnotherAnodeThanThePatternsFile)
+{
+    const Pattern scan = DoubletScan(15, 60, Quartz);
+    const QString loaded = WriteScratch("anodes/sample.udf", UdfText(scan, "Cu"));
+    WriteScratch("anodes/Sub/copper.udf", UdfText(scan, "Cu"));
+    WriteScratch("anodes/Sub/cobalt.udf", UdfText(scan, "Co"));
+    ASSERT_TRUE(WriteIconBmp(loaded, scan));
+
+    const FindRequest request{.Folder = Scratch("anodes/Sub"), .FileType = PatternFormat::All};
+    const FindResult result = FindSimilarFiles(loaded, request, {});
+    ASSERT_EQ(result.Hits.size(), 2U);
+    // Its peaks of the same planes would lie elsewhere: those it is listed for are at the angles of the pattern's.
+    for (const FindHit& hit : result.Hits)
+        EXPECT_EQ(hit.OtherAnode, hit.FileName == "cobalt.udf") << hit.FileName.toStdString();
+    EXPECT_EQ(FindDoubts(result),
+              QStringList{"1 Hit(s) Scanned in Another Anode, Compared at the Angles of Their Peaks"});
+}
+
 TEST(RunSimilarSearch, APatternThatAWorkSetBroughtBackFromAnotherFolderIsItsOwnReferenceAndNoHit)
 {
     const QString loaded = LoadQuartzBesideACopy("data");

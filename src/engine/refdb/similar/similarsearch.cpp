@@ -4,6 +4,7 @@
 #include "engine/core/keystate.h"
 #include "engine/core/status.h"
 #include "engine/model/openoptions.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/patternio/patternfile.h"
@@ -13,6 +14,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/view/treetexts.h"
+#include "engine/services/work/loadedscans.h"
 #include "numlib/parallel.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -140,6 +142,7 @@ public:
         m_reference = UsablePeaks(*trailer);
         m_referencePath = QFileInfo(reference).canonicalFilePath();
         m_referenceName = QFileInfo(reference).fileName();
+        m_referenceAnode = ReferenceAnode(reference);
         const QString folder = WithSeparator(m_request.Folder);
         if (m_request.Scope == FindScope::Volume)
             m_device = QStorageInfo(folder).device();
@@ -157,6 +160,16 @@ private:
         decltype(work()) result{};
         m_hooks.OnProgramThread([&] { result = work(); });
         return result;
+    }
+
+    /// That of the pattern's file; none where every file is read as of the anode in use.
+    int ReferenceAnode(const QString& reference) const
+    {
+        return OnProgramThread([&] {
+            const auto summary = ReadScanSummary(reference);
+            return !Prefs.ForceAnode && summary && IsAnode(summary->Header.Anode) ? summary->Header.Anode
+                                                                                  : UnknownAnode;
+        });
     }
 
     bool Say(const QString& status, bool always = false)
@@ -339,7 +352,10 @@ private:
         hit.Folder = candidate.Folder;
         hit.FileName = candidate.Name;
         hit.Stamp = FileDateTime(hit.Path());
-        hit.ScanId = OnProgramThread([&] { return ReadScanID(hit.Path(), hit.Code); });
+        const auto summary = OnProgramThread([&] { return ReadScanSummary(hit.Path(), hit.Code); });
+        hit.ScanId = ScanIDOf(summary);
+        hit.OtherAnode = IsAnode(m_referenceAnode) && summary && IsAnode(summary->Header.Anode) &&
+                         summary->Header.Anode != m_referenceAnode;
         if (hit.ScanId.startsWith(QChar(27)))
             hit.ScanId = " ";
         m_result.Hits.push_back(std::move(hit));
@@ -361,7 +377,8 @@ private:
     std::vector<PeakPair> m_reference;
     QString m_referencePath;
     QString m_referenceName;
-    QString m_folder; // being scanned
+    int m_referenceAnode = UnknownAnode; // of the pattern's file
+    QString m_folder;                    // being scanned
     QByteArray m_device;
     QElapsedTimer m_clock;
 };
@@ -522,6 +539,8 @@ QStringList FindDoubts(const FindResult& result)
         doubts << ResTextNum(Str::FilesUncompared, result.FilesUncompared);
     if (result.FoldersBrokenOff > 0)
         doubts << ResTextSub(Str::FoldersBrokenOff, NumText(result.FoldersBrokenOff), result.Fault);
+    if (const auto other = std::ranges::count_if(result.Hits, &FindHit::OtherAnode); other > 0)
+        doubts << ResTextNum(Str::HitsOfOtherAnode, int(other));
     return doubts;
 }
 

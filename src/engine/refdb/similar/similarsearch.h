@@ -23,6 +23,9 @@ struct FindHit {
     QString Folder; // ends in a separator
     QString FileName;
     QString ScanId;
+    /// Its file names another anode than the pattern's: its peaks of the same planes lie at other angles, where they
+    /// are compared all the same.
+    bool OtherAnode = false;
 
     QString Path() const { return Folder + FileName; }
 };
@@ -131,6 +134,7 @@ void KeepSimilarSearch(const FindRequest& request, FindResult result);
 
 /// What the counts of a search leave out: files that it could not compare, which are not found dissimilar, and
 /// folders that a fault kept it from searching whole; or that it searched nothing, without the pattern's own peaks.
+/// And hits of another anode, compared at the angles where their peaks lie.
 QStringList FindDoubts(const FindResult& result);
 
 /// The text of the window's status panel after a search, its doubts included.
