@@ -7,6 +7,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/strings.h"
 #include "platform/convert.h"
@@ -164,6 +165,19 @@ void ConfirmOverwriting(XmlNode& pattern, PatternKind kind, int number)
         throw XmlDeclined();
 }
 
+/// Counts freed of the K-alpha-2 that their anode emits, which a document has no place to say: read again, they are
+/// taken to hold it. The user is told once the document is saved.
+void SayIfKa2StrippedUnsaid(bool saved, bool stripped)
+{
+    if (saved && stripped)
+        HeldNote(Str::Ka2StrippedUnsaid);
+}
+
+bool CurrentCountsStripped()
+{
+    return !Ka2Present && ReadScansHoldKa2();
+}
+
 QString Joined(std::span<const int> counts)
 {
     QStringList numbers;
@@ -239,16 +253,19 @@ void XmlWriteData(XmlNode& trace, std::span<const int> counts, float start, floa
 
 bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> counts, std::span<const float> weights)
 {
-    return WriteIntoXml(path, "xmd", [&](XmlNode& root) {
+    const bool saved = WriteIntoXml(path, "xmd", [&](XmlNode& root) {
         XmlNode& pattern = PatternNode(root, CurrentScan, kind);
         ConfirmOverwriting(pattern, kind, 1);
         AddTrace(pattern, kind, 1, CurrentScan, counts, weights);
     });
+    SayIfKa2StrippedUnsaid(saved, counts.data() == WorkCounts.data() && CurrentCountsStripped());
+    return saved;
 }
 
 bool XmlSaveAllScans(const QString& path)
 {
-    return WriteIntoXml(path, "xmd", [](XmlNode& root) {
+    bool stripped = false;
+    const bool saved = WriteIntoXml(path, "xmd", [&](XmlNode& root) {
         // Scans with one title share their element, and are numbered within it. Processing changes the current
         // pattern alone: the other scans of its file are as they were measured.
         // Measured data that the user keeps leave that pattern as it was; the other scans are saved all the same.
@@ -270,6 +287,8 @@ bool XmlSaveAllScans(const QString& path)
             }
             XmlNode& added = AddTrace(pattern, kind, trace, scan, scan.Counts, scan.Weights);
             AddDisplaySettings(added, scan);
+            stripped =
+                stripped || (number == 1 ? CurrentCountsStripped() : !OverlaidScanHoldsKa2(scan) && ReadScansHoldKa2());
             if (trace > 1)
                 AddOwnInfo(added, pattern, scan);
         }
@@ -282,6 +301,8 @@ bool XmlSaveAllScans(const QString& path)
         while (current.RemoveAll("ScanTrace", {"n", NumText(surplus)}) > 0)
             ++surplus;
     });
+    SayIfKa2StrippedUnsaid(saved, stripped);
+    return saved;
 }
 
 } // namespace kelo

@@ -190,6 +190,31 @@ TEST(SavedPatterns, XmlDocumentsReadBackAsTheyWere)
     }
 }
 
+// A document has no place to say that the counts were freed of K-alpha-2: a pattern saved so is said to come back as
+// holding it, whether saved alone or with the overlaid scans; counts as measured, and those of the user's anode, which
+// emits no second line, are saved without a word.
+TEST(SavedPatterns, XmlDocumentsSayThatTheyCannotKeepAStripOfKAlpha2)
+{
+    const QString unsaid =
+        "XML Document Cannot Say That K-alpha2 Was Stripped - Read Again, the Pattern Is Taken to Hold It!";
+    CurrentScan = ThreePoints("Quartz");
+    WorkCounts = CurrentScan.Counts;
+    for (const auto& [anode, ka2, said] : {std::tuple{0, false, true}, {0, true, false}, {UserAnode, false, false}}) {
+        PlotState.AnodeIndex = anode;
+        Ka2Present = ka2;
+        for (const bool all : {false, true}) {
+            const QString what = QString("anode %1, K-alpha-2 %2, all %3").arg(anode).arg(ka2).arg(all);
+            User().Statuses.clear();
+            const QString path = Scratch(QString("stripped%1%2%3.xml").arg(anode).arg(ka2).arg(all));
+            ASSERT_TRUE(all ? XmlSaveAllScans(path) : XmlSavePattern(path, PatternKind::Measured, WorkCounts));
+            EXPECT_EQ(User().Statuses.contains(unsaid), said) << what.toStdString();
+            const PatternFile file = ReadPatternFile(path);
+            ASSERT_TRUE(bool(file));
+            EXPECT_TRUE(file.Scans[0].Scan.Counts == WorkCounts) << what.toStdString();
+        }
+    }
+}
+
 TEST(SavedPatterns, AsciiExportsReadBackThroughTheirDefinition)
 {
     SKIP_WITHOUT_SHARED_DATA();
