@@ -85,7 +85,11 @@ Table ComparisonTable(TableUse use)
 
 QStringList ComparisonNotes()
 {
-    return ComparedScansNotes(LastComparedScan());
+    // Peaks kept from another pattern are listed as this one's: the report says whose they are.
+    QStringList notes{KeptPeaksNote()};
+    notes << ComparedScansNotes(LastComparedScan());
+    notes.removeAll(QString());
+    return notes;
 }
 
 bool SavePKC(const QString& path)
@@ -102,11 +106,12 @@ TableReport ComparisonPages()
                        .Body = ComparisonTable(TableUse::Page),
                        .HeadBands = PeakHeadBands(),
                        .Note = NotePlace::PeakSearchReport,
+                       .Caution = KeptPeaksNote(),
                        .Overflow = TableOverflow::Figures};
     for (int scan = 2; scan <= LastComparedScan(); ++scan)
         report.Remarks.push_back(
             {PatternCaption(scan) + SpInAngles(FormatNum(PatternRecs(scan).ScanShift, 2)), ScanTextColor(scan)});
-    for (const QString& note : ComparisonNotes())
+    for (const QString& note : ComparedScansNotes(LastComparedScan()))
         report.Remarks.push_back({note});
     return report;
 }

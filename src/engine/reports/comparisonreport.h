@@ -10,7 +10,8 @@ namespace kelo {
 /// The Key of a row is the number of its peak.
 Table ComparisonTable(TableUse use = TableUse::List);
 
-/// What the report says of the scans it compares (see ComparedScansNotes).
+/// What the report says of its peaks, where they are kept from another pattern, and of the scans it compares (see
+/// ComparedScansNotes).
 QStringList ComparisonNotes();
 
 /// As text, or into an XML document.

@@ -39,6 +39,7 @@ void CopyPeakTable(const Table& table, const QStringList& notes)
     QStringList lines{KeptPeaksNote()};
     lines << notes << PeakSearchLine();
     lines.removeAll(QString());
+    lines.removeDuplicates();
     CopyListToClipboard(table, {.Note = lines.join(u'\n'), .FirstColumn = 1});
 }
 

@@ -42,6 +42,7 @@
 #include "support/engine/siliconoverlay.h"
 #include "support/engine/syntheticscan.h"
 
+#include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -418,6 +419,20 @@ TEST(ComparisonTable, AScanOfWhichTheListHoldsNoPeakIsNotComparedAsOneWithoutThe
     PeakList.RemoveIf([](const PeakRec& peak) { return peak.Tag != 0; });
     EXPECT_EQ(cells(1), (QStringList{"?", "?"}));
     EXPECT_EQ(cells(2), (QStringList{"?", "---"}));
+}
+
+TEST(ComparisonTable, SaysWhichPatternItsKeptPeaksWereFoundOn)
+{
+    LoadSilicon();
+    AddOverlaidScan(SiliconScan());
+    PeakList = {{.TwoTheta = 29.988F, .Height = 300, .Tag = 1}, {.TwoTheta = 30, .Height = 100}};
+    const QScopedValueRollback kept(PeakListKeptFrom, QString("/lab/other.dif"));
+    const QString note = KeptPeaksNote();
+    ASSERT_FALSE(note.isEmpty());
+    EXPECT_EQ(ComparisonNotes(), QStringList{note});
+    ASSERT_TRUE(SavePKC(Scratch("kept.pkc")));
+    EXPECT_TRUE(ReadLines(Scratch("kept.pkc")).contains(note));
+    EXPECT_EQ(ComparisonPages().Caution, note);
 }
 
 TEST(ComparisonTable, SaysThatAScanOfAnotherAnodeIsComparedAsItStands)
