@@ -422,12 +422,11 @@ QStringList KeptPhaseDoubts()
 /// What a calculation of weights could not weigh: the phases other than the standard that it left out, which under a
 /// standard keep the weights that they had and without one have none, the others weighed to 100 % without them; and a
 /// phase marked as standard that could not serve as one, weighed to 100 % with the others, or, where it could not be
-/// weighed either, keeping the weight known of it.
-QStringList WeighingDoubts()
+/// weighed either, keeping the weight known of it. `measured`: the phases' intensities as they stand.
+QStringList WeighingDoubts(const std::vector<std::optional<MeasuredIntensity>>& measured)
 {
     QStringList doubts;
     const int standard = FindInternalStandard();
-    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     QStringList without;
     QStringList kept; // without a standard that serves, one marked that cannot keeps the weight known of it
     for (int p = 1; p <= QuantPhaseCount(); ++p)
@@ -785,11 +784,11 @@ QStringList AssayDoubts()
 
 QStringList AssayDoubts(const QStringList& corrections)
 {
-    QStringList doubts = WeighingDoubts();
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
+    QStringList doubts = WeighingDoubts(measured);
     doubts << KeptPhaseDoubts() << corrections;
     if (FindInternalStandard() > 0)
         doubts << WeightsBeyondWhole();
-    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p < int(measured.size()); ++p)
         if (measured[std::size_t(p)] && measured[std::size_t(p)]->Miss > MostLineMiss)
             doubts << ResTextSub(Str::LinesMissCard, RefOverlay[p].Name.trimmed(),
