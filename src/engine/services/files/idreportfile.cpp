@@ -3,14 +3,17 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/idreport.h"
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/model/phasereport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/services/files/strings.h"
 #include "engine/services/formats/cardlayouts.h"
 #include "engine/services/formats/checks.h"
 #include "platform/codec.h"
+#include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
@@ -78,10 +81,17 @@ bool SaveReportFile(const QString& path)
     if (IsXmlFile(target))
         return Command::XmlSaveIDReport(target);
     // Its phases are those identified on the pattern, which a report read again gives back to it.
-    return WriteOutput(target, [&] {
+    const bool written = WriteOutput(target, [&] {
         SaveBytes(target, Encode(ReportFile{ReportClient, ReportAnalyst, ReportOptions, ReportNote.trimmed(),
                                             OwnEntries(RefOverlay)}));
     });
+    // The file holds the texts of client and analyst in one byte a character: others come back as marks.
+    QStringList parties;
+    for (const ReportPartyRec* party : {&ReportClient, &ReportAnalyst})
+        parties << party->Name << party->Voice << party->Fax << party->EMail << party->SampleID;
+    if (const QString unheld = CharactersNotHeld({parties.join(QString())}); written && !unheld.isEmpty())
+        ShowStatus(Status::Held, ResTextSub(Str::ReportSavedWithMarks, FilePart(target), unheld));
+    return written;
 }
 
 } // namespace kelo

@@ -299,6 +299,27 @@ TEST(IdReportFile, ComesBackButDoesNotDisplaceNewerPhases)
     EXPECT_EQ(RefOverlay[1].Tag, AmountTag::Trace);
 }
 
+// The texts of client and analyst are held in one byte a character: a save says which characters come back as marks,
+// and the note, which the file holds whole, comes back whole.
+TEST(IdReportFile, SaysWhichCharactersOfClientAndAnalystComeBackAsMarks)
+{
+    ShowSampleScan();
+    ReportClient = {.Name = "Dvořák Labs", .SampleID = "Ω-17"};
+    ReportAnalyst = {.Name = "Zoë Ångström"};
+    ReportNote = "α-quartz ≥ 90 %";
+    ASSERT_TRUE(SaveReportFile());
+    EXPECT_EQ(User().LastStatus(), "Report Saved to [Sample.rpt] with '?' for the Characters řΩ of Client and Analyst, "
+                                   "Which the File Cannot Hold");
+    ASSERT_TRUE(LoadReport());
+    EXPECT_EQ(ReportClient.Name, "Dvo?ák Labs");
+    EXPECT_EQ(ReportAnalyst.Name, "Zoë Ångström");
+    EXPECT_EQ(ReportNote, "α-quartz ≥ 90 %");
+
+    ReportClient = {.Name = "Zoë"};
+    ASSERT_TRUE(SaveReportFile());
+    EXPECT_TRUE(User().LastStatus().startsWith("Output File")) << User().LastStatus().toStdString();
+}
+
 TEST(NoteFile, HoldsTwoCountedTexts)
 {
     ASSERT_TRUE(WriteNotes(Scratch("a.not"), {"", "5 Å"}));
