@@ -2,10 +2,12 @@
 #include "engine/core/status.h"
 #include "engine/model/background.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/workspace/cardentry.h"
 #include "engine/workspace/plot/focus.h"
 #include "engine/workspace/plot/latticecursor.h"
@@ -103,6 +105,15 @@ TEST(StrongLines, OnlyThoseInViewBeforeAMalformedEntryAreMarked)
     ASSERT_EQ(StrongMarks.size(), 2u);
     EXPECT_FLOAT_EQ(StrongMarks[1].Counts, 500);
     MarkStrongLines(lines, MarkScaling::ToPattern);
+    EXPECT_FLOAT_EQ(StrongMarks[0].Counts, 4100);
+
+    // A view that an overlaid scan widens beyond the pattern: the strongest line lies where it has no counts to be
+    // scaled to, and the lines stand as high as without scaling.
+    AddOverlaidScan(GaussianScan({}, 10, 100));
+    PlotState.View() = {10, 100};
+    MarkStrongLines("1.045=100%, 3.135=30%", MarkScaling::ToPeaks);
+    ASSERT_EQ(StrongMarks.size(), 2u);
+    EXPECT_GT(StrongMarks[0].TwoTheta, 90);
     EXPECT_FLOAT_EQ(StrongMarks[0].Counts, 4100);
 }
 

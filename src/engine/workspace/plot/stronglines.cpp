@@ -17,6 +17,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace kelo {
 
 std::vector<StrongMark> StrongMarks;
@@ -59,11 +61,16 @@ std::vector<StrongMark> LinesInView(const QString& lines)
     return marks;
 }
 
-int LargestCountNear(float shownAngle)
+/// None where the pattern has no point within the error window of the angle, as in a view that an overlaid scan
+/// widens beyond it.
+std::optional<int> LargestCountNear(float shownAngle)
 {
     const float angle = shownAngle - PlotState.ZeroShift;
     const int first = std::max(CurrentScan.PointAt(angle - CalibSet.ErrorWindow), 0);
     const int last = std::min(CurrentScan.PointAt(angle + CalibSet.ErrorWindow), CurrentScan.NumPoints() - 1);
+    if (first > last || angle + CalibSet.ErrorWindow < CurrentScan.StartAngle ||
+        angle - CalibSet.ErrorWindow > CurrentScan.EndAngle)
+        return std::nullopt;
     int largest = 1;
     for (int point = first; point <= last; ++point)
         largest = std::max(largest, WorkCounts[point]);
@@ -134,7 +141,8 @@ void MarkStrongLines(const QString& lines, MarkScaling scaling)
     if (!StrongMarks.empty()) {
         const StrongMark strongest = std::ranges::max(StrongMarks, {}, &StrongMark::Counts);
         const bool toPeak = scaling == MarkScaling::ToPeaks && std::sqrt(CurrentScan.MaxCount) < strongest.Counts;
-        const int top = toPeak ? LargestCountNear(strongest.TwoTheta) : CurrentScan.MaxCount;
+        // Scaled to a peak that the pattern does not reach, they would stand at a count of 1.
+        const int top = (toPeak ? LargestCountNear(strongest.TwoTheta) : std::nullopt).value_or(CurrentScan.MaxCount);
         for (StrongMark& mark : StrongMarks)
             mark.Counts *= float(top) / strongest.Counts;
     }
