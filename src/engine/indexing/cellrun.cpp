@@ -9,6 +9,7 @@
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/structures/formula.h"
+#include "numlib/maths/doubt.h"
 #include "platform/numbertext.h"
 #include "platform/restext.h"
 
@@ -21,9 +22,6 @@ namespace kelo {
 namespace {
 
 constexpr int ExtraPasses = 3;
-// The zero shift that the pattern's own scale takes, at most, from the main window; a refined zero offset beyond it, or
-// a displacement that shifts the lines further, is no instrument's, but that of lines matched to the wrong reflections.
-constexpr float LargestInstrumentZero = 1; // degrees 2-theta
 constexpr std::size_t ZeroEsd = 6;
 constexpr std::size_t DisplacementEsd = 7;
 
@@ -130,7 +128,9 @@ QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const R
             angles << FormatNum(PeakList[reflections[i].PeakIndex].TwoTheta, 2);
         doubts << ResTextSub(Str::TermFixedByLinesAlone, angles.join(", "));
     }
-    // A term refined has its deviation; one typed since, or held, has none.
+    // A term refined has its deviation; one typed since, or held, has none. A refined zero offset beyond the most that
+    // an instrument's scale takes, or a displacement that shifts the lines further, is that of lines matched to the
+    // wrong reflections.
     const auto refined = [&](bool on, std::size_t esd) { return on && cell.Esd[esd] > 0; };
     const QString limit = QString::number(LargestInstrumentZero);
     if (refined(cell.RefineZero, ZeroEsd) && std::abs(cell.ZeroOffset) > LargestInstrumentZero)

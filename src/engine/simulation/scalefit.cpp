@@ -7,6 +7,7 @@
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/leastsquares.h"
 #include "engine/simulation/overlayphases.h"
+#include "numlib/maths/doubt.h"
 #include "platform/convert.h"
 
 #include <cmath>
@@ -103,20 +104,43 @@ std::optional<Simulator> FitScales(FitWindow window)
     return simulator;
 }
 
-int BestShiftPoints(FitWindow window, std::span<const float> curve)
+/// How far the curve moved by `shift` points lies from the counts, over the window less `margin` points and one at each
+/// end.
+double ShiftMisfit(FitWindow window, std::span<const float> curve, int shift, int margin)
 {
-    const auto misfit = [&](int shift) {
-        double sum = 0;
-        for (int p = window.First + FurthestShift + 1; p < window.First + window.Count - FurthestShift - 1; ++p)
-            sum += std::abs(double(WorkCounts[p]) - curve[p + shift]);
-        return sum;
-    };
+    double sum = 0;
+    for (int p = window.First + margin + 1; p < window.First + window.Count - margin - 1; ++p)
+        sum += std::abs(double(WorkCounts[p]) - curve[p + shift]);
+    return sum;
+}
+
+/// Of the shifts of the curve up to `furthest` points either way, the one that leaves it nearest the counts; the first
+/// of equal ones.
+int BestShiftPoints(FitWindow window, std::span<const float> curve, int furthest = FurthestShift)
+{
     int best = 0;
-    for (int shift = -FurthestShift; shift <= FurthestShift; ++shift) {
-        if (misfit(shift) < misfit(best))
+    double least = ShiftMisfit(window, curve, 0, furthest);
+    for (int shift = -furthest; shift <= furthest; ++shift) {
+        if (const double misfit = ShiftMisfit(window, curve, shift, furthest); misfit < least) {
+            least = misfit;
             best = shift;
+        }
     }
     return best;
+}
+
+/// The shift by which the fitted curve, moved beyond the reach of a round of the search but no further than a zero
+/// shift of the instrument goes, meets the counts closer than anywhere nearer, and by more than 3 % of its misfit where
+/// it stands: the search came to rest beside the lines' peaks, on the counts between them. 0 for none.
+int FarBetterShift(FitWindow window, std::span<const float> curve)
+{
+    constexpr double Closer = 0.97;
+    const int furthest = int(std::lround(LargestInstrumentZero / CurrentScan.StepSize));
+    if (furthest <= FurthestShift || window.Count <= 2 * furthest + 2)
+        return 0;
+    const int best = BestShiftPoints(window, curve, furthest);
+    const bool closer = ShiftMisfit(window, curve, best, furthest) < Closer * ShiftMisfit(window, curve, 0, furthest);
+    return std::abs(best) > FurthestShift && closer ? best : 0;
 }
 
 float ResidualError(FitWindow window, std::span<const float> curve)
@@ -167,7 +191,7 @@ std::optional<OverlayScaleFit> FitOverlayScales()
 
     WeightsFromScales(CurrentScan.StepSize);
     SimSettings.ResidualError = ResidualError(window, fit->Curve());
-    OverlayScaleFit result{fit->Counts(), left};
+    OverlayScaleFit result{fit->Counts(), left, FarBetterShift(window, fit->Curve())};
     std::fill_n(result.Counts.begin(), window.First, 0);
     std::fill(result.Counts.begin() + window.First + window.Count, result.Counts.end(), 0);
     return result;

@@ -11,6 +11,10 @@ struct OverlayScaleFit {
     /// The points by which the calculated lines still lie off the counts where the search of the zero shift ran out of
     /// its rounds; 0 where it came to rest.
     int ShiftLeft = 0;
+    /// The points beyond the reach of a round of the search, within the largest zero shift of an instrument, at which
+    /// the fitted curve meets the counts closer: the search came to rest on the counts beside the lines' peaks. 0 for
+    /// none.
+    int FarShift = 0;
 };
 
 /// Fits the scales of the shown overlays and the zero shift to the current pattern over the range of SimSettings, hides

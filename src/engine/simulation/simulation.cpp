@@ -112,6 +112,15 @@ QString ShiftLeftNote(int points)
                       Format(float(points) * CurrentScan.StepSize, "#0.000"));
 }
 
+/// A fit whose lines meet the counts closer further off than the search reaches: it came to rest on the counts beside
+/// their peaks.
+QString FarShiftNote(int points)
+{
+    return ResTextSub(Str::LinesFitFurtherOff,
+                      Format(PlotState.ZeroShift + float(points) * CurrentScan.StepSize, "#0.000"),
+                      Format(PlotState.ZeroShift, "#0.000"));
+}
+
 /// How many of the overlays shown before a run it has hidden, for the plot no longer shows them; empty for none.
 QString HiddenOverlaysNote(SimulationMode mode, std::size_t shownBefore)
 {
@@ -146,11 +155,13 @@ bool SimulateFromLineLists(SimulationMode mode)
 
     std::optional<CountArray> curve;
     int shiftLeft = 0; // points
+    int farShift = 0;
     if (mode != SimulationMode::Fit)
         curve = SimulateCurve();
     else if (std::optional<OverlayScaleFit> fit = FitOverlayScales()) {
         curve = std::move(fit->Counts);
         shiftLeft = fit->ShiftLeft;
+        farShift = fit->FarShift;
     }
     if (!curve)
         return false;
@@ -161,7 +172,10 @@ bool SimulateFromLineLists(SimulationMode mode)
         ShowStatus(Status::Logged, Str::ResidualErrorOfFit + Format(SimSettings.ResidualError, "#0.0%") +
                                        (hidden.isEmpty() ? QString() : ", " + hidden));
         QStringList notes;
-        if (shiftLeft != 0)
+        // The place of a better fit further off says more than that the search stopped on its way.
+        if (farShift != 0)
+            notes << FarShiftNote(farShift);
+        else if (shiftLeft != 0)
             notes << ShiftLeftNote(shiftLeft);
         if (const QString unweighed = UnweighedNote(); !unweighed.isEmpty())
             notes << unweighed;

@@ -12,6 +12,10 @@ namespace kelo {
 /// A value counts as outside its physical range only beyond this many of its ESDs.
 constexpr double DoubtEsds = 3;
 
+/// The largest zero shift, in degrees 2-theta, that a goniometer's scale takes: lines further off their peaks than this
+/// are matched to the wrong peaks, or are another phase's.
+constexpr float LargestInstrumentZero = 1;
+
 /// `value` lies below `least` or above `most` by more than DoubtEsds of its `esd`.
 constexpr bool IsBeyond(double value, double esd, double least, double most)
 {

@@ -10,6 +10,7 @@
 #include "engine/simulation/simulation.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/siliconoverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -104,29 +105,48 @@ TEST(LineSimulation, AFitOfAPhaseWithoutAnRirSaysItGivesNoWeights)
 }
 
 /// A fit whose search of the zero shift runs out of its four rounds on its way to the peaks says that its lines are
-/// still off them: the scale and weights of lines 0.2 degree beside their peak had read as the fit's.
+/// still off them, and one that came to rest beside the peaks, further off than a round of the search reaches, says
+/// where the lines meet the counts closer: the scale and weights of lines beside their peak had read as the fit's.
 TEST(LineSimulation, AFitWhoseZeroShiftStopsShortOfThePeaksSaysSo)
 {
-    const auto cut = [] { return User().Messages.filter("Stopped Its Search of the Zero Shift"); };
-    for (const double off : {0.6, 0.2, 0.0}) {
+    const auto notes = [](const char* text) { return User().Messages.filter(text); };
+    struct Case {
+        double Off;       // degrees, of the peak from the line
+        const char* Note; // the start of the fit's note, or none
+    };
+    for (const Case& c :
+         {Case{0.45, "The Fit Stopped Its Search of the Zero Shift at -0.400° with the Lines Still -0.0"},
+          Case{0.2, nullptr}, Case{0, nullptr}}) {
         InitGlobals();
         AddOverlay({.FileName = "line.dsp",
                     .Name = "Line",
                     .Lines = {{.D = 3.1355F, .Intensity = 100, .AltIntensity = 100}}}); // 28.44 degrees
         SimSettings.NoiseLevel = 0;
-        InstallPattern(GaussianScan({{28.44 + off, 10000, 1.5}}, 20, 40, 0.01));
+        InstallPattern(GaussianScan({{28.44 + c.Off, 10000, 1.5}}, 20, 40, 0.01));
         User().Messages.clear();
-        ASSERT_TRUE(DISimulate(SimulationMode::Fit)) << off;
-        if (off < 0.5) {
-            EXPECT_TRUE(cut().isEmpty()) << off << ": " << qPrintable(cut().join('\n'));
-            EXPECT_NEAR(PlotState.ZeroShift, -off, 0.03) << "the search came to rest at the peak";
+        ASSERT_TRUE(DISimulate(SimulationMode::Fit)) << c.Off;
+        const QStringList said = notes("Zero Shift");
+        if (!c.Note) {
+            EXPECT_TRUE(said.isEmpty()) << c.Off << ": " << qPrintable(said.join('\n'));
+            EXPECT_NEAR(PlotState.ZeroShift, -c.Off, 0.03) << "the search came to rest at the peak";
             continue;
         }
-        ASSERT_EQ(cut().size(), 1) << qPrintable(User().Messages.join('\n'));
-        EXPECT_TRUE(cut()[0].startsWith("The Fit Stopped Its Search of the Zero Shift at -0.400° with the Lines Still "
-                                        "-0.100° Off Their Peaks"))
-            << qPrintable(cut()[0]);
+        ASSERT_EQ(said.size(), 1) << c.Off << ": " << qPrintable(User().Messages.join('\n'));
+        EXPECT_TRUE(said[0].startsWith(c.Note)) << qPrintable(said[0]);
     }
+
+    // Silicon's lines 0.6 degree below its peaks, with a peak of another phase beside the first line: the search
+    // comes to rest on that peak, where the three lines fit closer 0.6 degree off.
+    InitGlobals();
+    OverlaySilicon();
+    SimSettings.NoiseLevel = 0;
+    InstallPattern(GaussianScan({{28.50, 3000}, {29.04, 10000}, {47.90, 5500}, {56.72, 3000}}));
+    User().Messages.clear();
+    ASSERT_TRUE(DISimulate(SimulationMode::Fit));
+    const QStringList said = notes("Zero Shift");
+    ASSERT_EQ(said.size(), 1) << PlotState.ZeroShift << ": " << qPrintable(User().Messages.join('\n'));
+    EXPECT_TRUE(said[0].startsWith("The Fitted Lines Meet the Counts Closer at a Zero Shift of -0.600° Than at the "))
+        << qPrintable(said[0]);
 }
 
 /// With the doublet, a line stands where K-alpha-1 puts its d-spacing and its companion where K-alpha-2 does, whichever
