@@ -345,12 +345,18 @@ TEST_F(GcsdSafety, EverySpellingOfADatabasesPathIsOneLock)
         EXPECT_TRUE(GcsdLock::TryTake(spelling, 0)) << spelling.toStdString();
         EXPECT_LT(clock.elapsed(), GcsdLock::Patience / 2);
     }
-    // An add by the name of the linked folder while the lock is held by the other.
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(AddCSDPhase(spellings[1], Salt(6.0F), {"linked", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
-    EXPECT_LT(clock.elapsed(), GcsdLock::Patience / 2);
-    EXPECT_EQ(ListGcsd(path).size(), 2U);
+    // An add by each name of the same letters while the lock is held by another.
+    for (const QString& spelling : spellings.mid(0, 3)) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(AddCSDPhase(spelling, Salt(6.0F + 0.1F * float(ListGcsd(path).size())), {spelling, "Na Cl"}).Outcome,
+                  GcsdAddOutcome::Added)
+            << spelling.toStdString();
+        EXPECT_LT(clock.elapsed(), GcsdLock::Patience / 2);
+    }
+    EXPECT_EQ(ListGcsd(path).size(), 4U);
+    EveryRecordHasItsFile(path);
+    EXPECT_THAT(Leftovers(path), testing::IsEmpty());
 }
 
 TEST_F(GcsdSafety, ALockHeldForHoursIsNeverTakenForStaleByACopyOnAnotherComputer)

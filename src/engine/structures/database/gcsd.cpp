@@ -18,6 +18,7 @@
 #include "platform/safesave.h"
 #include "platform/text.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -443,7 +444,11 @@ QString CSDPartExt(int kind)
 QString CSDPartPath(const QString& gcsdPath, int kind, bool useFolder)
 {
     const QString path = SetFileExt(gcsdPath, CSDPartExt(kind));
-    return useFolder && FolderPart(path).isEmpty() ? CsdFile(path) : path;
+    if (useFolder && FolderPart(path).isEmpty())
+        return CsdFile(path);
+    // One spelling for the parts of a set named through a "..", a "." or a doubled slash, so that the files saved
+    // together are known to lie in one folder.
+    return FolderPart(path).isEmpty() ? path : QDir::cleanPath(path);
 }
 
 bool IsSpecialCSD(const QString& gcsdPath)
