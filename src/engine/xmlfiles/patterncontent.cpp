@@ -165,13 +165,30 @@ void ConfirmOverwriting(XmlNode& pattern, PatternKind kind, int number)
         throw XmlDeclined();
 }
 
-/// Counts freed of the K-alpha-2 that their anode emits, which a document has no place to say: read again, they are
-/// taken to hold it. The user is told once the document is saved.
-void SayIfKa2StrippedUnsaid(bool saved, bool stripped)
-{
-    if (saved && stripped)
-        HeldNote(Str::Ka2StrippedUnsaid);
-}
+/// What a document has no place to say of the scans that it takes: counts freed of the K-alpha-2 that their anode
+/// emits, which read again are taken to hold it, and the count time of counts per second, for which it gives 1 s. The
+/// user is told once the document is saved.
+struct Unsaid {
+    bool Stripped = false;
+    bool CountTime = false;
+
+    void Note(const PatternRec& scan, PatternKind kind, bool stripped)
+    {
+        Stripped = Stripped || stripped;
+        CountTime = CountTime || (CountsPerSecond && kind != PatternKind::Simulated && scan.DwellTime != 1);
+    }
+
+    void Say(bool saved) const
+    {
+        QStringList texts;
+        if (Stripped)
+            texts << GetResText(Str::Ka2StrippedUnsaid);
+        if (CountTime)
+            texts << GetResText(Str::CountTimeUnsaid);
+        if (saved && !texts.isEmpty())
+            HeldNote(texts.join(u' '));
+    }
+};
 
 bool CurrentCountsStripped()
 {
@@ -258,13 +275,15 @@ bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> 
         ConfirmOverwriting(pattern, kind, 1);
         AddTrace(pattern, kind, 1, CurrentScan, counts, weights);
     });
-    SayIfKa2StrippedUnsaid(saved, counts.data() == WorkCounts.data() && CurrentCountsStripped());
+    Unsaid unsaid;
+    unsaid.Note(CurrentScan, kind, counts.data() == WorkCounts.data() && CurrentCountsStripped());
+    unsaid.Say(saved);
     return saved;
 }
 
 bool XmlSaveAllScans(const QString& path)
 {
-    bool stripped = false;
+    Unsaid unsaid;
     const bool saved = WriteIntoXml(path, "xmd", [&](XmlNode& root) {
         // Scans with one title share their element, and are numbered within it. Processing changes the current
         // pattern alone: the other scans of its file are as they were measured.
@@ -287,8 +306,8 @@ bool XmlSaveAllScans(const QString& path)
             }
             XmlNode& added = AddTrace(pattern, kind, trace, scan, scan.Counts, scan.Weights);
             AddDisplaySettings(added, scan);
-            stripped =
-                stripped || (number == 1 ? CurrentCountsStripped() : !OverlaidScanHoldsKa2(scan) && ReadScansHoldKa2());
+            unsaid.Note(scan, kind,
+                        number == 1 ? CurrentCountsStripped() : !OverlaidScanHoldsKa2(scan) && ReadScansHoldKa2());
             if (trace > 1)
                 AddOwnInfo(added, pattern, scan);
         }
@@ -301,7 +320,7 @@ bool XmlSaveAllScans(const QString& path)
         while (current.RemoveAll("ScanTrace", {"n", NumText(surplus)}) > 0)
             ++surplus;
     });
-    SayIfKa2StrippedUnsaid(saved, stripped);
+    unsaid.Say(saved);
     return saved;
 }
 

@@ -16,5 +16,7 @@ constexpr ResText LinesBeyondLimit{88792, "%1 Line(s) Beyond the Limit of %2 not
 constexpr ResText LinesWithoutD{88898, "%1 Line(s) Without a d-Spacing not Read!"};
 constexpr ResText Ka2StrippedUnsaid{
     94650, "XML Document Cannot Say That K-alpha2 Was Stripped - Read Again, the Pattern Is Taken to Hold It!"};
+constexpr ResText CountTimeUnsaid{
+    94652, "XML Document Gives Counts per Second a Count Time of 1 s - Read Again, They Are Taken as Counted in 1 s!"};
 
 } // namespace kelo::Str

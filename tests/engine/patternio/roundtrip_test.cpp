@@ -215,6 +215,31 @@ TEST(SavedPatterns, XmlDocumentsSayThatTheyCannotKeepAStripOfKAlpha2)
     }
 }
 
+// Nor has it a place for the count time of counts per second, which it gives as 1 s: a save says so, and read again the
+// rates are taken as counted in 1 s.
+TEST(SavedPatterns, XmlDocumentsSayThatTheyGiveCountsPerSecondACountTimeOf1s)
+{
+    const QString unsaid =
+        "XML Document Gives Counts per Second a Count Time of 1 s - Read Again, They Are Taken as Counted in 1 s!";
+    CurrentScan = ThreePoints("Quartz");
+    WorkCounts = CurrentScan.Counts;
+    Ka2Present = true;
+    for (const auto& [perSecond, time, said] :
+         {std::tuple{true, 2.5F, true}, {false, 2.5F, false}, {true, 1.0F, false}}) {
+        CountsPerSecond = perSecond;
+        CurrentScan.DwellTime = time;
+        const QString path = Scratch(QString("rates%1%2.xml").arg(perSecond).arg(time));
+        User().Statuses.clear();
+        ASSERT_TRUE(XmlSavePattern(path, PatternKind::Measured, WorkCounts));
+        EXPECT_EQ(User().Statuses.contains(unsaid), said) << perSecond << ' ' << time;
+        const PatternFile file = ReadPatternFile(path);
+        ASSERT_TRUE(bool(file));
+        EXPECT_EQ(file.Scans[0].Scan.DwellTime, perSecond ? 1.0F : time);
+        EXPECT_FALSE(file.Scans[0].CountsPerSecond);
+    }
+    CountsPerSecond = false;
+}
+
 TEST(SavedPatterns, AsciiExportsReadBackThroughTheirDefinition)
 {
     SKIP_WITHOUT_SHARED_DATA();
