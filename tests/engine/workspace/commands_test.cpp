@@ -24,6 +24,7 @@
 #include "engine/refdb/userfiles/userentries.h"
 #include "engine/searchmatch/files/smpreset.h"
 #include "engine/services/files/printfiles.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/services/workfile/workformat.h"
 #include "engine/surface/pdfprinter.h"
@@ -424,6 +425,29 @@ TEST(AddPeaksToUserFile, MakesACardThatCanBeOverlaid)
     EXPECT_EQ(RefOverlay[1].Formula, "[sample.xy]");
     ASSERT_EQ(RefOverlay[1].LineCount(), 3);
     EXPECT_NEAR(RefOverlay[1].Lines[0].D, 3.1357, 0.001);
+}
+
+// The peaks of a scan overlaid on the pattern, which a search of the overlays adds to the peak list, are no lines of
+// the pattern's card: its strongest line is the pattern's own.
+TEST(AddPeaksToUserFile, TakesThePatternsOwnPeaksAlone)
+{
+    LoadPDFIndex();
+    LoadSilicon();
+    AddOverlaidScan(SiliconScan());
+    PeakList = {{.TwoTheta = 28.44F, .FWHM = 0.2F, .Height = 1000, .Background = 100},
+                {.TwoTheta = 40, .FWHM = 0.2F, .Height = 5000, .Background = 100, .Tag = 1},
+                {.TwoTheta = 47.3F, .FWHM = 0.2F, .Height = 500, .Background = 100}};
+    const CardId id = NextFreeId(0);
+    ASSERT_TRUE(AddPeaksToUserFile(EntryEditing::None));
+    ASSERT_EQ(OverlayReferences(FormatPDFNum(id)), 1);
+    const OverlayRec& card = RefOverlay[RefOverlay.Count()];
+    ASSERT_EQ(card.LineCount(), 2);
+    EXPECT_NEAR(card.Lines[0].TwoTheta, 28.44, 0.01);
+    EXPECT_NEAR(card.Lines[1].TwoTheta, 47.3, 0.01);
+    EXPECT_GT(card.Lines[0].Intensity, card.Lines[1].Intensity);
+    EXPECT_EQ(card.Lines[0].Intensity, card.ScaleBase);
+    // A d-I list made of the peaks keeps them all.
+    ASSERT_EQ(PeakDList()->Lines.size(), 3U);
 }
 
 TEST(SaveFWHMCurve, ReplacesOnlyTheUsersCurveOfThatLabel)

@@ -92,15 +92,18 @@ bool FitsCurrentScan(const PeakFile& file)
 
 /// The peaks at their shown angles, with the strongest at `fullScale`, by falling d. A peak of an overlaid scan of
 /// another wavelength has the d-spacing that it was measured at, and the angle of that d at the wavelength in use.
-std::vector<LineRec> LinesOfPeaks(int fullScale)
+std::vector<LineRec> LinesOfPeaks(int fullScale, PeakScans scans)
 {
+    const auto taken = [scans](const PeakRec& peak) {
+        return scans == PeakScans::All || &ScanOfPeak(peak) == &CurrentScan;
+    };
     std::vector<LineRec> lines;
     float strongest = 1;
     for (const PeakRec& peak : PeakList)
-        strongest = std::max(strongest, PeakAreaOf(peak));
+        strongest = taken(peak) ? std::max(strongest, PeakAreaOf(peak)) : strongest;
     for (const PeakRec& peak : PeakList) {
         const float d = PeakDSpacing(peak);
-        if (d <= 0)
+        if (d <= 0 || !taken(peak))
             continue;
         const float angle = &ScanOfPeak(peak) == &CurrentScan ? PeakTwoTheta(peak) + PlotState.ZeroShift
                                                               : SinToTwoTheta(HalfLambda() / d);
@@ -187,13 +190,13 @@ bool WriteAidFile(const QString& path, const QString& title, std::span<const Lin
     return WriteOutput(path, [&] { SaveLines(path, EncodeAidList(title, lines, PeakHeader.Scale999 ? 999 : 100)); });
 }
 
-std::optional<OverlayRec> PeakDList()
+std::optional<OverlayRec> PeakDList(PeakScans scans)
 {
     OverlayRec list;
     // Peaks kept from another pattern make that pattern's list, which the current one's title would give as its own.
     list.Name = PeakListKeptFrom.isEmpty() ? PatternTitle() : FilePart(PeakListKeptFrom);
     list.ScaleBase = 10000;
-    list.Lines = LinesOfPeaks(list.ScaleBase);
+    list.Lines = LinesOfPeaks(list.ScaleBase, scans);
     list.HasHKL = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
     if (list.Lines.empty()) {
         ShowMsg(Str::NoPeaksInRange, Msg::Exclamation);

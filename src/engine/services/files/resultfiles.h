@@ -28,8 +28,13 @@ bool WriteDListFile(const QString& path, const OverlayRec& list, std::span<const
 /// *.aid.
 bool WriteAidFile(const QString& path, const QString& title, std::span<const LineRec> lines);
 
+enum class PeakScans {
+    All,        ///< Also the peaks of the overlaid scans.
+    CurrentOnly ///< The current pattern's peaks alone, as a reference card of the pattern holds.
+};
+
 /// The peaks at their shown angles, under the pattern's title.
-std::optional<OverlayRec> PeakDList();
+std::optional<OverlayRec> PeakDList(PeakScans scans = PeakScans::All);
 
 enum class DListLayout { Own, Duzo };
 

@@ -60,7 +60,9 @@ void SetUpSearchMatch()
 
 bool AddPeaksToUserFile(EntryEditing editing)
 {
-    const std::optional<OverlayRec> list = EnsurePeakList(PeakListNeed::KeepLines) > 0 ? PeakDList() : std::nullopt;
+    // The card is the pattern's: the peaks of the scans overlaid on it are none of its lines.
+    const std::optional<OverlayRec> list =
+        EnsurePeakList(PeakListNeed::KeepLines) > 0 ? PeakDList(PeakScans::CurrentOnly) : std::nullopt;
     if (!list)
         return false;
     ReferencePattern entry{.Name = list->Name, .Lines = list->Lines};
