@@ -159,9 +159,12 @@ QString SizeValueText(const SizeStrainFit& fit)
     const bool nanometres = Prefs.SizeUnit != LengthUnit::Angstrom;
     const QString mask = nanometres ? DecimalMask(1) : "#0";
     const double size = fit.Size();
+    // An error below the last digit shown is shown as one of it, in either unit: "(0)" or "(0.0)" would say that the
+    // size is known exactly.
+    const double least = nanometres ? 0.1 : 1;
     double error = fit.SizeEsd();
-    if (!nanometres && size > 0 && error < 1)
-        error = 1;
+    if (size > 0 && error < least)
+        error = least;
     return Format(size, mask) + (error != 0 ? " (" + Format(error, mask) + ")" : QString());
 }
 

@@ -141,6 +141,14 @@ TEST(SizeStrain, SizesInNanometresHaveADecimal)
     const SizeStrainFit fit = FitSizeStrain();
     EXPECT_NEAR(fit.Size(), 50, 0.1);
     EXPECT_TRUE(fit.SizeText.contains(" = 50.0 (") || fit.SizeText.contains(" = 49.9 (")) << fit.SizeText.toStdString();
+
+    // Widths known so well that the size's error is below 0.05 nm show it as the last digit, as in angstrom, where it
+    // read "(0.0)", a size known exactly.
+    LoadBroadenedProfiles(1e-9F);
+    Prefs.SizeUnit = LengthUnit::Nanometre;
+    EXPECT_TRUE(FitSizeStrain().SizeText.endsWith(" (0.1)")) << FitSizeStrain().SizeText.toStdString();
+    Prefs.SizeUnit = LengthUnit::Angstrom;
+    EXPECT_TRUE(FitSizeStrain().SizeText.endsWith(" (1)")) << FitSizeStrain().SizeText.toStdString();
 }
 
 } // namespace
