@@ -86,6 +86,10 @@ TEST(ComparePeakLists, PeakLocationsAndPeakToNoise)
     criteria.PeakToNoise = std::array<float, 2>{5, 50};
     EXPECT_FALSE(ComparePeakLists({}, candidate, 0, criteria).Similar);
     EXPECT_TRUE(ComparePeakLists({}, candidate, 10, criteria).Similar);
+    // A thumbnail that keeps no P/N is not taken for one of 0 within a range from 0.
+    criteria.PeakToNoise = std::array<float, 2>{0, 50};
+    EXPECT_TRUE(ComparePeakLists({}, candidate, 10, criteria).Similar);
+    EXPECT_FALSE(ComparePeakLists({}, candidate, 0, criteria).Similar);
 }
 
 QByteArray XyText(const Pattern& scan)

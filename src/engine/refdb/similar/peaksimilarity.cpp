@@ -24,7 +24,9 @@ PeakComparison CompareLocations(std::span<const PeakPair> candidate, float peakT
     PeakComparison result;
     if (!criteria.Targets.empty() && candidate.size() < criteria.Targets.size())
         return result;
-    if (criteria.PeakToNoise && (peakToNoise < (*criteria.PeakToNoise)[0] || peakToNoise > (*criteria.PeakToNoise)[1]))
+    // A thumbnail without its P/N gives 0, which is no ratio that lies within a range, not even one from 0.
+    if (criteria.PeakToNoise &&
+        (peakToNoise <= 0 || peakToNoise < (*criteria.PeakToNoise)[0] || peakToNoise > (*criteria.PeakToNoise)[1]))
         return result;
     for (const PeakTarget& target : criteria.Targets) {
         bool found = false;
