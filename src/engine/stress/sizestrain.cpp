@@ -172,9 +172,11 @@ void SetTexts(SizeStrainFit& fit)
 {
     fit.SizeText = SizeUnitCaption(true) + " = " + SizeValueText(fit);
     const double strain = StrainPerSlope * fit.Slope;
-    const double error = StrainPerSlope * fit.SlopeEsd;
+    // An error below the last decimal shown is shown as one of it, as the size's is.
+    constexpr double LeastStrainError = 0.0001; // percent
+    const double error = 100 * StrainPerSlope * fit.SlopeEsd;
     fit.StrainText = GetResText(Str::StrainPercent) + " = " + FormatNum(100 * strain, 3) +
-                     (error != 0 ? AddParen(FormatNum(100 * error, 4)) : QString());
+                     (error != 0 ? AddParen(FormatNum(std::max(error, LeastStrainError), 4)) : QString());
     fit.EsdText = GetResText(Str::EsdOfFit) + FormatNum(fit.FitEsd, 5);
     fit.CorrelationText = GetResText(Str::CorrelationIs) + FormatNum(fit.Correlation, 3);
     fit.PhaseText =

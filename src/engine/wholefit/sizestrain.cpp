@@ -186,9 +186,11 @@ QString SizeText(const SizeStrainResult& r, bool nanometre)
 
 QString StrainText(const SizeStrainResult& r)
 {
+    // A deviation below the last decimal shown is shown as one of it: "(0.000)" would say the strain is known exactly.
+    constexpr double LeastStrainEsd = 0.001; // percent
     QString strain = Format(r.Strain, "#0.000");
     if (r.StrainEsd > 0 && std::abs(r.Strain) > r.StrainEsd)
-        strain += " (" + Format(r.StrainEsd, "#0.000") + ")";
+        strain += " (" + Format(std::max(r.StrainEsd, LeastStrainEsd), "#0.000") + ")";
     else if (r.Strain > 0)
         strain += " (?)";
     return strain;

@@ -149,6 +149,7 @@ TEST(SizeStrain, SizesInNanometresHaveADecimal)
     EXPECT_TRUE(FitSizeStrain().SizeText.endsWith(" (0.1)")) << FitSizeStrain().SizeText.toStdString();
     Prefs.SizeUnit = LengthUnit::Angstrom;
     EXPECT_TRUE(FitSizeStrain().SizeText.endsWith(" (1)")) << FitSizeStrain().SizeText.toStdString();
+    EXPECT_TRUE(FitSizeStrain().StrainText.endsWith(" (0.0001)")) << FitSizeStrain().StrainText.toStdString();
 }
 
 } // namespace

@@ -199,8 +199,9 @@ TEST(WholeFitSizeStrain, TheTextsOfSizeAndStrain)
         double Strain, Esd;
         const char* Text;
     };
-    for (const Case& c : {Case{0.1, 0, "0.100 (?)"}, Case{-0.1, 0, "-0.100"}, Case{0.1, 0.2, "0.100 (?)"},
-                          Case{-0.1, 0.2, "-0.100"}, Case{-0.1, 0.05, "-0.100 (0.050)"}, Case{0, 0, "0.000"}})
+    for (const Case& c :
+         {Case{0.1, 0, "0.100 (?)"}, Case{-0.1, 0, "-0.100"}, Case{0.1, 0.2, "0.100 (?)"}, Case{-0.1, 0.2, "-0.100"},
+          Case{-0.1, 0.05, "-0.100 (0.050)"}, Case{0, 0, "0.000"}, Case{0.1, 0.0002, "0.100 (0.001)"}})
         EXPECT_EQ(StrainText({.Strain = c.Strain, .StrainEsd = c.Esd}), c.Text) << c.Strain << " " << c.Esd;
     EXPECT_EQ(SizeStrainText({}, SizeStrainMode::SizeAndStrain, false, "(Å)"), "XS(Å)=>1000, ST(%)=0.000");
 }
