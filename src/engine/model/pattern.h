@@ -101,6 +101,7 @@ struct PatternRec {
     bool LPCorrected = false;                    // divided by the Lorentz-polarisation factor
     std::optional<SlitConversion> SlitConverted; // none while they are in the slit mode that they were measured in
     bool DeadTimeCorrected = false;              // corrected in place, as an overlaid scan
+    bool Ka2Stripped = false; // an overlaid scan whose file says that its counts were freed of K-alpha-2
     /// Kept in work files but not in pattern files: what the scan brings back when it is swapped in again.
     std::shared_ptr<const SwappedOutResults> SwappedOut;
 

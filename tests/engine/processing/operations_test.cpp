@@ -192,7 +192,7 @@ TEST(Intensities, WorkReadAgainTakesItsCorrectionsBackAsTheRunThatMadeThem)
             EXPECT_TRUE(!PatternRecs(scan).SlitConverted && !PatternRecs(scan).LPCorrected) << scan;
 
         FreshStart();
-        DecodedWork(WithoutChunkEnd(WithoutChunk(work, "CORR"), "SCAN", 2 + 2 * (2 + 2))).Commit();
+        DecodedWork(WithoutChunkEnd(WithoutChunk(work, "CORR"), "SCAN", 2 + 2 * (2 + 2) + 2)).Commit();
         EXPECT_EQ(WorkCounts, converted);
         forth(); // as in the run that read such a file: made once more
         EXPECT_NE(WorkCounts, converted);

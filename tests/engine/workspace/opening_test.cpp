@@ -29,7 +29,9 @@
 #include "engine/services/files/datacolumns.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/scanexport.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/services/workfile/workfile.h"
+#include "engine/services/workfile/workformat.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/commands/filters.h"
 #include "engine/workspace/files/filekinds.h"
@@ -331,6 +333,20 @@ TEST(Loader, APatternSavedFreedOfKAlpha2IsOpenedFreedOfIt)
             EXPECT_EQ(WorkCounts, counts);
             EXPECT_EQ(Ka2Present, !stripped) << int(kind);
             EXPECT_EQ(HasKa2ToStrip(), !stripped) << int(kind);
+
+            // Overlaid, it is so when it becomes the pattern, also after a work file.
+            FreshStart();
+            LoadSilicon();
+            ASSERT_TRUE(OverlayFile({path}));
+            EXPECT_EQ(OverlaidScanHoldsKa2(PatternRecs(2)), !stripped) << int(kind);
+            const QByteArray work = EncodeWork();
+            FreshStart();
+            DecodedWork(work).Commit();
+            EXPECT_EQ(OverlaidScanHoldsKa2(PatternRecs(2)), !stripped) << int(kind);
+            SelectScanOverlay(2);
+            SwapScan();
+            EXPECT_EQ(WorkCounts, counts);
+            EXPECT_EQ(Ka2Present, !stripped) << int(kind);
         }
     }
 }

@@ -167,7 +167,7 @@ bool ReadScansHoldKa2()
 
 bool OverlaidScanHoldsKa2(const Pattern& scan)
 {
-    return scan.SwappedOut ? scan.SwappedOut->Ka2Present : ReadScansHoldKa2();
+    return scan.SwappedOut ? scan.SwappedOut->Ka2Present : ReadScansHoldKa2() && !scan.Ka2Stripped;
 }
 
 void AddOverlaidScan(Pattern scan)

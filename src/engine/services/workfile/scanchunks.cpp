@@ -139,6 +139,15 @@ void XferFitDoubt(Codec& c, Pattern& scan, bool held)
         doubt.clear();
 }
 
+/// A flag as an `i16`, or, where the file does not hold it, false.
+void XferFlag(Codec& c, bool& flag, bool held)
+{
+    if (held)
+        c.Bits16(flag);
+    else
+        flag = false;
+}
+
 /// The Lorentz-polarisation correction and the conversion of the slit that a scan's counts have taken, or, where the
 /// file does not hold them, none.
 void XferCorrections(Codec& c, Pattern& scan, bool held)
@@ -214,22 +223,20 @@ const WorkChunk scans{"SCAN", [](WorkCodec& c) {
                           // Whether each overlaid scan was corrected for dead time where it lies; a file written
                           // before says nothing of it.
                           const bool corrections = !c.Reading() || !c.AtEnd();
-                          for (Pattern& scan : overlaid) {
-                              if (corrections)
-                                  c.Bits16(scan.DeadTimeCorrected);
-                              else
-                                  scan.DeadTimeCorrected = false;
-                          }
+                          for (Pattern& scan : overlaid)
+                              XferFlag(c, scan.DeadTimeCorrected, corrections);
                           // The corrections that the counts of each scan, the pattern's first, have taken, which an
                           // undo of them takes off again; a file written before says nothing of them.
                           const bool taken = !c.Reading() || !c.AtEnd();
-                          if (taken)
-                              c.Bits16(current.DeadTimeCorrected);
-                          else
-                              current.DeadTimeCorrected = false;
+                          XferFlag(c, current.DeadTimeCorrected, taken);
                           XferCorrections(c, current, taken);
                           for (Pattern& scan : overlaid)
                               XferCorrections(c, scan, taken);
+                          // Whether the file of each overlaid scan said that its counts were freed of K-alpha-2; a
+                          // file written before says nothing of it.
+                          const bool freed = !c.Reading() || !c.AtEnd();
+                          for (Pattern& scan : overlaid)
+                              XferFlag(c, scan.Ka2Stripped, freed);
                       }};
 
 const WorkChunk background{

@@ -133,6 +133,7 @@ void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion:
             // scan is to take the anode in use.
             scan.UserWavelength = stored.Wavelength;
         }
+        scan.Ka2Stripped = stored.Ka2Stripped;
         AddScanOverlay(std::move(scan));
     }
     if (uncorrected > 0)

@@ -298,7 +298,7 @@ void SwapScan()
     SimilarFiles = {};
     // A scan that was never the pattern holds its K-alpha-2 as it was read; the peak search, the fits and the whole
     // pattern fitting take the doublet from this.
-    Ka2Present = own ? own->Ka2Present : ReadScansHoldKa2();
+    Ka2Present = own ? own->Ka2Present : ReadScansHoldKa2() && !CurrentScan.Ka2Stripped;
     // Counts from which the background was removed are still net of it, and carry the noise of the counts before.
     // Counts that hold their background keep no curve, not even that of another scan of the same file.
     if (own) {

@@ -184,8 +184,9 @@ TEST(WorkFile, KeepsTheBackgroundRemovedFromThePatternAndReadsTheFilesWrittenWit
     // The scans end with the curve, an i16 that says that it is not known what the undo copy is net of, an i16 of
     // what the copy is to the pattern, no doubt of the fits of the pattern and of its two overlaid scans, three empty
     // texts, an i16 for each overlaid scan that says that it was not corrected for dead time, one that says so of the
-    // pattern, and two i16 for each of the three scans that say that they took no other correction.
-    constexpr qint32 CopyUnknown = 4 + 3 * 4 + 2 * 2 + 2 + 3 * 2 * 2;
+    // pattern, two i16 for each of the three scans that say that they took no other correction, and an i16 for each
+    // overlaid scan that says that its file did not free it of K-alpha-2.
+    constexpr qint32 CopyUnknown = 4 + 3 * 4 + 2 * 2 + 2 + 3 * 2 * 2 + 2 * 2;
     const QByteArray old = WithoutChunkEnd(withoutCurve, "SCAN", 4 + CopyUnknown); // not even an empty curve
     EXPECT_TRUE(WithoutChunkEnd(withCurve, "SCAN", 4 + 4 * curve.Count() + CopyUnknown) == old);
 
