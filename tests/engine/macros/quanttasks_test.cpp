@@ -157,6 +157,10 @@ TEST(QuantTasks, AnAssayByAFileSaysWhereItsPhasesTakeThePlaceOfThePatternsOwn)
             !samePhases)
             << said.toStdString();
         EXPECT_EQ(said.contains("Weighs the Phases Saved"), !samePhases) << said.toStdString();
+        // The phases of the file that the pattern did not have are weighed as kept from another pattern.
+        for (const OverlayRec& phase : RefOverlay)
+            EXPECT_EQ(phase.IsKept(), !samePhases) << phase.Name.toStdString();
+        EXPECT_EQ(said.contains("kept from another pattern"), !samePhases) << said.toStdString();
     }
     QFile::remove(path);
 }

@@ -52,9 +52,15 @@ bool RapidAssay(const QString& preset)
         if (path.isEmpty() || !ReadQuantFile(path))
             return false;
         // The file brings the phases that it was saved with in place of the pattern's: those that a search/match of
-        // this pattern overlaid are not weighed, and the weights are those of the file's phases.
-        if (const QStringList weighed = PhaseNames(); !own.isEmpty() && !SamePhases(own, weighed))
+        // this pattern overlaid are not weighed, and the weights are those of the file's phases. Those of them that
+        // were not among the pattern's are kept from the pattern of the file, as the assay's doubts, its report, its
+        // page and the work say.
+        if (const QStringList weighed = PhaseNames(); !own.isEmpty() && !SamePhases(own, weighed)) {
             PatternNote({ResTextSub(Str::AssayOfPresetPhases, preset, weighed.join(", "), own.join(", "))});
+            for (OverlayRec& phase : RefOverlay)
+                if (!own.contains(phase.Name.trimmed(), Qt::CaseInsensitive))
+                    phase.KeptFrom = path;
+        }
     }
     // The assay weighs the reference overlays, which a search/match or the analysis file brings.
     if (!HasPhases()) {
