@@ -504,6 +504,24 @@ TEST(ListImport, ALineWhoseIntensityIsNoNumberIsLeftOutAndSaysSo)
                            "[words.lst] Has 3 Line(s) Whose Intensity Is No Number: Left Out of the Overlay!"}));
 }
 
+TEST(ListImport, ASetNoneOfWhoseLinesTheWavelengthReachesSaysSo)
+{
+    // Spacings in nanometres, read as Angstrom, lie below half the wavelength: the overlay would show nothing.
+    User().Messages.clear();
+    const int before = OverlayCount();
+    EXPECT_TRUE(ImportDIList(WriteScratch("nm.lst", "d(nm) I\n0.3342 100\n0.4255 22\n0.1817 14\n"),
+                             {.HKLOK = false, .Listing = "d(nm)"}));
+    EXPECT_EQ(OverlayCount(), before + 1) << "it stays, to be shown at a longer wavelength";
+    EXPECT_EQ(User().LastMessage(),
+              "None of the 3 d-I Lines of [nm.lst] Lies Within 2-Theta 0-180 Degrees at the Wavelength in Use");
+
+    // One line in reach shows, and says nothing.
+    User().Messages.clear();
+    EXPECT_TRUE(
+        ImportDIList(WriteScratch("part.lst", "d(A) I\n3.342 100\n0.4255 22\n"), {.HKLOK = false, .Listing = "d(A)"}));
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join(" / ").toStdString();
+}
+
 TEST(ListImport, LinesOfOneSpacingMergeAndTheDescriptionFileHasItsSize)
 {
     const QStringList text{"Quartz", "d(A) I h k l", "4.257 22 1 0 0", "3.343 60 0 1 1", "3.343 140 1 0 1"};

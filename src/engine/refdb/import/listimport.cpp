@@ -4,6 +4,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/status.h"
+#include "engine/model/anodes.h"
 #include "engine/refdb/import/strings.h"
 #include "engine/refdb/overlaystore.h"
 #include "numlib/sorts.h"
@@ -539,7 +540,14 @@ bool ImportDIList(const QString& path, const DIListDesc& description)
     for (OverlayRec& set : read.Sets) {
         set.FileName = name;
         set.Name = set.Name.isEmpty() ? name : set.Name;
-        allAdded = AddOverlay(std::move(set)) && allAdded;
+        // Overlaid where no line of it can be drawn, a set would be added without a word of why nothing shows.
+        const bool unreached =
+            std::ranges::none_of(set.Lines, [](const LineRec& line) { return line.D > HalfLambda(); });
+        const QString unreachedText = ResTextSub(Str::NoLineInReach, set.Name, NumText(set.LineCount()));
+        const bool added = AddOverlay(std::move(set));
+        if (added && unreached)
+            ShowMsg(unreachedText, Msg::Information);
+        allAdded = added && allAdded;
     }
     return allAdded && !failed && read.CutSets == 0;
 }
