@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <ranges>
 
@@ -400,14 +401,21 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
     return kept;
 }
 
-/// The weighted least-squares intensities of the phases in `active`, that explain the peaks together.
-std::optional<std::pair<std::vector<double>, std::vector<double>>> Solve(const std::vector<Peak>& peaks,
-                                                                         const std::vector<int>& active)
+/// No peak left out of those that explain the phases.
+constexpr std::size_t AllPeaks = std::numeric_limits<std::size_t>::max();
+
+/// The weighted least-squares intensities of the phases in `active`, that explain the peaks together, but for the
+/// peak at `without`.
+std::optional<std::pair<std::vector<double>, std::vector<double>>>
+Solve(const std::vector<Peak>& peaks, const std::vector<int>& active, std::size_t without)
 {
     const std::size_t n = active.size();
     SymmetricMatrix normal(n);
     std::vector<double> right(n);
-    for (const Peak& peak : peaks) {
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+        if (k == without)
+            continue;
+        const Peak& peak = peaks[k];
         for (std::size_t i = 0; i < n; ++i) {
             const double ri = peak.Reference[std::size_t(active[i])];
             right[i] += ri * peak.Measure / peak.Variance;
@@ -437,21 +445,25 @@ struct Explanation {
 };
 
 /// The phases that some peak carries; one whose intensity comes out at none or less leaves, until all are positive.
-std::optional<Explanation> Explain(const std::vector<Peak>& peaks, int phases)
+/// The peak at `without`, if any, is left out.
+std::optional<Explanation> Explain(const std::vector<Peak>& peaks, int phases, std::size_t without = AllPeaks)
 {
     Explanation explained;
     for (int p = 1; p <= phases; ++p)
-        if (std::ranges::any_of(peaks, [p](const Peak& peak) { return peak.Reference[std::size_t(p)] > 0; }))
-            explained.Phases.push_back(p);
+        for (std::size_t k = 0; k < peaks.size(); ++k)
+            if (k != without && peaks[k].Reference[std::size_t(p)] > 0) {
+                explained.Phases.push_back(p);
+                break;
+            }
     while (!explained.Phases.empty()) {
-        auto solution = Solve(peaks, explained.Phases);
+        auto solution = Solve(peaks, explained.Phases, without);
         if (!solution) {
             // Phases that only have lines where others have theirs, in the same proportions, cannot be told apart, and
             // none of them could be weighed: the last of them that leaves the others a solution leaves.
             const auto twin = std::ranges::find_if(explained.Phases | std::views::reverse, [&](int p) {
                 std::vector<int> others = explained.Phases;
                 std::erase(others, p);
-                return Solve(peaks, others).has_value();
+                return Solve(peaks, others, without).has_value();
             });
             if (twin == explained.Phases.rend())
                 return {};
@@ -480,9 +492,7 @@ void LeaveOutMissingLines(std::vector<Peak>& peaks, int phases)
     constexpr double LeastShare = 0.1;
     std::vector<bool> missing(peaks.size());
     for (std::size_t k = 0; k < peaks.size(); ++k) {
-        std::vector<Peak> others = peaks;
-        others.erase(others.begin() + std::ptrdiff_t(k));
-        const std::optional<Explanation> explained = Explain(others, phases);
+        const std::optional<Explanation> explained = Explain(peaks, phases, k);
         const double foretold = explained ? explained->Predicted(peaks[k]) : 0;
         missing[k] = foretold > 0 && peaks[k].Measure < LeastShare * foretold;
     }
