@@ -145,6 +145,35 @@ TEST(SavedPatterns, SayWhetherTheirCountsWereFreedOfKAlpha2)
     EXPECT_EQ(old[0].Scan.Title, "Ka1 run");
 }
 
+// The weights that a file gave the points come back from a binary file, which is written in its second version only
+// where a scan has them; a text file has no place for them, and its save says so.
+TEST(SavedPatterns, BinaryFilesKeepTheWeightsOfThePointsAndTextFilesSaySoOfThem)
+{
+    CurrentScan = ThreePoints("Weighed");
+    CurrentScan.Weights = std::vector<float>{0.5F, 0.25F, 0.125F};
+    WorkCounts = CurrentScan.Counts;
+    Ka2Present = true;
+    const QString unsaid =
+        "Saved without the Weights of the Points, Which the File Cannot Hold - a *.BIN File Keeps Them";
+    for (const auto& [kind, name] : {std::pair{ScanExport::Bin, "w.bin"}, {ScanExport::Dif, "w.dif"}}) {
+        User().Statuses.clear();
+        ASSERT_TRUE(ExportScan(kind, Scratch(name)));
+        EXPECT_EQ(User().LastStatus() == unsaid, kind == ScanExport::Dif) << User().LastStatus().toStdString();
+        const PatternFile file = ReadPatternFile(Scratch(name));
+        ASSERT_TRUE(bool(file));
+        EXPECT_TRUE(file.Scans[0].Scan.Counts == CurrentScan.Counts) << name;
+        EXPECT_EQ(file.Scans[0].Scan.Weights.size(), kind == ScanExport::Bin ? 3U : 0U) << name;
+        if (kind == ScanExport::Bin) {
+            EXPECT_TRUE(file.Scans[0].Scan.Weights == CurrentScan.Weights);
+        }
+    }
+    EXPECT_EQ(BytesOf(Scratch("w.bin")).at(7), 2);
+    CurrentScan.Weights.clear();
+    ASSERT_TRUE(ExportScan(ScanExport::Bin, Scratch("w.bin")));
+    EXPECT_EQ(BytesOf(Scratch("w.bin")).at(7), 1);
+    EXPECT_TRUE(ReadPatternFile(Scratch("w.bin")).Scans[0].Scan.Weights.empty());
+}
+
 TEST(SavedPatterns, ScansOfOneFileKeepTheirOwnTitles)
 {
     const Pattern first = ThreePoints(AwkwardTitle);

@@ -57,9 +57,20 @@ std::vector<Pattern> ScansOf(ScanExport kind)
     if (kind == ScanExport::FittedProfiles)
         return FitTraces();
     Pattern scan = CurrentScan;
-    if (kind == ScanExport::Background)
+    if (kind == ScanExport::Background) {
         scan.Counts = BackgroundCurve;
+        scan.Weights.clear(); // the points' own, not the curve's
+    }
     return {scan};
+}
+
+/// A text file has no place for the weights that a file gave the points: the user is told once it is written.
+bool SayIfWeightsLeftOut(bool written, ScanExport kind, const std::vector<Pattern>& scans)
+{
+    const bool weighted = std::ranges::any_of(scans, [](const Pattern& scan) { return !scan.Weights.empty(); });
+    if (written && weighted && kind != ScanExport::Bin)
+        ShowStatus(Status::Held, Str::WeightsLeftOut);
+    return written;
 }
 
 void WriteScans(ScanExport kind, const QString& path, const std::vector<Pattern>& scans)
@@ -93,14 +104,15 @@ bool ExportScanAs(ScanExport kind)
     while (const auto path = AskFileName(MaskOf(kind), ScanExportCaption(kind)))
         // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the condition tests it
         if (WriteOutput(*path, [&] { WriteScans(kind, *path, scans); }))
-            return true;
+            return SayIfWeightsLeftOut(true, kind, scans);
     return false;
 }
 
 bool ExportScan(ScanExport kind, const QString& path)
 {
     const std::vector<Pattern> scans = ScansOf(kind);
-    return !scans.empty() && WriteOutput(path, [&] { WriteScans(kind, path, scans); });
+    return !scans.empty() &&
+           SayIfWeightsLeftOut(WriteOutput(path, [&] { WriteScans(kind, path, scans); }), kind, scans);
 }
 
 StoredScan AsStored(const Pattern& scan)

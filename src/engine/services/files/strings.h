@@ -133,5 +133,7 @@ constexpr ResText PrintPresetMissing{41035, "Print Setting File is Missing!"};
 constexpr ResText PrintPresetObsolete{41036, "Print Setting File is Obsolete!"};
 constexpr ResText ReportSavedWithMarks{
     94651, "Report Saved to [%1] with '?' for the Characters %2 of Client and Analyst, Which the File Cannot Hold"};
+constexpr ResText WeightsLeftOut{
+    94653, "Saved without the Weights of the Points, Which the File Cannot Hold - a *.BIN File Keeps Them"};
 
 } // namespace kelo::Str

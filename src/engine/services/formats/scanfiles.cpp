@@ -24,8 +24,8 @@ struct Signature {
     int Version = 1;
 };
 
-// Version 2 says whether the counts were freed of K-alpha-2; a file whose scans all hold what they were measured with
-// is written in version 1, which every version of the program reads.
+// Version 2 says whether the counts were freed of K-alpha-2, and in binary holds the weights that a file gave the
+// points; a file that needs neither is written in version 1, which every version of the program reads.
 constexpr Signature Signatures[] = {
     {PatternFormat::QlvAscii, "QLV-1 "},
     {PatternFormat::KeloAscii, "KELO-1 "},
@@ -57,7 +57,8 @@ const Signature* SignatureIn(QByteArrayView head)
 int VersionFor(PatternFormat format, std::span<const StoredScan> scans)
 {
     const bool stripped = std::ranges::any_of(scans, &StoredScan::Ka2Stripped);
-    return stripped && format != PatternFormat::QlvAscii ? 2 : 1;
+    const bool weighted = std::ranges::any_of(scans, [](const StoredScan& s) { return !s.Scan.Weights.empty(); });
+    return (stripped && format != PatternFormat::QlvAscii) || (weighted && format == PatternFormat::KeloBinary) ? 2 : 1;
 }
 
 constexpr const char* Ka2Held = "Ka2";
@@ -215,6 +216,8 @@ void XferBinary(Codec& c, std::vector<StoredScan>& scans, int version)
         if (version >= 2)
             c.I16(stored.Ka2Stripped);
         c.Counted<std::int32_t>(s.Counts, [&](int& count) { c.I32(count); });
+        if (version >= 2)
+            c.Counted<std::int32_t>(s.Weights, [&](float& weight) { c.F32(weight); });
         s.Anode = AnodeOf(anode);
     });
 }
@@ -223,6 +226,7 @@ void CheckAndComplete(StoredScan& stored, PatternFormat format)
 {
     Pattern& s = stored.Scan;
     if (s.Counts.empty() || s.NumPoints() > MaxScanPoints || s.StepSize <= 0 ||
+        (!s.Weights.empty() && s.Weights.size() != s.Counts.size()) ||
         !Finite(s.StartAngle, s.StepSize, s.AngleAt(s.NumPoints()), s.DwellTime, s.Psi, stored.Wavelength))
         ThrowBadData();
     s.FormatCode = format;
