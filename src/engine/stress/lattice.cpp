@@ -476,8 +476,10 @@ LatticeMeans LatticeAverages()
 QString LatticeEsdText(double value, double variance)
 {
     QString text = FormatDSpacing(float(value));
+    // An ESD below the last decimal shown is shown as one of it: "(0.0000)" would say that the constant is exact.
     if (!LatticeSet.HideEsd)
-        text += Paren(variance == 0 ? QString("?") : FormatDSpacing(float(std::sqrt(variance))));
+        text += Paren(variance == 0 ? QString("?")
+                                    : FormatDSpacing(std::max(float(std::sqrt(variance)), LeastDSpacingShown())));
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
@@ -177,6 +178,11 @@ TEST(Lattice, CubicPeakAloneAndItsDeviation)
     EXPECT_NEAR(means.Variance[0], LatticeSet.Rows[0].AVar, 1e-12);
     EXPECT_TRUE(LatticeEsdText(means.Value[0], means.Variance[0]).contains('('));
     EXPECT_TRUE(LatticeEsdText(5.4, 0).endsWith("(?)"));
+    // An ESD below the last decimal shown reads as one of it, in either unit, where "(0.0000)" read as exact.
+    EXPECT_EQ(LatticeEsdText(4.15692, 1e-10), "4.1569(0.0001)");
+    Prefs.DSpacingUnit = LengthUnit::Nanometre;
+    EXPECT_EQ(LatticeEsdText(4.15692, 1e-10), "0.41569(0.00001)");
+    Prefs.DSpacingUnit = LengthUnit::Angstrom;
 }
 
 TEST(Lattice, TheMeansDeviationIsThatOfTheRowsThatHaveOne)

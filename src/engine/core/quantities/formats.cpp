@@ -47,12 +47,32 @@ QString FormatFWHM(float degrees)
     return FormatAngle(degrees, Prefs.DecimalPlaces.Fwhm);
 }
 
+namespace {
+
+/// Those of the chosen unit, where FormatDSpacing fixes them; else 0.
+int DSpacingDecimals()
+{
+    const int decimals = Prefs.DecimalPlaces.DSpacing + (Prefs.DSpacingUnit == LengthUnit::Nanometre ? 1 : 0);
+    return decimals >= 1 && decimals <= 6 ? decimals : 0;
+}
+
+} // namespace
+
 QString FormatDSpacing(float d)
 {
     const bool nanometres = Prefs.DSpacingUnit == LengthUnit::Nanometre;
     const float value = nanometres ? d / AngstromPerNanometre : d;
-    const int decimals = Prefs.DecimalPlaces.DSpacing + (nanometres ? 1 : 0);
-    return decimals >= 1 && decimals <= 6 ? FormatFixed(value, decimals) : NumText(value);
+    const int decimals = DSpacingDecimals();
+    return decimals > 0 ? FormatFixed(value, decimals) : NumText(value);
+}
+
+float LeastDSpacingShown()
+{
+    const int decimals = DSpacingDecimals();
+    if (decimals == 0)
+        return 0;
+    const float unit = float(std::pow(10.0, -decimals)); // of the unit shown
+    return Prefs.DSpacingUnit == LengthUnit::Nanometre ? unit * AngstromPerNanometre : unit;
 }
 
 QString DUnitLabel(bool withD)

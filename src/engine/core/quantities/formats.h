@@ -15,6 +15,8 @@ QString FormatFWHM(float degrees);
 
 /// In the chosen unit, of a value in angstrom.
 QString FormatDSpacing(float d);
+/// The least d-spacing, in angstrom, that FormatDSpacing writes as other than 0; 0 where it writes every digit.
+float LeastDSpacingShown();
 /// "(Å)" or "(nm)"; as the caption of a column, with "d" in front.
 QString DUnitLabel(bool withD);
 /// The d-spacing of an angle; "?" when it has none.
