@@ -337,8 +337,9 @@ StressAnalysis AnalyseStress(int phiGroup)
 namespace {
 
 /// A scan whose fit failed, or never ran, is missing from the line as if it were excluded. So is one whose profile
-/// the fit shrank to nothing: its place is that of no line in the counts.
-QStringList ScansWithoutPeak(int phiGroup)
+/// the fit shrank to nothing: its place is that of no line in the counts. Where no line was fitted, they give no
+/// strain, and there is no line to leave them out of.
+QStringList ScansWithoutPeak(int phiGroup, bool lineFitted)
 {
     QStringList unfitted;
     QStringList vanished;
@@ -347,9 +348,11 @@ QStringList ScansWithoutPeak(int phiGroup)
             (StressPeakVanished(scan) ? vanished : unfitted) << "[" + PatternRecs(scan).FileName + "]";
     QStringList doubts;
     if (!unfitted.isEmpty())
-        doubts << ResTextSub(Str::TiltsWithoutPeak, unfitted.join(", "), QString::number(StressSet.PeakIndex));
+        doubts << ResTextSub(lineFitted ? Str::TiltsWithoutPeak : Str::NoLineTiltsWithoutPeak, unfitted.join(", "),
+                             QString::number(StressSet.PeakIndex));
     if (!vanished.isEmpty())
-        doubts << ResTextSub(Str::TiltPeaksVanished, vanished.join(", "), QString::number(StressSet.PeakIndex));
+        doubts << ResTextSub(lineFitted ? Str::TiltPeaksVanished : Str::NoLineTiltPeaksVanished, vanished.join(", "),
+                             QString::number(StressSet.PeakIndex));
     return doubts;
 }
 
@@ -362,7 +365,7 @@ QStringList WhyNoStressLine(const StressAnalysis& analysis)
     QStringList reasons;
     if (!analysis.D0.Valid())
         reasons << ResTextSub(Str::NoD0Scan, QString::number(StressSet.PeakIndex));
-    return reasons << ScansWithoutPeak(analysis.PhiGroup);
+    return reasons << ScansWithoutPeak(analysis.PhiGroup, false);
 }
 
 QStringList StressDoubts(const StressAnalysis& analysis)
@@ -398,7 +401,7 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     }
     for (const auto& [doubt, files] : fitDoubts)
         doubts << files.join(", ") + " " + doubt;
-    doubts << ScansWithoutPeak(analysis.PhiGroup);
+    doubts << ScansWithoutPeak(analysis.PhiGroup, true);
     // The fit range is that of the current pattern's last fit, which need not hold the tilts' peaks.
     QStringList outside;
     for (int scan = 1; scan <= ScanCount(); ++scan) {

@@ -103,6 +103,8 @@ constexpr ResText TiltsBeyondPlot{88623, "%1: Beyond the Plot\'s Max ψ (%2°) o
 constexpr ResText TiltPeaksVanished{88906, "%1: Peak %2 Shrunk to Nothing in the Fit - Left Out of the Stress Line: Fit the Scans Again or Exclude Them!"};
 constexpr ResText NoD0Scan{94401, "No Scan Used at psi 0 Has a Peak %1 Fitted to Give d0, and No d0 Is Given: No Strains, No Stress Line - Choose Another Peak #, Fit the Scans Again or Give d0!"};
 constexpr ResText TiltsWithoutPeak{88624, "%1: Used but No Peak %2 Fitted - Left Out of the Stress Line: Fit the Scans Again or Exclude Them!"};
+constexpr ResText NoLineTiltsWithoutPeak{94820, "%1: Used but No Peak %2 Fitted - No Strain to Give: Fit the Scans Again or Exclude Them!"};
+constexpr ResText NoLineTiltPeaksVanished{94821, "%1: Peak %2 Shrunk to Nothing in the Fit - No Strain to Give: Fit the Scans Again or Exclude Them!"};
 constexpr ResText TiltsOutsideFitRange{88805, "%1: Peak Outside the Fit Range of %2-%3° - Left Out of the Stress Line: Fit the Scans Again!"};
 constexpr ResText D0OutsideFitRange{88961, "[%1] d0 Scan\'s Peak Outside the Fit Range of %2-%3° - Every Strain Measured from a Peak the Fit Was Not Set For, the Stress Doubtful: Fit the Scans Again!"};
 constexpr ResText TiltsOfAnotherWavelength{88962, "%1: Measured at %2 Å, Their Strains Taken as at %3 Å - Strains and Stress Doubtful: Convert the Scans to One Anode or Check Its Setting!"};

@@ -300,6 +300,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
 }
 
 /// A series whose peak in use gives no line says why: no d0 where the scan at psi 0 lost it, or no tilt that has it.
+/// With no line, the scans without the peak give no strain; none is left out of a line.
 TEST(Stress, SaysWhyItsScansGiveNoLine)
 {
     struct Case {
@@ -316,13 +317,13 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
          false,
          false,
          {"No Scan Used at psi 0 Has a Peak 1 Fitted to Give d0, and No d0 Is Given: No Strains, No Stress Line",
-          "[psi0.xy]: Peak 1 Shrunk to Nothing in the Fit"}},
+          "[psi0.xy]: Peak 1 Shrunk to Nothing in the Fit - No Strain to Give"}},
         {"a d0 given", true, false, true, {}},
         {"no tilt with the peak",
          false,
          true,
          false,
-         {"[psi15.xy], [psi30.xy], [psi45.xy]: Used but No Peak 1 Fitted"}},
+         {"[psi15.xy], [psi30.xy], [psi45.xy]: Used but No Peak 1 Fitted - No Strain to Give"}},
     };
     for (const Case& c : cases) {
         InitGlobals();
@@ -411,7 +412,8 @@ TEST(Stress, AProfileThatTheFitShrankToNothingIsNoPointAndIsSaid)
     EXPECT_TRUE(std::ranges::none_of(analysis.Points, [](const StressPoint& point) { return point.Scan == 3; }));
     EXPECT_EQ(analysis.Line.Points, 2);
     EXPECT_NEAR(analysis.Line.B, -0.002, 1e-5); // the two measured tilts alone
-    EXPECT_TRUE(StressDoubts(analysis).join('\n').contains("[psi30.xy]: Peak 1 Shrunk to Nothing in the Fit"))
+    EXPECT_TRUE(StressDoubts(analysis).join('\n').contains(
+        "[psi30.xy]: Peak 1 Shrunk to Nothing in the Fit - Left Out of the Stress Line"))
         << StressDoubts(analysis).join('\n').toStdString();
     EXPECT_FALSE(StressDoubts(analysis).join('\n').contains("No Peak 1 Fitted"));
 

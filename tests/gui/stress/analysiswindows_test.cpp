@@ -202,7 +202,7 @@ TEST(xStress, ADzeroScanWithoutThePeakInUseSaysWhyTheGraphIsEmpty)
     ASSERT_TRUE(Find<QWidget>("Doubts").isVisible());
     EXPECT_TRUE(TextOf("Doubts").startsWith("No Scan Used at psi 0 Has a Peak 1 Fitted to Give d0, and No d0 Is Given"))
         << TextOf("Doubts").toStdString();
-    EXPECT_TRUE(TextOf("Doubts").contains("[psi0.xy]: Peak 1 Shrunk to Nothing in the Fit"))
+    EXPECT_TRUE(TextOf("Doubts").contains("[psi0.xy]: Peak 1 Shrunk to Nothing in the Fit - No Strain to Give"))
         << TextOf("Doubts").toStdString();
     DiscardWindows();
 }
