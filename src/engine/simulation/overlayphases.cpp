@@ -51,8 +51,13 @@ void WeightsFromScales(float step)
     const auto phases = ShownOverlays();
     if (!AllHave(phases, &OverlayRec::RIR))
         return;
-    for (OverlayRec* phase : phases)
+    // The weights are the scales', which have no ESDs: a variance of an earlier calculation from measured lines is
+    // not theirs, and nothing that erases those lines takes these weights with it.
+    for (OverlayRec* phase : phases) {
         phase->WtPct = phase->IScale * FullScaleWidth(*phase, step) / phase->RIR;
+        phase->WtVar = 0;
+        phase->WtComputed = false;
+    }
     NormaliseWeights(phases);
 }
 

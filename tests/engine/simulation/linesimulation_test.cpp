@@ -76,6 +76,25 @@ TEST(LineSimulation, AFitWeighsThePhasesItFitsAndKeepsTheWeightOfAnOverlayLeftOu
     EXPECT_EQ(RefOverlay[3].WtPct, 0.25F) << "typed for the overlay left out";
 }
 
+/// The weights that a fit gives from the scales have no ESD: the variance that an earlier calculation from measured
+/// lines left is not theirs, nor are they that calculation's, which go with its lines.
+TEST(LineSimulation, AFitsWeightsKeepNoVarianceOfAnEarlierCalculation)
+{
+    ThreeLinesOfThreePhases();
+    SimSettings.NoiseLevel = 0;
+    for (int p = 1; p <= 3; ++p) {
+        RefOverlay[p].WtPct = 0.3F;
+        RefOverlay[p].WtVar = 4e-4F;
+        RefOverlay[p].WtComputed = true;
+    }
+    ASSERT_TRUE(DISimulate(SimulationMode::Fit));
+    for (int p = 1; p <= 3; ++p) {
+        EXPECT_NE(RefOverlay[p].WtPct, 0.3F) << p;
+        EXPECT_EQ(RefOverlay[p].WtVar, 0) << p;
+        EXPECT_FALSE(RefOverlay[p].WtComputed) << p;
+    }
+}
+
 /// A fit of a phase without an RIR weighs none of its phases, and says so: the weight fractions that the overlays keep,
 /// those of the fit before, were shown and reported as though this fit had given them.
 TEST(LineSimulation, AFitOfAPhaseWithoutAnRirSaysItGivesNoWeights)
