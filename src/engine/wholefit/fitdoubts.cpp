@@ -33,6 +33,13 @@ double Esd(const WPFParamRec& p)
     return p.Variance > 0 ? std::sqrt(p.Variance) : 0;
 }
 
+/// Whether the fit refined the parameter: flagged, and of a round that it reached. One of a later round than the
+/// last that it refined, as in a refinement of one round, keeps the value that it came with.
+bool Refined(const WPFParamRec& p, int lastRound)
+{
+    return p.Flag && p.Round <= lastRound && p.Round < NeverRound;
+}
+
 QString Number(double value)
 {
     return FormatNum(value, 2);
@@ -176,7 +183,7 @@ QStringList HeldOrientationDoubts(const WPFModel& model, std::span<const WPFHeld
 }
 
 /// The doubts on the occupancies that were refined outside 0 to 1.
-QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
+QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase, int lastRound)
 {
     QStringList doubts;
     const WPFPhaseRec& r = phase.Rec;
@@ -185,7 +192,7 @@ QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
         if (at > model.LastAtom())
             break;
         const WPFParamRec& occ = model.AtomRefine[at].AtomParam[4];
-        if (occ.Flag && IsBeyond(occ.Value, Esd(occ), 0, 1))
+        if (Refined(occ, lastRound) && IsBeyond(occ.Value, Esd(occ), 0, 1))
             doubts << ResTextSub(Str::DoubtOccupancy, PhaseTitle(phase), model.Atoms[at].Label, Number(occ.Value));
     }
     return doubts;
@@ -196,7 +203,7 @@ QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
 /// ESDs: each may lie within 0 to 1 while together they hold more than an atom. The ESD of the sum takes theirs as
 /// independent: an occupancy tied to another's by an equation, as 1 - n1, keeps the sum where it is. The set-up ties
 /// one partner to an atom; a third free atom at the same coordinates fills the site too.
-QStringList SiteOccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
+QStringList SiteOccupancyDoubts(const WPFModel& model, const WPFPhase& phase, int lastRound)
 {
     QStringList doubts;
     const WPFPhaseRec& r = phase.Rec;
@@ -227,7 +234,7 @@ QStringList SiteOccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
             const WPFParamRec& occ = atom.AtomParam[4];
             sum += occ.Value;
             variance += occ.Variance > 0 ? occ.Variance : 0;
-            refined = refined || occ.Flag;
+            refined = refined || Refined(occ, lastRound);
             labels << model.Atoms[r.FirstAtom + m].Label.trimmed();
         }
         // The occupancies are kept in single precision: a site that a structure gives as 0.6 and 0.4 adds up to
@@ -408,7 +415,7 @@ QStringList AppliedBrindleyDoubts(const WPFModel& model)
 } // namespace
 
 QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea, bool rirMode,
-                      std::span<const WPFHeldValue> held)
+                      std::span<const WPFHeldValue> held, int lastRound)
 {
     QStringList doubts;
     std::vector<int> doubtful;
@@ -419,8 +426,8 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
         const qsizetype before = doubts.size();
         if (const QString b = TemperatureDoubt(model, i, held); !b.isEmpty())
             doubts << b;
-        doubts << OccupancyDoubts(model, phase);
-        doubts << SiteOccupancyDoubts(model, phase);
+        doubts << OccupancyDoubts(model, phase, lastRound);
+        doubts << SiteOccupancyDoubts(model, phase, lastRound);
         if (const QString scale = ScaleDoubt(phase); !scale.isEmpty())
             doubts << scale;
         if (const QString cell = CellDoubt(phase); !cell.isEmpty())

@@ -29,8 +29,9 @@ constexpr double DoubtParticleSize = 5; // micrometres
 /// The doubts about a refined model and the agreement of its calculated pattern; `amorphousArea` is that of its humps,
 /// for the weight fractions under Brindley's correction; `rirMode` says that the weights were known and the RIRs
 /// computed from them; `held` the parameters that a bound held in the final pass, with where their equations would
-/// take them. Empty for a sound fit.
+/// take them; `lastRound` the last round that the fit refined, beyond which a flagged parameter was not refined.
+/// Empty for a sound fit.
 QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea, bool rirMode = false,
-                      std::span<const WPFHeldValue> held = {});
+                      std::span<const WPFHeldValue> held = {}, int lastRound = NeverRound - 1);
 
 } // namespace kelo

@@ -324,6 +324,7 @@ private:
     // factor is m_acceptedR.
     double m_acceptedR = 0;
     int m_acceptedRound = 1;
+    int m_finalRound = 1; // the round of the final pass: the last whose parameters the refinement refined
     bool m_endsAccepted = false;
 };
 
@@ -638,6 +639,7 @@ void Refinement::End()
         m_result.End = WPFEnd::Diverged;
         m_result.Message = Str::FitDiverged;
     } else if (m_normalEnd && m_n > 0) {
+        m_finalRound = state.CurrentRound;
         FinalPass(state, m_work, m_result);
         if (m_options.OneRound && state.CurrentRound < state.LastRound)
             ++state.CurrentRound;
@@ -662,7 +664,7 @@ WPFResult Refinement::Close()
     // A fit that ended with its figures says which of them to doubt, and its end line says whether they stand.
     if (EndedWithFinalPass(result.End)) {
         result.Doubts = FitDoubts(state.Model, result.Pattern.Agreement, AmorphousArea(state),
-                                  state.Options.RirFromWeights, result.HeldAtBound) +
+                                  state.Options.RirFromWeights, result.HeldAtBound, m_finalRound) +
                         SizeDoubts(state.Model, state.Data, m_options);
         // A phase whose lines end short of the range was fitted without those beyond.
         for (const PhaseWork& work : state.Phases)

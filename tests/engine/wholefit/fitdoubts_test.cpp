@@ -333,10 +333,16 @@ TEST_F(WholeFitDoubts, ASiteThatItsAtomsFillIsNotDoubtedForTheRoundingOfTheirOcc
 {
     // Brownmillerite's iron and aluminium at the origin given as 0.6 and 0.4, which add up to 1 + 3e-8 in single
     // precision; the iron is to be refined in round 4, and a refinement of the first round alone gives it no ESD.
-    // Aluminium of 0.5 beside it is a site that holds 1.1 of an atom.
+    // Aluminium of 0.5 beside it is a site that holds 1.1 of an atom, but the iron of a later round was not refined
+    // to it; refined in the first round, it is.
     const WPFData data = Calculated({{"brownmillerite", 1}});
-    for (const auto& [aluminium, doubt] :
-         {std::pair{0.4F, ""}, std::pair{0.5F, "Fe1 + Al1 on One Site Refined to 1.1"}}) {
+    struct Case {
+        float Aluminium;
+        int IronRound;
+        const char* Doubt;
+    };
+    for (const auto& [aluminium, ironRound, doubt] :
+         {Case{0.4F, 4, ""}, Case{0.5F, 4, ""}, Case{0.5F, 1, "Fe1 + Al1 on One Site Refined to 1.1"}}) {
         WPFModel model = StandardRoundsModel(data, {Cif("brownmillerite")}, {});
         InitPhaseAtoms(model, 0, ReadSymmetryOps(model.Phases[0].Model.Cell.SpaceGroup));
         const int first = model.Phases[0].Rec.FirstAtom;
@@ -348,7 +354,7 @@ TEST_F(WholeFitDoubts, ASiteThatItsAtomsFillIsNotDoubtedForTheRoundingOfTheirOcc
         }
         WPFParamRec& iron = model.AtomRefine[first + 2].AtomParam[4];
         iron.Flag = true;
-        iron.Round = 4;
+        iron.Round = ironRound;
         WPFOptions oneRound;
         oneRound.OneRound = true;
         const WPFResult fit = RefineWholePattern(model, data, oneRound);
