@@ -4,6 +4,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/model/anodes.h"
+#include "engine/model/background.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
@@ -171,11 +172,14 @@ void ConfirmOverwriting(XmlNode& pattern, PatternKind kind, int number)
 struct Unsaid {
     bool Stripped = false;
     bool CountTime = false;
+    bool Removal = false;
 
-    void Note(const PatternRec& scan, PatternKind kind, bool stripped)
+    /// Of the scan; `current` where the counts saved are the current pattern's own.
+    void Note(const PatternRec& scan, PatternKind kind, bool stripped, bool current = false)
     {
         Stripped = Stripped || stripped;
         CountTime = CountTime || (CountsPerSecond && kind != PatternKind::Simulated && scan.DwellTime != 1);
+        Removal = Removal || (current && BackSet.PurgeState != Purge::None && RemovedCurve.TakenFrom(CurrentScan));
     }
 
     void Say(bool saved) const
@@ -185,6 +189,8 @@ struct Unsaid {
             texts << GetResText(Str::Ka2StrippedUnsaid);
         if (CountTime)
             texts << GetResText(Str::CountTimeUnsaid);
+        if (Removal)
+            texts << GetResText(Str::RemovalUnsaid);
         if (saved && !texts.isEmpty())
             HeldNote(texts.join(u' '));
     }
@@ -276,7 +282,8 @@ bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> 
         AddTrace(pattern, kind, 1, CurrentScan, counts, weights);
     });
     Unsaid unsaid;
-    unsaid.Note(CurrentScan, kind, counts.data() == WorkCounts.data() && CurrentCountsStripped());
+    const bool current = counts.data() == WorkCounts.data();
+    unsaid.Note(CurrentScan, kind, current && CurrentCountsStripped(), current);
     unsaid.Say(saved);
     return saved;
 }
@@ -307,7 +314,8 @@ bool XmlSaveAllScans(const QString& path)
             XmlNode& added = AddTrace(pattern, kind, trace, scan, scan.Counts, scan.Weights);
             AddDisplaySettings(added, scan);
             unsaid.Note(scan, kind,
-                        number == 1 ? CurrentCountsStripped() : !OverlaidScanHoldsKa2(scan) && ReadScansHoldKa2());
+                        number == 1 ? CurrentCountsStripped() : !OverlaidScanHoldsKa2(scan) && ReadScansHoldKa2(),
+                        number == 1);
             if (trace > 1)
                 AddOwnInfo(added, pattern, scan);
         }

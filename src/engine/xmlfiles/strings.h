@@ -18,5 +18,7 @@ constexpr ResText Ka2StrippedUnsaid{
     94650, "XML Document Cannot Say That K-alpha2 Was Stripped - Read Again, the Pattern Is Taken to Hold It!"};
 constexpr ResText CountTimeUnsaid{
     94652, "XML Document Gives Counts per Second a Count Time of 1 s - Read Again, They Are Taken as Counted in 1 s!"};
+constexpr ResText RemovalUnsaid{
+    94655, "XML Document Cannot Say That the Background Was Removed - Read Again, the Counts Are Taken as Measured!"};
 
 } // namespace kelo::Str

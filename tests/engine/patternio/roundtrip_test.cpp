@@ -2,6 +2,7 @@
 
 #include "engine/model/anodes.h"
 #include "engine/model/asciidefs.h"
+#include "engine/model/background.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -172,6 +173,39 @@ TEST(SavedPatterns, BinaryFilesKeepTheWeightsOfThePointsAndTextFilesSaySoOfThem)
     ASSERT_TRUE(ExportScan(ScanExport::Bin, Scratch("w.bin")));
     EXPECT_EQ(BytesOf(Scratch("w.bin")).at(7), 1);
     EXPECT_TRUE(ReadPatternFile(Scratch("w.bin")).Scans[0].Scan.Weights.empty());
+}
+
+// No file of a pattern has a place to say that its counts are net of a background that was removed: read again, they
+// are taken as measured, and a peak search takes their noise from what is left. A save of them says so; one of the
+// background curve itself, or of counts that hold their background, does not.
+TEST(SavedPatterns, SaysThatTheyCannotKeepARemovalOfTheBackground)
+{
+    const QString fileUnsaid =
+        "The File Cannot Say That the Background Was Removed - Read Again, the Counts Are Taken as Measured!";
+    const QString xmlUnsaid =
+        "XML Document Cannot Say That the Background Was Removed - Read Again, the Counts Are Taken as Measured!";
+    CurrentScan = ThreePoints("Net");
+    WorkCounts = CurrentScan.Counts;
+    BackgroundCurve = std::vector<int>{1, 1, 1};
+    Ka2Present = true;
+    for (const bool removed : {true, false}) {
+        BackSet.PurgeState = removed ? Purge::Done : Purge::None;
+        RemovedCurve = RemovedCurveRec::Of(std::vector<int>{5, 5, 5}, CurrentScan);
+        const auto said = [](const QString& text) { return User().Statuses.join('\n').contains(text); };
+        for (const auto& [kind, name] :
+             {std::pair{ScanExport::Dif, "n.dif"}, {ScanExport::Bin, "n.bin"}, {ScanExport::Background, "n.bkg"}}) {
+            User().Statuses.clear();
+            ASSERT_TRUE(ExportScan(kind, Scratch(name)));
+            EXPECT_EQ(said(fileUnsaid), removed && kind != ScanExport::Background) << name << ' ' << removed;
+        }
+        User().Statuses.clear();
+        ASSERT_TRUE(XmlSavePattern(Scratch(QString("n%1.xml").arg(removed)), PatternKind::Measured, WorkCounts));
+        EXPECT_EQ(said(xmlUnsaid), removed);
+        User().Statuses.clear();
+        ASSERT_TRUE(XmlSavePattern(Scratch(QString("b%1.xml").arg(removed)), PatternKind::Background, BackgroundCurve));
+        EXPECT_FALSE(said(xmlUnsaid));
+    }
+    BackSet.PurgeState = Purge::None;
 }
 
 TEST(SavedPatterns, ScansOfOneFileKeepTheirOwnTitles)

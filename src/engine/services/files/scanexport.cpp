@@ -64,12 +64,19 @@ std::vector<Pattern> ScansOf(ScanExport kind)
     return {scan};
 }
 
-/// A text file has no place for the weights that a file gave the points: the user is told once it is written.
-bool SayIfWeightsLeftOut(bool written, ScanExport kind, const std::vector<Pattern>& scans)
+/// What the file has no place for, which the user is told once it is written: the weights that a file gave the points,
+/// which only a binary file keeps, and that the counts are net of a background that was removed, which read again are
+/// taken as measured.
+bool SayWhatIsLeftOut(bool written, ScanExport kind, const std::vector<Pattern>& scans)
 {
+    QStringList texts;
     const bool weighted = std::ranges::any_of(scans, [](const Pattern& scan) { return !scan.Weights.empty(); });
-    if (written && weighted && kind != ScanExport::Bin)
-        ShowStatus(Status::Held, Str::WeightsLeftOut);
+    if (weighted && kind != ScanExport::Bin)
+        texts << GetResText(Str::WeightsLeftOut);
+    if (kind != ScanExport::Background && BackSet.PurgeState != Purge::None && RemovedCurve.TakenFrom(CurrentScan))
+        texts << GetResText(Str::RemovalLeftOut);
+    if (written && !texts.isEmpty())
+        ShowStatus(Status::Held, texts.join(u' '));
     return written;
 }
 
@@ -104,15 +111,14 @@ bool ExportScanAs(ScanExport kind)
     while (const auto path = AskFileName(MaskOf(kind), ScanExportCaption(kind)))
         // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the condition tests it
         if (WriteOutput(*path, [&] { WriteScans(kind, *path, scans); }))
-            return SayIfWeightsLeftOut(true, kind, scans);
+            return SayWhatIsLeftOut(true, kind, scans);
     return false;
 }
 
 bool ExportScan(ScanExport kind, const QString& path)
 {
     const std::vector<Pattern> scans = ScansOf(kind);
-    return !scans.empty() &&
-           SayIfWeightsLeftOut(WriteOutput(path, [&] { WriteScans(kind, path, scans); }), kind, scans);
+    return !scans.empty() && SayWhatIsLeftOut(WriteOutput(path, [&] { WriteScans(kind, path, scans); }), kind, scans);
 }
 
 StoredScan AsStored(const Pattern& scan)
