@@ -23,6 +23,7 @@
 #include "engine/services/view/viewrange.h"
 #include "platform/codec.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/safesave.h"
@@ -172,9 +173,12 @@ bool SaveProfileFile(const QString& path)
 std::optional<OverlayRec> ReadDIFile(const QString& name)
 {
     return Decoded("dsp", name, [](const QString& path) {
-        OverlayRec list = DecodeDList(ReadLines(path));
+        int unread = 0;
+        OverlayRec list = DecodeDList(ReadLines(path), unread);
         list.FileName = FilePart(path);
         list.Folder = FolderPart(path);
+        if (unread > 0)
+            ShowMsg(ResTextSub(Str::DListIntensitiesUnread, list.FileName, NumText(unread)), Msg::Information);
         return list;
     });
 }

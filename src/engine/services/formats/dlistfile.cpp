@@ -61,15 +61,21 @@ void AddOrMerge(std::vector<ListedLine>& lines, const ListedLine& next)
     lines.back().Intensity += next.Intensity;
 }
 
-std::vector<ListedLine> ParseLines(const QStringList& rows, bool byDSpacing, bool withIndices)
+std::vector<ListedLine> ParseLines(const QStringList& rows, bool byDSpacing, bool withIndices, int& unread)
 {
     std::vector<ListedLine> lines;
     for (const QString& row : rows) {
         std::vector<double> values = LeadingNumbers(row);
+        const bool hasIntensity = values.size() > 1;
         values.resize(5);
         const double d = byDSpacing ? values[0] : TwoThetaToD(values[0]);
         if (d <= 0 || d >= LargestD)
             continue;
+        // One of 0 is as weak as it says; one that is no number, such as "vs", is none that the file gives.
+        if (!hasIntensity) {
+            ++unread;
+            continue;
+        }
         LineRec line{.D = static_cast<float>(d), .TwoTheta = SinToTwoTheta(HalfLambda() / d)};
         if (withIndices)
             std::tie(line.H, line.K, line.L) = std::tuple(ToInt(values[2]), ToInt(values[3]), ToInt(values[4]));
@@ -111,7 +117,7 @@ QStringList EncodeDList(const OverlayRec& list, std::span<const LineRec> lines)
     return text;
 }
 
-OverlayRec DecodeDList(const QStringList& text)
+OverlayRec DecodeDList(const QStringList& text, int& unreadIntensities)
 {
     const QString head = text.value(1).trimmed().toUpper();
     const int count = ClampToInt(Val(head.section(u' ', 0, 0)), 0, MaxCardLines);
@@ -121,7 +127,7 @@ OverlayRec DecodeDList(const QStringList& text)
     list.HasHKL = head.contains(u"HKL");
     list.RIR = ToFloat(Val(head.section("RIR=", 1)));
     list.ScaleBase = FullScale;
-    list.Lines = Scaled(ParseLines(text.mid(2, count), head.contains(u"DSP"), list.HasHKL));
+    list.Lines = Scaled(ParseLines(text.mid(2, count), head.contains(u"DSP"), list.HasHKL, unreadIntensities));
     if (list.Lines.empty())
         ThrowBadData();
     return list;

@@ -12,9 +12,10 @@ namespace kelo {
 /// The lines with the name, formula, RIR and intensity scale of `list`, at the current wavelength.
 QStringList EncodeDList(const OverlayRec& list, std::span<const LineRec> lines);
 
-/// Name, HasHKL, RIR and Lines: by falling d, at the current wavelength, with 100% as 10000.
+/// Name, HasHKL, RIR and Lines: by falling d, at the current wavelength, with 100% as 10000. A line whose
+/// intensity is no number is left out, and counted in `unreadIntensities`.
 /// Throws Error when the text holds no line.
-OverlayRec DecodeDList(const QStringList& text);
+OverlayRec DecodeDList(const QStringList& text, int& unreadIntensities);
 
 /// Whether the text begins as a list of either kind: by its second line.
 bool IsDList(const QString& secondLine);

@@ -248,6 +248,18 @@ TEST(DListFile, MayListAnglesAndRepeatALine)
     EXPECT_FALSE(ReadDIFile(WriteScratch("b.dsp", "no list\n")));
 }
 
+TEST(DListFile, ALineWhoseIntensityIsNoNumberIsLeftOutAndSaysSo)
+{
+    User().Messages.clear();
+    const auto list =
+        ReadDIFile(WriteScratch("e.dsp", "Edited\n4 DSPACE 1.54056 Cu RIR= 1\n3.342 100\n2.5 vs\n2.0\n1.8 0\n"));
+    ASSERT_EQ(list.value().LineCount(), 1) << "an intensity of 0 is one that the line gives";
+    EXPECT_EQ(User().LastMessage(), "[e.dsp] Has 2 Line(s) Whose Intensity Is No Number: They Were Left Out");
+    User().Messages.clear();
+    ASSERT_TRUE(ReadDIFile(WriteScratch("f.dsp", "Sound\n2 DSPACE 1.54056 Cu RIR= 1\n3.342 100\n2.5 50\n")));
+    EXPECT_TRUE(User().Messages.isEmpty());
+}
+
 TEST(DListFile, OfPeaksUsesShownAnglesAndNetHeights)
 {
     ShowSampleScan();
