@@ -64,15 +64,17 @@ std::vector<Pattern> ScansOf(ScanExport kind)
     return {scan};
 }
 
-/// What the file has no place for, which the user is told once it is written: the weights that a file gave the points,
-/// which only a binary file keeps, and that the counts are net of a background that was removed, which read again are
-/// taken as measured.
+/// What the file has no place for, which the user is told once it is written: the weights that a file gave the points
+/// and the scan's comment, which only a binary file keeps, and that the counts are net of a background that was
+/// removed, which read again are taken as measured.
 bool SayWhatIsLeftOut(bool written, ScanExport kind, const std::vector<Pattern>& scans)
 {
     QStringList texts;
     const bool weighted = std::ranges::any_of(scans, [](const Pattern& scan) { return !scan.Weights.empty(); });
     if (weighted && kind != ScanExport::Bin)
         texts << GetResText(Str::WeightsLeftOut);
+    if (kind != ScanExport::Bin && kind != ScanExport::Background && !CurrentScan.Comment.isEmpty())
+        texts << GetResText(Str::CommentLeftOut);
     if (kind != ScanExport::Background && BackSet.PurgeState != Purge::None && RemovedCurve.TakenFrom(CurrentScan))
         texts << GetResText(Str::RemovalLeftOut);
     if (written && !texts.isEmpty())

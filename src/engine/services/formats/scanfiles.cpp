@@ -57,8 +57,9 @@ const Signature* SignatureIn(QByteArrayView head)
 int VersionFor(PatternFormat format, std::span<const StoredScan> scans)
 {
     const bool stripped = std::ranges::any_of(scans, &StoredScan::Ka2Stripped);
-    const bool weighted = std::ranges::any_of(scans, [](const StoredScan& s) { return !s.Scan.Weights.empty(); });
-    return (stripped && format != PatternFormat::QlvAscii) || (weighted && format == PatternFormat::KeloBinary) ? 2 : 1;
+    const bool more = std::ranges::any_of(
+        scans, [](const StoredScan& s) { return !s.Scan.Weights.empty() || !s.Scan.Comment.isEmpty(); });
+    return (stripped && format != PatternFormat::QlvAscii) || (more && format == PatternFormat::KeloBinary) ? 2 : 1;
 }
 
 constexpr const char* Ka2Held = "Ka2";
@@ -217,7 +218,7 @@ void XferBinary(Codec& c, std::vector<StoredScan>& scans, int version)
             c.I16(stored.Ka2Stripped);
         c.Counted<std::int32_t>(s.Counts, [&](int& count) { c.I32(count); });
         if (version >= 2)
-            c.Counted<std::int32_t>(s.Weights, [&](float& weight) { c.F32(weight); });
+            c.Counted<std::int32_t>(s.Weights, [&](float& weight) { c.F32(weight); }).Utf8(s.Comment);
         s.Anode = AnodeOf(anode);
     });
 }
