@@ -105,7 +105,8 @@ QString UnweighedNote()
 }
 
 /// A fit whose search of the zero shift ran out of rounds with its lines still off their peaks: its scales, and the
-/// weights that they give, are those of lines beside the peaks that they stand for.
+/// weights that they give, are those of lines beside the peaks that they stand for. Each fit searches from a zero shift
+/// of 0, so that the pattern's angles, not the zero shift, bring the lines nearer.
 QString ShiftLeftNote(int points)
 {
     return ResTextSub(Str::ZeroShiftSearchCut, Format(PlotState.ZeroShift, "#0.000"),

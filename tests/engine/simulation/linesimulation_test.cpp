@@ -166,6 +166,19 @@ TEST(LineSimulation, AFitWhoseZeroShiftStopsShortOfThePeaksSaysSo)
     ASSERT_EQ(said.size(), 1) << PlotState.ZeroShift << ": " << qPrintable(User().Messages.join('\n'));
     EXPECT_TRUE(said[0].startsWith("The Fitted Lines Meet the Counts Closer at a Zero Shift of -0.600° Than at the "))
         << qPrintable(said[0]);
+
+    // The fit starts its search from a zero shift of 0: the zero shift named, set before fitting again, ends as before,
+    // and the pattern's angles corrected by it end with the lines on their peaks.
+    const auto fitAgain = [&] {
+        User().Messages.clear();
+        EXPECT_TRUE(DISimulate(SimulationMode::Fit));
+        return notes("Zero Shift");
+    };
+    PlotState.ZeroShift = -0.6F;
+    EXPECT_EQ(fitAgain(), said);
+    InstallPattern(GaussianScan({{27.90, 3000}, {28.44, 10000}, {47.30, 5500}, {56.12, 3000}}));
+    EXPECT_TRUE(fitAgain().isEmpty()) << qPrintable(User().Messages.join('\n'));
+    EXPECT_NEAR(PlotState.ZeroShift, 0, 0.05) << "within a few steps of the peaks";
 }
 
 /// With the doublet, a line stands where K-alpha-1 puts its d-spacing and its companion where K-alpha-2 does, whichever
