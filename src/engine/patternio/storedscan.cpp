@@ -170,6 +170,7 @@ StoredScan Store(RawScan scan)
     if (scan.Step < 0) {
         std::ranges::reverse(scan.Values);
         std::ranges::reverse(scan.Weights);
+        std::ranges::reverse(scan.RemovedBackground);
     }
 
     // A count that a pattern cannot hold is not cut or wrapped.
@@ -186,8 +187,12 @@ StoredScan Store(RawScan scan)
     pattern.UpdateExtent();
     if (pattern.MaxCount < 1)
         throw Refusal{ReadFault::NoData};
+    // A curve of other points than the counts kept would be taken off the wrong ones.
+    CountArray removed;
+    if (scan.RemovedBackground.size() == std::size_t(pattern.Counts.Count()))
+        removed.assign(scan.RemovedBackground.begin(), scan.RemovedBackground.end());
     return {std::move(pattern), IsUsableWavelength(scan.Wavelength) ? float(scan.Wavelength) : 0, scan.CountsPerSecond,
-            scan.Ka2Stripped};
+            scan.Ka2Stripped, std::move(removed)};
 }
 
 bool IsInstrumentFormat(PatternFormat format)

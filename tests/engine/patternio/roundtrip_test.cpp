@@ -182,13 +182,15 @@ TEST(SavedPatterns, BinaryFilesKeepTheWeightsAndTheCommentAndTextFilesSaySoOfThe
     }
 }
 
-// No file of a pattern has a place to say that its counts are net of a background that was removed: read again, they
-// are taken as measured, and a peak search takes their noise from what is left. A save of them says so; one of the
-// background curve itself, or of counts that hold their background, does not.
-TEST(SavedPatterns, SaysThatTheyCannotKeepARemovalOfTheBackground)
+// A text file or a document has no place to say that its counts are net of a background that was removed: read again,
+// they are taken as measured, and a peak search takes their noise from what is left. A save of them says so; one of
+// the background curve itself, of counts that hold their background, or as a binary file, which keeps the curve, does
+// not.
+TEST(SavedPatterns, SayWhereTheyCannotKeepARemovalOfTheBackground)
 {
     const QString fileUnsaid =
-        "The File Cannot Say That the Background Was Removed - Read Again, the Counts Are Taken as Measured!";
+        "The File Cannot Say That the Background Was Removed - Read Again, the Counts Are Taken as Measured; a *.BIN "
+        "File Keeps It";
     const QString xmlUnsaid =
         "XML Document Cannot Say That the Background Was Removed - Read Again, the Counts Are Taken as Measured!";
     CurrentScan = ThreePoints("Net");
@@ -203,7 +205,7 @@ TEST(SavedPatterns, SaysThatTheyCannotKeepARemovalOfTheBackground)
              {std::pair{ScanExport::Dif, "n.dif"}, {ScanExport::Bin, "n.bin"}, {ScanExport::Background, "n.bkg"}}) {
             User().Statuses.clear();
             ASSERT_TRUE(ExportScan(kind, Scratch(name)));
-            EXPECT_EQ(said(fileUnsaid), removed && kind != ScanExport::Background) << name << ' ' << removed;
+            EXPECT_EQ(said(fileUnsaid), removed && kind == ScanExport::Dif) << name << ' ' << removed;
         }
         User().Statuses.clear();
         ASSERT_TRUE(XmlSavePattern(Scratch(QString("n%1.xml").arg(removed)), PatternKind::Measured, WorkCounts));

@@ -351,6 +351,32 @@ TEST(Loader, APatternSavedFreedOfKAlpha2IsOpenedFreedOfIt)
     }
 }
 
+// Counts net of a removed background and saved as *.BIN come back net of it, with the curve that was removed: a peak
+// search finds on them what it found before they were saved.
+TEST(Loader, APatternSavedNetOfItsBackgroundIsOpenedNetOfItAndSearchedAlike)
+{
+    LoadSilicon();
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    ASSERT_EQ(BackSet.PurgeState, Purge::Done);
+    const CountArray net = WorkCounts;
+    const CountArray curve = RemovedCurve.Curve;
+    ASSERT_FALSE(curve.empty());
+    PeakHeaderRec header = PeakHeader;
+    const std::vector<PeakRec> found = PeakSearch(header);
+    ASSERT_FALSE(found.empty());
+    ASSERT_TRUE(ExportScan(ScanExport::Bin, Scratch("net.bin")));
+
+    FreshStart();
+    ASSERT_TRUE(LoadPatternFile({Scratch("net.bin")}));
+    EXPECT_EQ(WorkCounts, net);
+    EXPECT_EQ(BackSet.PurgeState, Purge::Done);
+    EXPECT_EQ(RemovedCurve.Curve, curve);
+    EXPECT_TRUE(RemovedCurve.TakenFrom(CurrentScan));
+    header = PeakHeader;
+    EXPECT_EQ(PeakSearch(header), found);
+}
+
 TEST(Loader, AppliesTheDeadTimeAndKeepsAZeroShiftThatIsHeld)
 {
     Prefs.AutoDeadTime = true;

@@ -26,7 +26,8 @@ RawScan ToRaw(const StoredScan& stored)
             .Weights = {scan.Weights.begin(), scan.Weights.end()},
             .Wavelength = stored.Wavelength,
             .CountsPerSecond = stored.CountsPerSecond,
-            .Ka2Stripped = stored.Ka2Stripped};
+            .Ka2Stripped = stored.Ka2Stripped,
+            .RemovedBackground = {stored.RemovedBackground.begin(), stored.RemovedBackground.end()}};
 }
 
 RawScans Read(const Source& source)

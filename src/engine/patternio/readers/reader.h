@@ -70,6 +70,8 @@ struct RawScan {
     QString UnreadWavelength;
     bool CountsPerSecond = false;
     bool Ka2Stripped = false; ///< The file says that its counts were freed of K-alpha-2.
+    /// The background that the file says was removed from its counts, at their points; empty for none.
+    std::vector<int> RemovedBackground;
     QString Comment;
     IdField Id;
     /// In a header read: the file names its pattern, but holds no scan of it to list.

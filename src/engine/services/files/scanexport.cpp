@@ -32,6 +32,11 @@ QString MaskOf(ScanExport kind)
     return masks[static_cast<int>(kind)];
 }
 
+bool NetOfRemovedBackground()
+{
+    return BackSet.PurgeState != Purge::None && RemovedCurve.TakenFrom(CurrentScan);
+}
+
 /// A curve over some points of the current pattern.
 template <class CountAt>
 Pattern Trace(PointInterval points, const QString& title, CountAt countAt)
@@ -64,9 +69,9 @@ std::vector<Pattern> ScansOf(ScanExport kind)
     return {scan};
 }
 
-/// What the file has no place for, which the user is told once it is written: the weights that a file gave the points
-/// and the scan's comment, which only a binary file keeps, and that the counts are net of a background that was
-/// removed, which read again are taken as measured.
+/// What the file has no place for, which the user is told once it is written: the weights that a file gave the points,
+/// the scan's comment and that the counts are net of a background that was removed, which read again are taken as
+/// measured; a binary file keeps them all.
 bool SayWhatIsLeftOut(bool written, ScanExport kind, const std::vector<Pattern>& scans)
 {
     QStringList texts;
@@ -75,7 +80,7 @@ bool SayWhatIsLeftOut(bool written, ScanExport kind, const std::vector<Pattern>&
         texts << GetResText(Str::WeightsLeftOut);
     if (kind != ScanExport::Bin && kind != ScanExport::Background && !CurrentScan.Comment.isEmpty())
         texts << GetResText(Str::CommentLeftOut);
-    if (kind != ScanExport::Background && BackSet.PurgeState != Purge::None && RemovedCurve.TakenFrom(CurrentScan))
+    if (kind != ScanExport::Bin && kind != ScanExport::Background && NetOfRemovedBackground())
         texts << GetResText(Str::RemovalLeftOut);
     if (written && !texts.isEmpty())
         ShowStatus(Status::Held, texts.join(u' '));
@@ -128,6 +133,9 @@ StoredScan AsStored(const Pattern& scan)
     // Read again, counts of an anode that emits K-alpha-2 are taken to hold it, unless the file says otherwise.
     StoredScan stored{scan, Lambda(), CountsPerSecond, !Ka2Present && ReadScansHoldKa2()};
     stored.Scan.Anode = PlotState.AnodeIndex;
+    // Counts of the pattern net of a removed background keep the curve, which the noise of the counts comes from.
+    if (NetOfRemovedBackground() && scan.NumPoints() == CurrentScan.NumPoints() && scan.Counts == WorkCounts)
+        stored.RemovedBackground = RemovedCurve.Curve;
     return stored;
 }
 

@@ -22,7 +22,8 @@ struct StoredScan {
     Pattern Scan;
     float Wavelength = 0; // Angstrom; it defines the anode when that is the user's
     bool CountsPerSecond = false;
-    bool Ka2Stripped = false; // the counts were freed of the K-alpha-2 that the anode emits
+    bool Ka2Stripped = false;     // the counts were freed of the K-alpha-2 that the anode emits
+    CountArray RemovedBackground; // the background that was removed from the counts, at their points; empty for none
 };
 
 /// `format` is QlvAscii, KeloAscii, KeloBackground or KeloBinary. The file takes the first scan's title and date.

@@ -9,6 +9,7 @@
 #include "engine/core/status.h"
 #include "engine/graphics/page/pageitems.h"
 #include "engine/model/anodes.h"
+#include "engine/model/background.h"
 #include "engine/model/calibration.h"
 #include "engine/model/globals.h"
 #include "engine/model/macros.h"
@@ -220,9 +221,15 @@ Installed ReplaceWork(PatternFile& file)
     const bool newWavelength = TakeFileAnode(first.Scan, first.Wavelength);
     CountsPerSecond = first.CountsPerSecond;
     const bool ka2Stripped = first.Ka2Stripped;
+    CountArray removed = std::move(first.RemovedBackground);
     InstallPattern(std::move(first.Scan));
     if (ka2Stripped)
         Ka2Present = false;
+    // Counts net of a background that was removed take their noise from the counts before, as when it was removed.
+    if (!removed.empty() && removed.Count() == CurrentScan.NumPoints()) {
+        BackSet.PurgeState = Purge::Done;
+        RemovedCurve = RemovedCurveRec::Of(std::move(removed), CurrentScan);
+    }
     MarkKeptOverlays(previous, CurrentScan.Folder + CurrentScan.FileName);
     MarkKeptPeaks(previous, CurrentScan.Folder + CurrentScan.FileName);
     if (newWavelength)
