@@ -242,9 +242,12 @@ void SelectFwhmCurve(QString text)
     FwhmCurveIndex = InstrumentProfiles.Has(curve) ? curve : 0;
     const QString widthText = NextListItem(text);
     const std::optional<double> width = TypedNumber(widthText);
-    // A constant width that is no number, or one that the preferences would not take, is said with the width used.
+    // A constant width that is no number, none or one that the preferences would not take, is said with the width used.
     if (FwhmCurveIndex == 0 && !width && !widthText.isEmpty())
         LeaveUndone(ResTextSub(Str::ConstantFwhmUnread, widthText, NumText(ConstantFWHM)));
+    // No line is of no width: the width of the session stays, and the run says which.
+    if (FwhmCurveIndex == 0 && width && *width <= 0)
+        LeaveUndone(ResTextSub(Str::ConstantFwhmNotWide, NumText(*width), NumText(ConstantFWHM)));
     // One wider than that is replaced by the default width, as the width calculation replaces it where it is used.
     if (FwhmCurveIndex == 0 && width && *width > 0) {
         ConstantFWHM = float(*width) > GreatestConstantFWHM ? DefaultConstantFWHM : float(*width);

@@ -58,6 +58,8 @@ constexpr ResText ConstantFwhmUnread{
     93413, "Task Macro Names a Constant FWHM of [%1], Which Is No Number: Its Steps Use the Constant FWHM of %2°!"};
 constexpr ResText ConstantFwhmTooWide{
     93414, "Task Macro Names a Constant FWHM of %1°, Wider Than the Preferences Allow: Its Steps Use %2°!"};
+constexpr ResText ConstantFwhmNotWide{
+    94822, "Task Macro Names a Constant FWHM of %1°, Which No Line Has: Its Steps Use the Constant FWHM of %2°!"};
 constexpr ResText GroupNotSearched{
     93415, "Space Group %1 of the Indexing Is None That Its Ticked Crystal Systems Search: [%2] Is Not Indexed"};
 constexpr ResText FwhmCurveMissing{88743, "Task Macro Names FWHM Curve %1, Which Is Not Stored: Its Steps Use the Constant FWHM of %2°!"};
