@@ -25,6 +25,7 @@ constexpr ResText PresetMainDbAbsent{
     93401, "Preset [%1]: Its Main Database %2 is Not Installed or Holds No Card - Searched [%3] in Its Place"};
 constexpr ResText PresetDatabasesAbsent{93402, "Preset [%1]: Databases Ticked in It Not Installed - Searched without %2"};
 constexpr ResText DatabaseOfKind{93403, "Kind %1"};
+constexpr ResText PresetHitListingAbsent{94823, "Preset [%1]: Its Listing of Frequent Hits [%2] Is Not There - No Hit Promoted"};
 constexpr ResText NoCardToSearch{89350, "No Card Was Searched - the Databases or Cards Chosen Hold None!"};
 constexpr ResText FiltersAdmitNoCard{89351, "No Card Was Searched - the Filters of the Search Admit None of the %1 Cards!"};
 

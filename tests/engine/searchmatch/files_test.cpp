@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -149,6 +150,28 @@ TEST(SMPreset, DatabasesThatItNamesAndAreNotInstalledAreSaid)
     EXPECT_EQ(RefDbOptions.SMMainDb, 1);
     EXPECT_FALSE(RefDB[1].Search);
     EXPECT_EQ(User().LastStatus(), expected.join("  "));
+}
+
+// A preset that promotes the frequent hits of a listing that is not there promotes none, which it says; the program's
+// own listing is not there before a hit has been counted, and one that is there is read.
+TEST(SMPreset, AListingOfFrequentHitsThatIsNotThereIsSaid)
+{
+    SaveLines(HitListingFile("there"), {"3\t05-0586 Quartz"});
+    for (const auto& [listing, promote, said] :
+         {std::tuple{"gone.hit", true,
+                     "Preset [promote.smp]: Its Listing of Frequent Hits [gone.hit] Is Not There - "
+                     "No Hit Promoted"},
+          std::tuple{"gone.hit", false, ""}, std::tuple{"", true, ""}, std::tuple{"there.hit", true, ""}}) {
+        SCOPED_TRACE(listing);
+        SMParams = {};
+        SMParams.PromoteFrequent = promote;
+        RefDbPaths.HitListName = listing;
+        ASSERT_TRUE(SaveSMPreset("promote", {}));
+        RefDbPaths.HitListName.clear();
+        const std::optional<QStringList> read = ReadSMPreset("promote");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->join(" / "), said);
+    }
 }
 
 TEST(SMPreset, TheShippedOneIsTheDefaultsWithAWideWindowAndAnalysis)

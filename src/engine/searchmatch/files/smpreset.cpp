@@ -6,6 +6,7 @@
 #include "engine/model/cardfilters.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
+#include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/setup/databasechoice.h"
 #include "engine/searchmatch/strings.h"
 #include "engine/services/files/fileactions.h"
@@ -15,6 +16,7 @@
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/restext.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -106,6 +108,11 @@ QStringList Apply(const Preset& preset, PresetPart part, const QString& file)
         RefDbPaths.ChemFilterFile = name;
     if (const QString name = CheckFileName(FilePart(preset.HitListName)); !name.isEmpty())
         RefDbPaths.HitListName = name;
+    // The program's own listing is there once a hit has been counted; another that the preset names and that is not
+    // there has gone, and with it every hit that the preset would promote.
+    if (const QString listing = HitListingFile(RefDbPaths.HitListName);
+        SMParams.PromoteFrequent && !FileExists(listing) && !SameText(listing, HitListingFile({})))
+        said << ResTextSub(Str::PresetHitListingAbsent, file, FilePart(listing));
     return said;
 }
 
