@@ -166,13 +166,11 @@ void SetRange(WPFState& state)
 {
     WPFGlobalRec& g = state.Model.Global;
     const WPFData& data = state.Data;
-    const double start = data.Start, end = data.End();
-    g.From2T = static_cast<float>(std::clamp<double>(g.From2T, start, end));
-    g.To2T = static_cast<float>(std::clamp<double>(g.To2T == 0 ? end : g.To2T, start, end));
-    if (g.To2T - g.From2T < 5) {
-        g.To2T = static_cast<float>(std::min(end, g.From2T + 5.0));
-        g.From2T = static_cast<float>(std::max(start, g.To2T - 5.0));
-    }
+    // A range that ends at 0 ends with the pattern; one that the pattern holds less than 5 degrees of is the whole
+    // pattern, as the set-up takes it.
+    if (g.To2T == 0)
+        g.To2T = static_cast<float>(data.End());
+    ClampRange2T(g, SpanOf(data));
     // A range that grows per round has its passes reach its last round's end from the first: the background and
     // the amorphous profiles are fitted there, the lines only up to To2T.
     std::tie(state.First, state.Last) = PointRange(g, data, state.RoundLimit);

@@ -229,9 +229,9 @@ TEST(WholeFitTasks, AMacroSaysThatTheRangeReachesBeyondTheLinesOfAStructurelessP
     }
 }
 
-// A control file whose range the pattern does not hold refines the last 5 degrees of the pattern, which the run says
-// with both ranges; one whose range passes the pattern's end only, and ends with its points, says nothing, and so does
-// one whose range ends at 0, which is the pattern's end.
+// A control file whose range the pattern does not hold refines the whole pattern, as the set-up takes it, which the run
+// says with both ranges; one whose range passes the pattern's end only, and ends with its points, says nothing, and so
+// does one whose range ends at 0, which is the pattern's end.
 TEST(WholeFitTasks, AControlFileOfARangeBeyondThePatternSaysTheRangeRefined)
 {
     ASSERT_FALSE(LoadSGTables(true));
@@ -249,9 +249,9 @@ TEST(WholeFitTasks, AControlFileOfARangeBeyondThePatternSaysTheRangeRefined)
         if (from > 60) {
             ASSERT_EQ(said.size(), 2) << User().Messages.join('\n').toStdString(); // as it runs, and at its end
             EXPECT_TRUE(said[0].startsWith("The Range 70°-100° of the Whole Pattern Fit Lies Beyond the Pattern "
-                                           "[low.xy] - Refined over 55°-60°"))
+                                           "[low.xy] - Refined over 20°-60°"))
                 << said[0].toStdString();
-            EXPECT_NEAR(CurrentWPFModel.Global.From2T, 55, 0.01);
+            EXPECT_NEAR(CurrentWPFModel.Global.From2T, 20, 0.01);
         } else {
             EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
             EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
