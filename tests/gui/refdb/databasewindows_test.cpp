@@ -3,11 +3,8 @@
 #include "engine/core/commands/searchmatch.h"
 #include "engine/core/windows.h"
 #include "engine/model/searchmatch.h"
-#include "engine/refdb/databases.h"
 #include "engine/refdb/databasetexts.h"
-#include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/samplecards.h"
-#include "engine/searchmatch/searchmatch.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/refdb/carddrag.h"
 #include "support/engine/scopedhandler.h"
@@ -19,7 +16,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
-#include <QScopedValueRollback>
 #include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -71,32 +67,6 @@ TEST(UserfileManager, BuildsAUserfileAndSearchesIt)
     EXPECT_EQ(RefDB[RefDbOptions.SMMainDb].Count, 2);
     EXPECT_EQ(SMState.SMRunRequest, SMRequest::Search);
     EXPECT_EQ(SearchContext, CardListOwner::None);
-}
-
-// The manager searches the pattern against its user file alone, once: the searches after it cover the databases chosen
-// before, and a batch run after the program ends searches those.
-TEST(UserfileManager, ItsSearchLeavesTheDatabasesOfTheSearchesAfterIt)
-{
-    StartWithPatternF();
-    LoadPDFIndex();
-    const QScopedValueRollback inMain(RefDbOptions.ListInMain, true);
-    const int starter = FindDB(StarterName).value();
-    RefDbOptions.SMMainDb = starter;
-    for (RefDBRec& db : RefDB)
-        db.Search = false;
-    InNextDialog([] {
-        for (const char* number : {"99-5000", "99-1200"})
-            AddByNumber(number);
-        User().Texts = {"Daily"};
-        Click("DataSM");
-    });
-    User().Answers = {Answer::No}; // to removing the background first
-    Command::ManageUserfiles();
-    const std::optional<int> daily = FindDB("Daily");
-    ASSERT_TRUE(daily);
-    EXPECT_EQ(LastSearchedDatabases(), std::vector{*daily}) << User().Messages.join('\n').toStdString();
-    EXPECT_EQ(DBName(RefDbOptions.SMMainDb), StarterName);
-    EXPECT_TRUE(std::ranges::none_of(RefDB, &RefDBRec::Search));
 }
 
 TEST(UserfileManager, StaysOpenWhenTheSaveIsCancelled)

@@ -357,42 +357,13 @@ bool OpenManager()
 }
 
 /// The manager may ask for a search, and so may a retrieval window that it has opened.
-/// The databases that the searches cover, by name, which outlasts a table that the manager rebuilt.
-struct SearchChoice {
-    int MainDb = 0;
-    QString MainName;
-    QStringList Searched;
-
-    static SearchChoice Now()
-    {
-        SearchChoice choice{.MainDb = RefDbOptions.SMMainDb};
-        if (RefDB.Has(choice.MainDb))
-            choice.MainName = DBName(choice.MainDb);
-        for (int db = 0; db <= RefDBCount(); ++db)
-            if (RefDB[db].Search)
-                choice.Searched << DBName(db);
-        return choice;
-    }
-
-    void Restore() const
-    {
-        for (int db = 0; db <= RefDBCount(); ++db)
-            RefDB[db].Search = Searched.contains(DBName(db), Qt::CaseInsensitive);
-        RefDbOptions.SMMainDb =
-            MainName.isEmpty() ? MainDb : FindDB(MainName).value_or(ValidateDbIndex(std::max(MainDb, 0)));
-    }
-};
-
 void ManageUserfiles()
 {
     SMState.SMRunRequest = SMRequest::None;
-    const SearchChoice before = SearchChoice::Now();
     OpenManager();
     if (SMState.SMRunRequest == SMRequest::Search) {
         PickSMInput();
         Command::RunQuickSM();
-        // The manager's search is of its user file alone, once: the searches after it cover what they covered before.
-        before.Restore();
     }
 }
 
