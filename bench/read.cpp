@@ -27,9 +27,10 @@ int ReadFiles(const QStringList& paths)
         for (const QString& note : notes)
             if (!note.isEmpty())
                 std::fprintf(stderr, "%s\tnote\t%s\n", qPrintable(path), qPrintable(QString(note).replace('\n', ": ")));
-        for (const auto& [scan, wavelength, countsPerSecond, ka2Stripped] : file.Scans) {
+        for (const StoredScan& stored : file.Scans) {
+            const Pattern& scan = stored.Scan;
             std::printf("%s\t%d\t%.7g\t%.7g\t%d\t%.7g\t%d\t%.2f\n", qPrintable(path), int(file.Format), scan.StartAngle,
-                        scan.StepSize, scan.NumPoints(), wavelength, scan.MaxCount, milliseconds);
+                        scan.StepSize, scan.NumPoints(), stored.Wavelength, scan.MaxCount, milliseconds);
         }
     }
     return 0;
