@@ -54,16 +54,11 @@ void Append(ShapeChoice shape, float twoTheta, int top)
     FitProfile.Add(InitFitProfile(shape, FitCount() + 1, twoTheta, top));
 }
 
-void Select(ShapeChoice shape, float twoTheta, int top)
+/// Appends a profile as the selected one. It shows once the fits are published.
+void AppendSelected(ShapeChoice shape, float twoTheta, int top)
 {
     Append(shape, twoTheta, top);
     FitSetup.FitControl = FitCount();
-}
-
-void AppendSelected(ShapeChoice shape, float twoTheta, int top)
-{
-    Select(shape, twoTheta, top);
-    PublishFits();
 }
 
 /// Whether a profile already stands within a few steps of an angle.
@@ -98,7 +93,7 @@ bool StartProfileAt(float twoTheta, int claimedTop = 1, ShapeChoice shape = Shap
     // first, and the fit, which cannot tell the two apart, would keep them alike and give neither an error.
     if (ProfileNear(angle))
         return false;
-    Select(shape, angle, Ka1Top(top, background, angle));
+    AppendSelected(shape, angle, Ka1Top(top, background, angle));
     return true;
 }
 
@@ -161,6 +156,7 @@ bool AddFitProfileThere(float twoTheta)
         return false;
     const int point = std::clamp(CurrentScan.PointAt(twoTheta), 0, WorkCounts.Count() - 1);
     AppendSelected(ShapeChoice::Chosen, twoTheta, Ka1Top(WorkCounts[point], BackgroundAt(0, twoTheta), twoTheta));
+    PublishFits();
     return true;
 }
 
@@ -190,6 +186,7 @@ bool AddProfileAtCursor(ShapeChoice shape, Qt::KeyboardModifiers keys, QPoint pl
     if (keys == Qt::NoModifier)
         return AddFitProfileAt(twoTheta, top, shape);
     AppendSelected(shape, twoTheta, top);
+    PublishFits();
     return true;
 }
 
