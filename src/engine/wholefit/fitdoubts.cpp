@@ -58,7 +58,7 @@ struct AtomBs {
     int Atoms = 0;
 };
 
-AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r)
+AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r, int lastRound)
 {
     const WPFParamRec& overall = r.PhaseParam[OverallB];
     AtomBs bs;
@@ -69,7 +69,8 @@ AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r)
             continue;
         const double b = model.Atoms[at].Biso + OverallBOnAtoms * overall.Value;
         const WPFParamRec& own = model.AtomRefine[at].AtomParam[3];
-        const double esd = std::hypot(overall.Flag ? OverallBOnAtoms * Esd(overall) : 0.0, own.Flag ? Esd(own) : 0.0);
+        const double esd = std::hypot(Refined(overall, lastRound) ? OverallBOnAtoms * Esd(overall) : 0.0,
+                                      Refined(own, lastRound) ? Esd(own) : 0.0);
         if (bs.Atoms == 0 || b < bs.Lowest) {
             bs.Lowest = b;
             bs.LowestEsd = esd;
@@ -83,12 +84,13 @@ AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r)
 }
 
 /// Whether the phase's atoms' temperature factors were refined, overall or one by one.
-bool RefinesB(const WPFModel& model, const WPFPhaseRec& r)
+bool RefinesB(const WPFModel& model, const WPFPhaseRec& r, int lastRound)
 {
-    if (r.PhaseParam[OverallB].Flag)
+    if (Refined(r.PhaseParam[OverallB], lastRound))
         return true;
     for (int j = 1; j <= r.AtomCount; ++j)
-        if (const int at = r.FirstAtom + j; at <= model.LastAtom() && model.AtomRefine[at].AtomParam[3].Flag)
+        if (const int at = r.FirstAtom + j;
+            at <= model.LastAtom() && Refined(model.AtomRefine[at].AtomParam[3], lastRound))
             return true;
     return false;
 }
@@ -118,22 +120,23 @@ std::optional<WPFModel> WithHeldBs(const WPFModel& model, int i, std::span<const
 /// The doubt on the temperature factors of phase `i`, when they lie outside what a crystal can have, or when a bound
 /// held them at zero where the counts would take an atom's below it: the bound hides what weakens the phase's lines,
 /// and its weight stays as far off.
-QString TemperatureDoubt(const WPFModel& model, int i, std::span<const WPFHeldValue> held)
+QString TemperatureDoubt(const WPFModel& model, int i, std::span<const WPFHeldValue> held, int lastRound)
 {
     const WPFPhase& phase = model.Phases[i];
     const WPFPhaseRec& r = phase.Rec;
-    if (r.AtomCount <= 0 || !RefinesB(model, r))
+    if (r.AtomCount <= 0 || !RefinesB(model, r, lastRound))
         return {};
-    const AtomBs bs = TemperatureFactors(model, r);
+    const AtomBs bs = TemperatureFactors(model, r, lastRound);
     if (bs.Atoms == 0)
         return {};
-    const double meanEsd = r.PhaseParam[OverallB].Flag ? OverallBOnAtoms * Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
+    const double meanEsd =
+        Refined(r.PhaseParam[OverallB], lastRound) ? OverallBOnAtoms * Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
     if (IsBeyond(bs.Lowest, bs.LowestEsd, 0, Unbounded))
         return ResTextSub(Str::DoubtNegativeB, PhaseTitle(phase), bs.LowestAtom, Number(bs.Lowest));
     if (IsBeyond(bs.Mean, meanEsd, -Unbounded, MostCrystalB))
         return ResTextSub(Str::DoubtHighB, PhaseTitle(phase), Number(bs.Mean));
     if (const std::optional<WPFModel> freed = WithHeldBs(model, i, held)) {
-        const AtomBs free = TemperatureFactors(*freed, freed->Phases[i].Rec);
+        const AtomBs free = TemperatureFactors(*freed, freed->Phases[i].Rec, lastRound);
         if (free.Atoms > 0 && IsBeyond(free.Lowest, free.LowestEsd, 0, Unbounded))
             return ResTextSub(Str::DoubtHeldB, PhaseTitle(phase), free.LowestAtom, Number(free.Lowest));
     }
@@ -424,7 +427,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
         if (phase.Rec.Use == PhaseUse::Excluded)
             continue;
         const qsizetype before = doubts.size();
-        if (const QString b = TemperatureDoubt(model, i, held); !b.isEmpty())
+        if (const QString b = TemperatureDoubt(model, i, held, lastRound); !b.isEmpty())
             doubts << b;
         doubts << OccupancyDoubts(model, phase, lastRound);
         doubts << SiteOccupancyDoubts(model, phase, lastRound);
