@@ -191,7 +191,7 @@ std::optional<OverlayScaleFit> FitOverlayScales()
 
     WeightsFromScales(CurrentScan.StepSize);
     SimSettings.ResidualError = ResidualError(window, fit->Curve());
-    OverlayScaleFit result{fit->Counts(), left, FarBetterShift(window, fit->Curve())};
+    OverlayScaleFit result{fit->Counts(), left, std::abs(left) == FurthestShift, FarBetterShift(window, fit->Curve())};
     std::fill_n(result.Counts.begin(), window.First, 0);
     std::fill(result.Counts.begin() + window.First + window.Count, result.Counts.end(), 0);
     return result;

@@ -106,11 +106,12 @@ QString UnweighedNote()
 
 /// A fit whose search of the zero shift ran out of rounds with its lines still off their peaks: its scales, and the
 /// weights that they give, are those of lines beside the peaks that they stand for. Each fit searches from a zero shift
-/// of 0, so that the pattern's angles, not the zero shift, bring the lines nearer.
-QString ShiftLeftNote(int points)
+/// of 0, so that the pattern's angles, not the zero shift, bring the lines nearer. A last shift as far as a round
+/// reaches is where the lines lie at the least.
+QString ShiftLeftNote(int points, bool atReach)
 {
-    return ResTextSub(Str::ZeroShiftSearchCut, Format(PlotState.ZeroShift, "#0.000"),
-                      Format(float(points) * CurrentScan.StepSize, "#0.000"));
+    return ResTextSub(atReach ? Str::ZeroShiftSearchCutAtReach : Str::ZeroShiftSearchCut,
+                      Format(PlotState.ZeroShift, "#0.000"), Format(float(points) * CurrentScan.StepSize, "#0.000"));
 }
 
 /// A fit whose lines meet the counts closer further off than the search reaches: it came to rest on the counts beside
@@ -156,12 +157,14 @@ bool SimulateFromLineLists(SimulationMode mode)
 
     std::optional<CountArray> curve;
     int shiftLeft = 0; // points
+    bool shiftLeftAtReach = false;
     int farShift = 0;
     if (mode != SimulationMode::Fit)
         curve = SimulateCurve();
     else if (std::optional<OverlayScaleFit> fit = FitOverlayScales()) {
         curve = std::move(fit->Counts);
         shiftLeft = fit->ShiftLeft;
+        shiftLeftAtReach = fit->ShiftLeftAtReach;
         farShift = fit->FarShift;
     }
     if (!curve)
@@ -177,7 +180,7 @@ bool SimulateFromLineLists(SimulationMode mode)
         if (farShift != 0)
             notes << FarShiftNote(farShift);
         else if (shiftLeft != 0)
-            notes << ShiftLeftNote(shiftLeft);
+            notes << ShiftLeftNote(shiftLeft, shiftLeftAtReach);
         if (const QString unweighed = UnweighedNote(); !unweighed.isEmpty())
             notes << unweighed;
         PatternNote(notes);

@@ -135,6 +135,8 @@ TEST(LineSimulation, AFitWhoseZeroShiftStopsShortOfThePeaksSaysSo)
     };
     for (const Case& c :
          {Case{0.45, "The Fit Stopped Its Search of the Zero Shift at -0.400° with the Lines Still -0.0"},
+          // As far as the round after the last reaches, 0.1 degree, where the peak lies 0.3 degree further.
+          Case{0.7, "The Fit Stopped Its Search of the Zero Shift at -0.400° with the Lines Still -0.100° or More Off"},
           Case{0.2, nullptr}, Case{0, nullptr}}) {
         InitGlobals();
         AddOverlay({.FileName = "line.dsp",
