@@ -27,8 +27,6 @@ constexpr ResText NoMatchInPatternBecause{
     88710, "No Match Found in the Search of [%1], its hit listings are not written: %2"};
 constexpr ResText SearchedDatabases{94860, "Searched %1"};
 constexpr ResText DatabaseOfCards{94861, "%1 with %2 Card(s)"};
-constexpr ResText AssayOfPresetPhases{
-    94862, "The Assay [%1] Weighs the Phases Saved with It, %2, in Place of the Pattern's Overlays, %3: Those Not Among Them Are Not Weighed!"};
 constexpr ResText SearchEndedByError{
     89810, "The Search of [%1] Ended by an Error, its hit listings are not written: %2"};
 constexpr ResText NotOneSeries{41220, "The Loaded Scans can't be Fitted as One Series!"};

@@ -351,6 +351,41 @@ int SaveQuantFile(const QString& path)
     return unmeasured;
 }
 
+namespace {
+
+/// The phases of an analysis file take the place of the pattern's overlays `own`. Where the pattern had overlays and
+/// other phases, the note says so, and those of the file that the pattern lacked are weighed as kept from the pattern
+/// that the file was saved with: its weights are no finding of this one's.
+void TakeThePlaceOf(const std::vector<OverlayRec>& own, const QString& analysis, const QString& path)
+{
+    const auto names = [](const auto& phases) {
+        QStringList names;
+        for (const OverlayRec& phase : phases)
+            names << phase.Name.trimmed();
+        return names;
+    };
+    const QStringList before = names(own);
+    const QStringList weighed = names(RefOverlay);
+    const auto lower = [](QStringList list) {
+        for (QString& name : list)
+            name = name.toLower();
+        list.sort();
+        return list;
+    };
+    if (before.isEmpty() || lower(before) == lower(weighed))
+        return;
+    for (OverlayRec& phase : RefOverlay) {
+        const auto same = std::ranges::find_if(own, [&phase](const OverlayRec& overlay) {
+            return overlay.Name.trimmed().compare(phase.Name.trimmed(), Qt::CaseInsensitive) == 0;
+        });
+        // A phase of the pattern stays as it was found, also where it was kept from another pattern itself.
+        phase.KeptFrom = same == own.end() ? path : same->KeptFrom;
+    }
+    PatternNote({ResTextSub(Str::AssayOfPresetPhases, analysis, weighed.join(", "), before.join(", "))});
+}
+
+} // namespace
+
 bool ReadQuantFile(const QString& path)
 {
     QuantFile file;
@@ -363,12 +398,14 @@ bool ReadQuantFile(const QString& path)
     }
 
     // The profiles go without closing the windows that show them: the file brings new ones.
+    const std::vector<OverlayRec> own(RefOverlay.begin(), RefOverlay.end());
     FitProfile.Clear();
     ClearOverlays();
     ZoomFull();
     QuantSetup = file.Setup;
     for (const OverlayRec& phase : file.Phases)
         RefOverlay.Add(phase);
+    TakeThePlaceOf(own, BaseName(path), path);
     // The weights that were worked out from the areas of the pattern that the file was saved with.
     ForgetComputedWeights();
     FitSetup = file.Fit;

@@ -55,7 +55,9 @@ int SaveQuantFile(const QString& path);
 
 /// Reads the file whole and checks it; only then it replaces the set-up, the mixtures after the sample, the phases
 /// and the profiles, which are made anew on the current pattern where their angles lie in it, so that their heights
-/// and areas are the current pattern's. A file that cannot be read is refused with a message and changes nothing.
+/// and areas are the current pattern's. Where the pattern had other overlays, a note says which phases took their
+/// place, and those that the pattern lacked are kept from the file. A file that cannot be read is refused with a
+/// message and changes nothing.
 bool ReadQuantFile(const QString& path);
 
 /// The method whose results the file was saved with; the quantification by RIR for one that cannot be read.

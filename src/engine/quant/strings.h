@@ -8,6 +8,8 @@ constexpr ResText UnableToRefine{6049, "Unable to Refine Current Profiles."};
 constexpr ResText NoWeightFractions{47303, "No weight fractions: [%1] lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
 constexpr ResText NoWeightFractionOf{61753, "No new weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
 constexpr ResText WeighedKeptPhases{87602, "[%1] kept from another pattern, where it was overlaid, and not identified on this one: weighed as a phase of this pattern all the same."};
+constexpr ResText AssayOfPresetPhases{
+    94862, "The Assay [%1] Weighs the Phases Saved with It, %2, in Place of the Pattern's Overlays, %3: Those Not Among Them Are Not Weighed!"};
 constexpr ResText WeighedWithout{86128, "No weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR. The other phases are weighed without it."};
 constexpr ResText LinesMissCard{87652, "[%1] Lines Miss What Its Card Foretells by %2: the Card Does Not Describe the Specimen, and Its Weight Is Doubtful - Check Orientation, Absorption and the Card!"};
 constexpr ResText CalibrationFalls{88434, "[%1] Calibration Falls: Slope %2 Below 0 by Over 3 ESDs - Weight Read off It Doubtful: Check Mixtures\' Weights, Intensities and Use!"};

@@ -1146,6 +1146,49 @@ TEST(xQuant, AnAnalysisLoadedOnAnotherPatternSelectsItsFirstPhaseAndListsOnlyThe
     DiscardWindows();
 }
 
+// An analysis picked in the window brings its phases in place of the pattern's overlays, as a macro's assay by the
+// same file does: where the pattern had others, it says so, and the phases that the pattern lacked are weighed as
+// kept from another pattern. Phases of the pattern, or none, are its own.
+TEST(xQuant, AnAnalysisPickedInPlaceOfOtherOverlaysWeighsItsPhasesAsKept)
+{
+    InstallPattern(DoubletScan(10, 90, {{30, 3400}, {40, 2000}, {50, 1000}}));
+    ThreePhases();
+    const QString path = DataFileName("plant.wt%", QuantFileExtension);
+    SaveQuantFile(path);
+    struct Case {
+        const char* Name;
+        QStringList Own;
+        QStringList Kept;
+    };
+    for (const Case& c : {Case{"OtherPhases", {"Hatrurite", "Phase 2"}, {"Phase 1", "Phase 3"}},
+                          Case{"TheSamePhases", {"phase 3", "Phase 1", "Phase 2"}, {}}, Case{"NoOverlays", {}, {}}}) {
+        SCOPED_TRACE(c.Name);
+        InstallPattern(DoubletScan(10, 90, {{30.02, 1700}, {40.02, 3000}, {50.02, 1500}}, 7));
+        EraseFits();
+        RefOverlay.Clear();
+        for (const QString& name : c.Own)
+            RefOverlay.Add({.Name = name, .ScaleBase = 100, .RIR = 1, .Density = 3});
+        User().Messages.clear();
+        ShowWindow(WindowId::xQuant);
+        Pick("fList", "plant");
+        ASSERT_EQ(OverlayCount(), 3);
+        QStringList kept;
+        for (const OverlayRec& phase : RefOverlay)
+            if (phase.IsKept())
+                kept << phase.Name.trimmed();
+        EXPECT_EQ(kept, c.Kept);
+        const QString said = User().Messages.join('\n');
+        EXPECT_EQ(
+            said.contains("The Assay [plant] Weighs the Phases Saved with It, Phase 1, Phase 2, Phase 3, in Place "
+                          "of the Pattern's Overlays, Hatrurite, Phase 2: Those Not Among Them Are Not Weighed!"),
+            !c.Kept.isEmpty())
+            << said.toStdString();
+        EXPECT_EQ(said.contains("Weighs the Phases Saved"), !c.Kept.isEmpty()) << said.toStdString();
+        DiscardWindows();
+    }
+    QFile::remove(path);
+}
+
 /// Saves the analysis in the window under a new name, and reads it on the next pattern without its fits or phases.
 void SaveAndReadOn(const QString& name, const Pattern& next)
 {

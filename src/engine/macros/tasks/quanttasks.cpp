@@ -16,8 +16,6 @@
 #include "engine/reports/quantcalibration.h"
 #include "engine/reports/quantreport.h"
 
-#include <algorithm>
-
 namespace kelo {
 namespace {
 
@@ -26,41 +24,14 @@ bool HasPhases()
     return QuantPhaseCount() > 0;
 }
 
-QStringList PhaseNames()
-{
-    QStringList names;
-    for (const OverlayRec& phase : RefOverlay)
-        names << phase.Name.trimmed();
-    return names;
-}
-
-bool SamePhases(QStringList one, QStringList other)
-{
-    for (QStringList* names : {&one, &other}) {
-        std::ranges::transform(*names, names->begin(), [](const QString& name) { return name.toLower(); });
-        names->sort();
-    }
-    return one == other;
-}
-
 bool RapidAssay(const QString& preset)
 {
     if (!MeansCurrentSettings(preset)) {
         const QString path = FindPreset(Task::RapidAssay, preset);
-        const QStringList own = PhaseNames();
-        // An analysis file that cannot be read says so as it is read.
+        // An analysis file that cannot be read says so as it is read. Its phases take the place of the pattern's
+        // overlays, and it says so where they differ.
         if (path.isEmpty() || !ReadQuantFile(path))
             return false;
-        // The file brings the phases that it was saved with in place of the pattern's: those that a search/match of
-        // this pattern overlaid are not weighed, and the weights are those of the file's phases. Those of them that
-        // were not among the pattern's are kept from the pattern of the file, as the assay's doubts, its report, its
-        // page and the work say.
-        if (const QStringList weighed = PhaseNames(); !own.isEmpty() && !SamePhases(own, weighed)) {
-            PatternNote({ResTextSub(Str::AssayOfPresetPhases, preset, weighed.join(", "), own.join(", "))});
-            for (OverlayRec& phase : RefOverlay)
-                if (!own.contains(phase.Name.trimmed(), Qt::CaseInsensitive))
-                    phase.KeptFrom = path;
-        }
     }
     // The assay weighs the reference overlays, which a search/match or the analysis file brings.
     if (!HasPhases()) {
