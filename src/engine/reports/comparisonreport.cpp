@@ -38,7 +38,7 @@ QColor ScanTextColor(int scan)
 
 void AddScanColumn(PeakTabulator& table, int scan, TableUse use)
 {
-    const bool listed = std::ranges::find(PeakList, scan - 1, &PeakRec::Tag) != PeakList.end();
+    const bool listed = HasPeaksOf(scan - 1);
     const auto cell = [scan, listed, scale = PeakAreaPct(scan - 1).Chosen()](const PeakRec& peak) {
         if (const auto match = FindComparePeak(scan - 1, peak.TwoTheta))
             return PeakSummaryText(PeakList[match->Peak], match->Delta, scale);

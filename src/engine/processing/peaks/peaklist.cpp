@@ -127,6 +127,11 @@ bool PeaksFlagged(bool onlyMixed)
     return untagged < PeakList.Count() && (!onlyMixed || (untagged > 0 && ScanCount() > 1));
 }
 
+bool HasPeaksOf(int tag)
+{
+    return std::ranges::find(PeakList, tag, &PeakRec::Tag) != PeakList.end();
+}
+
 void OverlayPeaks()
 {
     const BusyCursor busy;

@@ -49,6 +49,9 @@ void AfterPeakChange();
 /// Whether some peaks belong to overlaid scans; with `onlyMixed`, whether others belong to the current pattern as well.
 bool PeaksFlagged(bool onlyMixed = false);
 
+/// Whether some peaks belong to the scan of that tag: 0 the current pattern, j the j-th overlaid scan.
+bool HasPeaksOf(int tag);
+
 enum class PeakListNeed {
     AskFirst,  ///< Searches only with the user's consent.
     Search,    ///< Searches unasked.
