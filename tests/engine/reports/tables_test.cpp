@@ -407,7 +407,8 @@ TEST(ComparisonTable, AScanOfWhichTheListHoldsNoPeakIsNotComparedAsOneWithoutThe
     EXPECT_EQ(cells(1), (QStringList{"-0.012 (100.0%, 0.250)", "?"}));
     EXPECT_EQ(cells(2), (QStringList{" ", "---"})) << "not measured there";
     const QString note =
-        "No Peaks of [" + PatternRecs(3).FileName + "] Are Listed: Find Peaks in All Overlays to Compare Them!";
+        "No Peaks of [" + PatternRecs(3).FileName +
+        "] Are Listed: Find Peaks in All Overlays (Overlay in Analyze > Find Peaks, F2) to Compare Them!";
     EXPECT_EQ(ComparisonNotes(), QStringList{note});
     ASSERT_TRUE(SavePKC(Scratch("later.pkc")));
     EXPECT_TRUE(ReadLines(Scratch("later.pkc")).contains(note));
