@@ -29,6 +29,7 @@
 #include <limits>
 #include <map>
 #include <type_traits>
+#include <unistd.h>
 
 namespace kelo {
 
@@ -243,8 +244,8 @@ bool PartExists(const QString& path)
     return false;
 }
 
-/// A part as the check of every record reads it: in pieces where the blocks lie, through a window of a megabyte that
-/// moves on as the blocks do, so that a look at a few bytes of each block reads the part about once. Read, not mapped:
+/// A part as the check of every record reads it: in pieces where the blocks lie, through a window that moves on as the
+/// blocks do. Read, not mapped:
 /// another program may cut the part meanwhile, where a mapping would end the program at the first byte beyond the cut;
 /// a read gives the bytes that are still there, and the block whose bytes are gone is damage.
 class PartReader {
@@ -266,15 +267,23 @@ public:
     /// Up to `count` bytes from `at` on: fewer where the part ends, none where it was cut before them.
     QByteArray At(qint64 at, qint64 count)
     {
-        constexpr qint64 Window = 1 << 20;
+        // Blocks that lie close together are read a window at a time; one far beyond the last is read with a few
+        // hundred bytes, so that a part of large blocks is not read whole for a few bytes of each.
+        constexpr qint64 Window = 1 << 16;
+        constexpr qint64 Alone = 1 << 9;
         count = std::max<qint64>(0, std::min(count, m_size - at));
         if (at < 0 || count == 0)
             return {};
         if (at < m_at || at + count > m_at + m_window.size()) {
+            const bool near = at >= m_at && at < m_at + m_window.size() + Window;
             m_at = at;
-            m_window = m_file.seek(at) ? m_file.read(std::max(count, std::min(Window, m_size - at))) : QByteArray();
+            const qint64 wanted = std::max(count, std::min(near ? Window : Alone, m_size - at));
+            m_window.resize(qsizetype(wanted));
+            const ssize_t got = ::pread(m_file.handle(), m_window.data(), std::size_t(wanted), off_t(at));
+            m_window.resize(qsizetype(std::max<ssize_t>(got, 0)));
         }
-        return Within(m_window, at - m_at, std::min<qint64>(count, m_window.size() - (at - m_at)));
+        // A copy: the window moves on at the next read, while the caller may still hold these bytes.
+        return m_window.mid(qsizetype(at - m_at), qsizetype(count));
     }
 
 private:
