@@ -171,6 +171,7 @@ StoredScan Store(RawScan scan)
         std::ranges::reverse(scan.Values);
         std::ranges::reverse(scan.Weights);
         std::ranges::reverse(scan.RemovedBackground);
+        std::ranges::reverse(scan.SmoothedFrom);
     }
 
     // A count that a pattern cannot hold is not cut or wrapped.
@@ -187,12 +188,16 @@ StoredScan Store(RawScan scan)
     pattern.UpdateExtent();
     if (pattern.MaxCount < 1)
         throw Refusal{ReadFault::NoData};
-    // A curve of other points than the counts kept would be taken off the wrong ones.
-    CountArray removed;
-    if (scan.RemovedBackground.size() == std::size_t(pattern.Counts.Count()))
-        removed.assign(scan.RemovedBackground.begin(), scan.RemovedBackground.end());
-    return {std::move(pattern), IsUsableWavelength(scan.Wavelength) ? float(scan.Wavelength) : 0, scan.CountsPerSecond,
-            scan.Ka2Stripped, std::move(removed)};
+    // A curve of other points than the counts kept would be taken as that of the wrong ones.
+    const auto atPoints = [&](const std::vector<int>& curve) {
+        return curve.size() == std::size_t(pattern.Counts.Count()) ? CountArray(curve.begin(), curve.end())
+                                                                   : CountArray();
+    };
+    CountArray removed = atPoints(scan.RemovedBackground);
+    CountArray smoothedFrom = atPoints(scan.SmoothedFrom);
+    return {std::move(pattern),   IsUsableWavelength(scan.Wavelength) ? float(scan.Wavelength) : 0,
+            scan.CountsPerSecond, scan.Ka2Stripped,
+            std::move(removed),   std::move(smoothedFrom)};
 }
 
 bool IsInstrumentFormat(PatternFormat format)

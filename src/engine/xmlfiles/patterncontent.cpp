@@ -1,5 +1,6 @@
 #include "engine/xmlfiles/patterncontent.h"
 
+#include "engine/core/commands/processing.h"
 #include "engine/core/datetext.h"
 #include "engine/core/messages.h"
 #include "engine/core/quantities/formats.h"
@@ -173,6 +174,7 @@ struct Unsaid {
     bool Stripped = false;
     bool CountTime = false;
     bool Removal = false;
+    bool Smoothing = false;
 
     /// Of the scan; `current` where the counts saved are the current pattern's own.
     void Note(const PatternRec& scan, PatternKind kind, bool stripped, bool current = false)
@@ -180,6 +182,7 @@ struct Unsaid {
         Stripped = Stripped || stripped;
         CountTime = CountTime || (CountsPerSecond && kind != PatternKind::Simulated && scan.DwellTime != 1);
         Removal = Removal || (current && BackSet.PurgeState != Purge::None && RemovedCurve.TakenFrom(CurrentScan));
+        Smoothing = Smoothing || (current && !Command::CountsBeforeSmoothing().empty());
     }
 
     void Say(bool saved) const
@@ -191,6 +194,8 @@ struct Unsaid {
             texts << GetResText(Str::CountTimeUnsaid);
         if (Removal)
             texts << GetResText(Str::RemovalUnsaid);
+        if (Smoothing)
+            texts << GetResText(Str::SmoothingUnsaid);
         if (saved && !texts.isEmpty())
             HeldNote(texts.join(u' '));
     }

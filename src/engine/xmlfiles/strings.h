@@ -20,5 +20,7 @@ constexpr ResText CountTimeUnsaid{
     94652, "XML Document Gives Counts per Second a Count Time of 1 s - Read Again, They Are Taken as Counted in 1 s!"};
 constexpr ResText RemovalUnsaid{
     94655, "XML Document Cannot Say That the Background Was Removed - Read Again, the Counts Are Taken as Measured!"};
+constexpr ResText SmoothingUnsaid{
+    94658, "XML Document Cannot Say That the Pattern Was Smoothed - Read Again, It Is Searched as Measured!"};
 
 } // namespace kelo::Str

@@ -20,12 +20,14 @@
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
+#include "engine/model/smoothing.h"
 #include "engine/patternio/datafolder.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peaksearch.h"
+#include "engine/searchmatch/searchinput.h"
 #include "engine/services/files/datacolumns.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/scanexport.h"
@@ -375,6 +377,36 @@ TEST(Loader, APatternSavedNetOfItsBackgroundIsOpenedNetOfItAndSearchedAlike)
     EXPECT_TRUE(RemovedCurve.TakenFrom(CurrentScan));
     header = PeakHeader;
     EXPECT_EQ(PeakSearch(header), found);
+}
+
+// Smoothed counts saved as *.BIN come back with the counts that they were made of, and are searched with their filter
+// as in the run that smoothed them; saved as *.DIF they are searched as measured, and the save says so.
+TEST(Loader, APatternSavedSmoothedAsBinaryIsSearchedWithItsFilter)
+{
+    const QString unsaid =
+        "The File Cannot Say That the Pattern Was Smoothed - Read Again, It Is Searched as Measured; "
+        "a *.BIN File Keeps It";
+    for (const auto& [kind, name] : {std::pair{ScanExport::Bin, "smooth.bin"}, {ScanExport::Dif, "smooth.dif"}}) {
+        const bool keeps = kind == ScanExport::Bin;
+        FreshStart();
+        LoadSilicon();
+        const CountArray measured = WorkCounts;
+        SmoothSet = {};
+        ASSERT_TRUE(DataSmooth(true));
+        const CountArray smoothed = WorkCounts;
+        ASSERT_FALSE(SearchPattern().Unsmoothed.empty());
+        User().Statuses.clear();
+        ASSERT_TRUE(ExportScan(kind, Scratch(name)));
+        EXPECT_EQ(User().LastStatus().contains(unsaid), !keeps) << name;
+
+        FreshStart();
+        ASSERT_TRUE(LoadPatternFile({Scratch(name)}));
+        EXPECT_EQ(WorkCounts, smoothed);
+        const Sm::Pattern pattern = SearchPattern();
+        ASSERT_FALSE(pattern.Counts.Values.empty());
+        EXPECT_EQ(pattern.Unsmoothed.size(), keeps ? pattern.Counts.Values.size() : 0U) << name;
+        EXPECT_TRUE(std::ranges::equal(pattern.Unsmoothed, std::span(measured).first(pattern.Unsmoothed.size())));
+    }
 }
 
 TEST(Loader, AppliesTheDeadTimeAndKeepsAZeroShiftThatIsHeld)

@@ -27,7 +27,8 @@ RawScan ToRaw(const StoredScan& stored)
             .Wavelength = stored.Wavelength,
             .CountsPerSecond = stored.CountsPerSecond,
             .Ka2Stripped = stored.Ka2Stripped,
-            .RemovedBackground = {stored.RemovedBackground.begin(), stored.RemovedBackground.end()}};
+            .RemovedBackground = {stored.RemovedBackground.begin(), stored.RemovedBackground.end()},
+            .SmoothedFrom = {stored.SmoothedFrom.begin(), stored.SmoothedFrom.end()}};
 }
 
 RawScans Read(const Source& source)

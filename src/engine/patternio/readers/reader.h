@@ -72,6 +72,8 @@ struct RawScan {
     bool Ka2Stripped = false; ///< The file says that its counts were freed of K-alpha-2.
     /// The background that the file says was removed from its counts, at their points; empty for none.
     std::vector<int> RemovedBackground;
+    /// The counts that the file says a smoothing made its counts of, at their points; empty for none.
+    std::vector<int> SmoothedFrom;
     QString Comment;
     IdField Id;
     /// In a header read: the file names its pattern, but holds no scan of it to list.

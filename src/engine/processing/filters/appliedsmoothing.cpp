@@ -1,5 +1,7 @@
 #include "engine/processing/filters/appliedsmoothing.h"
 
+#include "engine/core/commands/processing.h"
+#include "engine/core/registration.h"
 #include "engine/model/globals.h"
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
@@ -74,6 +76,13 @@ const Smoothed* Find(std::span<const int> counts)
     return found == made.end() ? nullptr : &*found;
 }
 
+const Registration answerBeforeSmoothing{[] {
+    Command::CountsBeforeSmoothing.Handle([] {
+        const Smoothed* entry = Find(WorkCounts);
+        return entry ? entry->Applied.From : CountArray();
+    });
+}};
+
 // The counts that the first of the smoothings that made `counts` smoothed; `counts` themselves when none made them.
 CountArray FirstFrom(std::span<const int> counts)
 {
@@ -112,6 +121,11 @@ void NoteSmoothed(const CountArray& smoothed, const std::function<CountArray(std
 void NoteOverlaySmoothed(const CountArray& smoothed, const CountArray& before)
 {
     Keep(smoothed, {FirstFrom(before)});
+}
+
+void NoteReadSmoothed(const CountArray& smoothed, CountArray from)
+{
+    Keep(smoothed, {std::move(from)});
 }
 
 std::optional<AppliedSmoothing> SmoothingOf(std::span<const int> counts)

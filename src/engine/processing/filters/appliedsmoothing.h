@@ -28,6 +28,9 @@ void NoteSmoothed(const CountArray& smoothed, const std::function<CountArray(std
 /// pattern.
 void NoteOverlaySmoothed(const CountArray& smoothed, const CountArray& before);
 
+/// After counts `smoothed` were read from a file that says that a smoothing made them of `from`.
+void NoteReadSmoothed(const CountArray& smoothed, CountArray from);
+
 /// Nothing for counts that no smoothing made, or that another operation changed since.
 std::optional<AppliedSmoothing> SmoothingOf(std::span<const int> counts);
 

@@ -1,5 +1,6 @@
 #include "engine/services/files/scanexport.h"
 
+#include "engine/core/commands/processing.h"
 #include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
@@ -82,6 +83,8 @@ bool SayWhatIsLeftOut(bool written, ScanExport kind, const std::vector<Pattern>&
         texts << GetResText(Str::CommentLeftOut);
     if (kind != ScanExport::Bin && kind != ScanExport::Background && NetOfRemovedBackground())
         texts << GetResText(Str::RemovalLeftOut);
+    if (kind != ScanExport::Bin && kind != ScanExport::Background && !Command::CountsBeforeSmoothing().empty())
+        texts << GetResText(Str::SmoothingLeftOut);
     if (written && !texts.isEmpty())
         ShowStatus(Status::Held, texts.join(u' '));
     return written;
@@ -134,8 +137,12 @@ StoredScan AsStored(const Pattern& scan)
     StoredScan stored{scan, Lambda(), CountsPerSecond, !Ka2Present && ReadScansHoldKa2()};
     stored.Scan.Anode = PlotState.AnodeIndex;
     // Counts of the pattern net of a removed background keep the curve, which the noise of the counts comes from.
-    if (NetOfRemovedBackground() && scan.NumPoints() == CurrentScan.NumPoints() && scan.Counts == WorkCounts)
+    const bool current = scan.Counts == WorkCounts;
+    if (NetOfRemovedBackground() && current)
         stored.RemovedBackground = RemovedCurve.Curve;
+    // Smoothed counts keep those they were made of, whose noise a search allows for.
+    if (current)
+        stored.SmoothedFrom = Command::CountsBeforeSmoothing();
     return stored;
 }
 

@@ -58,7 +58,8 @@ int VersionFor(PatternFormat format, std::span<const StoredScan> scans)
 {
     const bool stripped = std::ranges::any_of(scans, &StoredScan::Ka2Stripped);
     const bool more = std::ranges::any_of(scans, [](const StoredScan& s) {
-        return !s.Scan.Weights.empty() || !s.Scan.Comment.isEmpty() || !s.RemovedBackground.empty();
+        return !s.Scan.Weights.empty() || !s.Scan.Comment.isEmpty() || !s.RemovedBackground.empty() ||
+               !s.SmoothedFrom.empty();
     });
     return (stripped && format != PatternFormat::QlvAscii) || (more && format == PatternFormat::KeloBinary) ? 2 : 1;
 }
@@ -221,7 +222,8 @@ void XferBinary(Codec& c, std::vector<StoredScan>& scans, int version)
         if (version >= 2)
             c.Counted<std::int32_t>(s.Weights, [&](float& weight) { c.F32(weight); })
                 .Utf8(s.Comment)
-                .Counted<std::int32_t>(stored.RemovedBackground, [&](int& count) { c.I32(count); });
+                .Counted<std::int32_t>(stored.RemovedBackground, [&](int& count) { c.I32(count); })
+                .Counted<std::int32_t>(stored.SmoothedFrom, [&](int& count) { c.I32(count); });
         s.Anode = AnodeOf(anode);
     });
 }
@@ -232,6 +234,7 @@ void CheckAndComplete(StoredScan& stored, PatternFormat format)
     if (s.Counts.empty() || s.NumPoints() > MaxScanPoints || s.StepSize <= 0 ||
         (!s.Weights.empty() && s.Weights.size() != s.Counts.size()) ||
         (!stored.RemovedBackground.empty() && stored.RemovedBackground.size() != s.Counts.size()) ||
+        (!stored.SmoothedFrom.empty() && stored.SmoothedFrom.size() != s.Counts.size()) ||
         !Finite(s.StartAngle, s.StepSize, s.AngleAt(s.NumPoints()), s.DwellTime, s.Psi, stored.Wavelength))
         ThrowBadData();
     s.FormatCode = format;

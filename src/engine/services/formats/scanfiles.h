@@ -24,6 +24,7 @@ struct StoredScan {
     bool CountsPerSecond = false;
     bool Ka2Stripped = false;     // the counts were freed of the K-alpha-2 that the anode emits
     CountArray RemovedBackground; // the background that was removed from the counts, at their points; empty for none
+    CountArray SmoothedFrom;      // the counts that a smoothing made them of; empty for none
 };
 
 /// `format` is QlvAscii, KeloAscii, KeloBackground or KeloBinary. The file takes the first scan's title and date.

@@ -22,6 +22,7 @@
 #include "engine/patternio/filenames.h"
 #include "engine/patternio/guidedread.h"
 #include "engine/processing/calibration/calibcurves.h"
+#include "engine/processing/filters/appliedsmoothing.h"
 #include "engine/processing/operations/intensity.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -222,6 +223,7 @@ Installed ReplaceWork(PatternFile& file)
     CountsPerSecond = first.CountsPerSecond;
     const bool ka2Stripped = first.Ka2Stripped;
     CountArray removed = std::move(first.RemovedBackground);
+    CountArray smoothedFrom = std::move(first.SmoothedFrom);
     InstallPattern(std::move(first.Scan));
     if (ka2Stripped)
         Ka2Present = false;
@@ -230,6 +232,9 @@ Installed ReplaceWork(PatternFile& file)
         BackSet.PurgeState = Purge::Done;
         RemovedCurve = RemovedCurveRec::Of(std::move(removed), CurrentScan);
     }
+    // Smoothed counts are searched with their filter, as in the run that smoothed them.
+    if (!smoothedFrom.empty() && smoothedFrom.Count() == CurrentScan.NumPoints())
+        NoteReadSmoothed(WorkCounts, std::move(smoothedFrom));
     MarkKeptOverlays(previous, CurrentScan.Folder + CurrentScan.FileName);
     MarkKeptPeaks(previous, CurrentScan.Folder + CurrentScan.FileName);
     if (newWavelength)
