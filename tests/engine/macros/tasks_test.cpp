@@ -77,6 +77,16 @@ void LoadDoublets()
     ReadDropFile(WriteSilicon("si.dif", 0, SiliconLines::Doublets));
 }
 
+/// Opens `scan` from a pattern file of that name in the work folder, as a macro's pattern is read.
+bool OpenScanFile(const Pattern& scan, const QString& name)
+{
+    {
+        const QScopedValueRollback shown(CurrentScan, scan);
+        ExportScan(ScanExport::Dif, WorkFolder + name);
+    }
+    return ReadDropFile(WorkFolder + name);
+}
+
 void LoadShiftedScan()
 {
     ReadDropFile(WriteSilicon("shifted.dif", 0.1));
@@ -343,11 +353,7 @@ TEST(MacroSimilarSearch, NotesWhatItCouldNotCompareAndThatWithoutThePatternsPeak
     EXPECT_TRUE(User().Messages.join('\n').contains("1 of Them Not Compared")) << User().Messages.join('\n');
 
     User().Messages.clear();
-    {
-        const QScopedValueRollback flat(CurrentScan, GaussianScan({}));
-        ExportScan(ScanExport::Dif, WorkFolder + "flat.dif");
-    }
-    ASSERT_TRUE(ReadDropFile(WorkFolder + "flat.dif"));
+    ASSERT_TRUE(OpenScanFile(GaussianScan({}), "flat.dif"));
     RunMacro({step});
     EXPECT_FALSE(SimilarFiles.HasHits());
     EXPECT_EQ(User().Messages, QStringList{"Invalid Thumbnail!\n" + CurrentScan.Path()});
@@ -370,11 +376,7 @@ TEST_P(MacroSearch, ThatFindsNothingSaysSoNamesThePatternAndGivesTheReason)
 {
     LoadPDFIndex();
     Arguments = {.Silent = true, .RunMacro = true};
-    {
-        const QScopedValueRollback scan(CurrentScan, GaussianScan(GetParam().Peaks));
-        ExportScan(ScanExport::Dif, WorkFolder + "empty.dif");
-    }
-    ASSERT_TRUE(ReadDropFile(WorkFolder + "empty.dif"));
+    ASSERT_TRUE(OpenScanFile(GaussianScan(GetParam().Peaks), "empty.dif"));
     RunMacro({"[10100]", "[10101] *.GSM", "[10102] *.PLF"});
     EXPECT_TRUE(SMHits.Empty());
     EXPECT_FALSE(FileExists(WorkFolder + "empty.gsm"));
@@ -397,22 +399,14 @@ TEST(MacroSearch, ThatFindsNothingNamesTheDatabasesThatItSearched)
 {
     LoadPDFIndex();
     Arguments = {.Silent = true, .RunMacro = true};
-    {
-        const QScopedValueRollback scan(CurrentScan, GaussianScan({{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}));
-        ExportScan(ScanExport::Dif, WorkFolder + "standard.dif");
-    }
-    ASSERT_TRUE(ReadDropFile(WorkFolder + "standard.dif"));
+    ASSERT_TRUE(OpenScanFile(GaussianScan({{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}), "standard.dif"));
     RunMacro({"[10040]", "[10059]"});
     LoadPDFIndex();
     ASSERT_EQ(RefDB[0].Count, 1);
     const QScopedValueRollback userfileAlone(RefDbOptions.SMMainDb, 0);
     for (RefDBRec& db : RefDB)
         db.Search = false;
-    {
-        const QScopedValueRollback scan(CurrentScan, GaussianScan({{28.4, 8000}, {47.3, 5000}, {56.1, 3000}}));
-        ExportScan(ScanExport::Dif, WorkFolder + "sample.dif");
-    }
-    ASSERT_TRUE(ReadDropFile(WorkFolder + "sample.dif"));
+    ASSERT_TRUE(OpenScanFile(GaussianScan({{28.4, 8000}, {47.3, 5000}, {56.1, 3000}}), "sample.dif"));
     User().Messages.clear();
     RunMacro({"[10100]", "[10101] *.GSM"});
     EXPECT_TRUE(SMHits.Empty());
@@ -451,11 +445,7 @@ TEST(MacroLineSearch, ThatHadNoCardToWeighSaysSo)
 {
     LoadPDFIndex();
     Arguments = {.Silent = true, .RunMacro = true};
-    {
-        const QScopedValueRollback scan(CurrentScan, GaussianScan({{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}));
-        ExportScan(ScanExport::Dif, WorkFolder + "lines.dif");
-    }
-    ASSERT_TRUE(ReadDropFile(WorkFolder + "lines.dif"));
+    ASSERT_TRUE(OpenScanFile(GaussianScan({{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}), "lines.dif"));
     const QScopedValueRollback nowhere(RefDbOptions.SMMainDb, RefDB.Count());
     RunMacro({"[10130]"});
     EXPECT_TRUE(PhaseIdList.Empty());
@@ -471,11 +461,7 @@ TEST(MacroSearch, ThatAnErrorEndedSaysSoAndNotThatItFoundNothing)
 {
     LoadPDFIndex();
     Arguments = {.Silent = true, .RunMacro = true};
-    {
-        const QScopedValueRollback scan(CurrentScan, GaussianScan({{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}));
-        ExportScan(ScanExport::Dif, WorkFolder + "failed.dif");
-    }
-    ASSERT_TRUE(ReadDropFile(WorkFolder + "failed.dif"));
+    ASSERT_TRUE(OpenScanFile(GaussianScan({{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}), "failed.dif"));
     // A database listed with cards whose files are gone.
     const QScopedValueRollback databases(RefDB);
     RefDBRec gone = RefDB[RefDBCount()];
@@ -507,12 +493,7 @@ TEST(MacroCalibration, ThatDoubtsItsCurveNamesThePatternAndGoesOn)
     // Silicon's first three lines off by +0.25, -0.2 and +0.25 degree: a zero offset that they scatter about as lines
     // matched at random would.
     Arguments = {.Silent = true, .RunMacro = true};
-    {
-        const QScopedValueRollback scattered(CurrentScan,
-                                             GaussianScan({{28.69, 10000}, {47.10, 6000}, {56.37, 3000}}, 20, 60));
-        ExportScan(ScanExport::Dif, WorkFolder + "scattered.dif");
-    }
-    ASSERT_TRUE(ReadDropFile(WorkFolder + "scattered.dif"));
+    ASSERT_TRUE(OpenScanFile(GaussianScan({{28.69, 10000}, {47.10, 6000}, {56.37, 3000}}, 20, 60), "scattered.dif"));
     RunMacro({CalibrateWithSilicon});
     ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join('\n').toStdString();
     EXPECT_TRUE(User().Messages[0].contains("0.3")) << User().Messages[0].toStdString();
@@ -529,11 +510,7 @@ namespace {
 TEST(MacroCharacterization, ByProfilesThatMissALineNamesThePatternAndGoesOn)
 {
     Arguments = {.Silent = true, .RunMacro = true};
-    {
-        const QScopedValueRollback pair(CurrentScan, DoubletScan(60, 76, {{68.15, 12000}, {68.62, 5000}}));
-        ExportScan(ScanExport::Dif, WorkFolder + "pair.dif");
-    }
-    ASSERT_TRUE(ReadDropFile(WorkFolder + "pair.dif"));
+    ASSERT_TRUE(OpenScanFile(DoubletScan(60, 76, {{68.15, 12000}, {68.62, 5000}}), "pair.dif"));
     RunMacro({"[RANGE] 68.15, 68.62", "[10006] 1, 0, 0, 0, 1"});
     EXPECT_EQ(User().Messages, QStringList());
     EXPECT_EQ(FitCount(), 2);
