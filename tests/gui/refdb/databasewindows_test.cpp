@@ -3,8 +3,11 @@
 #include "engine/core/commands/searchmatch.h"
 #include "engine/core/windows.h"
 #include "engine/model/searchmatch.h"
+#include "engine/refdb/databases.h"
 #include "engine/refdb/databasetexts.h"
+#include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/samplecards.h"
+#include "engine/searchmatch/searchmatch.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/refdb/carddrag.h"
 #include "support/engine/scopedhandler.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -67,6 +71,33 @@ TEST(UserfileManager, BuildsAUserfileAndSearchesIt)
     EXPECT_EQ(RefDB[RefDbOptions.SMMainDb].Count, 2);
     EXPECT_EQ(SMState.SMRunRequest, SMRequest::Search);
     EXPECT_EQ(SearchContext, CardListOwner::None);
+}
+
+// The manager's S/M makes its user file the one database chosen: the databases chosen before are chosen no more, and
+// the searches after it, Search Again among them, cover the user file alone until others are chosen.
+TEST(UserfileManager, ItsSearchLeavesTheUserFileTheOnlyDatabaseChosen)
+{
+    StartWithPatternF();
+    LoadPDFIndex();
+    const QScopedValueRollback inMain(RefDbOptions.ListInMain, true);
+    RefDbOptions.SMMainDb = FindDB(StarterName).value();
+    for (RefDBRec& db : RefDB)
+        db.Search = true;
+    InNextDialog([] {
+        for (const char* number : {"99-5000", "99-1200"})
+            AddByNumber(number);
+        User().Texts = {"Daily"};
+        Click("DataSM");
+    });
+    User().Answers = {Answer::No}; // to removing the background first
+    Command::ManageUserfiles();
+    const std::optional<int> daily = FindDB("Daily");
+    ASSERT_TRUE(daily);
+    EXPECT_EQ(LastSearchedDatabases(), std::vector{*daily}) << User().Messages.join('\n').toStdString();
+    EXPECT_EQ(RefDbOptions.SMMainDb, *daily);
+    EXPECT_TRUE(std::ranges::none_of(RefDB, &RefDBRec::Search));
+    DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb);
+    EXPECT_EQ(LastSearchedDatabases(), std::vector{*daily});
 }
 
 TEST(UserfileManager, StaysOpenWhenTheSaveIsCancelled)
