@@ -177,8 +177,9 @@ std::optional<OverlayRec> ReadDIFile(const QString& name)
         OverlayRec list = DecodeDList(ReadLines(path), unread);
         list.FileName = FilePart(path);
         list.Folder = FolderPart(path);
-        if (unread > 0)
-            ShowMsg(ResTextSub(Str::DListIntensitiesUnread, list.FileName, NumText(unread)), Msg::Information);
+        // A message would end a macro that reads the list, as a card list's step or a standard's does.
+        if (const QString left = ResTextSub(Str::DListIntensitiesUnread, list.FileName, NumText(unread)); unread > 0)
+            IsInteractive() ? ShowMsg(left, Msg::Information) : HeldNote(left);
         return list;
     });
 }

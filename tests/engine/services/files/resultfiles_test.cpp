@@ -258,6 +258,14 @@ TEST(DListFile, ALineWhoseIntensityIsNoNumberIsLeftOutAndSaysSo)
     User().Messages.clear();
     ASSERT_TRUE(ReadDIFile(WriteScratch("f.dsp", "Sound\n2 DSPACE 1.54056 Cu RIR= 1\n3.342 100\n2.5 50\n")));
     EXPECT_TRUE(User().Messages.isEmpty());
+
+    // A macro that overlays the list, as a card list's step does, goes on past it and notes it against the pattern.
+    MacroRunning = 1;
+    ASSERT_TRUE(ReadDIFile(Scratch("e.dsp")));
+    EXPECT_EQ(MacroRunning, 1);
+    EXPECT_TRUE(
+        User().LastMessage().startsWith("[e.dsp] Has 2 Line(s) Whose Intensity Is No Number: They Were Left Out\n"))
+        << User().LastMessage().toStdString();
 }
 
 TEST(DListFile, OfPeaksUsesShownAnglesAndNetHeights)
