@@ -33,11 +33,12 @@ double Esd(const WPFParamRec& p)
     return p.Variance > 0 ? std::sqrt(p.Variance) : 0;
 }
 
-/// Whether the fit refined the parameter: flagged, and of a round that it reached. One of a later round than the
-/// last that it refined, as in a refinement of one round, keeps the value that it came with.
-bool Refined(const WPFParamRec& p, int lastRound)
+/// Whether the fit refined the parameter of phase `r`: flagged, of a round that it reached, and of a phase to be
+/// refined. One of a later round than the last that it refined, as in a refinement of one round, or of a phase
+/// included but not refined keeps the value that it came with.
+bool Refined(const WPFPhaseRec& r, const WPFParamRec& p, int lastRound)
 {
-    return p.Flag && p.Round <= lastRound && p.Round < NeverRound;
+    return r.Use == PhaseUse::Refined && p.Flag && p.Round <= lastRound && p.Round < NeverRound;
 }
 
 QString Number(double value)
@@ -69,8 +70,8 @@ AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r, int lastR
             continue;
         const double b = model.Atoms[at].Biso + OverallBOnAtoms * overall.Value;
         const WPFParamRec& own = model.AtomRefine[at].AtomParam[3];
-        const double esd = std::hypot(Refined(overall, lastRound) ? OverallBOnAtoms * Esd(overall) : 0.0,
-                                      Refined(own, lastRound) ? Esd(own) : 0.0);
+        const double esd = std::hypot(Refined(r, overall, lastRound) ? OverallBOnAtoms * Esd(overall) : 0.0,
+                                      Refined(r, own, lastRound) ? Esd(own) : 0.0);
         if (bs.Atoms == 0 || b < bs.Lowest) {
             bs.Lowest = b;
             bs.LowestEsd = esd;
@@ -86,11 +87,11 @@ AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r, int lastR
 /// Whether the phase's atoms' temperature factors were refined, overall or one by one.
 bool RefinesB(const WPFModel& model, const WPFPhaseRec& r, int lastRound)
 {
-    if (Refined(r.PhaseParam[OverallB], lastRound))
+    if (Refined(r, r.PhaseParam[OverallB], lastRound))
         return true;
     for (int j = 1; j <= r.AtomCount; ++j)
         if (const int at = r.FirstAtom + j;
-            at <= model.LastAtom() && Refined(model.AtomRefine[at].AtomParam[3], lastRound))
+            at <= model.LastAtom() && Refined(r, model.AtomRefine[at].AtomParam[3], lastRound))
             return true;
     return false;
 }
@@ -130,7 +131,7 @@ QString TemperatureDoubt(const WPFModel& model, int i, std::span<const WPFHeldVa
     if (bs.Atoms == 0)
         return {};
     const double meanEsd =
-        Refined(r.PhaseParam[OverallB], lastRound) ? OverallBOnAtoms * Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
+        Refined(r, r.PhaseParam[OverallB], lastRound) ? OverallBOnAtoms * Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
     if (IsBeyond(bs.Lowest, bs.LowestEsd, 0, Unbounded))
         return ResTextSub(Str::DoubtNegativeB, PhaseTitle(phase), bs.LowestAtom, Number(bs.Lowest));
     if (IsBeyond(bs.Mean, meanEsd, -Unbounded, MostCrystalB))
@@ -195,7 +196,7 @@ QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase, int la
         if (at > model.LastAtom())
             break;
         const WPFParamRec& occ = model.AtomRefine[at].AtomParam[4];
-        if (Refined(occ, lastRound) && IsBeyond(occ.Value, Esd(occ), 0, 1))
+        if (Refined(r, occ, lastRound) && IsBeyond(occ.Value, Esd(occ), 0, 1))
             doubts << ResTextSub(Str::DoubtOccupancy, PhaseTitle(phase), model.Atoms[at].Label, Number(occ.Value));
     }
     return doubts;
@@ -237,7 +238,7 @@ QStringList SiteOccupancyDoubts(const WPFModel& model, const WPFPhase& phase, in
             const WPFParamRec& occ = atom.AtomParam[4];
             sum += occ.Value;
             variance += occ.Variance > 0 ? occ.Variance : 0;
-            refined = refined || Refined(occ, lastRound);
+            refined = refined || Refined(r, occ, lastRound);
             labels << model.Atoms[r.FirstAtom + m].Label.trimmed();
         }
         // The occupancies are kept in single precision: a site that a structure gives as 0.6 and 0.4 adds up to

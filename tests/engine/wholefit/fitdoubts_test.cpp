@@ -365,27 +365,39 @@ TEST_F(WholeFitDoubts, ASiteThatItsAtomsFillIsNotDoubtedForTheRoundingOfTheirOcc
     }
 }
 
-TEST_F(WholeFitDoubts, ATemperatureFactorOfALaterRoundIsNotDoubtedAsRefined)
+TEST_F(WholeFitDoubts, ATemperatureFactorTheFitDidNotRefineIsNotDoubtedAsRefined)
 {
-    // Fluorite's atoms given a B of -1, to be refined in round 4: a refinement of the first round alone leaves them
-    // as they were given, which it did not refine below zero.
+    // Fluorite's atoms given a B of -1 and flagged: to be refined in round 4, a refinement of the first round alone
+    // leaves them as they were given; of a phase included but not refined, no round moves them. Neither fit refined
+    // them below zero.
     const WPFData data = Calculated({{"fluorite", 1}});
-    WPFModel model = StandardRoundsModel(data, {Cif("fluorite")}, {});
-    model.Global.OptNegB = true;
-    const WPFPhaseRec& r = model.Phases[0].Rec;
-    for (int j = 1; j <= r.AtomCount; ++j) {
-        model.Atoms[r.FirstAtom + j].Biso = -1;
-        WPFParamRec& b = model.AtomRefine[r.FirstAtom + j].AtomParam[3];
-        b.Value = -1;
-        b.Flag = true;
-        b.Round = 4;
+    struct Case {
+        const char* Name;
+        int Round;
+        PhaseUse Use;
+        bool OneRound;
+    };
+    for (const Case& c :
+         {Case{"a later round", 4, PhaseUse::Refined, true}, Case{"a phase not refined", 1, PhaseUse::Fixed, false}}) {
+        SCOPED_TRACE(c.Name);
+        WPFModel model = StandardRoundsModel(data, {Cif("fluorite")}, {});
+        model.Global.OptNegB = true;
+        model.Phases[0].Rec.Use = c.Use;
+        const WPFPhaseRec& r = model.Phases[0].Rec;
+        for (int j = 1; j <= r.AtomCount; ++j) {
+            model.Atoms[r.FirstAtom + j].Biso = -1;
+            WPFParamRec& b = model.AtomRefine[r.FirstAtom + j].AtomParam[3];
+            b.Value = -1;
+            b.Flag = true;
+            b.Round = c.Round;
+        }
+        WPFOptions options;
+        options.OneRound = c.OneRound;
+        const WPFResult fit = RefineWholePattern(model, data, options);
+        ASSERT_TRUE(EndedWithFinalPass(fit.End)) << qPrintable(fit.Message);
+        EXPECT_EQ(fit.Model.Atoms[r.FirstAtom + 1].Biso, -1);
+        EXPECT_FALSE(fit.Doubts.join('\n').contains("Temperature Factor (B)")) << qPrintable(fit.Doubts.join('\n'));
     }
-    WPFOptions oneRound;
-    oneRound.OneRound = true;
-    const WPFResult fit = RefineWholePattern(model, data, oneRound);
-    ASSERT_TRUE(EndedWithFinalPass(fit.End)) << qPrintable(fit.Message);
-    EXPECT_EQ(fit.Model.Atoms[r.FirstAtom + 1].Biso, -1);
-    EXPECT_FALSE(fit.Doubts.join('\n').contains("Temperature Factor (B)")) << qPrintable(fit.Doubts.join('\n'));
 }
 
 TEST_F(WholeFitDoubts, EveryAtomOnASiteCountsInWhatItHolds)
