@@ -2,6 +2,7 @@
 
 #include "engine/wholefit/setup.h"
 
+#include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
@@ -80,12 +81,7 @@ void InitRange2T(WPFModel& model, ScanSpan scan, bool reset)
 
 void ClampRange2T(WPFGlobalRec& g, ScanSpan scan)
 {
-    g.From2T = std::max(g.From2T, float(scan.First));
-    g.To2T = std::min(g.To2T, float(scan.Last));
-    if (g.To2T - MinRangeWidth < g.From2T) {
-        g.From2T = float(scan.First);
-        g.To2T = float(scan.Last);
-    }
+    ClampRange2T(g.From2T, g.To2T, float(scan.First), float(scan.Last));
 }
 
 bool RangeBeyondLineLists(const WPFModel& model, ScanSpan scan)
