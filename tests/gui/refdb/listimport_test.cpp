@@ -520,6 +520,16 @@ TEST(ListImport, ASetNoneOfWhoseLinesTheWavelengthReachesSaysSo)
     EXPECT_TRUE(
         ImportDIList(WriteScratch("part.lst", "d(A) I\n3.342 100\n0.4255 22\n"), {.HKLOK = false, .Listing = "d(A)"}));
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join(" / ").toStdString();
+
+    // The sets of one file out of reach are named in one message, not one each.
+    User().Messages.clear();
+    const DIListDesc byKeyword{.HKLOK = false, .MoreOK = true, .Title = "phase:", .Listing = "d(A)", .ListEnd = "end"};
+    EXPECT_TRUE(
+        ImportDIList(WriteScratch("sets.lst", "Phase: A\nd(A)\n0.33 50\n0.42 40\nEND\nPhase: Q\nd(A)\n3.34 100\n"
+                                              "4.26 20\nEND\nPhase: B\nd(A)\n0.25 50\n0.18 30\n0.21 9\nEND\n"),
+                     byKeyword));
+    EXPECT_EQ(User().Messages, QStringList{"None of the 5 d-I Lines of [A, B] Lies Within 2-Theta 0-180 Degrees at the "
+                                           "Wavelength in Use"});
 }
 
 TEST(ListImport, LinesOfOneSpacingMergeAndTheDescriptionFileHasItsSize)

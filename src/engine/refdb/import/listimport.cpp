@@ -537,18 +537,25 @@ bool ImportDIList(const QString& path, const DIListDesc& description)
     // The sets read before a fault are overlaid all the same, and so are the lines of a list that a set can hold. A
     // set that the overlays have no room for is left out. In each case the import has not succeeded.
     bool allAdded = true;
+    // Overlaid where no line of it can be drawn, a set would be added without a word of why nothing shows. The sets
+    // of one file are named in one message.
+    QStringList unreached;
+    int unreachedLines = 0;
     for (OverlayRec& set : read.Sets) {
         set.FileName = name;
         set.Name = set.Name.isEmpty() ? name : set.Name;
-        // Overlaid where no line of it can be drawn, a set would be added without a word of why nothing shows.
-        const bool unreached =
-            std::ranges::none_of(set.Lines, [](const LineRec& line) { return line.D > HalfLambda(); });
-        const QString unreachedText = ResTextSub(Str::NoLineInReach, set.Name, NumText(set.LineCount()));
+        const bool inReach = std::ranges::any_of(set.Lines, [](const LineRec& line) { return line.D > HalfLambda(); });
+        const QString setName = set.Name;
+        const int lines = set.LineCount();
         const bool added = AddOverlay(std::move(set));
-        if (added && unreached)
-            ShowMsg(unreachedText, Msg::Information);
+        if (added && !inReach) {
+            unreached << setName;
+            unreachedLines += lines;
+        }
         allAdded = added && allAdded;
     }
+    if (!unreached.isEmpty())
+        ShowMsg(ResTextSub(Str::NoLineInReach, unreached.join(", "), NumText(unreachedLines)), Msg::Information);
     return allAdded && !failed && read.CutSets == 0;
 }
 
