@@ -159,6 +159,7 @@ TEST(WorkState, ADerivedPatternShowsItsAgreement)
     UndoCounts.assign(4001, 111);
     UndoState = UndoStage::Pending;
     EXPECT_EQ(PeakStatePanel().Text, "R=10.0%(10.0%)");
+    EXPECT_EQ(PeakStatePanel().ToolTip, "Agreement R-Value (Expected R-Value)") << "what the two figures are";
 }
 
 TEST(WorkState, BesideAStrongPeakWeakPointsWeighLessInTheAgreement)
