@@ -33,12 +33,17 @@ double Esd(const WPFParamRec& p)
     return p.Variance > 0 ? std::sqrt(p.Variance) : 0;
 }
 
-/// Whether the fit refined the parameter of phase `r`: flagged, of a round that it reached, and of a phase to be
-/// refined. One of a later round than the last that it refined, as in a refinement of one round, or of a phase
-/// included but not refined keeps the value that it came with.
+/// Whether the fit refined the parameter: flagged, and of a round that it reached. One of a later round than the last
+/// that it refined, as in a refinement of one round, keeps the value that it came with.
+bool Refined(const WPFParamRec& p, int lastRound)
+{
+    return p.Flag && p.Round <= lastRound && p.Round < NeverRound;
+}
+
+/// Whether the fit refined the parameter of phase `r`; none of a phase included but not refined moves.
 bool Refined(const WPFPhaseRec& r, const WPFParamRec& p, int lastRound)
 {
-    return r.Use == PhaseUse::Refined && p.Flag && p.Round <= lastRound && p.Round < NeverRound;
+    return r.Use == PhaseUse::Refined && Refined(p, lastRound);
 }
 
 QString Number(double value)
@@ -274,10 +279,10 @@ QString CellDoubt(const WPFPhase& phase)
 
 /// The doubt on a phase's scale refined below zero, which only the option that allows negative scales leaves it: the
 /// amount of a phase, and so its weight, cannot be negative.
-QString ScaleDoubt(const WPFPhase& phase)
+QString ScaleDoubt(const WPFPhase& phase, int lastRound)
 {
     const WPFParamRec& scale = phase.Rec.PhaseParam[ScaleFactor];
-    if (!scale.Flag || !IsBeyond(scale.Value, Esd(scale), 0, Unbounded))
+    if (!Refined(phase.Rec, scale, lastRound) || !IsBeyond(scale.Value, Esd(scale), 0, Unbounded))
         return {};
     return ResTextSub(Str::DoubtNegativeScale, PhaseTitle(phase), FormatAuto(scale.Value));
 }
@@ -326,12 +331,12 @@ QStringList UnweighableDoubts(const WPFModel& model, bool rirMode)
 
 /// The doubts on the scales of overlaid scans refined below zero, as only the option that allows negative scales
 /// leaves them: a scan stands for a phase whose amount cannot be negative, and the fit took its counts off the pattern.
-QStringList ScanScaleDoubts(const WPFModel& model)
+QStringList ScanScaleDoubts(const WPFModel& model, int lastRound)
 {
     QStringList doubts;
     for (int k = 0; k < model.OverlayPhases.Count(); ++k)
         if (const WPFParamRec& scale = model.OverlayPhases[k].PatternScale;
-            scale.Flag && IsBeyond(scale.Value, Esd(scale), 0, Unbounded))
+            Refined(scale, lastRound) && IsBeyond(scale.Value, Esd(scale), 0, Unbounded))
             doubts << ResTextSub(Str::DoubtNegativeScanScale, QString::number(k + 1), FormatAuto(scale.Value));
     return doubts;
 }
@@ -432,7 +437,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
             doubts << b;
         doubts << OccupancyDoubts(model, phase, lastRound);
         doubts << SiteOccupancyDoubts(model, phase, lastRound);
-        if (const QString scale = ScaleDoubt(phase); !scale.isEmpty())
+        if (const QString scale = ScaleDoubt(phase, lastRound); !scale.isEmpty())
             doubts << scale;
         if (const QString cell = CellDoubt(phase); !cell.isEmpty())
             doubts << cell;
@@ -443,7 +448,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
     doubts << HeldOrientationDoubts(model, held);
     doubts << UnweighableDoubts(model, rirMode);
     doubts << AppliedBrindleyDoubts(model);
-    doubts << ScanScaleDoubts(model);
+    doubts << ScanScaleDoubts(model, lastRound);
     if (const QString amorphous = AmorphousDoubt(model); !amorphous.isEmpty())
         doubts << amorphous;
     if (agreement.Excess > MostExcess)

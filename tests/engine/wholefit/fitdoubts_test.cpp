@@ -847,17 +847,33 @@ TEST(WholeFitDoubt, AScaleOrAnAmorphousPartBelowZeroBeyondThreeEsdsIsDoubted)
     EXPECT_TRUE(negative[0].startsWith("[Other] Scale Factor (SF) Refined Below Zero (-0.05)"))
         << qPrintable(negative[0]);
     EXPECT_TRUE(FitDoubts(mixture(1, -0.02F), {}, 0).isEmpty());
-    // An overlaid scan's scale likewise, beyond three of its ESDs of 0.01; within them, or above zero, none.
-    for (const auto& [value, doubted] : {std::pair{-0.05F, true}, {-0.02F, false}, {0.3F, false}}) {
+    // The scale of a phase included but not refined, or of a later round than the fit refined, is the one given.
+    WPFModel fixed = mixture(1, -0.05F);
+    fixed.Phases[1].Rec.Use = PhaseUse::Fixed;
+    EXPECT_TRUE(FitDoubts(fixed, {}, 0).isEmpty()) << qPrintable(FitDoubts(fixed, {}, 0).join('\n'));
+    WPFModel later = mixture(1, -0.05F);
+    later.Phases[1].Rec.PhaseParam[ScaleFactor].Round = 2;
+    EXPECT_TRUE(FitDoubts(later, {}, 0, false, {}, 1).isEmpty());
+    EXPECT_EQ(FitDoubts(later, {}, 0, false, {}, 2).size(), 1);
+    // An overlaid scan's scale likewise, beyond three of its ESDs of 0.01 in a round that the fit refined; within
+    // them, above zero or of a later round, none.
+    struct ScanCase {
+        float Value;
+        int Round;
+        bool Doubted;
+    };
+    for (const auto& [value, round, doubted] :
+         {ScanCase{-0.05F, 1, true}, {-0.05F, 2, false}, {-0.02F, 1, false}, {0.3F, 1, false}}) {
         WPFModel scanned = mixture(1, 0.5F);
         OverlayPhaseRec scan;
         SetParam(scan.PatternScale, value);
         scan.PatternScale.Flag = true;
+        scan.PatternScale.Round = round;
         scan.PatternScale.Variance = 1e-4F;
         scan.RIR = 1;
         scanned.OverlayPhases.push_back(OverlayPhaseRec{});
         scanned.OverlayPhases.push_back(scan);
-        const QStringList doubts = FitDoubts(scanned, {}, 0);
+        const QStringList doubts = FitDoubts(scanned, {}, 0, false, {}, 1);
         ASSERT_EQ(doubts.size(), doubted ? 1 : 0) << value << qPrintable(doubts.join('\n'));
         if (doubted) {
             EXPECT_TRUE(doubts[0].startsWith("[Scan Pattern #2] Scale Factor (PS) Refined Below Zero (-0.05)"))
