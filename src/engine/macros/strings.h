@@ -46,6 +46,8 @@ constexpr ResText StepValuesUnread{90050, "Task [%1] was Skipped on [%2]: Its Va
 constexpr ResText StepValuesWithin{93400, "Task [%1] Runs with Values Brought within Their Ranges: %2"};
 constexpr ResText RangeBeyondPattern{
     93409, "The Range %1 of the Whole Pattern Fit Lies Beyond the Pattern [%2] - Refined over %3"};
+constexpr ResText RangeTooNarrow{
+    94824, "The Range %1 of the Whole Pattern Fit Is Narrower Than 5° Within the Pattern [%2] - Refined over %3"};
 constexpr ResText StandardNotHeld{
     93410, "The Standards Hold No [%1] - Calibrated with [%2], the Standard of the Step\'s Number"};
 constexpr ResText DeadTimeCorrectsNothing{

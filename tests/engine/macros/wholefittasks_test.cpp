@@ -230,12 +230,24 @@ TEST(WholeFitTasks, AMacroSaysThatTheRangeReachesBeyondTheLinesOfAStructurelessP
 }
 
 // A control file whose range the pattern does not hold refines the whole pattern, as the set-up takes it, which the run
-// says with both ranges; one whose range passes the pattern's end only, and ends with its points, says nothing, and so
-// does one whose range ends at 0, which is the pattern's end.
+// says with both ranges, and so it does of a range within the pattern narrower than 5 degrees; one whose range passes
+// the pattern's end only, and ends with its points, says nothing, and so does one whose range ends at 0, which is the
+// pattern's end.
 TEST(WholeFitTasks, AControlFileOfARangeBeyondThePatternSaysTheRangeRefined)
 {
     ASSERT_FALSE(LoadSGTables(true));
-    for (const auto& [from, to] : {std::pair{70.0F, 100.0F}, {40.0F, 100.0F}, {20.0F, 0.0F}}) {
+    struct Case {
+        float From, To;
+        const char* Said;
+    };
+    for (const auto& [from, to, expected] :
+         {Case{70, 100,
+               "The Range 70°-100° of the Whole Pattern Fit Lies Beyond the Pattern [low.xy] - Refined over "
+               "20°-60°"},
+          Case{50, 53,
+               "The Range 50°-53° of the Whole Pattern Fit Is Narrower Than 5° Within the Pattern [low.xy] - "
+               "Refined over 20°-60°"},
+          Case{40, 100, ""}, Case{20, 0, ""}}) {
         SCOPED_TRACE(from);
         InstallSilicon("low.xy", 20, 60);
         ControlFile file;
@@ -245,13 +257,12 @@ TEST(WholeFitTasks, AControlFileOfARangeBeyondThePatternSaysTheRangeRefined)
         SaveControlFile(DataFileName("si.wpf", "wpf"), file);
         const qsizetype before = User().Messages.size();
         RunMacro({"[10141] si"});
-        const QStringList said = User().Messages.mid(before).filter("Lies Beyond the Pattern");
-        if (from > 60) {
+        const QStringList said = User().Messages.mid(before).filter("of the Whole Pattern Fit");
+        if (*expected) {
             ASSERT_EQ(said.size(), 2) << User().Messages.join('\n').toStdString(); // as it runs, and at its end
-            EXPECT_TRUE(said[0].startsWith("The Range 70°-100° of the Whole Pattern Fit Lies Beyond the Pattern "
-                                           "[low.xy] - Refined over 20°-60°"))
-                << said[0].toStdString();
+            EXPECT_TRUE(said[0].startsWith(expected)) << said[0].toStdString();
             EXPECT_NEAR(CurrentWPFModel.Global.From2T, 20, 0.01);
+            EXPECT_NEAR(CurrentWPFModel.Global.To2T, 60, 0.01);
         } else {
             EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
             EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");

@@ -29,12 +29,20 @@ QString OneLine(QString text)
     return text.replace("\r\n", " ").replace('\r', ' ');
 }
 
-/// Whether the range asked for lies so far beyond the pattern that the refinement takes another in its place. A range
+/// Whether the pattern holds so little of the range asked for that the refinement takes another in its place. A range
 /// that ends at 0 ends with the pattern, as the refinement takes it.
 bool RangeBeyondPattern(const WPFGlobalRec& asked, ScanSpan scan)
 {
     const double to = asked.To2T == 0 ? scan.Last : std::min(double(asked.To2T), scan.Last);
     return to - MinRangeWidth < std::max(double(asked.From2T), scan.First);
+}
+
+/// What the run says of a range that the refinement took another in place of: one that the pattern holds whole was
+/// too narrow, another lies beyond the pattern.
+ResText RangeNotRefinedText(const WPFGlobalRec& asked, ScanSpan scan)
+{
+    const bool held = asked.From2T >= scan.First && (asked.To2T == 0 || asked.To2T <= scan.Last);
+    return held ? Str::RangeTooNarrow : Str::RangeBeyondPattern;
 }
 
 QString RangeText(const WPFGlobalRec& g)
@@ -93,8 +101,8 @@ bool WholePatternFit(const QString& preset)
     // A range that the pattern does not hold is refined over what the refinement takes of the pattern in its place,
     // which is no refinement that the step asks for.
     if (beyond)
-        LeaveUndoneOnPattern(ResTextSub(Str::RangeBeyondPattern, RangeText(asked), CurrentScan.FileName,
-                                        RangeText(CurrentWPFModel.Global)));
+        LeaveUndoneOnPattern(ResTextSub(RangeNotRefinedText(asked, CurrentScanSpan()), RangeText(asked),
+                                        CurrentScan.FileName, RangeText(CurrentWPFModel.Global)));
     // A run that got under way leaves the signs of an unsound model that it shows, and each doubt, in the notes of the
     // set-up, whether or not the warnings are shown, as the window's run does.
     QString warnings;
