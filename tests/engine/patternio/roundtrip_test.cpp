@@ -146,39 +146,41 @@ TEST(SavedPatterns, SayWhetherTheirCountsWereFreedOfKAlpha2)
     EXPECT_EQ(old[0].Scan.Title, "Ka1 run");
 }
 
-// The weights that a file gave the points and the scan's comment come back from a binary file, which is written in its
-// second version only where a scan has them; a text file has no place for them, and its save says so.
-TEST(SavedPatterns, BinaryFilesKeepTheWeightsAndTheCommentAndTextFilesSaySoOfThem)
+// The weights that a file gave the points come back from a binary file, which is written in its second version only
+// where a scan has them; a text file has no place for them, and its save says so. The scan's comment, which most
+// instruments' files give, is kept by no pattern file: a scan of counts as measured with one is written byte for byte
+// as without it, in the version that every copy of the program reads, and its saves say nothing of it.
+TEST(SavedPatterns, BinaryFilesKeepTheWeightsAndNoFileTheComment)
 {
     const QString weightsUnsaid =
         "Saved without the Weights of the Points, Which the File Cannot Hold - a *.BIN File Keeps Them";
-    const QString commentUnsaid =
-        "Saved without the Comment of the Scan, Which the File Cannot Hold - a *.BIN File Keeps It";
     Ka2Present = true;
     const struct {
         std::vector<float> Weights;
         QString Comment;
     } cases[] = {{{0.5F, 0.25F, 0.125F}, ""}, {{}, "Ground twice; 5 µm"}, {{0.5F, 0.25F, 0.125F}, "Ground"}, {{}, ""}};
     for (const auto& [weights, comment] : cases) {
+        const QString what = QString("%1 weights, comment [%2]").arg(weights.size()).arg(comment);
         CurrentScan = ThreePoints("Weighed");
         CurrentScan.Weights = weights;
-        CurrentScan.Comment = comment;
         WorkCounts = CurrentScan.Counts;
-        const QString what = QString("%1 weights, comment [%2]").arg(weights.size()).arg(comment);
+        ASSERT_TRUE(ExportScan(ScanExport::Bin, Scratch("plain.bin")));
+        CurrentScan.Comment = comment;
         for (const auto& [kind, name] : {std::pair{ScanExport::Bin, "w.bin"}, {ScanExport::Dif, "w.dif"}}) {
             User().Statuses.clear();
             ASSERT_TRUE(ExportScan(kind, Scratch(name)));
             const bool text = kind == ScanExport::Dif;
             EXPECT_EQ(User().LastStatus().contains(weightsUnsaid), text && !weights.empty()) << what.toStdString();
-            EXPECT_EQ(User().LastStatus().contains(commentUnsaid), text && !comment.isEmpty()) << what.toStdString();
+            EXPECT_EQ(User().LastStatus().contains("Comment"), false) << what.toStdString();
             const PatternFile file = ReadPatternFile(Scratch(name));
             ASSERT_TRUE(bool(file));
             const Pattern& read = file.Scans[0].Scan;
             EXPECT_TRUE(read.Counts == CurrentScan.Counts) << name;
             EXPECT_TRUE(read.Weights == (text ? List<float>() : CurrentScan.Weights)) << what.toStdString();
-            EXPECT_EQ(read.Comment, text ? QString() : comment) << what.toStdString();
+            EXPECT_EQ(read.Comment, QString()) << what.toStdString();
         }
-        EXPECT_EQ(BytesOf(Scratch("w.bin")).at(7), weights.empty() && comment.isEmpty() ? 1 : 2) << what.toStdString();
+        EXPECT_EQ(BytesOf(Scratch("w.bin")), BytesOf(Scratch("plain.bin"))) << what.toStdString();
+        EXPECT_EQ(BytesOf(Scratch("w.bin")).at(7), weights.empty() ? 1 : 2) << what.toStdString();
     }
 }
 

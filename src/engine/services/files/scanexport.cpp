@@ -70,8 +70,8 @@ std::vector<Pattern> ScansOf(ScanExport kind)
     return {scan};
 }
 
-/// What the file has no place for, which the user is told once it is written: the weights that a file gave the points,
-/// the scan's comment and that the counts are net of a background that was removed, which read again are taken as
+/// What the file has no place for, which the user is told once it is written: the weights that a file gave the points
+/// and that the counts are net of a background that was removed, which read again are taken as
 /// measured; a binary file keeps them all.
 bool SayWhatIsLeftOut(bool written, ScanExport kind, const std::vector<Pattern>& scans)
 {
@@ -79,8 +79,6 @@ bool SayWhatIsLeftOut(bool written, ScanExport kind, const std::vector<Pattern>&
     const bool weighted = std::ranges::any_of(scans, [](const Pattern& scan) { return !scan.Weights.empty(); });
     if (weighted && kind != ScanExport::Bin)
         texts << GetResText(Str::WeightsLeftOut);
-    if (kind != ScanExport::Bin && kind != ScanExport::Background && !CurrentScan.Comment.isEmpty())
-        texts << GetResText(Str::CommentLeftOut);
     if (kind != ScanExport::Bin && kind != ScanExport::Background && NetOfRemovedBackground())
         texts << GetResText(Str::RemovalLeftOut);
     if (kind != ScanExport::Bin && kind != ScanExport::Background && !Command::CountsBeforeSmoothing().empty())

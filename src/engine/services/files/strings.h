@@ -136,8 +136,6 @@ constexpr ResText ReportSavedWithMarks{
     94651, "Report Saved to [%1] with '?' for the Characters %2 of Client and Analyst, Which the File Cannot Hold"};
 constexpr ResText WeightsLeftOut{
     94653, "Saved without the Weights of the Points, Which the File Cannot Hold - a *.BIN File Keeps Them"};
-constexpr ResText CommentLeftOut{94656,
-                                 "Saved without the Comment of the Scan, Which the File Cannot Hold - a *.BIN File Keeps It"};
 constexpr ResText SmoothingLeftOut{94657, "The File Cannot Say That the Pattern Was Smoothed - Read Again, It Is "
                                           "Searched as Measured; a *.BIN File Keeps It"};
 constexpr ResText RemovalLeftOut{94654, "The File Cannot Say That the Background Was Removed - Read Again, the Counts "

@@ -58,8 +58,7 @@ int VersionFor(PatternFormat format, std::span<const StoredScan> scans)
 {
     const bool stripped = std::ranges::any_of(scans, &StoredScan::Ka2Stripped);
     const bool more = std::ranges::any_of(scans, [](const StoredScan& s) {
-        return !s.Scan.Weights.empty() || !s.Scan.Comment.isEmpty() || !s.RemovedBackground.empty() ||
-               !s.SmoothedFrom.empty();
+        return !s.Scan.Weights.empty() || !s.RemovedBackground.empty() || !s.SmoothedFrom.empty();
     });
     return (stripped && format != PatternFormat::QlvAscii) || (more && format == PatternFormat::KeloBinary) ? 2 : 1;
 }
@@ -221,7 +220,6 @@ void XferBinary(Codec& c, std::vector<StoredScan>& scans, int version)
         c.Counted<std::int32_t>(s.Counts, [&](int& count) { c.I32(count); });
         if (version >= 2)
             c.Counted<std::int32_t>(s.Weights, [&](float& weight) { c.F32(weight); })
-                .Utf8(s.Comment)
                 .Counted<std::int32_t>(stored.RemovedBackground, [&](int& count) { c.I32(count); })
                 .Counted<std::int32_t>(stored.SmoothedFrom, [&](int& count) { c.I32(count); });
         s.Anode = AnodeOf(anode);
