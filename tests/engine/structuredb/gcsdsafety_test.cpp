@@ -1430,6 +1430,8 @@ TEST_F(GcsdSafety, ARecordThatAnEarlierBuildStoredWithAFigureNearZeroOrAChargeBe
     constexpr int ChargeAt = 2;
     constexpr int BisoAt = 16;
     constexpr int EsdAt = 64; // of the cell's first edge, in the entry
+    constexpr int CellAtomsAt = 28;
+    constexpr int VolumeAt = 36;
     const auto saved = FolderContents(RefDbPaths.CsdFolder);
     const auto savedFiles = FolderContents(CSDStructFolder(path));
     const struct {
@@ -1446,6 +1448,9 @@ TEST_F(GcsdSafety, ARecordThatAnEarlierBuildStoredWithAFigureNearZeroOrAChargeBe
         {"a B of 1 whose exponent lost a bit, which its file writes as 1", 2, sodium(2, BisoAt), tiny, true, false},
         {"a B of 1e-20 without its structure file", 2, sodium(1, BisoAt), tiny, false, false},
         {"a cell uncertainty of 1e-20 without its structure file", 1, GcsdHeaderSize + EsdAt, tiny, false, false},
+        // The file gives no volume and no count of atoms in the cell: no file tells a 0 of them from a lost bit.
+        {"a volume of 1e-20, of which the file says nothing", 1, GcsdHeaderSize + VolumeAt, tiny, true, false},
+        {"atoms per cell of 1e-20, of which the file says nothing", 1, GcsdHeaderSize + CellAtomsAt, tiny, true, false},
     };
     for (const auto& [name, kind, at, bytes, withFile, sound] : cases) {
         SCOPED_TRACE(name);

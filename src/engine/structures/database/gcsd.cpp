@@ -870,12 +870,19 @@ GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& given, bo
     // The cell and amounts of an entry that an earlier build stored within 1e-18 of 0 are read as 0.
     GcsdEntry entry = given;
     if (takeOlderFigures && !PlausibleEntry(entry) && PlausibleEntry(entry, true)) {
-        // An amount of an element is its atoms': one read as 0 where they give more is no 0 that was stored.
+        // An amount of an element is its atoms', and the atoms per cell are theirs all together: one read as 0 where
+        // they give more is no 0 that was stored. The structure file gives neither, nor the volume, which no cell
+        // leaves within 1e-18 of 0.
         const std::map<int, double> amounts = CellElementAmounts(r.Phase);
+        double cellAtoms = 0;
+        for (const auto& [element, amount] : amounts)
+            cellAtoms += std::abs(amount);
+        bool lost = !PlausibleFigure(entry.Volume) || (!PlausibleFigure(entry.CellAtoms) && cellAtoms > SmallestAmount);
         for (std::size_t k = 0; k < entry.Amounts.size(); ++k)
-            if (!PlausibleFigure(entry.Amounts[k]) && amounts.contains(entry.Elements[k]) &&
-                std::abs(amounts.at(entry.Elements[k])) > SmallestAmount)
-                ThrowDamagedGcsd(CSDPartPath(gcsdPath, int(GcsdPart::Directory)));
+            lost = lost || (!PlausibleFigure(entry.Amounts[k]) && amounts.contains(entry.Elements[k]) &&
+                            std::abs(amounts.at(entry.Elements[k])) > SmallestAmount);
+        if (lost)
+            ThrowDamagedGcsd(CSDPartPath(gcsdPath, int(GcsdPart::Directory)));
         ForEachFigure(entry, KeepFigure);
         r.OlderFigures = true;
     }
