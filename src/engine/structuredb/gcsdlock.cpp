@@ -186,16 +186,12 @@ struct HeldLock {
     int Count = 0;
 };
 
-/// A lock file as the system knows it: its folder by device and number, and its name, which the lock keeps in one
-/// case. Two spellings of one folder (a "..", a linked folder, a slash at its end, other letters on a file system blind
-/// to them) name one lock; a folder that cannot be looked at is known by its spelling.
-QString LockIdentity(const QString& lockFile)
+/// A lock file as the system knows it, by its device and number: every spelling of its path (a "..", a linked folder, a
+/// slash at its end, other letters on a file system blind to them) names it, and no other file takes its number while
+/// this program holds it open, as a folder removed and another made in its place may take the folder's.
+QString LockIdentity(const struct stat& info)
 {
-    const QString folder = FolderPart(lockFile);
-    struct stat info {};
-    if (::stat(NativeName(folder.isEmpty() ? QString(".") : folder).constData(), &info) != 0)
-        return lockFile;
-    return QString("%1:%2/").arg(quint64(info.st_dev)).arg(quint64(info.st_ino)) + FilePart(lockFile);
+    return QString("%1:%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino));
 }
 
 /// The locks that this program holds, by their identity: one open file each, however often and by whatever spelling
@@ -352,26 +348,42 @@ Attempt TryOnce(const QString& key, int& taken, Refusal& refusal)
     return removed ? Attempt::Again : Attempt::Busy;
 }
 
+/// Gives up a lock file that this copy holds: its name first, while the system lock still keeps others off it.
+void Drop(const QString& key, int fd)
+{
+    LockRenewal::Release(fd);
+    if (const QByteArray name = NativeName(key); SameFile(fd, name))
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
 /// Takes the lock of the file, or leaves `refusal` saying why not: another running copy still holds it after
 /// `patience` ms, or it cannot be made.
-bool Take(const QString& key, int patience, Refusal& refusal)
+bool Take(const QString& key, int patience, Refusal& refusal, QString& identity)
 {
-    const QString identity = LockIdentity(key);
-    HeldLock& held = HeldLocks()[identity];
-    if (held.Count > 0) {
-        ++held.Count;
-        return true;
-    }
+    // The lock file that the path names now is one that this program holds, or none of its own.
+    if (struct stat info{}; ::lstat(NativeName(key).constData(), &info) == 0)
+        if (const auto held = HeldLocks().find(LockIdentity(info)); held != HeldLocks().end()) {
+            ++held->second.Count;
+            identity = held->first;
+            return true;
+        }
     // Tried often, at short and uneven times: a copy that adds one structure after another holds the lock nearly all
     // the time, and one that waited ever longer between its tries would hardly ever find it free.
     const QDeadlineTimer deadline(patience);
     for (int again = 0;;) {
         int fd = -1;
         const Attempt attempt = TryOnce(key, fd, refusal);
-        if (attempt == Attempt::Taken) {
-            held = {fd, 1};
+        if (struct stat info{}; attempt == Attempt::Taken && ::fstat(fd, &info) == 0) {
+            identity = LockIdentity(info);
+            HeldLocks()[identity] = {fd, 1};
             LockRenewal::Hold(fd);
             return true;
+        }
+        if (attempt == Attempt::Taken) {
+            refusal.Cause = errno;
+            Drop(key, fd);
+            return false;
         }
         refusal.Busy = attempt != Attempt::Failed;
         refusal.Cause = attempt == Attempt::Failed ? errno : 0;
@@ -382,17 +394,7 @@ bool Take(const QString& key, int patience, Refusal& refusal)
         if (attempt == Attempt::Busy)
             QThread::msleep(MinRetry + QRandomGenerator::global()->bounded(MaxRetry - MinRetry));
     }
-    HeldLocks().erase(identity);
     return false;
-}
-
-/// Gives up a lock file that this copy holds: its name first, while the system lock still keeps others off it.
-void Drop(const QString& key, int fd)
-{
-    LockRenewal::Release(fd);
-    if (const QByteArray name = NativeName(key); SameFile(fd, name))
-        ::unlink(name.constData());
-    ::close(fd);
 }
 
 const QRegularExpression StructFileName(R"(^(GCS|FIZ)\d+_.*\.(csf|del)$)", QRegularExpression::CaseInsensitiveOption);
@@ -439,14 +441,14 @@ JournalJudgement Judge(const QString& folder, const QStringList& targets)
 
 } // namespace
 
-GcsdLock::GcsdLock(const QString& gcsdPath, int patience) : m_key(PathOf(gcsdPath)), m_identity(LockIdentity(m_key))
+GcsdLock::GcsdLock(const QString& gcsdPath, int patience) : m_key(PathOf(gcsdPath))
 {
     // The parts of a database whose name or folder holds bytes that are no UTF-8 are read by those bytes, but the saves
     // that change them name their files in UTF-8: they would make new files beside them.
     if (HoldsUndecodedBytes(m_key))
         throw Error(ErrorNumber::BadFileName,
                     ResTextSub(Str::GcsdNameNotUtf8, FilePart(CSDPartPath(gcsdPath, int(GcsdPart::Directory)))));
-    if (Refusal refusal; !Take(m_key, patience, refusal))
+    if (Refusal refusal; !Take(m_key, patience, refusal, m_identity))
         ThrowInUse(gcsdPath, refusal);
     // A save that a killed copy left half-done is completed before anything else changes the database, which would
     // otherwise write where the rest of that save is still to go.
@@ -454,7 +456,7 @@ GcsdLock::GcsdLock(const QString& gcsdPath, int patience) : m_key(PathOf(gcsdPat
         FinishGcsdSavesIn(FolderPart(CSDPartPath(gcsdPath, int(GcsdPart::Directory))));
 }
 
-GcsdLock::GcsdLock(const QString& key, Held) : m_key(key), m_identity(LockIdentity(key)) {}
+GcsdLock::GcsdLock(const QString& key, const QString& identity, Held) : m_key(key), m_identity(identity) {}
 
 GcsdLock::~GcsdLock()
 {
@@ -468,17 +470,19 @@ GcsdLock::~GcsdLock()
 std::unique_ptr<GcsdLock> GcsdLock::TryTake(const QString& gcsdPath, int patience)
 {
     const QString key = PathOf(gcsdPath);
-    if (Refusal refusal; !Take(key, patience, refusal))
+    QString identity;
+    if (Refusal refusal; !Take(key, patience, refusal, identity))
         return nullptr;
-    return std::unique_ptr<GcsdLock>(new GcsdLock(key, Held{}));
+    return std::unique_ptr<GcsdLock>(new GcsdLock(key, identity, Held{}));
 }
 
 std::unique_ptr<GcsdLock> GcsdLock::ForReading(const QString& gcsdPath)
 {
     const QString key = PathOf(gcsdPath);
     Refusal refusal;
-    if (Take(key, Patience, refusal))
-        return std::unique_ptr<GcsdLock>(new GcsdLock(key, Held{}));
+    QString identity;
+    if (Take(key, Patience, refusal, identity))
+        return std::unique_ptr<GcsdLock>(new GcsdLock(key, identity, Held{}));
     if (refusal.Busy)
         ThrowInUse(gcsdPath, refusal);
     return nullptr;

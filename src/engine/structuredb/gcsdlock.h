@@ -37,9 +37,9 @@ public:
 
 private:
     struct Held {};
-    GcsdLock(const QString& key, Held);
+    GcsdLock(const QString& key, const QString& identity, Held);
     QString m_key;
-    QString m_identity; ///< the lock as the system knows its file, whatever the spelling of its path
+    QString m_identity; ///< the lock file as the system knows it, whatever the spelling of its path
 };
 
 /// Completes the saves of the databases of a folder that a killed program left unfinished, each while it holds the

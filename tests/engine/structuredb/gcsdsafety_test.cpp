@@ -359,6 +359,27 @@ TEST_F(GcsdSafety, EverySpellingOfADatabasesPathIsOneLock)
     EXPECT_THAT(Leftovers(path), testing::IsEmpty());
 }
 
+TEST_F(GcsdSafety, ADatabaseMadeInPlaceOfOneRemovedWhileItsLockIsHeldIsLockedAnew)
+{
+    // Another program removes the database whose lock this one holds, with every file of its name, and another of that
+    // name is made in the same folder, or in one that the system gives the removed folder's number: it gets a lock
+    // file of its own, which keeps another copy out, where it was taken for the lock held.
+    const QString path = Filled("same.csd", 1);
+    const GcsdLock held(path);
+    const QString folder = FolderPart(path);
+    for (const QString& file : QDir(folder).entryList({"*same.*"}, QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::remove(folder + file));
+    ASSERT_FALSE(QFileInfo::exists(GcsdLock::PathOf(path)));
+    CreateGcsd(path, 1);
+    {
+        const std::unique_ptr<GcsdLock> taken = GcsdLock::TryTake(path, 0);
+        ASSERT_TRUE(taken);
+        EXPECT_TRUE(QFileInfo(GcsdLock::PathOf(path)).isFile());
+        const GcsdLock again(path);
+    }
+    EXPECT_FALSE(QFileInfo::exists(GcsdLock::PathOf(path)));
+}
+
 TEST_F(GcsdSafety, ALockHeldForHoursIsNeverTakenForStaleByACopyOnAnotherComputer)
 {
     const QString path = Filled("long.csd", 1);
