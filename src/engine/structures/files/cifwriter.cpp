@@ -80,6 +80,21 @@ QString CifWord(const QString& text, int width)
     return QString(text).remove(u' ').leftJustified(width, u' ');
 }
 
+/// An atom's label loses its blanks, unless it would then be another atom's label, which would give the one atom's
+/// values to the other when the file is read again: then it keeps them, between quotes.
+QString CifLabel(const Structure& structure, const AtomRec& atom)
+{
+    const QString bare = CifWord(atom.Label, 0);
+    const bool taken =
+        atom.Label.contains(u' ') && std::ranges::any_of(structure.Atoms.Items(), [&](const AtomRec& other) {
+            return other.Label != atom.Label && CifWord(other.Label, 0) == bare;
+        });
+    if (!taken)
+        return CifWord(atom.Label, LabelWidth);
+    const QChar quote = atom.Label.contains(u'\'') ? u'"' : u'\'';
+    return (quote + atom.Label.trimmed() + quote).leftJustified(LabelWidth, u' ');
+}
+
 QString EsdSuffix(float esd, const QString& number)
 {
     const qsizetype dot = number.indexOf(u'.');
@@ -218,7 +233,7 @@ QStringList CifLines(const Structure& structure)
         const QString type =
             ScatFactorTable.Has(atom.ScatIndex) ? ScatFactorTable[atom.ScatIndex].Species.left(4) : QString();
         const float factor = u ? UToB : 1;
-        QStringList fields{CifWord(atom.Label, LabelWidth), CifWord(type, LabelWidth),
+        QStringList fields{CifLabel(structure, atom), CifWord(type, LabelWidth),
                            QString::number(std::abs(atom.Multiplicity)).leftJustified(3, u' '),
                            CifNumber(atom.Occupancy, atom.OccEsd, 5, h.PrintEsd)};
         for (int i = 0; i < 3; ++i)
@@ -240,7 +255,7 @@ QStringList CifLines(const Structure& structure)
             const AnisoValues v = h.ThermalKind == ThermalKind::Beta
                                       ? ConvertAniso(converted, atom, ThermalKind::BAniso)
                                       : AnisoValues{atom.Aniso, atom.AnisoEsd};
-            QString row = CifWord(atom.Label, LabelWidth) + u' ';
+            QString row = CifLabel(converted, atom) + u' ';
             for (int j = 0; j < 6; ++j)
                 row += u' ' + CifNumber(v.Values[j], v.Esds[j], FieldWidth, h.PrintEsd);
             lines << row;
