@@ -359,6 +359,27 @@ TEST_F(GcsdSafety, EverySpellingOfADatabasesPathIsOneLock)
     EXPECT_THAT(Leftovers(path), testing::IsEmpty());
 }
 
+TEST_F(GcsdSafety, ADatabaseNamedThroughALinkedFolderAndADotDotIsTheOneThatTheSystemFinds)
+{
+    // "linked/../through.csd", where the linked folder is another folder's subfolder, names the database beside that
+    // subfolder, as the system finds it: it is listed and changed there, where the name was cut to the folder of the
+    // link and named no database.
+    const QString real = Scratch() + "/real";
+    QDir().mkpath(real + "/sub");
+    const QString path = real + "/through.csd";
+    CreateGcsd(path, 1);
+    ASSERT_EQ(AddCSDPhase(path, Salt(5.0F), {"first", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    const QString linked = Scratch() + "/linked";
+    ASSERT_TRUE(QFile::link(real + "/sub", linked));
+    const QString spelled = linked + "/../through.csd";
+    EXPECT_EQ(ListGcsd(spelled).size(), 1U);
+    EXPECT_EQ(AddCSDPhase(spelled, Salt(5.2F), {"second", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    EXPECT_EQ(ListGcsd(path).size(), 2U);
+    EveryRecordHasItsFile(path);
+    EXPECT_THAT(Leftovers(path), testing::IsEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Scratch() + "/through.csd"));
+}
+
 TEST_F(GcsdSafety, ADatabaseMadeInPlaceOfOneRemovedWhileItsLockIsHeldIsLockedAnew)
 {
     // Another program removes the database whose lock this one holds, with every file of its name, and another of that

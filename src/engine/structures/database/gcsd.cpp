@@ -456,8 +456,15 @@ QString CSDPartPath(const QString& gcsdPath, int kind, bool useFolder)
     if (useFolder && FolderPart(path).isEmpty())
         return CsdFile(path);
     // One spelling for the parts of a set named through a "..", a "." or a doubled slash, so that the files saved
-    // together are known to lie in one folder.
-    return FolderPart(path).isEmpty() ? path : QDir::cleanPath(path);
+    // together are known to lie in one folder. A ".." goes up from the folder that the system finds, which is not the
+    // one of a linked folder's name.
+    const QString folder = FolderPart(path);
+    if (folder.isEmpty())
+        return path;
+    if (QDir::fromNativeSeparators(folder).split('/').contains(".."))
+        if (const QString found = QFileInfo(folder).canonicalFilePath(); !found.isEmpty())
+            return AddSlash(found) + FilePart(path);
+    return QDir::cleanPath(path);
 }
 
 bool IsSpecialCSD(const QString& gcsdPath)
