@@ -160,19 +160,19 @@ void StoreFitWithScan()
         return;
     ScanFitSlots& slots = CurrentScan.ScanFits;
     // Profiles in no fit window came from a document or with the scan, and what their fit said against its figures is
-    // known only from the doubt that they brought: it stays with them while any of them is left unfitted.
-    const bool inNoWindow =
-        std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return profile.GroupNo > 0; });
+    // known only from the doubt that they brought: it stays with them while any of them is left unfitted. A doubt that
+    // the program judged of the profiles before is no such doubt: it is judged again of them as they stand.
     const bool anyInNoWindow =
         std::ranges::any_of(FitProfile, [](const FitProfileRec& profile) { return profile.GroupNo == 0; });
     QStringList brought = anyInNoWindow ? slots.Brought.split(DoubtSeparator, Qt::SkipEmptyParts) : QStringList();
-    if (inNoWindow)
+    if (anyInNoWindow && !slots.DoubtJudged)
         for (const QString& doubt : slots.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts))
             if (!brought.contains(doubt))
                 brought << doubt;
     slots.Profiles.clear();
     slots.Doubt.clear();
     slots.Brought.clear();
+    slots.DoubtJudged = true;
     if (HasFits()) {
         slots.Profiles.assign(FitProfile.begin(), FitProfile.begin() + std::min(FitCount(), ScanFitSlotCount));
         slots.BackCoef = FitSetup.BackCoef;

@@ -46,6 +46,9 @@ struct ScanFitSlots {
     /// Of the doubt, what profiles that came in no fit window, from a document or with the scan, brought: it stays
     /// while any of them is left as it came, whatever windows are fitted besides.
     QString Brought;
+    /// The doubt is what the program judged of the profiles as they were last stored, not one that came with them from
+    /// a file or with the scan, which they bring; held while the program runs, not in files.
+    bool DoubtJudged = false;
 };
 
 enum class Simulation { None, FromLines, FromStructure };

@@ -458,6 +458,34 @@ TEST(FitDoubts, NameTheWindowThatMissesALineAmongThoseFitted)
     EXPECT_TRUE(doubts[0].startsWith("Profiles of 66.")) << doubts[0].toStdString();
 }
 
+TEST(FitDoubts, ProfilesAddedWhereNoneIsInAFitWindowLeaveNoDoubtOfTheProfilesBefore)
+{
+    // A line left without a profile, its doubt kept with the pattern; then the fit windows cleared, as a document or
+    // another background leaves the profiles.
+    LoadFourPeaks();
+    StartAt(66.5F, 70.5F, {68.14F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    const QStringList before = ProfileFitDoubts();
+    ASSERT_EQ(before.size(), 1);
+    ASSERT_TRUE(before[0].contains(" Miss ")) << before[0];
+    for (FitProfileRec& profile : FitProfile)
+        profile.GroupNo = 0;
+
+    // One added beside the range leaves the doubt as it was judged; one on the line left out changes it, and the doubt
+    // of the profiles before is no longer said, nor kept, nor brought on by the next one.
+    AddFitProfileAt(30);
+    EXPECT_EQ(ProfileFitDoubts(), before);
+    AddFitProfileAt(68.62F);
+    const QStringList after = ProfileFitDoubts();
+    ASSERT_EQ(after.size(), 1) << after.join('\n').toStdString();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(CurrentScan.ScanFits.Doubt, after[0]);
+    AddFitProfileAt(45);
+    EXPECT_EQ(ProfileFitDoubts(), after);
+    EXPECT_EQ(CurrentScan.ScanFits.Doubt, after[0]);
+    EXPECT_TRUE(CurrentScan.ScanFits.Brought.isEmpty()) << CurrentScan.ScanFits.Brought;
+}
+
 TEST(FitMacroRanges, FitsPositionsAsWellAsRanges)
 {
     LoadFourPeaks();

@@ -7,6 +7,7 @@
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
+#include "engine/fitting/startprofiles.h"
 #include "engine/model/macros.h"
 #include "engine/model/peaks.h"
 #include "engine/model/phasereport.h"
@@ -211,6 +212,13 @@ TEST_F(XmlResultsTest, AFitThatHaltedShortOfItsMinimumSaysSoWhenItLoadsBackAndWh
     EXPECT_EQ(ProfileFitDoubts(), halted);
     EXPECT_EQ(User().LastStatus(), halted[0]);
     EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted[0]) << "kept with the fit, as a work file keeps it";
+    // Profiles added by hand beside leave the profile that brought the doubt as it came: it stays, said once.
+    ASSERT_TRUE(AddFitProfileAt(35));
+    ASSERT_TRUE(AddFitProfileAt(40));
+    EXPECT_EQ(ProfileFitDoubts(), halted);
+    EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted[0]);
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Fits, Path));
+    ASSERT_EQ(FitCount(), 1);
 
     const QString again = Scratch("again.xml");
     ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, again));

@@ -1,4 +1,5 @@
 #include "engine/fitting/fitfixture.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/fits.h"
 #include "engine/model/globals.h"
@@ -319,6 +320,36 @@ TEST(SwapScan, AWorkFileKeepsWhatEachScansOwnFitSaysAgainstItsFigures)
     ASSERT_EQ(ScanCount(), 2);
     EXPECT_EQ(PatternRecs(2).ScanFits.Doubt, halted);
     EXPECT_EQ(CurrentScan.ScanFits.Doubt, "");
+}
+
+TEST(SwapScan, AWorkFileReadBackKeepsTheDoubtThatItsProfilesBroughtUntilTheyChange)
+{
+    // A scan comes in with its stored fit, whose profile is in no fit window and brings the doubt of that fit.
+    LoadSilicon();
+    const QString halted = "Profiles of 29.000-31.000° Halted Short of Their Minimum: ...";
+    Overlay("other sample").ScanFits = {.Profiles = {{.TwoTheta = 30}}, .RValue = 0.05F, .Doubt = halted};
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_EQ(FitCount(), 1);
+    ASSERT_EQ(ProfileFitDoubts(), QStringList{halted});
+    const QString path = Scratch("brought.sav");
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
+
+    // Read back over work whose profiles brought another doubt, it says its own, also once it is stored again with a
+    // profile added beside, and none of the work before.
+    CurrentScan.ScanFits.Brought = "a doubt that the profiles of the work before brought";
+    ASSERT_TRUE(ReadWorkFile(path));
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_EQ(ProfileFitDoubts(), QStringList{halted});
+    FitProfile.Add({.TwoTheta = 40});
+    PublishFits();
+    EXPECT_EQ(ProfileFitDoubts(), QStringList{halted});
+    EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted);
+
+    // A value of its profile set by hand makes it another fit than the one that the doubt was said of.
+    MarkSetByHand(FitProfile[1], EsdHeight);
+    PublishFits();
+    EXPECT_EQ(ProfileFitDoubts(), QStringList());
 }
 
 TEST(SwapScan, AFitMatchedOrRefinedSinceItWasStoredComesBackWhole)

@@ -305,6 +305,7 @@ bool LoadXmlProfileFits(const XmlNode& fit)
         FitSetup.AmorphousWidth = ToFloat(fit.ValueOf("FWHM-Threshold"));
     FitSetup.RValue = ToFloat(fit.ValueOf("Residual-Error") / 100);
     CurrentScan.ScanFits.Doubt = doubts.join(DoubtSeparator);
+    CurrentScan.ScanFits.DoubtJudged = false;
     PublishFits();
     ShowReadFitDoubts();
     return true;

@@ -137,6 +137,11 @@ void XferFitDoubt(Codec& c, Pattern& scan, bool held)
         c.Utf8(doubt);
     else
         doubt.clear();
+    // The doubt read is the one that the profiles bring, in place of what the program held before.
+    if (c.Reading()) {
+        scan.ScanFits.Brought.clear();
+        scan.ScanFits.DoubtJudged = false;
+    }
 }
 
 /// A flag as an `i16`, or, where the file does not hold it, false.

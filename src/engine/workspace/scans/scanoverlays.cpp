@@ -165,6 +165,7 @@ void RenewResultsOfCurrentPattern(const SwappedOutResults* own)
         LoadScanFits(1);
         FitSetup.RValue = CurrentScan.ScanFits.RValue;
         FitSetup.FitGroups = {};
+        CurrentScan.ScanFits.DoubtJudged = false;
     }
     PublishFits();
     RemeasurePaints();
