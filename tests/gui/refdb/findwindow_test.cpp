@@ -33,6 +33,8 @@
 #include <QWidget>
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -297,6 +299,52 @@ TEST(FindWindow, AThumbnailWithoutPeaksIsInvalidForTheSearch)
     Search("OneDir");
     EXPECT_EQ(Status(), "Invalid Thumbnail!");
     EXPECT_EQ(Find<TableView>("fList").Shown().RowCount(), 0);
+}
+
+/// A pattern file of the program's text format, measured with this anode, with three peaks from 10 to 110 degrees.
+QByteArray DifWithPeaks(const QByteArray& anode)
+{
+    QByteArray counts;
+    constexpr int Points = 2001;
+    for (int i = 0; i < Points; ++i) {
+        const double angle = 10 + i * 0.05;
+        double count = 100;
+        for (const double peak : {30.0, 45.0, 60.0})
+            count += 5000 * std::exp(-std::pow((angle - peak) / 0.1, 2));
+        counts += QByteArray::number(int(count)) + (i % 8 == 7 ? "\n" : " ");
+    }
+    return "KELO-1 01/04/27 @09:00 DIF\n10.0 0.05 " + anode + " 1.0 " + QByteArray::number(Points) +
+           " 0 0 0.0 0 Counts\n" + counts + "\n";
+}
+
+/// The doubts of a search have a line of their own, whole at any width, where the status line would cut them short
+/// with the folder: "among 1 Files in [/data/xrd/...r Anode, Compared at ..." lost the hit of another anode.
+TEST(FindWindow, TheDoubtsOfASearchShowWholeOnTheirOwnLine)
+{
+    WriteScratch("anodes/copper.dif", DifWithPeaks("Cu 1.54056"));
+    WriteScratch("anodes/cobalt.dif", DifWithPeaks("Co 1.78897"));
+    StartWithFile(Scratch("anodes/copper.dif"));
+    FindSpec.Folder = Scratch("anodes/");
+    OpenOptions.FindFileType = int(PatternFormat::KeloAscii);
+    ShowWindow(WindowId::xFind);
+    EXPECT_FALSE(Find("FindDoubts").isVisible());
+
+    Search("OneDir");
+    ASSERT_EQ(Find<TableView>("fList").Shown().RowCount(), 1);
+    EXPECT_EQ(Status(), "1 Similar Files among 1 Files in [" + Scratch("anodes/") + "]");
+    ASSERT_TRUE(Find("FindDoubts").isVisible());
+    EXPECT_EQ(TextOf("FindDoubts"), "1 Hit(s) Scanned in Another Anode, Compared at the Angles of Their Peaks");
+    FindWindow(WindowId::xFind)->resize(640, 520);
+    Settle();
+    EXPECT_EQ(TextOf("FindDoubts"), "1 Hit(s) Scanned in Another Anode, Compared at the Angles of Their Peaks");
+    Shoot("xFind-doubts");
+
+    // A search of a folder without such hits has no doubts to show.
+    WriteScratch("anodes/same/copper2.dif", DifWithPeaks("Cu 1.54056"));
+    FindSpec.Folder = Scratch("anodes/same/");
+    Search("OneDir");
+    EXPECT_EQ(Status(), "1 Similar Files among 1 Files in [" + Scratch("anodes/same/") + "]");
+    EXPECT_FALSE(Find("FindDoubts").isVisible());
 }
 
 TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWindow)

@@ -544,20 +544,25 @@ QStringList FindDoubts(const FindResult& result)
     return doubts;
 }
 
-QString FindOutcomeText(const FindSession& session)
+QString FindSummaryText(const FindSession& session)
 {
     const FindResult& result = session.Result;
     const QString hits = NumText(CountOf(result.Hits));
     if (!result.ReferenceUsable)
         return GetResText(Str::InvalidThumbnail);
-    QString doubts;
-    for (const QString& doubt : FindDoubts(result))
-        doubts += " - " + doubt;
     if (result.FoldersChecked > 1)
-        return ResTextSub(Str::SimilarFilesChecked, hits, NumText(result.FilesChecked),
-                          NumText(result.FoldersChecked)) +
-               doubts;
-    return ResTextSub(Str::SimilarFilesAmong, hits, NumText(result.FilesChecked), session.Folder) + doubts;
+        return ResTextSub(Str::SimilarFilesChecked, hits, NumText(result.FilesChecked), NumText(result.FoldersChecked));
+    return ResTextSub(Str::SimilarFilesAmong, hits, NumText(result.FilesChecked), session.Folder);
+}
+
+QString FindOutcomeText(const FindSession& session)
+{
+    if (!session.Result.ReferenceUsable)
+        return FindSummaryText(session);
+    QString text = FindSummaryText(session);
+    for (const QString& doubt : FindDoubts(session.Result))
+        text += " - " + doubt;
+    return text;
 }
 
 } // namespace kelo

@@ -137,7 +137,10 @@ void KeepSimilarSearch(const FindRequest& request, FindResult result);
 /// And hits of another anode, compared at the angles where their peaks lie.
 QStringList FindDoubts(const FindResult& result);
 
-/// The text of the window's status panel after a search, its doubts included.
+/// What a search found, in how many files of which folders, without its doubts.
+QString FindSummaryText(const FindSession& session);
+
+/// The summary of a search followed by its doubts, as a line of the status bar gives it.
 QString FindOutcomeText(const FindSession& session);
 
 } // namespace kelo

@@ -147,6 +147,7 @@ private:
 
     PeakBoxValues m_peaks = StartingPeakBox();
     QString m_status = Str::FindLegend;
+    QString m_doubts;     // of the last search, on a line of their own: the status line shortens its text to its room
     QString m_mismatches; // "n1" or "n2" while the mismatch list shows; empty while it is hidden
     QStringList m_roots = DriveRoots();
     QStringList m_types;
@@ -215,6 +216,9 @@ xFind::xFind()
                       Column{thumbnail, peakToNoise, Stretch{}}},
                   Grow(Row{Grow(m_hits, 3), Grow(Row{folders, m_files, m_misses}, 1)}),
                   Row{Str::SimilarityLabel, similarity, Grow(Label("HelloBar", [this] { return m_status; }).Elided())},
+                  Label("FindDoubts", [this] { return m_doubts; }).Wrapped().VisibleIf([this] {
+                      return !m_doubts.isEmpty();
+                  }),
               });
     SetLayout(Column{Buttons(body), Grow(body)});
     Sizable(1000, 520);
@@ -453,6 +457,7 @@ void xFind::Search(FindScope scope)
     SimilarFiles.Result = {};
     SimilarFiles.Selected = 0;
     m_status = WorkingText(EscHint::Shown);
+    m_doubts.clear();
     setWindowTitle(FindCaption(true));
     m_hits.FillpList();
     const QString reference = m_searchedFor = PatternFilePath();
@@ -522,7 +527,8 @@ void xFind::FinishSearch(const FindRequest& request, FindResult result)
     m_running = false;
     m_hitCount = -1;
     setWindowTitle(FindCaption(false));
-    m_status = FindOutcomeText(SimilarFiles);
+    m_status = FindSummaryText(SimilarFiles);
+    m_doubts = SimilarFiles.Result.ReferenceUsable ? FindDoubts(SimilarFiles.Result).join(" - ") : QString();
     m_hits.FillpList();
     FollowCurrentPattern();
     RefreshControls(this);
@@ -533,6 +539,7 @@ void xFind::ForgetHits()
     SimilarFiles = {};
     m_mismatches.clear();
     m_status = Str::FindLegend;
+    m_doubts.clear();
     m_hits.FillpList();
 }
 
