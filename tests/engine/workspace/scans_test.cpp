@@ -352,6 +352,31 @@ TEST(SwapScan, AWorkFileReadBackKeepsTheDoubtThatItsProfilesBroughtUntilTheyChan
     EXPECT_EQ(ProfileFitDoubts(), QStringList());
 }
 
+TEST(WorkFileFits, AWindowReadBackAndFittedAgainSaysOnlyWhatItsFitSaysNowBesideAProfileInNoWindow)
+{
+    // A window whose profiles leave a line out, and a profile placed by hand beside it, in no window.
+    LoadFourPeaks();
+    StartAt(66.5F, 70.5F, {68.14F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ASSERT_TRUE(AddFitProfileAt(30));
+    const QStringList missed = ProfileFitDoubts();
+    ASSERT_EQ(missed.size(), 1);
+    ASSERT_TRUE(missed[0].contains(" Miss ")) << missed[0];
+    const QString path = Scratch("window.sav");
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
+
+    // Read back, the doubt is judged of the window as it stands: once the window takes the line, it is gone.
+    EraseFits();
+    ASSERT_TRUE(ReadWorkFile(path));
+    PublishFits();
+    EXPECT_EQ(ProfileFitDoubts(), missed);
+    ASSERT_TRUE(AddFitProfileAt(68.62F));
+    StartAt(66.5F, 70.5F, {});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_EQ(ProfileFitDoubts(), QStringList());
+    EXPECT_TRUE(CurrentScan.ScanFits.Doubt.isEmpty()) << CurrentScan.ScanFits.Doubt;
+}
+
 TEST(SwapScan, AFitMatchedOrRefinedSinceItWasStoredComesBackWhole)
 {
     // As the quantification matches the profiles to the phases' lines and refines their areas.
