@@ -230,6 +230,14 @@ TEST(DeadTime, CountsCorrectedAndSavedAsWorkSaySoWhenCorrectedAgainInALaterRun)
     ApplyDeadTime();
     EXPECT_EQ(User().LastStatus(), twice);
 
+    // Without the overlaid scan, which says so for itself, the pattern's own counts say so.
+    FreshStart();
+    DecodedWork(work).Commit();
+    DropOverlaidScans();
+    Prefs.DeadTime = 20;
+    ApplyDeadTime();
+    EXPECT_EQ(User().LastStatus(), twice);
+
     FreshStart();
     DecodedWork(WithoutChunk(work, "DEAD")).Commit();
     DropOverlaidScans(); // which say for themselves
