@@ -69,6 +69,10 @@ QStringList SimilarFilesLines(const FindSession& session, bool withMismatches)
         if (!c.UnmatchedCandidate.empty())
             lines << MismatchLine("n2", c.UnmatchedCandidate);
     }
+    // What the rows leave out or are not, as hits of another anode, which the window says under its status line.
+    const QStringList doubts = HitDoubts(session.Result);
+    if (!doubts.isEmpty())
+        lines << "" << doubts;
     return lines;
 }
 
@@ -79,19 +83,29 @@ bool SaveSimilarFiles(const QString& path, const FindSession& session, bool with
 
 void CopySimilarFiles(const FindSession& session)
 {
-    if (session.HasHits())
-        CopyListToClipboard(SimilarFilesTable(session),
-                            {.Note = GetResText(Str::CurrentPattern) + " [" + PatternFilePath() + "]"});
+    if (!session.HasHits())
+        return;
+    const QStringList note =
+        QStringList{GetResText(Str::CurrentPattern) + " [" + PatternFilePath() + "]"} + HitDoubts(session.Result);
+    CopyListToClipboard(SimilarFilesTable(session), {.Note = note.join(u'\n')});
+}
+
+TableReport SimilarFilesPages(const FindSession& session)
+{
+    TableReport report{.Title = Str::FindSimilarTitle,
+                       .Tag = "sfp",
+                       .Body = SimilarFilesTable(session, TableUse::Page),
+                       .Subtitle = PatternFilePath()};
+    for (const QString& doubt : HitDoubts(session.Result))
+        report.Remarks.push_back({doubt});
+    return report;
 }
 
 bool PrintSimilarFiles(const FindSession& session, PrinterDialog dialog)
 {
     if (!session.HasHits() || !PrinterSetup(dialog, Prefs.ReportOrientation))
         return false;
-    return PrintTable({.Title = Str::FindSimilarTitle,
-                       .Tag = "sfp",
-                       .Body = SimilarFilesTable(session, TableUse::Page),
-                       .Subtitle = PatternFilePath()});
+    return PrintTable(SimilarFilesPages(session));
 }
 
 } // namespace kelo

@@ -26,6 +26,19 @@ TEST(SimilarFilesReport, RowsAndTheirUnmatchedPeaks)
     EXPECT_THAT(lines[5].toStdString(), testing::HasSubstr("99.0")); // no mismatch lines for a keyword alone
     EXPECT_EQ(SimilarFilesLines(session, false).size(), 4);
 
+    // The file says what the rows are not, as the window does: a hit of another anode compared at its angles.
+    session.Result.ReferenceUsable = true;
+    session.Result.Hits[0].OtherAnode = true;
+    const QStringList doubted = SimilarFilesLines(session, false);
+    ASSERT_EQ(doubted.size(), 6);
+    EXPECT_EQ(doubted[4], "");
+    EXPECT_EQ(doubted[5], "1 Hit(s) Scanned in Another Anode, Compared at the Angles of Their Peaks");
+    const TableReport page = SimilarFilesPages(session);
+    ASSERT_EQ(page.Remarks.size(), 1U);
+    EXPECT_EQ(page.Remarks[0].Text, doubted[5]);
+    session.Result.Hits[0].OtherAnode = false;
+    EXPECT_EQ(SimilarFilesLines(session, false).size(), 4);
+
     // A file found by its peak locations, or of the keyword alone with too few peaks matched, was not compared peak by
     // peak: an fm of 0 would say that its peaks are the pattern's, counts of 0 that none failed to match.
     const auto figures = [&session](int row) { return SimilarFilesTable(session).Row(row).Cells.mid(4, 4); };

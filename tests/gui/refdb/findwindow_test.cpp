@@ -339,6 +339,11 @@ TEST(FindWindow, TheDoubtsOfASearchShowWholeOnTheirOwnLine)
     EXPECT_EQ(TextOf("FindDoubts"), "1 Hit(s) Scanned in Another Anode, Compared at the Angles of Their Peaks");
     Shoot("xFind-doubts");
 
+    // The copied list says it too.
+    Click("CopyOK");
+    EXPECT_THAT(ClipboardText().toStdString(),
+                testing::HasSubstr("1 Hit(s) Scanned in Another Anode, Compared at the Angles of Their Peaks"));
+
     // A search of a folder without such hits has no doubts to show.
     WriteScratch("anodes/same/copper2.dif", DifWithPeaks("Cu 1.54056"));
     FindSpec.Folder = Scratch("anodes/same/");

@@ -544,6 +544,11 @@ QStringList FindDoubts(const FindResult& result)
     return doubts;
 }
 
+QStringList HitDoubts(const FindResult& result)
+{
+    return result.ReferenceUsable ? FindDoubts(result) : QStringList();
+}
+
 QString FindSummaryText(const FindSession& session)
 {
     const FindResult& result = session.Result;
@@ -557,10 +562,8 @@ QString FindSummaryText(const FindSession& session)
 
 QString FindOutcomeText(const FindSession& session)
 {
-    if (!session.Result.ReferenceUsable)
-        return FindSummaryText(session);
     QString text = FindSummaryText(session);
-    for (const QString& doubt : FindDoubts(session.Result))
+    for (const QString& doubt : HitDoubts(session.Result))
         text += " - " + doubt;
     return text;
 }

@@ -136,6 +136,9 @@ void KeepSimilarSearch(const FindRequest& request, FindResult result);
 /// folders that a fault kept it from searching whole; or that it searched nothing, without the pattern's own peaks.
 /// And hits of another anode, compared at the angles where their peaks lie.
 QStringList FindDoubts(const FindResult& result);
+/// The doubts of a search that compared files, which go with its hits; none where the pattern's thumbnail was of no
+/// use, which the summary says.
+QStringList HitDoubts(const FindResult& result);
 
 /// What a search found, in how many files of which folders, without its doubts.
 QString FindSummaryText(const FindSession& session);

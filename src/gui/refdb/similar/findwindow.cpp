@@ -528,7 +528,7 @@ void xFind::FinishSearch(const FindRequest& request, FindResult result)
     m_hitCount = -1;
     setWindowTitle(FindCaption(false));
     m_status = FindSummaryText(SimilarFiles);
-    m_doubts = SimilarFiles.Result.ReferenceUsable ? FindDoubts(SimilarFiles.Result).join(" - ") : QString();
+    m_doubts = HitDoubts(SimilarFiles.Result).join(" - ");
     m_hits.FillpList();
     FollowCurrentPattern();
     RefreshControls(this);
