@@ -353,9 +353,9 @@ int SaveQuantFile(const QString& path)
 
 namespace {
 
-/// The phases of an analysis file take the place of the pattern's overlays `own`. Where the pattern had overlays, those
-/// of the file that the pattern lacked are weighed as kept from the pattern that the file was saved with: its weights
-/// are no finding of this one's; where those were other phases, the note says so.
+/// The phases of an analysis file take the place of the pattern's overlays `own`. Where the pattern had overlays and
+/// other phases, the note says so, and those of the file that the pattern lacked are weighed as kept from the pattern
+/// that the file was saved with: its weights are no finding of this one's.
 void TakeThePlaceOf(const std::vector<OverlayRec>& own, const QString& analysis, const QString& path)
 {
     const auto names = [](const auto& phases) {
@@ -372,7 +372,7 @@ void TakeThePlaceOf(const std::vector<OverlayRec>& own, const QString& analysis,
         list.sort();
         return list;
     };
-    if (before.isEmpty())
+    if (before.isEmpty() || lower(before) == lower(weighed))
         return;
     for (OverlayRec& phase : RefOverlay) {
         const auto same = std::ranges::find_if(own, [&phase](const OverlayRec& overlay) {
@@ -381,8 +381,7 @@ void TakeThePlaceOf(const std::vector<OverlayRec>& own, const QString& analysis,
         // A phase of the pattern stays as it was found, also where it was kept from another pattern itself.
         phase.KeptFrom = same == own.end() ? path : same->KeptFrom;
     }
-    if (lower(before) != lower(weighed))
-        PatternNote({ResTextSub(Str::AssayOfPresetPhases, analysis, weighed.join(", "), before.join(", "))});
+    PatternNote({ResTextSub(Str::AssayOfPresetPhases, analysis, weighed.join(", "), before.join(", "))});
 }
 
 } // namespace

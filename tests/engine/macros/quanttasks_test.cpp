@@ -149,6 +149,15 @@ TEST(QuantTasks, AnAssayByAFileSaysWhereItsPhasesTakeThePlaceOfThePatternsOwn)
         RunMacroInBatch({"[10120] plant"});
         ASSERT_EQ(QuantPhaseCount(), 3);
         EXPECT_EQ(RefOverlay[1].Name, "First");
+        if (samePhases) {
+            // The next pattern of a batch, whose overlays are those the assay read on the pattern before: the same
+            // assay weighs them as the first pattern's, not as kept from the pattern before.
+            MarkKeptOverlays(WorkFolder + "before.xy", CurrentScan.Path());
+            ASSERT_TRUE(RefOverlay[1].IsKept());
+            User().Messages.clear();
+            RunMacroInBatch({"[10120] plant"});
+            ASSERT_EQ(QuantPhaseCount(), 3);
+        }
         const QString said = User().Messages.join('\n');
         EXPECT_EQ(
             said.contains("The Assay [plant] Weighs the Phases Saved with It, First, Standard, Third, in Place of "

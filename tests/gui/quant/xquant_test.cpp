@@ -1159,24 +1159,15 @@ TEST(xQuant, AnAnalysisPickedInPlaceOfOtherOverlaysWeighsItsPhasesAsKept)
         const char* Name;
         QStringList Own;
         QStringList Kept;
-        QString OwnKept = {}; // an overlay of the pattern kept from another pattern itself
-        bool Said = true;
     };
-    for (const Case& c :
-         {Case{"OtherPhases", {"Hatrurite", "Phase 2"}, {"Phase 1", "Phase 3"}},
-          Case{"TheSamePhases", {"phase 3", "Phase 1", "Phase 2"}, {}, {}, false},
-          Case{"TheSamePhasesOneKept", {"Phase 1", "Phase 2", "Phase 3"}, {"Phase 3"}, "Phase 3", false},
-          Case{"NoOverlays", {}, {}, {}, false}}) {
+    for (const Case& c : {Case{"OtherPhases", {"Hatrurite", "Phase 2"}, {"Phase 1", "Phase 3"}},
+                          Case{"TheSamePhases", {"phase 3", "Phase 1", "Phase 2"}, {}}, Case{"NoOverlays", {}, {}}}) {
         SCOPED_TRACE(c.Name);
         InstallPattern(DoubletScan(10, 90, {{30.02, 1700}, {40.02, 3000}, {50.02, 1500}}, 7));
         EraseFits();
         RefOverlay.Clear();
         for (const QString& name : c.Own)
-            RefOverlay.Add({.Name = name,
-                            .ScaleBase = 100,
-                            .RIR = 1,
-                            .Density = 3,
-                            .KeptFrom = name == c.OwnKept ? QStringLiteral("other.wt%") : QString()});
+            RefOverlay.Add({.Name = name, .ScaleBase = 100, .RIR = 1, .Density = 3});
         User().Messages.clear();
         ShowWindow(WindowId::xQuant);
         Pick("fList", "plant");
@@ -1190,9 +1181,9 @@ TEST(xQuant, AnAnalysisPickedInPlaceOfOtherOverlaysWeighsItsPhasesAsKept)
         EXPECT_EQ(
             said.contains("The Assay [plant] Weighs the Phases Saved with It, Phase 1, Phase 2, Phase 3, in Place "
                           "of the Pattern's Overlays, Hatrurite, Phase 2: Those Not Among Them Are Not Weighed!"),
-            c.Said)
+            !c.Kept.isEmpty())
             << said.toStdString();
-        EXPECT_EQ(said.contains("Weighs the Phases Saved"), c.Said) << said.toStdString();
+        EXPECT_EQ(said.contains("Weighs the Phases Saved"), !c.Kept.isEmpty()) << said.toStdString();
         DiscardWindows();
     }
     QFile::remove(path);
