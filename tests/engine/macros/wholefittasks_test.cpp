@@ -247,6 +247,9 @@ TEST(WholeFitTasks, AControlFileOfARangeBeyondThePatternSaysTheRangeRefined)
           Case{50, 53,
                "The Range 50°-53° of the Whole Pattern Fit Is Narrower Than 5° Within the Pattern [low.xy] - "
                "Refined over 20°-60°"},
+          // From beyond the pattern's end to its end.
+          Case{70, 0,
+               "The Range 70°-0° of the Whole Pattern Fit Lies Beyond the Pattern [low.xy] - Refined over 20°-60°"},
           Case{40, 100, ""}, Case{20, 0, ""}}) {
         SCOPED_TRACE(from);
         InstallSilicon("low.xy", 20, 60);

@@ -38,10 +38,11 @@ bool RangeBeyondPattern(const WPFGlobalRec& asked, ScanSpan scan)
 }
 
 /// What the run says of a range that the refinement took another in place of: one that the pattern holds whole was
-/// too narrow, another lies beyond the pattern.
+/// too narrow, another lies beyond the pattern. A range that ends at 0 ends with the pattern.
 ResText RangeNotRefinedText(const WPFGlobalRec& asked, ScanSpan scan)
 {
-    const bool held = asked.From2T >= scan.First && (asked.To2T == 0 || asked.To2T <= scan.Last);
+    const double to = asked.To2T == 0 ? scan.Last : asked.To2T;
+    const bool held = asked.From2T >= scan.First && asked.From2T <= to && to <= scan.Last;
     return held ? Str::RangeTooNarrow : Str::RangeBeyondPattern;
 }
 
