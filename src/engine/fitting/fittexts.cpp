@@ -13,6 +13,7 @@
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -53,16 +54,20 @@ double UsableCountDeviation(int count)
 
 } // namespace
 
+// A deviation below the last decimal shown is shown as one of it: "(0.000)" would say that the angle is exact.
 QString TwoThetaEsdText(float twoTheta, float variance)
 {
-    return WithEsd(Format2Theta(twoTheta), Deviation(variance), 10, Format2Theta);
+    const auto least = float(std::pow(10.0, -TwoThetaDecimals()));
+    return WithEsd(Format2Theta(twoTheta), Deviation(variance), 10,
+                   [least](float deviation) { return Format2Theta(std::max(deviation, least)); });
 }
 
 QString DEsdText(float twoTheta, float variance)
 {
     const double deviation =
         Deviation(variance) * Scalar::Radian * TwoThetaToD(twoTheta) / std::tan(Scalar::Theta(twoTheta));
-    return WithEsd(DSpacingText(twoTheta), float(deviation), 1, FormatDSpacing);
+    return WithEsd(DSpacingText(twoTheta), float(deviation), 1,
+                   [](float esd) { return FormatDSpacing(std::max(esd, LeastDSpacingShown())); });
 }
 
 QString CountEsdText(int count, float variance)

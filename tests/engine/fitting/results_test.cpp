@@ -155,6 +155,9 @@ TEST(FitTexts, ShowADeviationOnlyWhereItMeansSomething)
     EXPECT_EQ(TwoThetaEsdText(30, 0), "30.000 (?)");
     EXPECT_EQ(DEsdText(30, 0.0001F), "2.9761 (0.0019)");
     EXPECT_EQ(DEsdText(0, 1), "? (?)");
+    // A deviation below the last decimal shown reads one of it, where "(0.0000)" said that the peak lay exactly there.
+    EXPECT_EQ(DEsdText(30, 1e-10F), "2.9761 (0.0001)");
+    EXPECT_EQ(TwoThetaEsdText(30, 1e-10F), "30.000 (0.001)");
     EXPECT_EQ(SizeEsdText(0.001F, 30, 1e-8F), ">1000 (?)");
 }
 
