@@ -32,10 +32,7 @@ std::set<int> GroupsOfFits()
 /// Beside the profiles of fit windows, those left in none bring the doubt that they came with.
 void AddBroughtDoubts(QStringList& doubts)
 {
-    if (ScanCount() == 0 ||
-        std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return profile.GroupNo == 0; }))
-        return;
-    for (const QString& doubt : CurrentScan.ScanFits.Brought.split(DoubtSeparator, Qt::SkipEmptyParts))
+    for (const QString& doubt : BroughtDoubts())
         if (!doubts.contains(doubt))
             doubts << doubt;
 }
@@ -114,6 +111,22 @@ QString FitRangeDoubt()
     if (const FitGroup* group = GroupOfFitRange())
         doubts << FitEndDoubts(*group);
     return doubts.join(DoubtSeparator);
+}
+
+QStringList BroughtDoubts()
+{
+    if (ScanCount() == 0 ||
+        std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return profile.GroupNo == 0; }))
+        return {};
+    const ScanFitSlots& slots = CurrentScan.ScanFits;
+    QStringList brought = slots.Brought.split(DoubtSeparator, Qt::SkipEmptyParts);
+    if (slots.DoubtJudged)
+        return brought;
+    const QStringList judged = FitRangeDoubt().split(DoubtSeparator, Qt::SkipEmptyParts);
+    for (const QString& doubt : slots.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts))
+        if (!brought.contains(doubt) && !judged.contains(doubt))
+            brought << doubt;
+    return brought;
 }
 
 QStringList ProfileFitDoubts()

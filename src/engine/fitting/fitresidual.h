@@ -16,6 +16,9 @@ QStringList ProfileFitDoubts();
 void ShowReadFitDoubts();
 /// The doubt on the current fit range, or an empty text; several doubts are joined by the separator.
 QString FitRangeDoubt();
+/// What the profiles left in no fit window, from a document or with the scan, bring of the doubt of their fit: while
+/// that doubt stands as it was read, all of it but what the program judges again of the profiles as they stand.
+QStringList BroughtDoubts();
 constexpr char DoubtSeparator[] = "; ";
 
 } // namespace kelo

@@ -160,17 +160,10 @@ void StoreFitWithScan()
         return;
     ScanFitSlots& slots = CurrentScan.ScanFits;
     // Profiles in no fit window came from a document or with the scan, and what their fit said against its figures is
-    // known only from the doubt that they brought: it stays with them while any of them is left unfitted. A doubt that
-    // the program judged of the profiles before is no such doubt, nor one that came with them and that it judges again
-    // of them as they stand: that is judged again as they change.
-    const bool anyInNoWindow =
-        std::ranges::any_of(FitProfile, [](const FitProfileRec& profile) { return profile.GroupNo == 0; });
+    // known only from the doubt that they brought: it stays with them while any of them is left unfitted. The rest is
+    // judged again of the profiles as they stand.
+    const QStringList brought = BroughtDoubts();
     QStringList doubts = HasFits() ? FitRangeDoubt().split(DoubtSeparator, Qt::SkipEmptyParts) : QStringList();
-    QStringList brought = anyInNoWindow ? slots.Brought.split(DoubtSeparator, Qt::SkipEmptyParts) : QStringList();
-    if (anyInNoWindow && !slots.DoubtJudged)
-        for (const QString& doubt : slots.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts))
-            if (!brought.contains(doubt) && !doubts.contains(doubt))
-                brought << doubt;
     slots.Profiles.clear();
     slots.Doubt.clear();
     slots.Brought.clear();

@@ -377,6 +377,38 @@ TEST(WorkFileFits, AWindowReadBackAndFittedAgainSaysOnlyWhatItsFitSaysNowBesideA
     EXPECT_TRUE(CurrentScan.ScanFits.Doubt.isEmpty()) << CurrentScan.ScanFits.Doubt;
 }
 
+TEST(WorkFileFits, AProfileInNoWindowBesideAWindowBringsItsDoubtAsTheWorkIsReadBack)
+{
+    // A window fitted beside a profile that came in no window with the doubt of its own fit.
+    LoadFourPeaks();
+    StartAt(66.5F, 70.5F, {68.14F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    const QString missed = ProfileFitDoubts().value(0);
+    ASSERT_TRUE(missed.contains(" Miss ")) << missed;
+    const QString halted = "Profiles of 29.000-31.000° Halted Short of Their Minimum: ...";
+    FitProfile.Add({.TwoTheta = 30});
+    CurrentScan.ScanFits.Brought = halted;
+    PublishFits();
+    const QStringList both{missed, halted};
+    ASSERT_EQ(ProfileFitDoubts(), both);
+    const QString path = Scratch("beside.sav");
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
+
+    // Read back, the window's doubt is judged again and the other is the one brought, before and after any change.
+    EraseFits();
+    ASSERT_TRUE(ReadWorkFile(path));
+    EXPECT_EQ(ProfileFitDoubts(), both);
+    PublishFits();
+    EXPECT_EQ(ProfileFitDoubts(), both);
+    EXPECT_EQ(CurrentScan.ScanFits.Brought, halted);
+
+    // The window fitted again with the line it left out says only the doubt brought.
+    ASSERT_TRUE(AddFitProfileAt(68.62F));
+    StartAt(66.5F, 70.5F, {});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_EQ(ProfileFitDoubts(), QStringList{halted});
+}
+
 TEST(SwapScan, AFitMatchedOrRefinedSinceItWasStoredComesBackWhole)
 {
     // As the quantification matches the profiles to the phases' lines and refines their areas.
