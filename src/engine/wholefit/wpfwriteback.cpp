@@ -171,6 +171,7 @@ void ApplyTies(WPFModel& model, const WPFPhaseRec& phase, const PhaseTies& ties)
         }
         if (ties.BForm[a]) {
             atom.Biso = static_cast<float>(b[a]);
+            atom.BisoGiven = true;
             refine.AtomParam[3].Value = atom.Biso;
             atom.BisoEsd = refine.AtomParam[3].Variance = 0;
         }
@@ -233,7 +234,10 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
                 a.Xyz[d.Code] = value;
                 a.XyzEsd[d.Code] = static_cast<float>(esd);
             } else if (d.Code == 3) {
+                // A refined B is the atom's own, also one below zero or one that started from the default B: left
+                // unmarked it would read as not given, and the structure window would give it its default B.
                 a.Biso = value;
+                a.BisoGiven = true;
                 a.BisoEsd = static_cast<float>(esd);
             } else {
                 a.Occupancy = value;

@@ -4,6 +4,7 @@
 #include "engine/patternio/patternfile.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/fitdoubts.h"
@@ -471,6 +472,37 @@ TEST_F(WholeFitDoubts, AnAtomsTemperatureFactorRefinesBelowZeroAsTheFitCalculate
     }
     EXPECT_LT(result.Pattern.Agreement.Excess, 0.05) << "the pattern is that of the refined values";
     EXPECT_TRUE(result.Doubts.join('\n').contains("Below Zero")) << qPrintable(result.Doubts.join('\n'));
+    // Handed to the structure window, whose atoms without a B of their own follow its default B, the refined B's
+    // stay as refined: they are the atoms' own now.
+    Structure handed = RefinedPhaseStructure(result.Model, 0);
+    handed.Header.DefaultB = 0.5F;
+    EXPECT_FALSE(FollowDefaultB(handed));
+    for (const AtomRec& atom : handed.Atoms.Items()) {
+        EXPECT_TRUE(atom.BisoGiven) << qPrintable(atom.Label);
+        EXPECT_NEAR(atom.Biso, -1, 0.1) << qPrintable(atom.Label);
+    }
+}
+
+TEST_F(WholeFitDoubts, ATemperatureFactorRefinedFromTheDefaultIsTheAtomsOwn)
+{
+    // Fluorite's atoms start from the default B of 0.5 and refine to 1 under an overall B of 1: handed over, the
+    // structure window's default B does not take them back.
+    const WPFData data = Calculated({{"fluorite", 1, 1, 1}});
+    const WPFResult result = FitOf(data, {Cif("fluorite")}, {}, [](WPFModel& model) {
+        for (int j = 1; j <= model.Phases[0].Rec.AtomCount; ++j) {
+            ASSERT_FALSE(model.Atoms[model.Phases[0].Rec.FirstAtom + j].BisoGiven);
+            WPFParamRec& b = model.AtomRefine[model.Phases[0].Rec.FirstAtom + j].AtomParam[3];
+            b.Flag = true;
+            b.Round = 3;
+        }
+    });
+    ASSERT_TRUE(result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) << qPrintable(result.Message);
+    Structure handed = RefinedPhaseStructure(result.Model, 0);
+    EXPECT_FALSE(FollowDefaultB(handed));
+    for (const AtomRec& atom : handed.Atoms.Items()) {
+        EXPECT_TRUE(atom.BisoGiven) << qPrintable(atom.Label);
+        EXPECT_NEAR(atom.Biso, 1, 0.1) << qPrintable(atom.Label);
+    }
 }
 
 TEST_F(WholeFitDoubts, OnlyBoundsCountAsHoldingAValueAtTheEnd)
