@@ -62,6 +62,13 @@ void Display(const QString& text, StatusTone tone)
     Notify(Changed::Status);
 }
 
+void PutOnLine(const QString& text, StatusTone tone)
+{
+    AddStatusHistory(text);
+    Line.Mirrored = text;
+    Display(text, tone);
+}
+
 } // namespace
 
 void ShowStatus(Status mode, const QString& text)
@@ -78,7 +85,7 @@ void ShowStatus(Status mode, const QString& text)
     if (mode == Status::Transient)
         Display(shown, tone);
     else
-        SetStatusLine(shown, tone);
+        PutOnLine(shown, tone);
 }
 
 void ShowIdle()
@@ -158,9 +165,9 @@ const StatusLineState& StatusLine()
 
 void SetStatusLine(const QString& text, StatusTone tone)
 {
-    AddStatusHistory(text);
-    Line.Mirrored = text;
-    Display(text, tone);
+    // A held text that has left the line keeps nothing there: the result that follows a gauge is told.
+    Hold = {};
+    PutOnLine(text, tone);
 }
 
 void ResetStatusLine()

@@ -60,8 +60,9 @@ struct StatusLineState {
 
 const StatusLineState& StatusLine();
 
-/// For the progress gauge and the space-bar pause, which take the line over: it passes by the rules of ShowStatus.
-/// While the tone is StatusTone::Paused, ShowStatus leaves the line alone.
+/// For the progress gauge and the space-bar pause, which take the line over: it passes by the rules of ShowStatus, and
+/// ends the hold of a held text, which it has taken off the line. While the tone is StatusTone::Paused, ShowStatus
+/// leaves the line alone.
 void SetStatusLine(const QString& text, StatusTone tone);
 
 /// Forgets the text, its hold and the history.

@@ -27,6 +27,22 @@ TEST(StatusLine, AHeldTextYieldsOnlyToABusyText)
     EXPECT_FALSE(User().Busy);
 }
 
+TEST(StatusLine, AGaugeEndsTheHoldSoThatTheResultAfterItIsTold)
+{
+    ShowStatus(Status::Held, "Background Stands above the Counts");
+    {
+        const Progress search("Search/Match");
+        EXPECT_EQ(StatusLine().Text, "Search/Match...");
+    }
+    ShowStatus(Status::Held, "No Match Found");
+    EXPECT_EQ(StatusLine().Text, "No Match Found");
+    EXPECT_EQ(StatusLine().History.value(0), "No Match Found");
+
+    // Without a gauge between them, the held text still stands against the next.
+    ShowStatus(Status::Logged, "Next");
+    EXPECT_EQ(StatusLine().Text, "No Match Found");
+}
+
 TEST(StatusLine, TheHistorySkipsRepeatsAndReadOutsAndIsTrimmed)
 {
     ShowStatus(Status::Plain, "A");
