@@ -54,6 +54,10 @@ std::optional<std::vector<PeakRec>> peaksOfCopy;
 struct FitState {
     std::vector<FitProfileRec> Profiles;
     FitSetupRec Setup;
+    /// What their fit says against its figures, of which profiles in no fit window bring what nothing judges again.
+    QString Doubt;
+    QString Brought;
+    bool DoubtJudged = false;
 };
 std::optional<FitState> fitsOfCopy;
 std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
@@ -105,7 +109,8 @@ const WorkChunk undoCompanions{"UNDO",
 
 FitState CurrentFits()
 {
-    return {{FitProfile.begin(), FitProfile.end()}, FitSetup};
+    const ScanFitSlots& slots = CurrentScan.ScanFits;
+    return {{FitProfile.begin(), FitProfile.end()}, FitSetup, slots.Doubt, slots.Brought, slots.DoubtJudged};
 }
 
 /// Puts back the profiles and what their fit left: its range, backgrounds and R value. The options stay as set.
@@ -119,6 +124,8 @@ void PutBackFits(const FitState& state)
     std::tie(setup.RangeFrom, setup.RangeTo, setup.FirstPoint, setup.LastPoint, setup.MaxCount, setup.RValue) =
         std::tie(fit.RangeFrom, fit.RangeTo, fit.FirstPoint, fit.LastPoint, fit.MaxCount, fit.RValue);
     setup.FitGroups = fit.FitGroups;
+    ScanFitSlots& slots = CurrentScan.ScanFits;
+    std::tie(slots.Doubt, slots.Brought, slots.DoubtJudged) = std::tie(state.Doubt, state.Brought, state.DoubtJudged);
     Command::PublishFits();
 }
 

@@ -12,7 +12,9 @@
 #include "engine/model/stress.h"
 #include "engine/model/swappedout.h"
 #include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/smoothing.h"
 #include "engine/processing/peaks/peaksearch.h"
+#include "engine/processing/undocopy.h"
 #include "engine/services/files/resultfiles.h"
 #include "fitfixture.h"
 #include "numlib/fit/fitbackground.h"
@@ -484,6 +486,32 @@ TEST(FitDoubts, ProfilesAddedWhereNoneIsInAFitWindowLeaveNoDoubtOfTheProfilesBef
     EXPECT_EQ(ProfileFitDoubts(), after);
     EXPECT_EQ(CurrentScan.ScanFits.Doubt, after[0]);
     EXPECT_TRUE(CurrentScan.ScanFits.Brought.isEmpty()) << CurrentScan.ScanFits.Brought;
+}
+
+TEST(FitDoubts, AnUndoBringsBackTheDoubtThatProfilesInNoFitWindowBrought)
+{
+    // A profile that came in no fit window, as from a document, with the doubt of its fit.
+    LoadFourPeaks();
+    const QString halted = "Profiles of 29.000-31.000° Halted Short of Their Minimum: ...";
+    FitProfile.Add({.TwoTheta = 30});
+    CurrentScan.ScanFits.Doubt = halted;
+    CurrentScan.ScanFits.DoubtJudged = false;
+    PublishFits();
+    ASSERT_EQ(ProfileFitDoubts(), QStringList{halted});
+
+    // Smoothed, the profile is set aside with its doubt; undone and redone, it comes back with it each time.
+    ASSERT_TRUE(DataSmooth(false));
+    AcceptDerived();
+    ASSERT_FALSE(HasFits());
+    EXPECT_EQ(ProfileFitDoubts(), QStringList());
+    for (int undone = 0; undone < 2; ++undone) {
+        AcceptDerived();
+        ASSERT_EQ(FitCount(), 1);
+        EXPECT_EQ(ProfileFitDoubts(), QStringList{halted});
+        EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted);
+        AcceptDerived();
+        EXPECT_FALSE(HasFits());
+    }
 }
 
 TEST(FitMacroRanges, FitsPositionsAsWellAsRanges)
