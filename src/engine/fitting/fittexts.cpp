@@ -41,6 +41,12 @@ QString WithEsd(const QString& value, float deviation, double limit, auto format
     return value + " (" + (IsUsable(deviation, limit) ? format(deviation) : "?") + ")";
 }
 
+/// The least value that this many decimals show as other than 0.
+float LeastShown(int decimals)
+{
+    return float(std::pow(10.0, -decimals));
+}
+
 QString AreaText(double area)
 {
     return FormatArea(true, ScaledArea(ClampToInt(area)));
@@ -54,10 +60,11 @@ double UsableCountDeviation(int count)
 
 } // namespace
 
-// A deviation below the last decimal shown is shown as one of it: "(0.000)" would say that the angle is exact.
+// A deviation below the last decimal shown, or below a count of 1, is shown as one of it: "(0.000)" would say that
+// the value is exact.
 QString TwoThetaEsdText(float twoTheta, float variance)
 {
-    const auto least = float(std::pow(10.0, -TwoThetaDecimals()));
+    const float least = LeastShown(TwoThetaDecimals());
     return WithEsd(Format2Theta(twoTheta), Deviation(variance), 10,
                    [least](float deviation) { return Format2Theta(std::max(deviation, least)); });
 }
@@ -73,12 +80,14 @@ QString DEsdText(float twoTheta, float variance)
 QString CountEsdText(int count, float variance)
 {
     return WithEsd(NumText(count), Deviation(variance), UsableCountDeviation(count),
-                   [](float deviation) { return NumText(FloorToInt(deviation)); });
+                   [](float deviation) { return NumText(std::max(FloorToInt(deviation), 1)); });
 }
 
 QString FWHMEsdText(float fwhm, float variance)
 {
-    return WithEsd(FormatFWHM(fwhm), Deviation(variance), fwhm, FormatFWHM);
+    const float least = LeastShown(FwhmDecimals());
+    return WithEsd(FormatFWHM(fwhm), Deviation(variance), fwhm,
+                   [least](float deviation) { return FormatFWHM(std::max(deviation, least)); });
 }
 
 QString SizeEsdText(float breadth, float twoTheta, float variance)

@@ -158,6 +158,8 @@ TEST(FitTexts, ShowADeviationOnlyWhereItMeansSomething)
     // A deviation below the last decimal shown reads one of it, where "(0.0000)" said that the peak lay exactly there.
     EXPECT_EQ(DEsdText(30, 1e-10F), "2.9761 (0.0001)");
     EXPECT_EQ(TwoThetaEsdText(30, 1e-10F), "30.000 (0.001)");
+    EXPECT_EQ(FWHMEsdText(0.1F, 1e-10F), "0.100 (0.001)");
+    EXPECT_EQ(CountEsdText(100, 0.25F), "100 (1)");
     EXPECT_EQ(SizeEsdText(0.001F, 30, 1e-8F), ">1000 (?)");
 }
 

@@ -42,6 +42,11 @@ QString Format2Theta(float degrees)
     return FormatAngle(degrees, Prefs.DecimalPlaces.TwoTheta);
 }
 
+int FwhmDecimals()
+{
+    return AngleDecimals(Prefs.DecimalPlaces.Fwhm);
+}
+
 QString FormatFWHM(float degrees)
 {
     return FormatAngle(degrees, Prefs.DecimalPlaces.Fwhm);

@@ -12,6 +12,7 @@ namespace kelo {
 QString Format2Theta(float degrees);
 int TwoThetaDecimals(); ///< those that Format2Theta writes
 QString FormatFWHM(float degrees);
+int FwhmDecimals(); ///< those that FormatFWHM writes
 
 /// In the chosen unit, of a value in angstrom.
 QString FormatDSpacing(float d);
