@@ -120,14 +120,16 @@ bool AnyFitInZoom()
 
 void ForgetHowFitEnded(const FitProfileRec& profile)
 {
+    // What the fit said as it was stored with the scan goes; what profiles left in no window brought stays with them,
+    // unless this is one of them.
+    if (ScanCount() > 0) {
+        ScanFitSlots& slots = CurrentScan.ScanFits;
+        slots.Brought = profile.GroupNo == 0 ? QString() : BroughtDoubts().join(DoubtSeparator);
+        slots.Doubt.clear();
+        slots.DoubtJudged = true;
+    }
     if (profile.GroupNo > 0)
         FitSetup.FitGroups.at(profile.GroupNo).HaltedShort = {};
-    // What the fit said as it was stored with the scan, which profiles left in no window would otherwise bring on.
-    if (ScanCount() > 0) {
-        CurrentScan.ScanFits.Doubt.clear();
-        if (profile.GroupNo == 0)
-            CurrentScan.ScanFits.Brought.clear();
-    }
 }
 
 void MarkSetByHand(FitProfileRec& profile, EsdIndex value)

@@ -402,6 +402,13 @@ TEST(WorkFileFits, AProfileInNoWindowBesideAWindowBringsItsDoubtAsTheWorkIsReadB
     EXPECT_EQ(ProfileFitDoubts(), both);
     EXPECT_EQ(CurrentScan.ScanFits.Brought, halted);
 
+    // So does a value of the window's profile set by hand as soon as the work is read.
+    ASSERT_TRUE(ReadWorkFile(path));
+    ASSERT_EQ(FitProfile[1].GroupNo, 1);
+    MarkSetByHand(FitProfile[1], EsdHeight);
+    PublishFits();
+    EXPECT_TRUE(ProfileFitDoubts().contains(halted)) << ProfileFitDoubts().join('\n').toStdString();
+
     // The window fitted again with the line it left out says only the doubt brought.
     ASSERT_TRUE(AddFitProfileAt(68.62F));
     StartAt(66.5F, 70.5F, {});
