@@ -512,12 +512,8 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& given, GcsdT
     ShowOutputFile(structFile);
     // The atom part keeps a B without its sign, where a negative one would read back as a B not given: a refinement
     // that let a B go below 0 is told that its record holds the positive value.
-    QStringList negative;
-    for (const AtomRec& atom : structure.Atoms.Items())
-        if (atom.Biso < 0)
-            negative << atom.Label.trimmed();
-    if (!negative.isEmpty())
-        AnnounceGcsdEvent(gcsdPath, ResTextSub(Str::NegativeBStored, negative.join(QStringLiteral(", "))));
+    if (const QString negative = NegativeBLabels(structure); !negative.isEmpty())
+        AnnounceGcsdEvent(gcsdPath, ResTextSub(Str::NegativeBStored, negative));
     // The texts and the atom labels are kept in single bytes, and what these lack reads back as "?", where the
     // structure file keeps it: a recall of the name as it was typed would not find the record. The labels are those
     // that the atom records keep, which may end as the whole label ends.

@@ -93,6 +93,15 @@ QString StructureErrorText(ResText error, const StructureReadState& state)
     return QString(error) + SpInBrackets(symbol);
 }
 
+QString NegativeBLabels(const Structure& structure)
+{
+    QStringList negative;
+    for (const AtomRec& atom : structure.Atoms.Items())
+        if (atom.Biso < 0)
+            negative << atom.Label.trimmed();
+    return negative.join(QStringLiteral(", "));
+}
+
 QHash<QString, QString> FourCharacterLabels(const Structure& structure)
 {
     QHash<QString, QString> written;

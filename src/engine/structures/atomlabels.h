@@ -30,6 +30,10 @@ int FindAtomByLabel(const Structure& structure, const QString& label, LabelSearc
 /// O171 to O178), and so on.
 QHash<QString, QString> FourCharacterLabels(const Structure& structure);
 
+/// The labels, joined with commas, of the atoms whose B is below zero: given so, as a refinement may give it, where the
+/// written forms keep a B without its sign.
+QString NegativeBLabels(const Structure& structure);
+
 /// The text that names what the structure first lacks (a space group, atoms, lattice constants); Id 0 when it is
 /// complete.
 ResText StructureErrorId(const Structure& structure);

@@ -199,5 +199,6 @@ constexpr ResText XRayBeam{6944, "X-Ray Beam"};
 constexpr ResText ConeSideView{6945, "Side-View of Diffraction Cone"};
 constexpr ResText SinThetaOverLambda{7014, "Sin(Theta)/Lambda"};
 constexpr ResText TwoThetaIs{1664, "2T="};
+constexpr ResText NegativeBWritten{94670, "Negative B's Written as Their Absolute Values [%1]"};
 constexpr ResText ValueNotKept{93752, "Not in the Structure Databases: a Charge beyond Its Element, or a Value That Is No Number"};
 } // namespace kelo::Str

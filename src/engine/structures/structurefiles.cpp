@@ -279,8 +279,13 @@ bool SaveStructureFile(const QString& path)
         else
             WriteCsf(path, CurrentStructure);
     });
-    if (saved)
+    if (saved) {
         RememberStructureFile(path);
+        // A B below zero, as a refinement may give it, is written as its absolute value: read back, a negative one
+        // would be a B not given.
+        if (const QString negative = NegativeBLabels(CurrentStructure); !negative.isEmpty())
+            ShowStatus(Status::Logged, ResTextSub(Str::NegativeBWritten, negative));
+    }
     return saved;
 }
 

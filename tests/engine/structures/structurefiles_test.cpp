@@ -2,6 +2,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/support/teststructures.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,32 @@ TEST(StructureFiles, ASavedStructureReadsBack)
         EXPECT_NEAR(CurrentStructure.Cell.Lengths[0], 5.6402, 1e-4);
         EXPECT_EQ(CurrentStructure.Atoms[2].Multiplicity, 4);
         EXPECT_EQ(CurrentStructure.Name, "Halite");
+    }
+}
+
+TEST(StructureFiles, ANegativeBIsWrittenAsItsAbsoluteValueAndSaysSo)
+{
+    // A refinement's B below zero: the files keep a B without its sign, as a negative one reads as a B not given.
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    for (const QString name : {"refined.cif", "refined.csf"}) {
+        SCOPED_TRACE(name.toStdString());
+        CurrentStructure = RockSalt();
+        CurrentStructure.Atoms[1].AtomicNumber = 11;
+        CurrentStructure.Atoms[1].Label = "Na1";
+        CurrentStructure.Atoms[1].Biso = -0.3F;
+        CurrentStructure.Atoms[1].BisoGiven = true;
+        CurrentStructure.Atoms[2].AtomicNumber = 17;
+        User().Statuses.clear();
+        ASSERT_TRUE(SaveStructureFile(Scratch(name)));
+        EXPECT_EQ(User().LastStatus(), "Negative B's Written as Their Absolute Values [Na1]");
+        ASSERT_TRUE(OpenStructureFile(Scratch(name), false));
+        EXPECT_FLOAT_EQ(CurrentStructure.Atoms[1].Biso, 0.3F);
+        EXPECT_TRUE(CurrentStructure.Atoms[1].BisoGiven);
+
+        User().Statuses.clear();
+        ASSERT_TRUE(SaveStructureFile(Scratch(name)));
+        EXPECT_FALSE(User().Statuses.join('\n').contains("Negative B")) << "a structure without one says nothing";
     }
 }
 
