@@ -113,6 +113,39 @@ QString FitRangeDoubt()
     return doubts.join(DoubtSeparator);
 }
 
+namespace {
+
+/// What the program judges of each of those fit windows as their profiles stand.
+QStringList WindowDoubts(const std::set<int>& groups)
+{
+    QStringList doubts;
+    NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
+    for (const int group : groups) {
+        FitSetupRec setup = FitWindowSetup(FitSetup.FitGroups.at(group));
+        CalcFit(setup, profiles.Items(), CurrentFitData());
+        if (const QString doubt = MissedCountsDoubt(setup); !doubt.isEmpty())
+            doubts << doubt;
+        doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
+    }
+    return doubts;
+}
+
+/// What the program judges of the fit as the profiles stand: of the last fit, or of each fit window fitted.
+QStringList JudgedDoubts()
+{
+    const std::set<int> groups = GroupsOfFits();
+    if (groups.size() > 1 && WorkCounts.Count() > 0)
+        return WindowDoubts(groups);
+    QStringList doubts;
+    if (const QString missed = MissedInFitRange(); !missed.isEmpty())
+        doubts << missed;
+    for (const int group : groups)
+        doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
+    return doubts;
+}
+
+} // namespace
+
 QStringList BroughtDoubts()
 {
     if (ScanCount() == 0 ||
@@ -122,7 +155,11 @@ QStringList BroughtDoubts()
     QStringList brought = slots.Brought.split(DoubtSeparator, Qt::SkipEmptyParts);
     if (slots.DoubtJudged)
         return brought;
-    const QStringList judged = FitRangeDoubt().split(DoubtSeparator, Qt::SkipEmptyParts);
+    // Of a doubt read with the profiles, what the program judges again of any fit window is none of it, whichever
+    // range is the fit range.
+    QStringList judged = FitRangeDoubt().split(DoubtSeparator, Qt::SkipEmptyParts);
+    if (WorkCounts.Count() > 0)
+        judged << WindowDoubts(GroupsOfFits());
     for (const QString& doubt : slots.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts))
         if (!brought.contains(doubt) && !judged.contains(doubt))
             brought << doubt;
@@ -131,29 +168,12 @@ QStringList BroughtDoubts()
 
 QStringList ProfileFitDoubts()
 {
-    const std::set<int> groups = GroupsOfFits();
-    QStringList doubts;
-    if (groups.size() < 2 || WorkCounts.Count() == 0) {
-        if (const QString missed = MissedInFitRange(); !missed.isEmpty())
-            doubts << missed;
-        for (const int group : groups)
-            doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
-        // Profiles in no fit window say what their fit said against them by the doubt that they brought with them.
-        if (groups.empty() && HasFits() && ScanCount() > 0)
-            for (const QString& doubt : CurrentScan.ScanFits.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts))
-                if (!doubts.contains(doubt))
-                    doubts << doubt;
-        AddBroughtDoubts(doubts);
-        return doubts;
-    }
-    NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
-    for (const int group : groups) {
-        FitSetupRec setup = FitWindowSetup(FitSetup.FitGroups.at(group));
-        CalcFit(setup, profiles.Items(), CurrentFitData());
-        if (const QString doubt = MissedCountsDoubt(setup); !doubt.isEmpty())
-            doubts << doubt;
-        doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
-    }
+    QStringList doubts = JudgedDoubts();
+    // Profiles in no fit window say what their fit said against them by the doubt that they brought with them.
+    if (GroupsOfFits().empty() && HasFits() && ScanCount() > 0)
+        for (const QString& doubt : CurrentScan.ScanFits.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts))
+            if (!doubts.contains(doubt))
+                doubts << doubt;
     AddBroughtDoubts(doubts);
     return doubts;
 }

@@ -416,6 +416,30 @@ TEST(WorkFileFits, AProfileInNoWindowBesideAWindowBringsItsDoubtAsTheWorkIsReadB
     EXPECT_EQ(ProfileFitDoubts(), QStringList{halted});
 }
 
+TEST(WorkFileFits, AnotherWindowFittedFirstLeavesTheDoubtOfTheWindowReadBackItsOwn)
+{
+    // A window whose profile leaves a line out, beside a profile in no window that brought the doubt of its fit.
+    LoadFourPeaks();
+    StartAt(66.5F, 70.5F, {68.14F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    const QString halted = "Profiles of 29.000-31.000° Halted Short of Their Minimum: ...";
+    FitProfile.Add({.TwoTheta = 30});
+    CurrentScan.ScanFits.Brought = halted;
+    PublishFits();
+    const QString path = Scratch("another.sav");
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
+
+    // Read back, another window is fitted first; then the first takes the line that it left out, and its doubt goes.
+    ASSERT_TRUE(ReadWorkFile(path));
+    StartAt(43.5F, 46.5F, {45});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ASSERT_TRUE(AddFitProfileAt(68.62F));
+    StartAt(66.5F, 70.5F, {});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_EQ(ProfileFitDoubts(), QStringList{halted});
+    EXPECT_EQ(CurrentScan.ScanFits.Brought, halted);
+}
+
 TEST(SwapScan, AFitMatchedOrRefinedSinceItWasStoredComesBackWhole)
 {
     // As the quantification matches the profiles to the phases' lines and refines their areas.
