@@ -281,12 +281,15 @@ bool SaveStructureFile(const QString& path)
     });
     if (saved) {
         RememberStructureFile(path);
-        // A B below zero, as a refinement may give it, is written as its absolute value: read back, a negative one
-        // would be a B not given.
-        if (const QString negative = NegativeBLabels(CurrentStructure); !negative.isEmpty())
-            ShowStatus(Status::Logged, ResTextSub(Str::NegativeBWritten, negative));
+        NoteNegativeBWritten(CurrentStructure);
     }
     return saved;
+}
+
+void NoteNegativeBWritten(const Structure& structure)
+{
+    if (const QString negative = NegativeBLabels(structure); !negative.isEmpty())
+        ShowStatus(Status::Logged, ResTextSub(Str::NegativeBWritten, negative));
 }
 
 } // namespace kelo

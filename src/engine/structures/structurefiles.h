@@ -63,4 +63,8 @@ bool ReadClipboardStructure(const QString& text, bool calculate);
 /// wrong; false then.
 bool SaveStructureFile(const QString& path);
 
+/// Says on the status line and in the log which atoms of a structure just written have a B below zero, as a refinement
+/// may give it: the written forms keep it as its absolute value, as a negative one would read back as a B not given.
+void NoteNegativeBWritten(const Structure& structure);
+
 } // namespace kelo

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
 #include <QRegularExpression>
@@ -76,6 +77,20 @@ TEST_F(StructureExport, EveryKindOfEveryPageIsWritten)
     // With the unit-cell content, the XML holds every atom of the cell; without it, only the asymmetric unit.
     ASSERT_TRUE(SaveStructurePage(Scratch("cell.xml"), StructurePage::Phase, 5, bonds));
     EXPECT_GT(BytesOf(Scratch("cell.xml")).size(), BytesOf(Scratch("phase.xml")).size());
+}
+
+TEST_F(StructureExport, AStructureDocumentWithANegativeBSaysThatItHoldsItsAbsoluteValue)
+{
+    // A refinement's B below zero: the document keeps it without its sign; a list of reflections holds no B.
+    CurrentStructure.Atoms[1].Label = "Na1";
+    CurrentStructure.Atoms[1].Biso = -0.3F;
+    CurrentStructure.Atoms[1].BisoGiven = true;
+    User().Statuses.clear();
+    ASSERT_TRUE(SaveStructurePage(Scratch("refl.xml"), StructurePage::Reflections, 1, {}));
+    EXPECT_FALSE(User().Statuses.join('\n').contains("Negative B")) << qPrintable(User().Statuses.join('\n'));
+    ASSERT_TRUE(SaveStructurePage(Scratch("phase.xml"), StructurePage::Phase, 1, {}));
+    EXPECT_EQ(User().LastStatus(), "Negative B's Written as Their Absolute Values [Na1]");
+    EXPECT_TRUE(QString::fromUtf8(BytesOf(Scratch("phase.xml"))).contains("<Biso>0.3</Biso>"));
 }
 
 TEST_F(StructureExport, TheListsAreSavedWithTheSettingsThatTheyWereCalculatedWith)

@@ -114,8 +114,11 @@ bool SaveXml(const QString& path, StructurePage page, int index, const BondTable
             XmlSaveStructure(phase, s, SymOps, TextsOf(s), index == 1);
         }
     });
-    if (saved)
+    if (saved) {
         RememberStructureFile(path);
+        if (GroupOf(page) == SaveGroup::Structure)
+            NoteNegativeBWritten(s);
+    }
     return saved;
 }
 
