@@ -12,6 +12,7 @@
 #include "engine/refdb/overlaystore.h"
 #include "engine/services/files/companions.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/atomlabels.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/geometry/structuretext.h"
@@ -70,6 +71,8 @@ bool AddPhase(WholeFitView& view, const Structure& structure, const QString& fil
     }
     view.SinglePhase = false;
     WPFPhase& phase = AddStructurePhase(model, included, AddedStructureLabel(structure.Header, file));
+    // A refined B below zero, as the structure window may show it, starts the phase as its absolute value.
+    const QString negative = NegativeBLabels(included);
     InitPhaseAtoms(model, model.LastPhase(), ReadSymmetryOps(included.Cell.SpaceGroup));
     phase.Rec.Pen = int(DisplayColors.Overlays[model.LastPhase() + 1]);
     view.CurPhase = model.LastPhase();
@@ -81,6 +84,8 @@ bool AddPhase(WholeFitView& view, const Structure& structure, const QString& fil
     if (const QString note = model.Global.OptIsoBOnly ? QString() : InvalidTemperatureNote(phase, included);
         !note.isEmpty())
         ShowStatus(Status::Logged, note);
+    if (!negative.isEmpty())
+        ShowStatus(Status::Logged, ResTextSub(Str::NegativeBStarted, negative));
     if (view.CurPhase > 0)
         CheckPriorPhase(view, phase.Model.Name, phase.Model.Formula);
     RestartRounds(view);

@@ -244,5 +244,6 @@ constexpr ResText InitAbsorption{86126, "&Absorption Parameters"};
 constexpr ResText InitOrientation{86127, "&Orientation Parameters"};
 constexpr ResText ShowOneTip{86113, "L>Show One (Ctrl: Refine One) | R>Show All (Ctrl: Refine All)"};
 constexpr ResText MinimumIntensity{48020, "Minimum I% ="};
+constexpr ResText NegativeBStarted{94671, "Negative B's Started from Their Absolute Values [%1]"};
 
 } // namespace kelo::Str

@@ -383,6 +383,27 @@ TEST(xWhole, APhaseWhoseAtomsHaveNoEllipsoidSaysThatTheirBisoIsTakenWhenAdded)
     EXPECT_TRUE(told[1].endsWith(": Invalid Temperature Factor [N2]")) << told[1].toStdString();
 }
 
+TEST(xWhole, AStructureWithARefinedNegativeBStartsItsPhaseFromTheAbsoluteValueAndSaysSo)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    // Fluorite as a refinement that allowed negative B's handed it to the structure window.
+    Structure refined = SharedStructure("fluorite");
+    refined.Atoms[1].Biso = -1;
+    refined.Atoms[1].BisoGiven = true;
+    User().Statuses.clear();
+    ASSERT_TRUE(AddFitPhase(refined));
+    const WPFPhaseRec& r = CurrentWPFModel.Phases[0].Rec;
+    EXPECT_EQ(CurrentWPFModel.Atoms[r.FirstAtom + 1].Biso, 1);
+    EXPECT_TRUE(User().Statuses.contains("Negative B's Started from Their Absolute Values [" +
+                                         refined.Atoms[1].Label.trimmed() + "]"))
+        << User().Statuses.join('\n').toStdString();
+    User().Statuses.clear();
+    ASSERT_TRUE(AddFitPhase(SharedStructure("corundum")));
+    EXPECT_TRUE(User().Statuses.filter("Negative B").isEmpty()) << User().Statuses.join('\n').toStdString();
+}
+
 TEST(xWhole, AKnownLatticeConstantCorrectsTheWavelengthOfTheUsersAnode)
 {
     SKIP_WITHOUT_SHARED_DATA();
