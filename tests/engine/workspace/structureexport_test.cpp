@@ -91,6 +91,10 @@ TEST_F(StructureExport, AStructureDocumentWithANegativeBSaysThatItHoldsItsAbsolu
     ASSERT_TRUE(SaveStructurePage(Scratch("phase.xml"), StructurePage::Phase, 1, {}));
     EXPECT_EQ(User().LastStatus(), "Negative B's Written as Their Absolute Values [Na1]");
     EXPECT_TRUE(QString::fromUtf8(BytesOf(Scratch("phase.xml"))).contains("<Biso>0.3</Biso>"));
+    // Copied, as the exchange file's text, it says the same.
+    User().Statuses.clear();
+    ASSERT_TRUE(CopyStructurePage(StructurePage::Phase, {}));
+    EXPECT_EQ(User().LastStatus(), "Negative B's Written as Their Absolute Values [Na1]");
 }
 
 TEST_F(StructureExport, TheListsAreSavedWithTheSettingsThatTheyWereCalculatedWith)
