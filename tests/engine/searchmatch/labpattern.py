@@ -45,9 +45,12 @@ def peaks_of(items, zero, width, widening, kbeta=0.0, ka2=0.5):
     return peaks
 
 
-def write_pattern(path, peaks, start, end, step, top, rng, reach=10, rounded=False):
+def write_pattern(path, peaks, start, end, step, top, rng, reach=10, rounded=False, gain=None, per=None):
     """Writes the X-Y columns of `peaks` from `start` to `end`, the tallest `top` counts over the background; each
-    peak drawn within `reach` widths of its place. `rounded` rounds the number of steps rather than cutting it."""
+    peak drawn within `reach` widths of its place. `rounded` rounds the number of steps rather than cutting it.
+    `gain(two_theta)`, where given, multiplies the counts that reach the detector, background and peaks alike (a
+    variable slit); `per` = (seconds, factor) writes the counts divided by the seconds counted at each step and
+    multiplied by the factor, with decimals, as counts per second or a scaled pattern are written."""
     span = (end - start) / step
     n = (int(round(span)) if rounded else int(span)) + 1
     y = [0.0] * n
@@ -61,7 +64,13 @@ def write_pattern(path, peaks, start, end, step, top, rng, reach=10, rounded=Fal
         for q in range(n):
             tt = start + q * step
             mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-tt / 15)) + 2
-            f.write(f"{tt:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
+            if gain:
+                mean *= gain(tt)
+            counts = max(0, round(rng.gauss(mean, math.sqrt(mean))))
+            if per:
+                f.write(f"{tt:.4f} {counts / per[0] * per[1]:.4f}\n")
+            else:
+                f.write(f"{tt:.4f} {counts}\n")
 
 
 def write_cases(folder, rows):

@@ -14,8 +14,15 @@ card's (`oriented`), another card's three to eight strongest lines at 5-30 % of 
 the pattern's second phase) and a K-beta remnant of 1-5 % (`beta`). `--several` gives every pattern two or three
 conditions at once, by turns, drawn at random from the list (all of the names above where `TRAITS` is not set), one
 radiation, one range, one zero error and one texture at most, of a card with three lines of 1 % or more in its
-range. Seeded:
-    python3 make-condition-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [--several] [CASES.tsv ...]
+range. `--labs` adds the ways in which laboratories other than the cards' own measure: the radiations' intensities
+as their own angles give them (the cards' are of copper), a monochromator's polarisation (`mono`), a variable
+divergence slit whose counts grow with the sine of theta (`vslit`), a specimen in transmission with its foil's hump
+(`transmission`) or in a capillary with its glass's hump and broader lines (`capillary`), a sample holder's aluminium
+lines at 3-20 % of the tallest (`holder`, listed as the pattern's second phase), counts per second of 2-30 seconds a
+step (`cps`) or counts scaled by 0.01-100 (`scaled`), both with decimals, a step of 0.05 degree (`step05`), a range
+from 20 degrees (`from20`) or to 60 degrees (`to60`); with `--several` each pattern has one of these or of the
+radiations. Seeded:
+    python3 make-condition-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [--several] [--labs] [CASES.tsv ...]
 """
 import csv, math, os, random, re, sys
 from pathlib import Path
@@ -23,7 +30,8 @@ sys.path.insert(0, str(Path(__file__).parent))
 import labpattern as L
 
 SEVERAL = "--several" in sys.argv
-args = [a for a in sys.argv if a != "--several"]
+LABS = "--labs" in sys.argv
+args = [a for a in sys.argv if a not in ("--several", "--labs")]
 D = Path(args[1]); OUT = Path(args[2]); SEED = int(args[3]); N = int(args[4])
 exclude = set()
 for x in args[5:]:
@@ -48,12 +56,24 @@ traits = ["Co", "Mo", "Cr", "Fe", "cut5-40", "cut30-90", "displaced", "hump", "b
           "texture"]
 if SEVERAL:
     traits += ["zero", "coarse", "bigzero", "late", "short", "cell", "oriented", "foreign", "beta"]
+LAB_TRAITS = ["Co", "Mo", "Cr", "Fe", "mono", "vslit", "transmission", "capillary", "holder", "cps", "scaled",
+              "step05", "from20", "to60"]
+if LABS:
+    traits += LAB_TRAITS[4:]
 if os.environ.get("TRAITS"):
     traits = os.environ["TRAITS"].split(",")
 # conditions of which a pattern can have one only
-EXCLUSIVE = [set(TUBES), {"Mo", "cut5-40", "cut30-90", "late", "short"}, {"zero", "bigzero"}, {"texture", "oriented"}]
+EXCLUSIVE = [set(TUBES), {"Mo", "cut5-40", "cut30-90", "late", "short", "from20", "to60"}, {"zero", "bigzero"},
+             {"texture", "oriented"}, {"vslit", "transmission", "capillary"}, {"cps", "scaled"}, {"coarse", "step05"}]
+def lorentz_polarisation(theta, monochromator=0.0):
+    """Of a Bragg-Brentano line at `theta` (radians), with a monochromator diffracting at `monochromator` (2-theta)."""
+    m = math.cos(monochromator) ** 2
+    return (1 + m * math.cos(2 * theta) ** 2) / (1 + m) / (math.sin(theta) ** 2 * math.cos(theta))
+def theta_of(d, wavelength):
+    return math.asin(min(wavelength / (2 * d), 0.999999))
+ALUMINIUM = next(r for r in refs if r["name"] == "Aluminium")
 def several(k):
-    chosen = set()
+    chosen = {rng.choice([t for t in LAB_TRAITS if t in traits])} if LABS else set()
     for _ in range(k):
         free = [t for t in traits if t not in chosen and not any(t in g and chosen & g for g in EXCLUSIVE)]
         if free:
@@ -68,12 +88,18 @@ for i in range(N):
     step = rng.choice([0.01, 0.02, 0.02, 0.03]); top = rng.choice([1000, 3000, 10000, 20000])
     if "coarse" in has:
         step = rng.choice([0.04, 0.05, 0.06])
+    if "step05" in has:
+        step = 0.05
     if "faint" in has:
         top = rng.choice([80, 150, 300])
     start = 30.0 if "cut30-90" in has else 5.0
     if "late" in has:
         start = float(rng.randint(20, 30))
     end = 50.0 if "Mo" in has else 40.0 if "cut5-40" in has else 60.0 if "short" in has else 90.0
+    if "from20" in has:
+        start = 20.0
+    if "to60" in has:
+        end = 60.0
     while SEVERAL and sum(start < 2 * math.degrees(math.asin(min(1.0, L.K1 / (2 * d)))) < end
                           for d, v in lines(r) if v >= 10) < 3:  # three lines of 1 % or more in the range
         r = pool.pop()
@@ -85,6 +111,25 @@ for i in range(N):
     w0 = rng.uniform(0.3, 0.8) if "broad" in has else rng.uniform(0.05, 0.12)
     ratio = 1 + rng.choice([-1, 1]) * rng.uniform(0.003, 0.02) if "cell" in has else 1.0
     items = [(d * ratio, v * rng.uniform(0.8, 1.2)) for d, v in lines(r)]
+    lab = {}  # what a laboratory's own way of measuring draws
+    if LABS:
+        tube = L.K1 != COPPER[0]
+        mono = 2 * math.asin(L.K1 / (2 * 3.354)) if "mono" in has else 0.0  # graphite 002
+        if "transmission" in has:
+            lab["mut"] = round(rng.uniform(0.3, 1.5), 2)
+        if "capillary" in has:
+            lab["mur"] = round(rng.uniform(0.3, 1.5), 2); w0 += rng.uniform(0.03, 0.08)
+        def factor(d):
+            t = theta_of(d, L.K1); f = 1.0
+            if tube or mono:
+                f *= lorentz_polarisation(t, mono) / lorentz_polarisation(theta_of(d, COPPER[0]))
+            if "transmission" in has:  # a flat specimen of mu t in transmission, against its value at 0
+                f *= math.exp(-lab["mut"] * (1 / math.cos(t) - 1)) / math.cos(t)
+            if "capillary" in has:  # a cylinder of mu R, against its value at 0
+                s2 = math.sin(t) ** 2; mur = lab["mur"]
+                f *= math.exp(0.0368 * s2 * mur + 0.375 * s2 * mur * mur)
+            return f
+        items = [(d, v * factor(d)) for d, v in items]
     if "texture" in has:
         items = [(d, v * rng.choice([0.3, 1, 1, 3])) for d, v in items]
     if "oriented" in has:
@@ -95,6 +140,10 @@ for i in range(N):
         olines = sorted(lines(other), key=lambda x: -x[1])[:rng.randint(3, 8)]
         items += [(d, itop * share * v / olines[0][1]) for d, v in olines]
         phases += ";" + other["name"]; wt += ";0"; note = f" foreign={other['id']}:{share:.2f}"
+    if "holder" in has:
+        share = rng.uniform(0.03, 0.2); itop = max(v for _, v in items)
+        items += [(d, itop * share * v / 1000) for d, v in lines(ALUMINIUM)]
+        phases += ";" + ALUMINIUM["name"]; wt += ";0"; note += f" holder={share:.2f}"
     beta = rng.uniform(0.01, 0.05) if "beta" in has else 0.0
     peaks = L.peaks_of(items, zero, w0, 0.05, beta)
     if "displaced" in has:
@@ -106,7 +155,24 @@ for i in range(N):
     if "background" in has:
         level = rng.uniform(1, 3)
         peaks += [(float(c), tallest * level / 3.2, 25.0) for c in range(0, 100, 10)]
-    L.write_pattern(OUT / "p" / f"s{i:03d}.xy", peaks, start, end, step, top, rng, reach=12, rounded=True)
+    gain = per = None
+    if LABS:
+        def angle_of(d):
+            return 2 * math.degrees(theta_of(d, L.K1))
+        if "transmission" in has:  # the foil's hump, about 5 A
+            peaks.append((angle_of(rng.uniform(4.6, 5.2)), tallest * rng.uniform(0.05, 0.2), rng.uniform(4, 6)))
+        if "capillary" in has:  # the glass's, about 4 A
+            peaks.append((angle_of(rng.uniform(3.7, 4.3)), tallest * rng.uniform(0.1, 0.4), rng.uniform(7, 10)))
+        if "vslit" in has:
+            gain = lambda tt: math.sin(math.radians(tt / 2)) / math.sin(math.radians(15))
+        if "cps" in has:
+            per = (rng.choice([2, 5, 10, 30]), 1)
+        if "scaled" in has:
+            per = (1, rng.choice([0.01, 0.1, 10, 100]))
+        if per:
+            lab["per"] = f"{per[0]}s*{per[1]}"
+    L.write_pattern(OUT / "p" / f"s{i:03d}.xy", peaks, start, end, step, top, rng, reach=12, rounded=True,
+                    gain=gain, per=per)
     rows.append({"file": f"p/s{i:03d}.xy", "set": "single", "wavelength": f"{L.K1}", "doublet": "1",
                  "elements": " ".join(sorted(set(re.findall(r"[A-Z][a-z]?", r["formula"])))),
                  "phases": phases, "wt_pct": wt, "impure": "0",
@@ -114,7 +180,9 @@ for i in range(N):
                            + (f" zero={zero:+.3f}" if has & {"zero", "bigzero"} else "")
                            + (f" range={start:g}-{end:g}" if has & {"late", "short"} else "")
                            + (f" ratio={ratio:.4f}" if "cell" in has else "")
-                           + (f" beta={beta:.3f}" if beta else "") + note})
+                           + (f" beta={beta:.3f}" if beta else "") + note
+                           + "".join(f" {k}={v}" for k, v in lab.items())
+                           + (f" range={start:g}-{end:g}" if has & {"from20", "to60"} else "")})
 with open(OUT / "cases.tsv", "w", newline="") as f:
     w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
 print(len(rows), "patterns")
