@@ -254,6 +254,9 @@ struct WPFAtomRec {
     QString BTieText;                                    // B constraint equation, 16 characters as stored
     QString OccTieText;                                  // occupancy constraint equation
     std::array<WPFParamRec, AtomParamsEach> AtomParam{}; // x, y, z, B, occupancy
+    /// The B that AtomParam's B started from was the default B, not the atom's own, so that a reset to the starting
+    /// values takes the atom's mark back with its B. Not stored: read from a control file it is the stored B's mark.
+    bool StartBDefault = false;
 
     bool operator==(const WPFAtomRec&) const = default;
 };

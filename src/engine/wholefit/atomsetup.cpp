@@ -97,6 +97,7 @@ void StartAtomParams(const AtomRec& atom, WPFAtomRec& r)
     for (int c = 0; c < 3; ++c)
         SetParam(r.AtomParam[c], atom.Xyz[c]);
     SetParam(r.AtomParam[AtomB], atom.Biso);
+    r.StartBDefault = !atom.BisoGiven;
     SetParam(r.AtomParam[AtomOcc], atom.Occupancy);
     for (int c = 0; c < AtomParamsEach; ++c) {
         WPFParamRec& param = r.AtomParam[c];
@@ -223,6 +224,12 @@ bool SetAtomValue(WPFModel& model, int phase, int atom, int kind, double value, 
     if (!inLimits)
         return false;
     SetParam(r.AtomParam[kind], static_cast<float>(value));
+    if (kind == AtomB) {
+        // A B typed in is the atom's own, and the value that a reset goes back to: unmarked, the structure window
+        // handed the phase would put its default B in its place.
+        r.StartBDefault = false;
+        model.Atoms[Slot(model, phase, atom)].BisoGiven = true;
+    }
     ApplyAtomConstraints(model, phase);
     if (ops && kind <= AtomZ) {
         const int count = model.Phases[phase].Rec.AtomCount;

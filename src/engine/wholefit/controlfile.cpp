@@ -227,6 +227,8 @@ std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QStrin
             XferWPFAtomRec(c, atom);
         for (int i = 0; i <= lastAtom; ++i)
             RestoreRefinedB(model.Atoms[i], model.AtomRefine[i]);
+        for (int i = 1; i <= lastAtom; ++i)
+            model.AtomRefine[i].StartBDefault = !model.Atoms[i].BisoGiven;
         for (AtomRec& atom : model.Atoms.Items())
             FindStoredScatFactors(atom);
         c.CheckCount(refLines + 1, RefLineBytes);

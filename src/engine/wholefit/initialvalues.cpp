@@ -43,6 +43,8 @@ void ResetAtoms(WPFModel& model, const WPFPhaseRec& phase)
         for (int c = 0; c < 3; ++c)
             atom.Xyz[c] = refine.AtomParam[c].Start;
         atom.Biso = refine.AtomParam[3].Start;
+        // A B refined from the default is the atom's own until it is reset: then it is the default again.
+        atom.BisoGiven = !refine.StartBDefault;
         atom.Occupancy = refine.AtomParam[4].Start;
     }
 }

@@ -57,6 +57,7 @@ WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure, const Q
         for (int c = 0; c < 3; ++c)
             SetParam(refine.AtomParam[c], atom.Xyz[c]);
         SetParam(refine.AtomParam[3], atom.Biso);
+        refine.StartBDefault = !atom.BisoGiven;
         SetParam(refine.AtomParam[4], atom.Occupancy);
         for (WPFParamRec& p : refine.AtomParam)
             p.Round = NeverRound;

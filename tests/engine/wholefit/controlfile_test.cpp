@@ -122,6 +122,7 @@ TEST_F(WholeFitControlFile, AnAtomsBRefinedBelowZeroReadsBackAsRefined)
     notGiven.Biso = 0.5F;
     notGiven.BisoGiven = false;
     SetParam(file.Model.AtomRefine[2].AtomParam[3], 0.5F);
+    file.Model.AtomRefine[2].StartBDefault = true;
     QString fault;
     const std::optional<ControlFile> back = ReadControlFile(WriteControlFile(file), "salt.wpf", fault);
     ASSERT_TRUE(back) << fault.toStdString();

@@ -7,7 +7,9 @@
 #include "engine/structures/structureedits.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/wholefit/atomsetup.h"
+#include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/fitdoubts.h"
+#include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "measureddata.h"
@@ -503,6 +505,31 @@ TEST_F(WholeFitDoubts, ATemperatureFactorRefinedFromTheDefaultIsTheAtomsOwn)
         EXPECT_TRUE(atom.BisoGiven) << qPrintable(atom.Label);
         EXPECT_NEAR(atom.Biso, 1, 0.1) << qPrintable(atom.Label);
     }
+    // Reset to their starting values, they are at the default B again, and follow it as they did before the fit;
+    // read back from a control file written before the fit, too.
+    const auto atDefault = [](WPFModel model, const char* where) {
+        ResetPhase(model, 0);
+        Structure reset = RefinedPhaseStructure(model, 0);
+        for (const AtomRec& atom : reset.Atoms.Items()) {
+            EXPECT_FALSE(atom.BisoGiven) << where << ' ' << qPrintable(atom.Label);
+            EXPECT_EQ(atom.Biso, 0.5F) << where << ' ' << qPrintable(atom.Label);
+        }
+        reset.Header.DefaultB = 0.8F;
+        EXPECT_TRUE(FollowDefaultB(reset)) << where;
+    };
+    atDefault(result.Model, "fitted");
+    WPFModel unfitted = result.Model;
+    ResetPhase(unfitted, 0);
+    QString fault;
+    const std::optional<ControlFile> read = ReadControlFile(WriteControlFile({.Model = unfitted}), "f", fault);
+    ASSERT_TRUE(read) << qPrintable(fault);
+    WPFModel refitted = read->Model;
+    for (int j = 1; j <= refitted.Phases[0].Rec.AtomCount; ++j) {
+        const int slot = refitted.Phases[0].Rec.FirstAtom + j;
+        refitted.Atoms[slot] = result.Model.Atoms[slot];
+        refitted.AtomRefine[slot].AtomParam[3] = result.Model.AtomRefine[slot].AtomParam[3];
+    }
+    atDefault(refitted, "read back");
 }
 
 TEST_F(WholeFitDoubts, OnlyBoundsCountAsHoldingAValueAtTheEnd)

@@ -1,3 +1,4 @@
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "wpfmodels.h"
@@ -55,6 +56,29 @@ TEST(WholeFitInitialValues, GroupsGoBackToTheirStartsScalesToZeroAndOrientationT
     EXPECT_EQ(x.Round, 4);
     EXPECT_EQ(model.Atoms[1].Xyz[0], 0.13F);
     EXPECT_EQ(model.Phases[0].Rec.PhaseParam[MarchR1].Value, 0.8F);
+}
+
+TEST(WholeFitInitialValues, AResetGivesAnAtomTheMarkOfTheBItStartedFrom)
+{
+    // Two atoms at the default B, neither given; the second's B is typed in. A refinement marks the first's as its
+    // own; a reset takes it back to the default, not given, and leaves the typed one given at the value typed.
+    WPFModel model = NewWPFModel();
+    test::AddTestStructure(model, 4.05F, 0.13F, 0.5F);
+    test::AddTestStructure(model, 4.05F, 0.25F, 0.5F);
+    for (int phase = 0; phase < 2; ++phase)
+        ResetAtomParams(model, phase);
+    ASSERT_TRUE(SetAtomValue(model, 1, 1, AtomB, 1.25, nullptr));
+    EXPECT_TRUE(model.Atoms[2].BisoGiven) << "a typed B is the atom's own";
+    EXPECT_EQ(model.Atoms[2].Biso, 1.25F);
+    model.Atoms[1].Biso = model.AtomRefine[1].AtomParam[AtomB].Value = 0.9F;
+    model.Atoms[1].BisoGiven = true;
+    model.Atoms[2].Biso = model.AtomRefine[2].AtomParam[AtomB].Value = 1.4F;
+    for (int phase = 0; phase < 2; ++phase)
+        ResetPhase(model, phase);
+    EXPECT_FALSE(model.Atoms[1].BisoGiven);
+    EXPECT_EQ(model.Atoms[1].Biso, 0.5F);
+    EXPECT_TRUE(model.Atoms[2].BisoGiven);
+    EXPECT_EQ(model.Atoms[2].Biso, 1.25F);
 }
 
 } // namespace
