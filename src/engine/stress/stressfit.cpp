@@ -356,6 +356,15 @@ QStringList ScansWithoutPeak(int phiGroup, bool lineFitted)
     return doubts;
 }
 
+/// A used scan besides the d0 scan has the peak in use: a strain to show, though it may be 0.
+bool HasTiltWithPeak(const StressAnalysis& analysis)
+{
+    for (int scan = 1; scan <= ScanCount(); ++scan)
+        if (scan != analysis.D0.Scan && IsUsedScan(scan, analysis.PhiGroup) && StressPeakOf(scan))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QStringList WhyNoStressLine(const StressAnalysis& analysis)
@@ -365,6 +374,10 @@ QStringList WhyNoStressLine(const StressAnalysis& analysis)
     QStringList reasons;
     if (!analysis.D0.Valid())
         reasons << ResTextSub(Str::NoD0Scan, QString::number(StressSet.PeakIndex));
+    else if (analysis.Ranges.PsiMax == 0)
+        reasons << GetResText(Str::NoTiltedScan); // ψ not entered: every scan is taken as measured untilted
+    else if (analysis.Ranges.YMax == analysis.Ranges.YMin && HasTiltWithPeak(analysis))
+        reasons << ResTextSub(Str::NoStrainInTilts, QString::number(StressSet.PeakIndex));
     return reasons << ScansWithoutPeak(analysis.PhiGroup, false);
 }
 

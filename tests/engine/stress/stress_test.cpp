@@ -308,7 +308,9 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
         bool LoseD0;
         bool TiltsWithout;
         bool GivenD0;
-        QStringList Reasons; // the start of each
+        QStringList Reasons;    // the start of each
+        bool Untilted = false;  // every scan's psi left at 0, as X-Y files give it
+        bool Unshifted = false; // every tilt's peak where d0's is
     };
     const std::vector<Case> cases{
         {"sound", false, false, false, {}},
@@ -324,6 +326,16 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
          true,
          false,
          {"[psi15.xy], [psi30.xy], [psi45.xy]: Used but No Peak 1 Fitted - No Strain to Give"}},
+        {"no psi entered", false, false, false, {"Every Scan Used Lies at psi 0: No sin²psi"}, true},
+        {"no psi entered, a d0 given", false, false, true, {"Every Scan Used Lies at psi 0: No sin²psi"}, true},
+        {"copies of one scan",
+         false,
+         false,
+         false,
+         {"Peak 1 Lies at d0 in Every Tilt, Each Strain Exactly 0"},
+         false,
+         true},
+        {"copies of one scan, a d0 given", false, false, true, {}, false, true},
     };
     for (const Case& c : cases) {
         InitGlobals();
@@ -333,6 +345,12 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
         if (c.TiltsWithout)
             for (int scan = 2; scan <= 4; ++scan)
                 PatternRecs(scan).ScanFits.Profiles.clear();
+        for (int scan = 2; scan <= 4; ++scan) {
+            if (c.Untilted)
+                PatternRecs(scan).Psi = 0;
+            if (c.Unshifted)
+                PatternRecs(scan).ScanFits.Profiles[0].TwoTheta = PatternRecs(1).ScanFits.Profiles[0].TwoTheta;
+        }
         StressSet.FixedD0 = c.GivenD0;
         StressSet.D0 = c.GivenD0 ? float(TiltD0) : 0;
         const StressAnalysis analysis = AnalyseStress(0);
