@@ -14,6 +14,7 @@ NumberedList<PeakRec> PeakList;
 QString PeakListKeptFrom;
 NumberedList<PaintRec> PaintList;
 const WorkData resetPeaks{PeakList, PeakListKeptFrom, PaintList};
+const WorkData resetSearchedScans{[] { PeakHeader.SearchedScans.reset(); }};
 
 void MarkPeaksFoundOn(const QString& path)
 {
@@ -55,7 +56,19 @@ bool Renumber(int PeakRec::*field, int offset, int from, int to)
 
 bool FollowMovedScan(int from, int to)
 {
+    RenumberSearchedScans([from, to](int scan) { return NumberAfterMove(scan, from, to); });
     return Renumber(&PeakRec::Tag, 1, from, to);
+}
+
+void RenumberSearchedScans(const std::function<int(int scan)>& scanAfter)
+{
+    std::bitset<SearchedScanTags> after;
+    for (int tag = 1; tag < SearchedScanTags; ++tag) {
+        const int scan = PeakHeader.SearchedScans[std::size_t(tag)] ? scanAfter(tag + 1) : 0;
+        if (scan >= 2 && scan - 1 < SearchedScanTags)
+            after.set(std::size_t(scan - 1));
+    }
+    PeakHeader.SearchedScans = after;
 }
 
 bool FollowMovedOverlay(int from, int to)

@@ -6,11 +6,16 @@
 
 #include <QString>
 
+#include <bitset>
+#include <functional>
+
 namespace kelo {
 
 constexpr int MaxPeaks = 500;
 constexpr int MaxPaints = 200;
 constexpr int MarkerNotDrawn = -999;
+/// The tags below this whose search the peak header keeps: the ten spare bytes of its stored form.
+constexpr int SearchedScanTags = 80;
 
 struct PeakRec {
     float TwoTheta = 0;    // degrees, data angle of the peak's own scan
@@ -144,6 +149,10 @@ struct PeakHeaderRec {
 
     /// Under the mouse in the zoom pane: a peak (> 0), nothing (-1), a painted area (< -1); 0 when idle.
     int PeakPick = 0;
+
+    /// The overlaid scans whose peaks the list holds as their search found them, by tag, as far as a stored header
+    /// has room: such a scan without a listed peak has none, where of one never searched nothing is known.
+    std::bitset<SearchedScanTags> SearchedScans;
 };
 
 extern PeakHeaderRec PeakHeader;
@@ -167,6 +176,8 @@ void MarkPeaksFoundOn(const QString& path);
 /// return whether a peak changed.
 bool FollowMovedScan(int from, int to);
 bool FollowMovedOverlay(int from, int to);
+/// The searched scans' marks follow their scans, which `scanAfter` gives the new numbers of (below 2: gone).
+void RenumberSearchedScans(const std::function<int(int scan)>& scanAfter);
 
 /// The peak's angle with the zero shift, as the pattern shows it.
 float ZeroShiftedAngle(const PeakRec& peak);

@@ -112,6 +112,7 @@ void OverlayToPeaks(int overlay)
                    .L = line.L});
     }
     PeakList = std::move(peaks);
+    PeakHeader.SearchedScans.reset();
     PeakListKeptFrom.clear(); // laid on this pattern, in place of any kept from another
     PeakHeader.LineMatch = 0;
     WriteLog(Str::DListPeaksTip, SpInBrackets(RefOverlayCaption(list, true)));

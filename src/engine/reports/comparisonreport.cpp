@@ -22,8 +22,9 @@ constexpr int PrintedNameLength = 22; // characters
 
 /// The cell of a scan that was not measured at the peak's angle, which a blank would give for a scan without the peak.
 const QString NotScanned = "---";
-/// The cell of a scan none of whose peaks the list holds, as one overlaid after its search or one whose peaks a new
-/// search of the pattern erased: a blank would say that the scan has no peak there.
+/// The cell of a scan whose peaks the list does not hold, as one overlaid after its search or one whose peaks a new
+/// search of the pattern erased: a blank would say that the scan has no peak there. A scan whose search found none
+/// has blanks.
 const QString NotSearched = "?";
 
 int LastComparedScan()
@@ -38,7 +39,7 @@ QColor ScanTextColor(int scan)
 
 void AddScanColumn(PeakTabulator& table, int scan, TableUse use)
 {
-    const bool listed = HasPeaksOf(scan - 1);
+    const bool listed = ScanPeaksKnown(scan - 1);
     const auto cell = [scan, listed, scale = PeakAreaPct(scan - 1).Chosen()](const PeakRec& peak) {
         if (const auto match = FindComparePeak(scan - 1, peak.TwoTheta))
             return PeakSummaryText(PeakList[match->Peak], match->Delta, scale);

@@ -54,7 +54,7 @@ QStringList ComparedScansNotes(int lastScan)
     QStringList notes;
     for (int scan = 2; scan <= lastScan; ++scan) {
         const Pattern& compared = PatternRecs(scan);
-        if (!HasPeaksOf(scan - 1))
+        if (!ScanPeaksKnown(scan - 1))
             notes << ResTextSub(Str::ScanPeaksNotListed, compared.FileName);
         if (const auto warning = AnotherAnodeWarning(CurrentScan.Anode, compared))
             notes << *warning;

@@ -31,6 +31,7 @@
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
 #include "engine/xmlfiles/patterncontent.h"
@@ -420,6 +421,53 @@ TEST(ComparisonTable, AScanOfWhichTheListHoldsNoPeakIsNotComparedAsOneWithoutThe
     PeakList.RemoveIf([](const PeakRec& peak) { return peak.Tag != 0; });
     EXPECT_EQ(cells(1), (QStringList{"?", "?"}));
     EXPECT_EQ(cells(2), (QStringList{"?", "---"}));
+}
+
+TEST(ComparisonTable, AScanWhoseSearchFoundNoPeakHasNoneWhereOneNeverSearchedIsUnknown)
+{
+    LoadSilicon();
+    PeakFind();
+    AddOverlaidScan(CountingNoiseScan(20, 60)); // searched below, and it has no peak
+    OverlayPeaks();
+    ASSERT_FALSE(HasPeaksOf(1));
+    Pattern later = SiliconScan();
+    later.FileName = "later.xy";
+    AddOverlaidScan(later); // overlaid after the search
+    const auto column = [](int scan) {
+        QStringList cells;
+        const Table table = ComparisonTable();
+        for (int row = 1; row <= table.RowCount(); ++row)
+            cells << table.Row(row).Cells[table.ColumnCount() - ScanCount() + scan - 1];
+        return cells;
+    };
+    const QStringList blanks(3, " ");
+    const QStringList unknown(3, "?");
+    const auto notedAsNotListed = [](const QString& name) {
+        return std::ranges::any_of(ComparisonNotes(), [&](const QString& note) { return note.contains(name); });
+    };
+    ASSERT_EQ(ComparisonTable().RowCount(), 3);
+    EXPECT_EQ(column(2), blanks);
+    EXPECT_EQ(column(3), unknown);
+    EXPECT_FALSE(notedAsNotListed("noise.xy"));
+    EXPECT_TRUE(notedAsNotListed("later.xy"));
+
+    // The marks follow their scans when the scans are moved, and come back with the peaks from a peak file.
+    PlotState.ActiveScan = 3;
+    ASSERT_TRUE(MoveActiveScan(2));
+    EXPECT_EQ(column(2), unknown);
+    EXPECT_EQ(column(3), blanks);
+    ASSERT_TRUE(SavePeakFile(Scratch("searched.pks")));
+    ClearPeakList();
+    EXPECT_TRUE(notedAsNotListed("noise.xy")) << "the list emptied";
+    ASSERT_TRUE(ReadPeakFile(Scratch("searched.pks")));
+    EXPECT_EQ(column(3), blanks);
+    EXPECT_FALSE(notedAsNotListed("noise.xy"));
+
+    // A new search of the pattern alone erases what the overlays' search found.
+    PeakHeader.EraseExisting = true;
+    PeakFind();
+    EXPECT_EQ(column(2), unknown);
+    EXPECT_TRUE(notedAsNotListed("noise.xy"));
 }
 
 TEST(ComparisonTable, SaysWhichPatternItsKeptPeaksWereFoundOn)

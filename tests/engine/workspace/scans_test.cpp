@@ -797,6 +797,32 @@ TEST(EraseOver, LeavesEveryPeakWithItsOwnScan)
     EXPECT_EQ(ScanCountCaption(), "0");
 }
 
+TEST(EraseOver, KeepsTheMarkOfAScanWhoseSearchFoundNoPeakWithThatScan)
+{
+    LoadSilicon();
+    Overlay("b", GaussianScan({{30, 5000}}));
+    Overlay("flat", GaussianScan({}));
+    Overlay("d", GaussianScan({{40, 5000}}));
+    OverlayPeaks();
+    Overlay("later", GaussianScan({{45, 5000}}));
+    const auto known = [] {
+        std::vector<bool> scans;
+        for (int scan = 2; scan <= ScanCount(); ++scan)
+            scans.push_back(ScanPeaksKnown(scan - 1));
+        return scans;
+    };
+    ASSERT_FALSE(HasPeaksOf(2));
+    EXPECT_EQ(known(), (std::vector{true, true, true, false}));
+
+    SelectScanOverlay(2);
+    EraseOver();
+    EXPECT_EQ(LoadedNames(), QStringList({"sample.xy", "flat", "d", "later"}));
+    EXPECT_EQ(known(), (std::vector{true, true, false}));
+    SelectScanOverlay(3);
+    SwapScan(); // "d" becomes the pattern; the pattern, searched in none of its own, goes last
+    EXPECT_EQ(known(), (std::vector{true, false, false}));
+}
+
 TEST(ScanAdjustment, FitsScaleAndShiftAndStopsAtItsLimits)
 {
     LoadSilicon();

@@ -132,6 +132,11 @@ bool HasPeaksOf(int tag)
     return std::ranges::find(PeakList, tag, &PeakRec::Tag) != PeakList.end();
 }
 
+bool ScanPeaksKnown(int tag)
+{
+    return HasPeaksOf(tag) || (tag > 0 && tag < SearchedScanTags && PeakHeader.SearchedScans[std::size_t(tag)]);
+}
+
 void OverlayPeaks()
 {
     const BusyCursor busy;
@@ -140,6 +145,7 @@ void OverlayPeaks()
     if (!PeakListKeptFrom.isEmpty())
         PeakFind();
     PeakList.RemoveIf([](const PeakRec& peak) { return peak.Tag != 0; });
+    PeakHeader.SearchedScans.reset();
     for (int scan = 2; scan <= ScanCount() && PeakList.Count() <= MaxPeaksOfAllScans; ++scan) {
         PeakHeaderRec header = PeakHeader;
         header.RangeFrom = header.RangeTo = 0;
@@ -151,6 +157,8 @@ void OverlayPeaks()
         SayIfPeakSearchStopped(found);
         SayIfAreasHeldAsHeights(found, overlaid.StepSize);
         MergePeaks(scan - 1, std::move(found));
+        if (scan - 1 < SearchedScanTags)
+            PeakHeader.SearchedScans.set(std::size_t(scan - 1));
     }
     AfterPeakChange();
     ShowIdle();
@@ -161,8 +169,10 @@ void MergePeaks(int tag, std::vector<PeakRec> peaks)
     // Counts stripped of K-alpha-2 have no twins: a peak where one would lie is a line.
     if (PeakHeader.Ka2Screen && Ka2Present && HasDoublet() && Prefs.WaveLine == AnodeLine::KAlpha1)
         DropKa2Peaks(peaks);
-    if (tag == 0 && PeakHeader.EraseExisting)
+    if (tag == 0 && PeakHeader.EraseExisting) {
         PeakList.Clear();
+        PeakHeader.SearchedScans.reset();
+    }
 
     // The listed peaks that the new ones are measured against: the pattern's own. A peak of an overlaid scan at the
     // same angle is another scan's, and their areas are on another scale.
@@ -224,6 +234,7 @@ void ClearPeakList()
     PeakListKeptFrom.clear();
     PeakHeader.LineMatch = 0;
     PeakHeader.PeakPick = 0;
+    PeakHeader.SearchedScans.reset();
     PeakList.Clear();
     UnloadPeakWindows(PeakChange::PeaksErased);
     ResetPeakViews();
@@ -283,6 +294,7 @@ KeptPeakList::KeptPeakList() : m_from(PeakListKeptFrom)
     if (Held()) {
         m_peaks.assign(PeakList.begin(), PeakList.end());
         m_lineMatch = PeakHeader.LineMatch;
+        m_searchedScans = PeakHeader.SearchedScans;
     }
 }
 
@@ -292,6 +304,7 @@ KeptPeakList::~KeptPeakList()
         return;
     PeakHeader.PeakPick = 0;
     PeakHeader.LineMatch = m_lineMatch;
+    PeakHeader.SearchedScans = m_searchedScans;
     PeakList.Assign(m_peaks);
     PeakListKeptFrom = m_from;
     UnloadPeakWindows(PeakChange::PeaksRecomputed);

@@ -51,6 +51,9 @@ bool PeaksFlagged(bool onlyMixed = false);
 
 /// Whether some peaks belong to the scan of that tag: 0 the current pattern, j the j-th overlaid scan.
 bool HasPeaksOf(int tag);
+/// Whether the list holds the peaks of the scan of that tag as its search found them, none perhaps: where not, a scan
+/// without listed peaks may have peaks still.
+bool ScanPeaksKnown(int tag);
 
 enum class PeakListNeed {
     AskFirst,  ///< Searches only with the user's consent.
@@ -80,6 +83,7 @@ private:
     QString m_from;
     std::vector<PeakRec> m_peaks;
     int m_lineMatch = 0;
+    std::bitset<SearchedScanTags> m_searchedScans;
 };
 
 /// A list that the user edits by hand on the current pattern (a peak added, deleted or moved, indices typed) is that

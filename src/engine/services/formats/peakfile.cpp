@@ -4,6 +4,26 @@
 #include "platform/codec.h"
 
 namespace kelo {
+namespace {
+
+/// The searched scans' marks in the header's spare bytes, which hold 0 where no overlaid scan was searched: a file
+/// that knows nothing of them reads as one of scans never searched.
+void XferSearchedScans(Codec& c, std::bitset<SearchedScanTags>& searched)
+{
+    constexpr int bytes = SearchedScanTags / 8;
+    QByteArray stored(bytes, '\0');
+    for (int bit = 0; bit < SearchedScanTags && !c.Reading(); ++bit)
+        if (searched[std::size_t(bit)])
+            stored[bit / 8] = char(stored[bit / 8] | (1 << (bit % 8)));
+    c.Raw(stored, bytes);
+    if (!c.Reading() || stored.size() != bytes)
+        return;
+    searched.reset();
+    for (int bit = 1; bit < SearchedScanTags; ++bit) // the pattern's own, tag 0, is none of them
+        searched[std::size_t(bit)] = (stored[bit / 8] >> (bit % 8) & 1) != 0;
+}
+
+} // namespace
 
 void XferHeader(Codec& c, PeakHeaderRec& h, int& peakCount, int& paintCount)
 {
@@ -13,7 +33,8 @@ void XferHeader(Codec& c, PeakHeaderRec& h, int& peakCount, int& paintCount)
     c.Flag16(h.Ka2Screen).I16(h.OptionBits).Flag16(h.AutoFilter).I16(h.TickHeight, h.BGAverage);
     c.Flag16(h.ColorPhases, h.ColorRows, h.Scale999);
     c.F32(h.Sigmas, h.Cutoff, h.RangeFrom, h.RangeTo, h.MarkerScale, h.MeanFWHM, h.HeightOffset, h.BGRange);
-    c.I32(h.LabelBoxX, h.LabelBoxY, h.LabelBoxWidth, h.LabelBoxHeight).Flag16(h.CompareFWHM).Pad(10);
+    c.I32(h.LabelBoxX, h.LabelBoxY, h.LabelBoxWidth, h.LabelBoxHeight).Flag16(h.CompareFWHM);
+    XferSearchedScans(c, h.SearchedScans);
 
     Require(c, h.Filter >= 0 && h.BGAverage >= 0 && UpTo(h.FilterType, PeakFilterShape::Quartic) &&
                    UpTo(h.PeakLocation, PeakLocator::Parabola) &&

@@ -64,6 +64,9 @@ bool HasActiveScan()
 /// Before the scans `first` to `last` go: peaks know their scan by its number.
 void DropPeaksOfScans(int first, int last)
 {
+    RenumberSearchedScans([first, last](int scan) {
+        return scan < first ? scan : scan > last ? scan - (last - first + 1) : 0;
+    });
     const auto inLaterScan = [first](const PeakRec& peak) { return peak.Tag + 1 >= first; };
     if (std::ranges::none_of(PeakList, inLaterScan))
         return;
