@@ -4,6 +4,7 @@
 #include "engine/refdb/similar/peaksimilarity.h"
 #include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/thumbnails.h"
+#include "platform/convert.h"
 #include "platform/error.h"
 #include "support/engine/syntheticscan.h"
 #include "support/sandbox.h"
@@ -463,6 +464,41 @@ TEST(FindSimilarFiles, FoldersSortInTheAlphabetOfTheUsersLanguage)
     for (const FindHit& hit : hits)
         folders << hit.Folder.section(u'/', 2, 2);
     EXPECT_EQ(folders.join(u' '), QString::fromUtf16(u"Cuivre Étain etain2 zinc"));
+}
+
+TEST(FindSimilarFiles, ASearchThatStopsAtTheMostHitsSaysSoWhereFilesWereLeftUnchecked)
+{
+    const Pattern scan = DoubletScan(15, 60, Quartz);
+    const QString loaded = WriteScratch("full/sample.xy", XyText(scan));
+    ASSERT_TRUE(WriteIconBmp(loaded, scan));
+    const QByteArray like = BytesOf(ThumbFile(loaded));
+    const auto writeCopies = [&](const QString& folder, int count, int first = 0) {
+        for (int i = first; i < first + count; ++i) {
+            WriteScratch(QString("%1/p%2.xy").arg(folder).arg(i), "20 1\n");
+            WriteScratch(QString("%1/p%2.gip").arg(folder).arg(i), like);
+        }
+    };
+    writeCopies("full/Sub/a", MostFindHits);
+    const FindRequest request{
+        .Scope = FindScope::Volume, .Folder = Scratch("full/Sub"), .FileType = PatternFormat::XYColumns};
+    const auto fullNote = [](const FindResult& result) {
+        return FindDoubts(result).contains(
+            "Stopped at 10000 Similar Files: the Files and Folders After Them Were Not Checked");
+    };
+    // The last file made the most: nothing was left.
+    FindResult result = FindSimilarFiles(loaded, request, {});
+    ASSERT_EQ(CountOf(result.Hits), MostFindHits);
+    EXPECT_FALSE(fullNote(result));
+
+    writeCopies("full/Sub/b", 1);
+    result = FindSimilarFiles(loaded, request, {});
+    EXPECT_EQ(CountOf(result.Hits), MostFindHits);
+    EXPECT_EQ(result.FilesChecked, MostFindHits);
+    EXPECT_TRUE(fullNote(result)) << qPrintable(FindDoubts(result).join(" | "));
+
+    writeCopies("full/Sub/a", 1, MostFindHits);
+    result = FindSimilarFiles(loaded, {.Folder = Scratch("full/Sub/a"), .FileType = PatternFormat::XYColumns}, {});
+    EXPECT_TRUE(fullNote(result)) << "a file of the folder left";
 }
 
 TEST(FindSimilarFiles, FiveThousandPatternsWithThumbnailsInUnderTenSeconds)

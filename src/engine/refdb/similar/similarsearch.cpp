@@ -306,7 +306,7 @@ private:
         const QDir dir(folder);
         for (const QFileInfo& sub :
              dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase)) {
-            if (m_result.Stopped || CountOf(m_result.Hits) >= MostFindHits)
+            if (m_result.Stopped || HitsFull())
                 return;
             // Mount points of other volumes are not entered.
             if (QStorageInfo(sub.absoluteFilePath()).device() != m_device)
@@ -325,7 +325,7 @@ private:
         Compare(candidates, m_request.BufferNetwork && DriveKindOf(folder) == DriveKind::Remote);
         ForgetOthersThumbnails(candidates);
         for (Candidate& candidate : candidates) {
-            if (m_result.Stopped || CountOf(m_result.Hits) >= MostFindHits)
+            if (m_result.Stopped || HitsFull())
                 break;
             ++m_result.FilesChecked;
             if (candidate.Trailer && candidate.Comparison.Similar)
@@ -369,6 +369,15 @@ private:
     }
 
     void FinishHits() { SortFindHits(m_result.Hits, FindSortKey::Fm, false); }
+
+    /// Whether the hits have reached their most, asked before a file or folder that is then left unchecked.
+    bool HitsFull()
+    {
+        if (CountOf(m_result.Hits) < MostFindHits)
+            return false;
+        m_result.HitsFull = true;
+        return true;
+    }
 
     const FindRequest& m_request;
     const FindProgress& m_progress;
@@ -539,6 +548,8 @@ QStringList FindDoubts(const FindResult& result)
         doubts << ResTextNum(Str::FilesUncompared, result.FilesUncompared);
     if (result.FoldersBrokenOff > 0)
         doubts << ResTextSub(Str::FoldersBrokenOff, NumText(result.FoldersBrokenOff), result.Fault);
+    if (result.HitsFull)
+        doubts << ResTextSub(Str::HitsFull, NumText(MostFindHits));
     if (const auto other = std::ranges::count_if(result.Hits, &FindHit::OtherAnode); other > 0)
         doubts << ResTextNum(Str::HitsOfOtherAnode, int(other));
     return doubts;

@@ -53,6 +53,7 @@ struct FindResult {
     int FoldersBrokenOff = 0; // of those checked: a fault ended their scan
     QString Fault;            // the first of those faults
     bool Stopped = false;
+    bool HitsFull = false;       // it stopped at the most hits, with files or folders left unchecked
     bool ThumbnailsBuilt = true; // false once a thumbnail could not be written
 };
 
