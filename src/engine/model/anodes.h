@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -96,6 +98,13 @@ int FindAnode(const QString& name);
 constexpr bool IsUsableWavelength(double angstrom)
 {
     return angstrom >= 0.05 && angstrom <= 10;
+}
+
+/// Whether two wavelengths of the user anode are one, though written with other decimals.
+inline bool AreOneWavelength(double a, double b)
+{
+    constexpr double Tolerance = 1e-5; // relative
+    return std::abs(a - b) <= Tolerance * std::max(a, b);
 }
 
 /// Makes a usable wavelength all four lines of the user anode.

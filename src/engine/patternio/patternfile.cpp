@@ -193,7 +193,7 @@ std::optional<ScanSummary> ReadScanSummary(const QString& path, PatternFormat fo
         RawScan& scan = scans.front();
         NameAfterFile(scan.Header, path, found);
         const int count = Narrow<int>(std::max(scan.SkippedValues, qint64(scan.Values.size())));
-        summary = {HeaderOf(scan, count), count, scan.Id};
+        summary = {HeaderOf(scan, count), count, scan.Id, scan.Wavelength};
     });
     return summary || format == PatternFormat::All ? summary : ReadScanSummary(path);
 }

@@ -66,6 +66,7 @@ struct ScanSummary {
     PatternRec Header; ///< Of its first scan, without the largest count.
     int NumPoints = 0;
     IdField Id;
+    double Wavelength = 0; ///< As the file states it, Angstrom; 0 where it states none.
 };
 
 /// Quicker than reading it. A file that is not of `format` goes through the automatic trial.

@@ -174,12 +174,14 @@ TEST(FindSimilarFiles, FindsACopyInASubfolderBuildsThumbnailsAndSkipsItself)
     EXPECT_FALSE(FindSimilarFiles(Scratch("tree/none.xy"), request, {}).ReferenceUsable);
 }
 
-/// The scan as a UDF file, which names its anode.
-QByteArray UdfText(const Pattern& scan, const char* anode)
+/// The scan as a UDF file, which names its anode, or states its wavelength where `wavelength` is not empty.
+QByteArray UdfText(const Pattern& scan, const char* anode, const char* wavelength = "")
 {
-    QByteArray text = QByteArray("SampleIdent,quartz,/\nAnode,") + anode + ",/\nDataAngleRange," +
-                      QByteArray::number(scan.StartAngle) + "," + QByteArray::number(scan.EndAngle) +
-                      ",/\nScanStepSize," + QByteArray::number(scan.StepSize) + ",/\nRawScan\n";
+    QByteArray text = QByteArray("SampleIdent,quartz,/\nAnode,") + anode + ",/\n" +
+                      (*wavelength != 0 ? QByteArray("LabdaAlpha1,") + wavelength + ",/\n" : QByteArray()) +
+                      "DataAngleRange," + QByteArray::number(scan.StartAngle) + "," +
+                      QByteArray::number(scan.EndAngle) + ",/\nScanStepSize," + QByteArray::number(scan.StepSize) +
+                      ",/\nRawScan\n";
     for (const int count : scan.Counts)
         text += QByteArray::number(count) + ",";
     text.chop(1);
@@ -200,6 +202,24 @@ TEST(FindSimilarFiles, SaysHowManyHitsAreOfAnotherAnodeThanThePatternsFile)
     // Its peaks of the same planes would lie elsewhere: those it is listed for are at the angles of the pattern's.
     for (const FindHit& hit : result.Hits)
         EXPECT_EQ(hit.OtherAnode, hit.FileName == "cobalt.udf") << hit.FileName.toStdString();
+    EXPECT_EQ(FindDoubts(result),
+              QStringList{"1 Hit(s) Scanned in Another Anode, Compared at the Angles of Their Peaks"});
+}
+
+TEST(FindSimilarFiles, CountsHitsAtAnotherWavelengthOfTheUserAnodeAsOfAnotherAnode)
+{
+    const Pattern scan = DoubletScan(15, 60, Quartz);
+    const QString loaded = WriteScratch("beamline/sample.udf", UdfText(scan, "", "0.70000"));
+    WriteScratch("beamline/Sub/same.udf", UdfText(scan, "", "0.7"));
+    WriteScratch("beamline/Sub/other.udf", UdfText(scan, "", "1.0"));
+    WriteScratch("beamline/Sub/unstated.udf", UdfText(scan, "")); // read as the anode in use
+    ASSERT_TRUE(WriteIconBmp(loaded, scan));
+
+    const FindResult result =
+        FindSimilarFiles(loaded, {.Folder = Scratch("beamline/Sub"), .FileType = PatternFormat::All}, {});
+    ASSERT_EQ(result.Hits.size(), 3U);
+    for (const FindHit& hit : result.Hits)
+        EXPECT_EQ(hit.OtherAnode, hit.FileName == "other.udf") << hit.FileName.toStdString();
     EXPECT_EQ(FindDoubts(result),
               QStringList{"1 Hit(s) Scanned in Another Anode, Compared at the Angles of Their Peaks"});
 }

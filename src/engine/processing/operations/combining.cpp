@@ -72,10 +72,8 @@ void ForCoveredPoints(const Pattern& grid, const Pattern& scan, auto take)
 /// none.
 std::optional<float> OtherUserWavelength(int anode, const Pattern& scan)
 {
-    constexpr double Tolerance = 1e-5; // relative, of two wavelengths taken as one
-    const float own = AnodeTable[UserAnode].KAlpha1;
     if (anode != UserAnode || scan.Anode != UserAnode || !IsUsableWavelength(scan.UserWavelength) ||
-        std::abs(scan.UserWavelength - own) <= Tolerance * own)
+        AreOneWavelength(scan.UserWavelength, AnodeTable[UserAnode].KAlpha1))
         return std::nullopt;
     return scan.UserWavelength;
 }

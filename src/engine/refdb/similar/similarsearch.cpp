@@ -3,6 +3,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/keystate.h"
 #include "engine/core/status.h"
+#include "engine/model/anodes.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -142,7 +143,7 @@ public:
         m_reference = UsablePeaks(*trailer);
         m_referencePath = QFileInfo(reference).canonicalFilePath();
         m_referenceName = QFileInfo(reference).fileName();
-        m_referenceAnode = ReferenceAnode(reference);
+        std::tie(m_referenceAnode, m_referenceWavelength) = ReferenceAnode(reference);
         const QString folder = WithSeparator(m_request.Folder);
         if (m_request.Scope == FindScope::Volume)
             m_device = QStorageInfo(folder).device();
@@ -162,14 +163,28 @@ private:
         return result;
     }
 
-    /// That of the pattern's file; none where every file is read as of the anode in use.
-    int ReferenceAnode(const QString& reference) const
+    /// That of the pattern's file, with the wavelength that the file states; none where every file is read as of
+    /// the anode in use.
+    std::pair<int, double> ReferenceAnode(const QString& reference) const
     {
         return OnProgramThread([&] {
             const auto summary = ReadScanSummary(reference);
-            return !Prefs.ForceAnode && summary && IsAnode(summary->Header.Anode) ? summary->Header.Anode
-                                                                                  : UnknownAnode;
+            return !Prefs.ForceAnode && summary && IsAnode(summary->Header.Anode)
+                       ? std::pair{summary->Header.Anode, summary->Wavelength}
+                       : std::pair{UnknownAnode, 0.0};
         });
+    }
+
+    /// Whether the file was measured at another anode than the pattern's, or at another wavelength of the user's:
+    /// its peaks of the same planes lie at other angles.
+    bool OfOtherRadiation(const std::optional<ScanSummary>& summary) const
+    {
+        if (!IsAnode(m_referenceAnode) || !summary || !IsAnode(summary->Header.Anode))
+            return false;
+        if (summary->Header.Anode != m_referenceAnode)
+            return true;
+        return m_referenceAnode == UserAnode && IsUsableWavelength(m_referenceWavelength) &&
+               IsUsableWavelength(summary->Wavelength) && !AreOneWavelength(summary->Wavelength, m_referenceWavelength);
     }
 
     bool Say(const QString& status, bool always = false)
@@ -354,8 +369,7 @@ private:
         hit.Stamp = FileDateTime(hit.Path());
         const auto summary = OnProgramThread([&] { return ReadScanSummary(hit.Path(), hit.Code); });
         hit.ScanId = ScanIDOf(summary);
-        hit.OtherAnode = IsAnode(m_referenceAnode) && summary && IsAnode(summary->Header.Anode) &&
-                         summary->Header.Anode != m_referenceAnode;
+        hit.OtherAnode = OfOtherRadiation(summary);
         if (hit.ScanId.startsWith(QChar(27)))
             hit.ScanId = " ";
         m_result.Hits.push_back(std::move(hit));
@@ -387,6 +401,7 @@ private:
     QString m_referencePath;
     QString m_referenceName;
     int m_referenceAnode = UnknownAnode; // of the pattern's file
+    double m_referenceWavelength = 0;    // that its file states
     QString m_folder;                    // being scanned
     QByteArray m_device;
     QElapsedTimer m_clock;

@@ -23,8 +23,8 @@ struct FindHit {
     QString Folder; // ends in a separator
     QString FileName;
     QString ScanId;
-    /// Its file names another anode than the pattern's: its peaks of the same planes lie at other angles, where they
-    /// are compared all the same.
+    /// Its file names another anode than the pattern's, or another wavelength of the user anode: its peaks of the
+    /// same planes lie at other angles, where they are compared all the same.
     bool OtherAnode = false;
 
     QString Path() const { return Folder + FileName; }
