@@ -218,7 +218,7 @@ std::unique_ptr<FileLock> SaveBeside(const QString& path, QByteArrayView bytes, 
 
 /// The journal says which way a killed swap is to be finished, and names every file that it touches. Its lock, held
 /// from before it took the journal's name, keeps other copies from finishing the swap while this one runs it.
-[[nodiscard]] std::unique_ptr<FileLock> WriteJournal(const QString& path, const char* way,
+[[nodiscard]] std::unique_ptr<FileLock> WriteJournal(const QString& path, const QString& reached, const char* way,
                                                      const std::vector<FileSwap::Entry>& entries,
                                                      const std::vector<FileSwap::Patched>& patches,
                                                      const std::vector<FileSwap::MovedFolder>& folders,
@@ -232,7 +232,7 @@ std::unique_ptr<FileLock> SaveBeside(const QString& path, QByteArrayView bytes, 
     for (const FileSwap::MovedFolder& folder : folders)
         text += FolderLine(folder);
     text += "S " + JournalSeal(path, text) + '\n';
-    return SaveBeside(path, text, shown);
+    return SaveBeside(reached, text, shown);
 }
 
 bool Exists(const QString& path)
@@ -292,10 +292,10 @@ bool WriteAt(const QString& path, qint64 at, const QByteArray& bytes, QString* r
 
 /// Writes patches [begin, end) of one file through `file`, which it opens; false when the file cannot take them, after
 /// which any of them may have been written.
-bool WritePatches(const std::vector<FileSwap::Patched>& patches, std::size_t begin, std::size_t end, QFile& file,
-                  QString* reason)
+bool WritePatches(const std::vector<FileSwap::Patched>& patches, std::size_t begin, std::size_t end,
+                  const QString& reached, QFile& file, QString* reason)
 {
-    file.setFileName(patches[begin].Target);
+    file.setFileName(reached);
     Step();
     bool written = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly);
     for (std::size_t i = begin; written && i < end; ++i) {
@@ -464,6 +464,7 @@ void SaveBytes(const QString& path, QByteArrayView bytes, Spelling spelling)
         staged.remove();
         ThrowWriteError(reason, path);
     }
+    SyncFolderOf(target);
 }
 
 void AppendBytes(const QString& path, QByteArrayView bytes, Links links)
@@ -508,8 +509,9 @@ FileSwap::~FileSwap()
 {
     // What was staged goes before the journal that names it.
     for (const Entry& entry : m_entries)
-        Discard(entry.Staged);
-    // Emptied first, as the undo of a commit empties it: where the folder was moved meanwhile, it is not at its name.
+        Discard(At(entry.Staged));
+    // Emptied first, as the undo of a commit empties it: where the folder was moved meanwhile and cannot be reached
+    // through its handle, the journal is not at its name.
     if (m_journalFile && m_journalFile->isOpen()) {
         Step();
         m_journalFile->resize(0);
@@ -517,13 +519,36 @@ FileSwap::~FileSwap()
     m_journalFile.reset();
     if (!m_journal.isEmpty()) {
         Step();
-        QFile::remove(m_journal);
+        QFile::remove(At(m_journal));
     }
+}
+
+FileSwap::FileSwap(const QStringList& folders)
+{
+    for (const QString& folder : folders)
+        m_held.Hold(QDir::cleanPath(QDir(folder).absolutePath()));
+}
+
+void FileSwap::HoldFolderOf(const QString& path)
+{
+    m_held.Hold(FolderOf(m_first.isEmpty() ? path : m_first));
+    m_held.Hold(FolderOf(path));
+}
+
+QString FileSwap::At(const QString& path) const
+{
+    return path.isEmpty() ? path : m_held.Through(path);
+}
+
+void FileSwap::RefuseMovedFolder() const
+{
+    if (const std::optional<QString> moved = m_held.Moved())
+        throw Error(ErrorNumber::PathNotFound, ResTextSub(Str::ErrorFolderReplaced, *moved));
 }
 
 void FileSwap::Add(const QString& path, QByteArrayView bytes, Spelling spelling, Links links)
 {
-    QFile staged(StageEmpty(path, spelling, links));
+    QFile staged(At(StageEmpty(path, spelling, links)));
     if (!staged.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         ThrowWriteError(staged, path);
     WriteAll(staged, bytes, path);
@@ -537,6 +562,7 @@ void FileSwap::Enter(const Entry& entry)
         m_first = entry.Target;
     else if (!InOrJustWithin(FolderPart(m_first), entry.Target))
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, entry.Target));
+    HoldFolderOf(entry.Target);
     m_entries.push_back(entry);
 }
 
@@ -546,7 +572,7 @@ void FileSwap::Journal(const QString& target, const QString& staged)
 {
     if (!m_journalFile) {
         m_journal = FolderPart(m_first) + JournalPrefix + SealedTag();
-        m_journalFile = std::make_unique<QFile>(m_journal);
+        m_journalFile = std::make_unique<QFile>(At(m_journal));
         Step();
         if (!m_journalFile->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             const QString reason = m_journalFile->errorString();
@@ -554,7 +580,7 @@ void FileSwap::Journal(const QString& target, const QString& staged)
             m_journal.clear();
             throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(target));
         }
-        m_journalLock = std::make_unique<FileLock>(m_journal);
+        m_journalLock = std::make_unique<FileLock>(At(m_journal));
         // The files to be patched belong to the set too, though nothing of theirs is staged.
         QByteArray head = QByteArray(Staging) + '\n';
         for (const Patched& patch : m_patches)
@@ -591,33 +617,37 @@ QString FileSwap::Stage(const QString& path, Spelling spelling)
 {
     const QString staged = StageEmpty(path, spelling);
     m_filledElsewhere << staged;
-    return staged;
+    // The caller fills the file through the handle of its folder, which another program may move meanwhile.
+    return At(staged);
 }
 
 QString FileSwap::StageEmpty(const QString& path, Spelling spelling, Links links)
 {
     const QString target = TargetOf(path, spelling, links);
-    QFile staged(EnterStaged(target));
+    const QString name = EnterStaged(target);
+    QFile staged(At(name));
     Step();
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         ThrowWriteError(staged, path);
     Lock(staged.fileName());
-    return staged.fileName();
+    return name;
 }
 
 void FileSwap::AddCopyOf(const QString& path, const QString& source, Spelling spelling, Links links)
 {
-    if (!QFileInfo(source).isFile())
+    if (!m_first.isEmpty() && InOrJustWithin(FolderPart(m_first), source))
+        HoldFolderOf(source);
+    if (!QFileInfo(At(source)).isFile())
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, source));
     const QString target = TargetOf(path, spelling, links);
     // A second name takes no lock, which would hold a handle for each of the thousands of files that may move
     // together; the journal names it, and no leftover that is a second name is removed while the first stays.
     const QString staged = EnterStaged(target);
     Step();
-    if (Link(source, staged))
+    if (Link(At(source), At(staged)))
         return;
     m_entries.pop_back();
-    Add(target, ReadBytes(source), Spelling::AsGiven, links);
+    Add(target, ReadBytes(At(source)), Spelling::AsGiven, links);
 }
 
 void FileSwap::Remove(const QString& path)
@@ -633,9 +663,9 @@ void FileSwap::MoveFolder(const QString& from, const QString& to)
     for (const QString& folder : {source, target})
         if (m_first.isEmpty() || !IsJustWithin(FolderPart(m_first), folder))
             throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, folder));
-    if (!IsFolder(source))
+    if (!IsFolder(At(source)))
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, from));
-    if (StatusOf(target))
+    if (StatusOf(At(target)))
         ThrowWriteError(QFile(target), to);
     m_folders.push_back({source, target});
 }
@@ -643,12 +673,13 @@ void FileSwap::MoveFolder(const QString& from, const QString& to)
 void FileSwap::Patch(const QString& path, qint64 at, const QByteArray& bytes)
 {
     const QString target = TargetOf(path);
-    if (!QFileInfo(target).isFile())
-        throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, path));
     if (m_first.isEmpty())
         m_first = target;
     else if (!InOrJustWithin(FolderPart(m_first), target))
         throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, target));
+    HoldFolderOf(target);
+    if (!QFileInfo(At(target)).isFile())
+        throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, path));
     if (m_journalFile) {
         Step();
         const QByteArray line = PatchLine({target, at, 0, {}, {}});
@@ -656,19 +687,23 @@ void FileSwap::Patch(const QString& path, qint64 at, const QByteArray& bytes)
             throw Error(ErrorNumber::DeviceIO, m_journalFile->errorString() + SpInBrackets(target));
     }
     const auto earlier = std::ranges::find(m_patches, target, &Patched::Target);
-    const qint64 oldSize = earlier != m_patches.end() ? earlier->OldSize : QFileInfo(target).size();
+    const qint64 oldSize = earlier != m_patches.end() ? earlier->OldSize : QFileInfo(At(target)).size();
     const qint64 covered = std::clamp<qint64>(oldSize - at, 0, bytes.size());
-    m_patches.push_back({target, at, oldSize, bytes, covered > 0 ? ReadBytesAt(target, at, covered) : QByteArray()});
+    m_patches.push_back(
+        {target, at, oldSize, bytes, covered > 0 ? ReadBytesAt(At(target), at, covered) : QByteArray()});
 }
 
 void FileSwap::Commit()
 {
     if (m_entries.empty() && m_patches.empty() && m_folders.empty())
         return;
+    // What the caller read and staged came from the folders held: those of another folder now at their names would
+    // be mixed with them. Once the files go into place, they all go into the folders held, wherever they are.
+    RefuseMovedFolder();
     // Two copies that put the same set in place at once would leave some files of each.
     const SetLock lock(m_first);
     for (Entry& entry : m_entries)
-        entry.Backup = QFileInfo(entry.Target).isFile() ? UnusedNameBeside(entry.Target) : QString();
+        entry.Backup = QFileInfo(At(entry.Target)).isFile() ? UnusedNameBeside(entry.Target) : QString();
     const QString first = m_first;
     // The patches of each file together, in the order given.
     std::ranges::stable_sort(m_patches, {}, &Patched::Target);
@@ -677,16 +712,18 @@ void FileSwap::Commit()
     // The journal of the staged files becomes the one of the swap in one step. Both stay open until the swap is done,
     // as do the patched files, for its undo: where another program moved the folder meanwhile, the journal went with
     // it and names files of the folder's old place, which would keep it there for good; the undo empties it.
-    m_journalLock = WriteJournal(m_journal, Forward, m_entries, m_patches, m_folders, first);
+    m_journalLock = WriteJournal(m_journal, At(m_journal), Forward, m_entries, m_patches, m_folders, first);
+    // The journal's name lasts a power cut before any file that it names changes.
+    m_held.Sync();
     const std::unique_ptr<QFile> staging = std::move(m_journalFile);
-    QFile forward(m_journal);
+    QFile forward(At(m_journal));
     forward.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
     std::map<QString, std::unique_ptr<QFile>> patched;
     try {
         // What the caller wrote into a staged file may still wait in the system's buffers: a crash after the rename
         // would leave an empty or partial file in the old one's place.
         for (const QString& staged : std::exchange(m_filledElsewhere, {})) {
-            QFile file(staged);
+            QFile file(At(staged));
             Step();
             // A full disk may tell only now; the message names the file that the user knows.
             const auto entry = std::ranges::find(m_entries, staged, &Entry::Staged);
@@ -702,7 +739,7 @@ void FileSwap::Commit()
             while (end < m_patches.size() && m_patches[end].Target == m_patches[i].Target)
                 ++end;
             QFile& file = *(patched[m_patches[i].Target] = std::make_unique<QFile>());
-            if (QString reason; !WritePatches(m_patches, i, end, file, &reason))
+            if (QString reason; !WritePatches(m_patches, i, end, At(m_patches[i].Target), file, &reason))
                 throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(m_patches[i].Target));
             i = end;
         }
@@ -710,20 +747,22 @@ void FileSwap::Commit()
             Place(entry);
         for (MovedFolder& folder : m_folders) {
             Step();
-            if (!RenameEntry(folder.From, folder.To))
+            if (!RenameEntry(At(folder.From), At(folder.To)))
                 ThrowWriteError(QFile(folder.To), folder.To);
             folder.Moved = true;
         }
+        // Every name put in place lasts a power cut before the journal that would finish or undo them goes.
+        m_held.Sync();
     } catch (const Error&) {
         // A journal that still said forward would finish, after a kill, what is being undone.
         try {
-            m_journalLock = WriteJournal(m_journal, Backward, m_entries, m_patches, m_folders, first);
+            m_journalLock = WriteJournal(m_journal, At(m_journal), Backward, m_entries, m_patches, m_folders, first);
         } catch (const Error&) {
             // Where even the journal finds no room, its forward form stays until the patches are undone.
             if (m_patches.empty() && std::ranges::none_of(m_entries, &Entry::Placed) &&
                 std::ranges::none_of(m_folders, &MovedFolder::Moved)) {
                 Step();
-                QFile::remove(m_journal);
+                QFile::remove(At(m_journal));
             }
         }
         RollBack();
@@ -738,41 +777,43 @@ void FileSwap::Commit()
         m_patches.clear();
         m_folders.clear();
         for (const Entry& entry : std::exchange(m_entries, {}))
-            Discard(entry.Staged);
+            Discard(At(entry.Staged));
         Step();
-        QFile::remove(std::exchange(m_journal, {}));
+        QFile::remove(At(std::exchange(m_journal, {})));
+        m_held.Sync();
         throw;
     }
     m_patches.clear();
     m_folders.clear();
     for (const Entry& entry : std::exchange(m_entries, {}))
-        Discard(entry.Backup);
+        Discard(At(entry.Backup));
     Step();
-    QFile::remove(std::exchange(m_journal, {}));
+    QFile::remove(At(std::exchange(m_journal, {})));
 }
 
 void FileSwap::Place(Entry& entry)
 {
+    const QString target = At(entry.Target);
     if (!entry.Backup.isEmpty()) {
-        const QFileInfo old(entry.Target);
+        const QFileInfo old(target);
         if (!old.isWritable())
             ThrowWriteError(QFile(entry.Target), entry.Target);
         if (!entry.Staged.isEmpty()) {
             Step();
-            QFile::setPermissions(entry.Staged, old.permissions());
+            QFile::setPermissions(At(entry.Staged), old.permissions());
         }
         // Under a second name the old file stays in its place until the new one takes it, so that the program, killed
         // at any moment, leaves the old file or the new one.
         Step();
-        entry.Linked = !entry.Staged.isEmpty() && Link(entry.Target, entry.Backup);
+        entry.Linked = !entry.Staged.isEmpty() && Link(target, At(entry.Backup));
         if (!entry.Linked) {
             Step();
-            Rename(entry.Target, entry.Backup, entry.Target);
+            Rename(target, At(entry.Backup), entry.Target);
         }
     }
     if (!entry.Staged.isEmpty()) {
         Step();
-        if (QString reason; !Replace(entry.Staged, entry.Target, &reason))
+        if (QString reason; !Replace(At(entry.Staged), target, &reason))
             ThrowWriteError(reason, entry.Target);
         entry.Placed = true;
     }
@@ -783,23 +824,24 @@ void FileSwap::RollBack()
     for (MovedFolder& folder : m_folders | std::views::reverse)
         if (std::exchange(folder.Moved, false)) {
             Step();
-            RenameEntry(folder.To, folder.From);
+            RenameEntry(At(folder.To), At(folder.From));
         }
     for (Entry& entry : m_entries | std::views::reverse) {
         const bool placed = std::exchange(entry.Placed, false);
-        const QString backup = std::exchange(entry.Backup, {});
+        const QString backup = At(std::exchange(entry.Backup, {}));
         if (backup.isEmpty() && !placed)
             continue;
+        const QString target = At(entry.Target);
         Step();
         if (entry.Linked) {
-            if (!placed || !Replace(backup, entry.Target))
+            if (!placed || !Replace(backup, target))
                 QFile::remove(backup);
             continue;
         }
         if (placed)
-            QFile::rename(entry.Target, entry.Staged);
+            QFile::rename(target, At(entry.Staged));
         if (Exists(backup))
-            QFile::rename(backup, entry.Target);
+            QFile::rename(backup, target);
     }
 }
 

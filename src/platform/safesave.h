@@ -1,6 +1,8 @@
 // Writing files so that a failure, which throws Error, leaves the old contents.
 #pragma once
 
+#include "platform/heldfolders.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -55,9 +57,17 @@ void UpdateBytes(const QString& path, QByteArrayView bytes);
 /// The files lie in the folder of the first one and in the folders directly within it. Without Commit nothing changes.
 /// A journal in that folder names every file that the swap stages, from the first on, so that FinishFileSwaps removes
 /// them when the program was killed before Commit, and completes the swap when it was killed while Commit ran.
+///
+/// The swap holds its folders from the first file on: where another program renames one meanwhile, every step goes on
+/// in the folder held, wherever it went, and Commit refuses, changing nothing, when another folder, or none, has taken
+/// the name of one held.
 class FileSwap {
 public:
     FileSwap() = default;
+    /// A swap whose files lie in these folders as they are now, the folder of its first file first, held before the
+    /// caller reads what it saves from there: a folder put in the place of one of them before Commit is refused,
+    /// whatever the caller read. A folder that is not there yet is held once a file of the swap lies in it.
+    explicit FileSwap(const QStringList& folders);
     FileSwap(const FileSwap&) = delete;
     FileSwap& operator=(const FileSwap&) = delete;
     ~FileSwap();
@@ -121,8 +131,14 @@ private:
     QString StageEmpty(const QString& path, Spelling spelling, Links links = Links::Follow);
     /// Keeps a staged file from being taken for a leftover of a killed save while this one runs.
     void Lock(const QString& staged);
-    static void Place(Entry& entry);
+    void Place(Entry& entry);
     void RollBack();
+    /// Holds the folder of a file of the swap, and that of the first file before it.
+    void HoldFolderOf(const QString& path);
+    /// The name that reaches a file of the swap in its folder as held.
+    QString At(const QString& path) const;
+    /// Throws Error where another folder, or none, has taken the name of one that the swap holds.
+    void RefuseMovedFolder() const;
 
     std::vector<Entry> m_entries;
     std::vector<Patched> m_patches;
@@ -130,6 +146,7 @@ private:
     std::vector<std::unique_ptr<FileLock>> m_locks; // of the staged files
     QStringList m_filledElsewhere;                  // staged files that the caller writes, not yet on the disk
     QString m_first;                                // the first file of the swap, in whose folder the journal lies
+    HeldFolders m_held;                             // the folders of the swap's files
     QString m_journal;
     std::unique_ptr<FileLock> m_journalLock;
     std::unique_ptr<QFile> m_journalFile; // open while files are staged

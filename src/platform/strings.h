@@ -15,6 +15,7 @@ constexpr ResText ErrorBadFileFormat{40006, "Invalid file format"};
 constexpr ResText ErrorOtherFolder{41989, "Files saved together must lie in one folder [%1]"};
 constexpr ResText ErrorNotAFile{91350, "Not a regular file [%1]"};
 constexpr ResText ErrorNotAPlainFile{41990, "Not a regular file, so a save leaves it as it is [%1]"};
+constexpr ResText ErrorFolderReplaced{94980, "Folder Moved or Replaced by Another Program While Saved - Nothing Changed [%1]"};
 constexpr ResText ErrorInUse{86158, "In Use by Another Copy of the Program - Please Try Again! [%1]"};
 constexpr ResText XmlFileTooLarge{86130, "XML Document Too Large: %1 (Max %2 Allowed)!"};
 constexpr ResText XmlTextTooLong{86131, "Text of <%1> Too Long (Max %2 Characters Allowed)!"};

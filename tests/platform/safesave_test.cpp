@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -104,6 +105,51 @@ TEST(FileSwap, AFullDiskIsNamedAsTheSystemSaysItAtEveryStep)
         EXPECT_FALSE(error.Description().contains("Unknown")) << error.Description().toStdString();
     }
     EXPECT_EQ(BytesOf(a), "old a");
+}
+
+TEST(FileSwap, TheNamesOfASaveAreWrittenToTheDiskBeforeItsJournalGoes)
+{
+    // A power cut could lose a rename that only the system's buffers held, once the journal that would finish it
+    // had gone: an old file, or none, in the place of the new one.
+    struct Seen {
+        QString Folder;
+        QString A;
+        QString Sub;
+        bool Journal = false;
+    };
+    static std::vector<Seen> seen;
+    seen.clear();
+    FolderSyncWatcher = [](const QString& folder) {
+        const bool journal = !QDir(Scratch()).entryList({".kelo-swap-*"}, QDir::Files | QDir::Hidden).isEmpty();
+        seen.push_back({folder, SetInScratch().section(", ", 0, 0),
+                        QFileInfo::exists(Scratch("sub/b")) ? QString(BytesOf(Scratch("sub/b"))) : "-", journal});
+    };
+    const auto restore = qScopeGuard([] { FolderSyncWatcher = nullptr; });
+    const QString scratch = QDir::cleanPath(Scratch());
+
+    SaveBytes(Scratch("a"), "saved a");
+    ASSERT_EQ(seen.size(), 1U);
+    EXPECT_EQ(seen[0].Folder, scratch);
+    EXPECT_EQ(seen[0].A, "saved a");
+
+    seen.clear();
+    MakeFolder(Scratch("sub"));
+    FileSwap swap;
+    swap.Add(Scratch("a"), "new a");
+    swap.Add(Scratch("sub/b"), "new b");
+    swap.Commit();
+    // Once when the journal has its name, before any file changes; once when every file is in place.
+    ASSERT_EQ(seen.size(), 4U);
+    for (const int i : {0, 1}) {
+        EXPECT_TRUE(seen[std::size_t(i)].Journal);
+        EXPECT_EQ(seen[std::size_t(i)].A, "saved a");
+    }
+    for (const int i : {2, 3}) {
+        EXPECT_TRUE(seen[std::size_t(i)].Journal);
+        EXPECT_EQ(seen[std::size_t(i)].A, "new a");
+        EXPECT_EQ(seen[std::size_t(i)].Sub, "new b");
+    }
+    EXPECT_EQ(QStringList({seen[2].Folder, seen[3].Folder}), QStringList({scratch, scratch + "/sub"}));
 }
 
 TEST(FileSwap, ReplacesAllOrNone)

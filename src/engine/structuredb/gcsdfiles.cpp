@@ -30,6 +30,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace kelo {
 namespace {
@@ -371,10 +372,18 @@ void LogGcsdEvent(const QString& gcsdPath, const QString& text)
     // A database of the program's folder for every user is not this user's to change, its log neither.
     if (IsSharedGcsd(gcsdPath))
         return;
+    // A log is begun only beside its database: a folder that another program put in the place of the database's while
+    // it was changed gets no log of a database that is not there.
+    const QString log = CSDPartPath(gcsdPath, int(GcsdPart::Log));
+    const auto named = [](const QString& path) {
+        struct stat status {};
+        return ::lstat(NativeName(path).constData(), &status) == 0;
+    };
+    if (!named(log) && !named(CSDPartPath(gcsdPath, int(GcsdPart::Directory))))
+        return;
     // A log that is a link, or no regular file, takes nothing: it may name a file that is not the database's.
     Guarded("wcl", [&] {
-        AppendBytes(CSDPartPath(gcsdPath, int(GcsdPart::Log)),
-                    EncodeText(JoinLines({GcsdLogLine(QDateTime::currentDateTime(), text)})), Links::Refuse);
+        AppendBytes(log, EncodeText(JoinLines({GcsdLogLine(QDateTime::currentDateTime(), text)})), Links::Refuse);
     });
 }
 

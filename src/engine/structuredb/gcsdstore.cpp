@@ -245,9 +245,8 @@ std::vector<StoredRecord> ReadAll(const QString& gcsdPath)
 
 /// Writes the entries in place of their records, all together or none: a program killed at any step leaves every
 /// record as it was or every one changed.
-void RewriteEntries(const QString& gcsdPath, const std::vector<std::pair<int, GcsdEntry>>& changed)
+void RewriteEntries(FileSwap& swap, const QString& gcsdPath, const std::vector<std::pair<int, GcsdEntry>>& changed)
 {
-    FileSwap swap;
     for (const auto& [record, entry] : changed) {
         Codec c;
         GcsdEntry copy = entry;
@@ -443,6 +442,8 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& given, GcsdT
         AnnounceGcsdEvent(gcsdPath, told);
         return {GcsdAddOutcome::Unkept, 0, 0, told};
     }
+    // Every step works in the folders of the database as they are now, where another program may put others.
+    FileSwap swap({FolderPart(GcsdPartPath(gcsdPath, GcsdPart::Directory)), CSDStructFolder(gcsdPath)});
     const GcsdLock lock(gcsdPath);
     RefuseLinkedParts(gcsdPath);
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
@@ -468,7 +469,6 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& given, GcsdT
         texts.Note += SpInBrackets(label);
 
     // The record, its blocks and its structure file are saved together, or nothing is.
-    FileSwap swap;
     GcsdWriter writer(gcsdPath, swap, sealed);
     // A damaged database takes no more: what is added would be read with the damage, or lost when it is compacted.
     if (!sealed)
@@ -534,6 +534,8 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& given, GcsdT
 void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records, int mask,
                        const std::vector<int>& listedNumbers)
 {
+    // Every step works in the folders of the database as they are now, where another program may put others.
+    FileSwap swap({FolderPart(GcsdPartPath(gcsdPath, GcsdPart::Directory)), CSDStructFolder(gcsdPath)});
     const GcsdLock lock(gcsdPath);
     RefuseLinkedParts(gcsdPath);
     std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
@@ -544,18 +546,20 @@ void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records,
         entry.Categories = mask;
         changed.emplace_back(record, entry);
     }
-    RewriteEntries(gcsdPath, changed);
+    RewriteEntries(swap, gcsdPath, changed);
 }
 
 void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted, std::optional<int> listedNumber)
 {
+    // Every step works in the folders of the database as they are now, where another program may put others.
+    FileSwap swap({FolderPart(GcsdPartPath(gcsdPath, GcsdPart::Directory)), CSDStructFolder(gcsdPath)});
     const GcsdLock lock(gcsdPath);
     RefuseLinkedParts(gcsdPath);
     std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     CheckListed(gcsdPath, entries, {record}, listedNumber ? std::vector{*listedNumber} : std::vector<int>{});
     GcsdEntry& entry = entries[std::size_t(record - 1)];
     entry.Deleted = deleted;
-    RewriteEntries(gcsdPath, {{record, entry}});
+    RewriteEntries(swap, gcsdPath, {{record, entry}});
     LogGcsdEvent(gcsdPath, "!!! " + InBracketsSp(CSDNumberLabel(gcsdPath, entry.Number)) +
                                GetResText(deleted ? Str::Deleted : Str::Undeleted));
 }
@@ -563,6 +567,8 @@ void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted, std::opt
 void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first,
                   const std::vector<int>& listedNumbers)
 {
+    // Every step works in the folders of the database as they are now, where another program may put others.
+    FileSwap swap({FolderPart(GcsdPartPath(gcsdPath, GcsdPart::Directory)), CSDStructFolder(gcsdPath)});
     const GcsdLock lock(gcsdPath);
     RefuseLinkedParts(gcsdPath);
     const std::vector<StoredRecord> all = ReadAll(gcsdPath);
@@ -602,7 +608,6 @@ void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int 
     std::vector<const StoredRecord*> inPlace;
     for (const StoredRecord& stored : renumbered)
         inPlace.push_back(&stored);
-    FileSwap swap;
     WriteStaged(swap, gcsdPath, inPlace, first + int(order.size()) - 1, GcsdSource::User);
     MoveStructFiles(swap, files, moves);
     swap.Commit();
@@ -623,6 +628,8 @@ bool GcsdDiskTooFull(const QString& gcsdPath, int factor)
 
 int CompactGcsd(const QString& gcsdPath)
 {
+    // Every step works in the folders of the database as they are now, where another program may put others.
+    FileSwap swap({FolderPart(GcsdPartPath(gcsdPath, GcsdPart::Directory)), CSDStructFolder(gcsdPath)});
     const GcsdLock lock(gcsdPath);
     RefuseLinkedParts(gcsdPath);
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
@@ -657,7 +664,6 @@ int CompactGcsd(const QString& gcsdPath)
         if (stored.Entry.Deleted)
             if (const QString file = files.FileOf(stored.Entry.Number); !file.isEmpty())
                 retired.push_back({file, SetFileExt(file, "del")});
-    FileSwap swap;
     // The numbers that were given stay given, so that no later structure takes the number of one removed.
     WriteStaged(swap, gcsdPath, kept, std::max(highest, counts.LastNumber), GcsdSourceOf(gcsdPath));
     MoveStructFiles(swap, files, retired);

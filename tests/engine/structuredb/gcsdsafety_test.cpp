@@ -38,6 +38,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -1768,43 +1769,124 @@ struct FolderSwapAtStep {
     }
 };
 
-TEST_F(GcsdSafety, ADatabaseFolderReplacedWhileAnAddIsSavedGetsNoPartMadeInTheNewFolder)
+TEST_F(GcsdSafety, ADatabaseFolderReplacedAtAnyStepOfAChangeLeavesTheMovedDatabaseAsBeforeOrAfterAndTheNewOneEmpty)
 {
-    // The patches of the parts were written by name: into the new folder they made parts that held nothing but them.
-    for (int at = 1; at <= 22; ++at) {
+    // Each step had gone on by name in the folder now at the database's: parts with no structure file were made
+    // there, a journal and staged files stayed in the moved one, and a compaction stopped there half-way.
+    struct Change {
+        const char* Name;
+        std::function<void(const QString&)> Run;
+        int Records; // after it
+        bool SecondDeleted;
+    };
+    const std::vector<Change> changes{
+        {"add",
+         [](const QString& path) {
+             AddCSDPhase(path, Salt(6.0F), {"fourth", "Na Cl"});
+         },
+         4, true},
+        {"replace",
+         [](const QString& path) {
+             AddCSDPhase(path, Salt(6.1F), {"renamed", "Na Cl"}, 1);
+         },
+         3, true},
+        {"undelete", [](const QString& path) { MarkGcsdDeleted(path, 2, false); }, 3, false},
+        {"renumber",
+         [](const QString& path) {
+             RenumberGcsd(path, {3, 2, 1}, 10);
+         },
+         3, true},
+        {"compact", [](const QString& path) { CompactGcsd(path); }, 2, false},
+    };
+    const QString made = Scratch() + "/swapped";
+    QDir().mkpath(made);
+    CreateGcsd(made + "/moved.csd", 1);
+    for (const char* name : {"first", "second", "third"})
+        AddCSDPhase(made + "/moved.csd", Salt(5.0F + float(std::strlen(name)) / 10), {name, "Na Cl"});
+    MarkGcsdDeleted(made + "/moved.csd", 2, true);
+    const auto before = Contents(made + "/moved.csd");
+    for (const Change& change : changes)
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(QString("%1 at step %2").arg(change.Name).arg(at).toStdString());
+            ASSERT_LT(at, 200) << "the change never ends";
+            const QString folder = Scratch() + QString("/swapped-%1-%2").arg(change.Name).arg(at);
+            const QString path = folder + "/moved.csd";
+            std::filesystem::copy(QFile::encodeName(made).toStdString(), QFile::encodeName(folder).toStdString(),
+                                  std::filesystem::copy_options::recursive);
+            FolderSwapAtStep::Steps = 0;
+            FolderSwapAtStep::At = at;
+            FolderSwapAtStep::Folder = folder;
+            SwapStepWatcher = &FolderSwapAtStep::Step;
+            const auto restore = qScopeGuard([] { SwapStepWatcher = nullptr; });
+            QString told;
+            try {
+                change.Run(path);
+            } catch (const Error& error) {
+                told = error.Description();
+            }
+            SwapStepWatcher = nullptr;
+            if (FolderSwapAtStep::Steps < at)
+                break; // done before the folder went
+            EXPECT_THAT(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                        testing::IsEmpty());
+            const QString moved = folder + "-away/moved.csd";
+            EXPECT_THAT(Leftovers(moved), testing::IsEmpty());
+            const std::vector<GcsdEntry> entries = ReadGcsdDirectory(moved);
+            EXPECT_EQ(GcsdDamageText(moved, entries), std::nullopt);
+            EveryRecordHasItsFile(moved);
+            if (!told.isEmpty()) {
+                EXPECT_TRUE(Contents(moved) == before) << told.toStdString();
+                // Refused where the database was still read, and where its files were saved: the folder named.
+                EXPECT_TRUE(told == "Invalid GCSD File! [moved.csd]" ||
+                            told == ResTextSub(Str::ErrorFolderReplaced, QDir::cleanPath(folder)))
+                    << told.toStdString();
+                continue;
+            }
+            ASSERT_EQ(entries.size(), std::size_t(change.Records));
+            EXPECT_EQ(std::ranges::count_if(entries, [](const GcsdEntry& e) { return e.Deleted; }),
+                      change.SecondDeleted ? 1 : 0);
+        }
+}
+
+TEST_F(GcsdSafety, AStructureFolderRenamedAtAnyStepOfAReplacementKeepsOneFileOfTheLabelThatTheRecordAgreesWith)
+{
+    // The new file went to the folder now at the name, or the old one stayed beside the new in the moved folder.
+    const QString made = Scratch() + "/relabel";
+    QDir().mkpath(made);
+    CreateGcsd(made + "/db.csd", 1);
+    AddCSDPhase(made + "/db.csd", Salt(5.0F), {"first", "Na Cl"});
+    AddCSDPhase(made + "/db.csd", Salt(5.1F), {"second", "Na Cl"});
+    for (int at = 1;; ++at) {
         SCOPED_TRACE(at);
-        const QString folder = Scratch() + QString("/swapped%1").arg(at);
-        const QString path = folder + "/moved.csd";
-        QDir().mkpath(folder);
-        CreateGcsd(path, 1);
-        AddCSDPhase(path, Salt(5.0F), {"first", "Na Cl"});
-        AddCSDPhase(path, Salt(5.1F), {"second", "Na Cl"});
+        ASSERT_LT(at, 200) << "the replacement never ends";
+        const QString folder = Scratch() + QString("/relabel%1").arg(at);
+        const QString path = folder + "/db.csd";
+        std::filesystem::copy(QFile::encodeName(made).toStdString(), QFile::encodeName(folder).toStdString(),
+                              std::filesystem::copy_options::recursive);
         FolderSwapAtStep::Steps = 0;
         FolderSwapAtStep::At = at;
-        FolderSwapAtStep::Folder = folder;
+        FolderSwapAtStep::Folder = folder + "/db";
         SwapStepWatcher = &FolderSwapAtStep::Step;
         const auto restore = qScopeGuard([] { SwapStepWatcher = nullptr; });
-        bool added = false;
+        QString told;
         try {
-            added = AddCSDPhase(path, Salt(6.0F), {"third", "Na Cl"}).Outcome == GcsdAddOutcome::Added;
-        } catch (const Error&) {
+            AddCSDPhase(path, Salt(6.0F), {"renamed", "Na Cl"}, 1);
+        } catch (const Error& error) {
+            told = error.Description();
         }
         SwapStepWatcher = nullptr;
         if (FolderSwapAtStep::Steps < at)
-            continue; // saved before the folder went
-        EXPECT_FALSE(added);
-        EXPECT_TRUE(QDir(folder).entryList({"moved.*"}, QDir::Files | QDir::Hidden).isEmpty());
-        const QString moved = folder + "-away/moved.csd";
-        EXPECT_EQ(GcsdDamageText(moved, ReadGcsdDirectory(moved)), std::nullopt);
-        // The add is undone in the folder that it went to, where it could not be completed: no record without its
-        // structure file.
-        EXPECT_EQ(ReadGcsdDirectory(moved).size(), 2U);
-        EveryRecordHasItsFile(moved);
-        AgeLeftovers(moved);
-        EXPECT_EQ(ListGcsd(moved).size(), 2U);
-        EXPECT_THAT(Leftovers(moved), testing::IsEmpty());
-        EXPECT_EQ(AddCSDPhase(moved, Salt(6.0F), {"third", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
-        EveryRecordHasItsFile(moved);
+            break;
+        EXPECT_THAT(QDir(folder + "/db").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                    testing::IsEmpty());
+        const QStringList files =
+            QDir(folder + "/db-away").entryList({"GCS1_*"}, QDir::Files | QDir::Hidden | QDir::System);
+        const GcsdRecord record = ReadGcsdStructure(path, ReadGcsdDirectory(path)[0]);
+        ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
+        EXPECT_EQ(files[0], CSDStructFileName("GCS1", record.Texts.PhaseId, "Na Cl"));
+        EXPECT_EQ(record.Texts.PhaseId, told.isEmpty() ? "renamed" : "first") << told.toStdString();
+        EXPECT_THAT(QDir(folder + "/db-away").entryList({".kelo-*"}, QDir::Files | QDir::Hidden), testing::IsEmpty());
+        EXPECT_THAT(QDir(folder).entryList({".kelo-*"}, QDir::Files | QDir::Hidden), testing::IsEmpty());
     }
 }
 

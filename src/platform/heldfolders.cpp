@@ -1,0 +1,139 @@
+#include "platform/heldfolders.h"
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelo {
+namespace {
+
+/// The system's own names of open handles, through which a name within a held folder is reached; not on every system.
+bool HandlesHaveNames()
+{
+    static const bool named = QFileInfo(QStringLiteral("/proc/self/fd")).isDir();
+    return named;
+}
+
+QString HandleName(int handle)
+{
+    return QStringLiteral("/proc/self/fd/%1").arg(handle);
+}
+
+/// A folder opened for reading where the user may, else only to be reached through.
+int OpenFolder(int within, const QByteArray& name, bool* readable)
+{
+    int handle = ::openat(within, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    *readable = handle >= 0;
+    if (handle < 0)
+        handle = ::openat(within, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return handle;
+}
+
+void Sync(int handle, const QString& folder)
+{
+    if (FolderSyncWatcher)
+        FolderSyncWatcher(folder);
+    ::fsync(handle);
+}
+
+} // namespace
+
+HeldFolders::~HeldFolders()
+{
+    for (const Held& held : m_held)
+        ::close(held.Handle);
+}
+
+const HeldFolders::Held* HeldFolders::Of(const QString& folder) const
+{
+    for (const Held& held : m_held)
+        if (held.Folder == folder)
+            return &held;
+    return nullptr;
+}
+
+bool HeldFolders::Holds(const QString& folder) const
+{
+    return Of(folder) != nullptr;
+}
+
+void HeldFolders::Hold(const QString& folder)
+{
+    if (!HandlesHaveNames() || Holds(folder))
+        return;
+    Held held{folder};
+    // A folder within a held one is the one at its name there, wherever the held folder went meanwhile, and no link.
+    const Held* above = Of(QDir::cleanPath(QFileInfo(folder).path()));
+    if (above && !FilePart(folder).isEmpty()) {
+        held.Handle = OpenFolder(above->Handle, NativeName(FilePart(folder)), &held.Readable);
+        struct stat status {};
+        if (held.Handle >= 0 &&
+            (::fstatat(above->Handle, NativeName(FilePart(folder)).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+             !S_ISDIR(status.st_mode))) {
+            ::close(held.Handle);
+            held.Handle = -1;
+        }
+    } else {
+        held.Handle = OpenFolder(AT_FDCWD, NativeName(folder), &held.Readable);
+    }
+    struct stat status {};
+    if (held.Handle < 0 || ::fstat(held.Handle, &status) != 0) {
+        if (held.Handle >= 0)
+            ::close(held.Handle);
+        return;
+    }
+    held.Device = status.st_dev;
+    held.Inode = status.st_ino;
+    m_held.push_back(held);
+}
+
+QString HeldFolders::Through(const QString& path) const
+{
+    const QString name = FilePart(path);
+    if (const Held* held = Of(QDir::cleanPath(QFileInfo(path).absolutePath())); held && !name.isEmpty())
+        return HandleName(held->Handle) + u'/' + name;
+    return path;
+}
+
+std::optional<QString> HeldFolders::Moved() const
+{
+    for (const Held& held : m_held) {
+        struct stat status {};
+        if (::stat(NativeName(held.Folder).constData(), &status) != 0 || status.st_dev != held.Device ||
+            status.st_ino != held.Inode)
+            return held.Folder;
+    }
+    return std::nullopt;
+}
+
+void HeldFolders::Sync() const
+{
+    for (const Held& held : m_held) {
+        if (held.Readable) {
+            kelo::Sync(held.Handle, held.Folder);
+            continue;
+        }
+        // Held only to be reached through: its name is opened for the sync, where it is still the folder held.
+        if (const int handle = ::openat(held.Handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); handle >= 0) {
+            kelo::Sync(handle, held.Folder);
+            ::close(handle);
+        }
+    }
+}
+
+void SyncFolderOf(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    if (const int handle = ::open(NativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); handle >= 0) {
+        Sync(handle, folder);
+        ::close(handle);
+    }
+}
+
+} // namespace kelo
