@@ -93,13 +93,27 @@ QString StructureErrorText(ResText error, const StructureReadState& state)
     return QString(error) + SpInBrackets(symbol);
 }
 
+namespace {
+
+QString LabelsOf(const Structure& structure, bool (*chosen)(const AtomRec&))
+{
+    QStringList labels;
+    for (const AtomRec& atom : structure.Atoms.Items())
+        if (chosen(atom))
+            labels << atom.Label.trimmed();
+    return labels.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString NegativeBLabels(const Structure& structure)
 {
-    QStringList negative;
-    for (const AtomRec& atom : structure.Atoms.Items())
-        if (atom.Biso < 0)
-            negative << atom.Label.trimmed();
-    return negative.join(QStringLiteral(", "));
+    return LabelsOf(structure, [](const AtomRec& atom) { return atom.Biso < 0; });
+}
+
+QString NegativeOccupancyLabels(const Structure& structure)
+{
+    return LabelsOf(structure, [](const AtomRec& atom) { return !atom.Excluded && atom.Occupancy < 0; });
 }
 
 QHash<QString, QString> FourCharacterLabels(const Structure& structure)

@@ -34,6 +34,9 @@ QHash<QString, QString> FourCharacterLabels(const Structure& structure);
 /// written forms keep a B without its sign.
 QString NegativeBLabels(const Structure& structure);
 
+/// The labels, joined with commas, of the atoms not excluded whose occupancy is below zero, which no site holds.
+QString NegativeOccupancyLabels(const Structure& structure);
+
 /// The text that names what the structure first lacks (a space group, atoms, lattice constants); Id 0 when it is
 /// complete.
 ResText StructureErrorId(const Structure& structure);

@@ -1,5 +1,6 @@
 #include "engine/structures/readstate.h"
 
+#include "engine/structures/atomlabels.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/geometry/splitatoms.h"
 #include "engine/structures/spacegroups.h"
@@ -93,7 +94,7 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
     NoteOnce(structure, state, ResTextSub(Str::DefaultBReplaced, labels.join(QStringLiteral(", "))));
 }
 
-bool NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state)
+bool NoteOccupanciesNoSiteHolds(Structure& structure, StructureReadState& state)
 {
     // Shares written to two decimals may exceed 1 by half a hundredth each, and refined shares by their uncertainty.
     constexpr double Rounding = 0.005;
@@ -162,6 +163,8 @@ bool NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state)
         NoteOnce(structure, state, ResTextSub(Str::OccupancyAboveOne, named.join(QStringLiteral(", "))));
     if (!crowded.isEmpty())
         NoteOnce(structure, state, ResTextSub(Str::NearSitesAboveOne, crowded.join(QStringLiteral(", "))));
+    if (const QString negative = NegativeOccupancyLabels(structure); !negative.isEmpty())
+        NoteOnce(structure, state, ResTextSub(Str::OccupancyBelowZero, negative));
     return !named.isEmpty();
 }
 

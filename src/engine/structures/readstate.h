@@ -79,8 +79,9 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
 /// copies, nearer than split atoms of one site lie (0.5 angstrom) hold more than 1 together, with what they hold. Comes
 /// after the interpretation of the group, which gives the sites; a note that the structure holds already, as one of a
 /// file written with it, is not given again. Returns whether the first note was given: the atoms are then not those of
-/// the file's formula, which need not be said again.
-bool NoteOccupanciesAboveOne(Structure& structure, StructureReadState& state);
+/// the file's formula, which need not be said again. Last, in a note of their own, the atoms of an occupancy below 0,
+/// which no site holds: kept as written, as a refinement allowed to go below 0 may have written them.
+bool NoteOccupanciesNoSiteHolds(Structure& structure, StructureReadState& state);
 
 /// Notes in the structure, and among the read's warnings, a Z that the file gives where its atoms hold another whole
 /// number of its formulas in the cell; nothing where they hold no whole number of them, or where atoms were left out

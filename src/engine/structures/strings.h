@@ -102,6 +102,7 @@ constexpr ResText TypeOfNoElement{88648, "Type Symbols of No Element - the Eleme
 constexpr ResText LacUserWavelength{48010, "LAC Unavailable for User-Specified Wavelength"};
 constexpr ResText LacHeavyElements{48011, "LAC Unavailable for Elements of Atomic Numbers > 83"};
 constexpr ResText OccupancyAboveOne{86190, "Occupancies above 1 Kept as Written [%1]"};
+constexpr ResText OccupancyBelowZero{94900, "Occupancies below 0 Kept as Written - No Site Holds Them [%1]"};
 constexpr ResText NearSitesAboveOne{93200, "Atoms Nearer Than 0.5 \u00C5 to Others or to Their Own Copies Hold Occupancies Summing above 1, Kept as Written [%1]"};
 constexpr ResText DefaultBReplaced{86189, "Temperature Factors Not Given or of 0 or Less Replaced by the Default B [%1]"};
 constexpr ResText BNotANumber{88641, "Temperature Factors That Are No Number Replaced by the Default B [%1]"};
@@ -173,6 +174,7 @@ constexpr ResText NoReflectionInRange{3203, "No Reflection in the Two-Theta Rang
 constexpr ResText ZeroReflectionIntensity{48047, "Zero Reflection Intensity - Check Atom List!"};
 constexpr ResText ReflectionsCut{88816, "Too Many Reflections - Only Those below %1 Degrees Two-Theta Calculated"};
 constexpr ResText InvalidTemperatureFactor{7079, "Invalid Temperature Factor"};
+constexpr ResText NegativeOccupancyCalculated{94901, "Intensities Calculated with Occupancies below 0, Which No Crystal Has [%1]"};
 constexpr ResText CalculatingReflections{48048, "Calculating Reflections"};
 constexpr ResText CalculatingIntensities{48304, "Calculating %1 Reflection Intensities"};
 constexpr ResText CalculationStopped{48049, "Calculation Stopped"};

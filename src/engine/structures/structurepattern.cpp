@@ -10,6 +10,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/atomlabels.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/reflections/merging.h"
@@ -223,6 +224,9 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
                                       ? InvalidTemperatureText(structure, StructurePattern)
                                       : QString());
         QStringList notes;
+        // A share below 0 scatters against the other atoms: no crystal gives such intensities.
+        if (const QString negative = NegativeOccupancyLabels(structure); !negative.isEmpty())
+            notes << ResTextSub(Str::NegativeOccupancyCalculated, negative);
         if (StructurePattern.CutAtTwoTheta > 0)
             notes << ResTextSub(Str::ReflectionsCut, FormatNum(StructurePattern.CutAtTwoTheta, 2));
         for (const QString& note :

@@ -159,7 +159,7 @@ void xPaste::Paste()
     // structure's note, which the user's edits of the atoms would leave standing.
     StructureReadState sites;
     Structure noted = s;
-    NoteOccupanciesAboveOne(noted, sites);
+    NoteOccupanciesNoSiteHolds(noted, sites);
     StructureLocked = true; // pasted atoms are the user's edit
     StructureChanged(s);
     for (const QString& text : scattering.Texts() + sites.Warnings)

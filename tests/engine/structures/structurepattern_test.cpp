@@ -267,6 +267,25 @@ TEST_F(StructurePatternTest, AListCutShortOfTheRangeSaysWhereItEnds)
     }
 }
 
+TEST_F(StructurePatternTest, APatternOfAnOccupancyBelowZeroSaysSo)
+{
+    // Rock salt with its sodium's share below 0, as a file or a refinement allowed to go below 0 may give it: the
+    // sodium scatters against the chlorine, which no crystal does. At 0 it is only missing, which a crystal may be.
+    const auto noted = [](float occupancy, bool excluded) {
+        CurrentStructure = RockSalt();
+        CurrentStructure.Atoms[1].Occupancy = occupancy;
+        CurrentStructure.Atoms[1].Excluded = excluded;
+        User().Statuses.clear();
+        EXPECT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+        return User().Statuses.filter("Occupancies below 0");
+    };
+    const QString label = RockSalt().Atoms[1].Label.trimmed();
+    EXPECT_EQ(noted(-0.5F, false), QStringList{ResTextSub(Str::NegativeOccupancyCalculated, label)});
+    EXPECT_EQ(noted(0, false), QStringList{});
+    EXPECT_EQ(noted(1, false), QStringList{});
+    EXPECT_EQ(noted(-0.5F, true), QStringList{}) << "an atom left out of the calculation";
+}
+
 TEST_F(StructurePatternTest, AtomsWithInvalidAnisotropicValuesAreMarkedInTheAtomGrid)
 {
     // U(2,2) of 0 is no displacement ellipsoid: the oxygen is calculated with its Biso and its values are marked.

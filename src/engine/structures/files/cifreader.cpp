@@ -135,7 +135,7 @@ StructureRead CifStructureReader::Run(const std::vector<CifDataBlock>& blocks, s
         state.GroupAsRead = QStringLiteral("SG#") + QString::number(state.SGNumberIn);
     }
     const bool densityTold = CheckDensity(uninterpreted);
-    const bool sitesTold = NoteOccupanciesAboveOne(S(), state);
+    const bool sitesTold = NoteOccupanciesNoSiteHolds(S(), state);
     // A density or a site that the notes name says already that the atoms are not those of the file's formula; atoms
     // near others leave it to be said, as where the file's sites are those of another origin.
     if (!densityTold && !sitesTold)

@@ -79,7 +79,7 @@ public:
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         CountsToOccupancies();
-        NoteOccupanciesAboveOne(S(), m_read.State);
+        NoteOccupanciesNoSiteHolds(S(), m_read.State);
         NoteUnitsOfOtherCell(S(), m_read.State);
         if (S().Name.startsWith(u"<A"))
             StripNameAnchor();

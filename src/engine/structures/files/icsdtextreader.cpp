@@ -475,7 +475,7 @@ private:
         NoteDefaultB(S(), m_read.State);
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
-        NoteOccupanciesAboveOne(S(), m_read.State);
+        NoteOccupanciesNoSiteHolds(S(), m_read.State);
         NoteUnitsOfOtherCell(S(), m_read.State);
         return std::move(m_read);
     }

@@ -104,7 +104,7 @@ public:
         CheckStructureValues(s);
         InterpretSpaceGroup(s, state, true, false);
         state.OccupanciesTimesMultiplicity = true;
-        NoteOccupanciesAboveOne(s, state);
+        NoteOccupanciesNoSiteHolds(s, state);
         NoteUnitsOfOtherCell(s, state);
         return std::move(m_read);
     }

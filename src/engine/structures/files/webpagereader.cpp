@@ -75,7 +75,7 @@ public:
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, true);
         RequireFreeConstants();
-        NoteOccupanciesAboveOne(S(), m_read.State);
+        NoteOccupanciesNoSiteHolds(S(), m_read.State);
         NoteUnitsOfOtherCell(S(), m_read.State);
         return std::move(m_read);
     }

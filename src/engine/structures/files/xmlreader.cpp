@@ -245,7 +245,7 @@ std::optional<StructureRead> ReadXmlStructure(const XmlNode& root, const QString
     NoteDefaultB(s, read.State);
     CheckStructureValues(s);
     InterpretSpaceGroup(s, read.State, true, false);
-    NoteOccupanciesAboveOne(s, read.State);
+    NoteOccupanciesNoSiteHolds(s, read.State);
     NoteUnitsOfOtherCell(s, read.State);
     return read;
 }

@@ -250,7 +250,7 @@ void Complete(int code, IcsdEntry& entry)
     NoteDefaultB(s, state);
     CheckStructureValues(s);
     InterpretSpaceGroup(s, state, true, false);
-    NoteOccupanciesAboveOne(s, state);
+    NoteOccupanciesNoSiteHolds(s, state);
     if (!IsInteractive()) {
         if (state.ChargesCleared)
             LogIcsdEntry(code, Str::ResetOxidationStates, 0, state, s.Header);

@@ -22,13 +22,14 @@
 namespace kelo {
 namespace {
 
-/// The forms of each file: sound, with its first atom's occupancy at 1.5, and with that atom's site listed twice.
-enum class Form { Sound, AboveOne, Doubled };
+/// The forms of each file: sound, with its first atom's occupancy at 1.5, with that atom's site listed twice, and with
+/// its occupancy below 0.
+enum class Form { Sound, AboveOne, Doubled, BelowZero };
 
 /// Rock salt as the exchange file gives it; the doubled site is the sodium's copy at the face centre.
 QString Csf(Form form)
 {
-    const QString occupancy = form == Form::AboveOne ? "1.5" : "1  ";
+    const QString occupancy = form == Form::AboveOne ? "1.5" : form == Form::BelowZero ? "-0.5" : "1  ";
     QString text = "KELO: Crystal Structure Exchange File\nFORM: Na Cl\nSGRP: Fm-3m (225)\n"
                    "CELL: 5.6402 x 5.6402 x 5.6402 <90.0 x 90.0 x 90.0>\n"
                    "ATOM: Na   Na   4   " +
@@ -48,7 +49,11 @@ QString Pwd(Form form)
         return AtColumns(
             {{1, label}, {14, "1"}, {15, occupancy.rightJustified(6)}, {21, x}, {31, y}, {41, z}, {51, "0.5"}});
     };
-    QStringList atoms{atom("Si1", form == Form::AboveOne ? "4.5" : "3", "0.4697", "0.0", "2/3"),
+    QStringList atoms{atom("Si1",
+                           form == Form::AboveOne    ? "4.5"
+                           : form == Form::BelowZero ? "-1.5"
+                                                     : "3",
+                           "0.4697", "0.0", "2/3"),
                       atom("O1", "6", "0.4135", "0.2669", "0.1191")};
     if (form == Form::Doubled)
         atoms << atom("Si2", "3", "0.4697", "0.0", "2/3");
@@ -70,10 +75,15 @@ QString IcsdText(Form form)
     QString text = WebEntry("Halite", "Na Cl");
     const QString sodium =
         AtColumns({{1, "Na"}, {5, "1"}, {9, "+1"}, {21, "0"}, {33, "0"}, {45, "0"}, {60, "1."}, {80, "1.2"}});
-    if (form == Form::AboveOne)
-        text.replace(
-            sodium,
-            AtColumns({{1, "Na"}, {5, "1"}, {9, "+1"}, {21, "0"}, {33, "0"}, {45, "0"}, {60, "1.5"}, {80, "1.2"}}));
+    if (form == Form::AboveOne || form == Form::BelowZero)
+        text.replace(sodium, AtColumns({{1, "Na"},
+                                        {5, "1"},
+                                        {9, "+1"},
+                                        {21, "0"},
+                                        {33, "0"},
+                                        {45, "0"},
+                                        {60, form == Form::BelowZero ? "-0.5" : "1.5"},
+                                        {80, "1.2"}}));
     const QString chlorine =
         AtColumns({{1, "Cl"}, {5, "1"}, {9, "-1"}, {21, "0.5"}, {33, "0.5"}, {45, "0.5"}, {60, "1."}, {80, "1.1"}});
     if (form == Form::Doubled)
@@ -90,7 +100,9 @@ QByteArray WebPage(Form form)
     QByteArray page = "<html><title>Database of Zeolites</title><p>Salt<p>Composition:<p>Na4 Cl4<p><p>Reference:<p>"
                       "&quot;A paper&quot;<p><p>Crystal Data:<p>cubic<p><p>F m -3 m (No. 225)<p><p>"
                       "a = 5.64 b = 5.64 c = 5.64 &Aring;<p><p>alpha = 90 beta = 90 gamma = 90<p><p>Atom<p>";
-    page += form == Form::AboveOne ? "Na1 Na 0 0 0 1.2 1.5<p>" : "Na1 Na 0 0 0 1.2 1<p>";
+    page += form == Form::AboveOne    ? "Na1 Na 0 0 0 1.2 1.5<p>"
+            : form == Form::BelowZero ? "Na1 Na 0 0 0 1.2 -0.5<p>"
+                                      : "Na1 Na 0 0 0 1.2 1<p>";
     page += "Cl1 Cl 0.5 0.5 0.5 1.1 1<p>";
     if (form == Form::Doubled)
         page += "Na2 Na 0 0 0 1.2 1<p>";
@@ -103,6 +115,8 @@ StructureRead Xml(Form form)
     Structure s = ReadCsfText(Csf(Form::Sound), {}).Value;
     if (form == Form::AboveOne)
         s.Atoms[1].Occupancy = 1.5F;
+    if (form == Form::BelowZero)
+        s.Atoms[1].Occupancy = -0.5F;
     if (form == Form::Doubled) {
         AddAtom(s);
         s.Atoms.Last() = s.Atoms[1];
@@ -142,6 +156,15 @@ TEST(StructureReads, NameAtomsAboveOneAndSitesListedTwiceWhateverTheFile)
         const QString aboveNote = ResTextSub(Str::OccupancyAboveOne, above.Value.Atoms[1].Label);
         EXPECT_EQ(occupancyNotes(above), QStringList{aboveNote});
         EXPECT_TRUE(above.Value.Notes.contains(aboveNote)) << above.Value.Notes.toStdString();
+
+        // An occupancy below 0 is kept as written, as this program may have written it from a refinement, and said.
+        const StructureRead below = read(Form::BelowZero);
+        ASSERT_EQ(below.Value.AtomCount(), 2);
+        EXPECT_LT(below.Value.Atoms[1].Occupancy, 0);
+        const QString belowNote = ResTextSub(Str::OccupancyBelowZero, below.Value.Atoms[1].Label.trimmed());
+        EXPECT_EQ(below.State.Warnings.filter("below 0"), QStringList{belowNote});
+        EXPECT_TRUE(below.Value.Notes.contains(belowNote)) << below.Value.Notes.toStdString();
+        EXPECT_TRUE(sound.State.Warnings.filter("below 0").isEmpty());
 
         const StructureRead doubled = read(Form::Doubled);
         const Structure& s = doubled.Value;
