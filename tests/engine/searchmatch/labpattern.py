@@ -45,6 +45,69 @@ def peaks_of(items, zero, width, widening, kbeta=0.0, ka2=0.5):
     return peaks
 
 
+COPPER = 1.54056  # the cards' own K-alpha-1
+GRAPHITE = 3.354  # the 002 spacing of a monochromator's crystal
+
+
+def theta_of(d, wavelength):
+    return math.asin(min(wavelength / (2 * d), 0.999999))
+
+
+def lorentz_polarisation(theta, monochromator=0.0):
+    """Of a Bragg-Brentano line at `theta` (radians), with a monochromator diffracting at `monochromator` (2-theta)."""
+    m = math.cos(monochromator) ** 2
+    return (1 + m * math.cos(2 * theta) ** 2) / (1 + m) / (math.sin(theta) ** 2 * math.cos(theta))
+
+
+def lab_absorption(has, rng):
+    """The mu t of a specimen in transmission and the mu R of one in a capillary, where `has` names them."""
+    lab = {}
+    if "transmission" in has:
+        lab["mut"] = round(rng.uniform(0.3, 1.5), 2)
+    if "capillary" in has:
+        lab["mur"] = round(rng.uniform(0.3, 1.5), 2)
+    return lab
+
+
+def lab_factor(d, wavelength, has, lab):
+    """What a laboratory's way of measuring makes of a card line's intensity at `d` under `wavelength`: the line's
+    Lorentz and polarisation factors at its own angle (and a monochromator's, where `has` names it) over those of the
+    cards' copper, and the absorption of a specimen in transmission or in a capillary, against its value at 0."""
+    t = theta_of(d, wavelength); f = 1.0
+    mono = 2 * math.asin(wavelength / (2 * GRAPHITE)) if "mono" in has else 0.0
+    if wavelength != COPPER or mono:
+        f *= lorentz_polarisation(t, mono) / lorentz_polarisation(theta_of(d, COPPER))
+    if "transmission" in has:
+        f *= math.exp(-lab["mut"] * (1 / math.cos(t) - 1)) / math.cos(t)
+    if "capillary" in has:
+        s2 = math.sin(t) ** 2; mur = lab["mur"]
+        f *= math.exp(0.0368 * s2 * mur + 0.375 * s2 * mur * mur)
+    return f
+
+
+def lab_humps(has, rng, wavelength, tallest):
+    """The humps of a transmission specimen's foil (about 5 A) or of a capillary's glass (about 4 A)."""
+    humps = []
+    if "transmission" in has:
+        humps.append((2 * math.degrees(theta_of(rng.uniform(4.6, 5.2), wavelength)), tallest * rng.uniform(0.05, 0.2),
+                      rng.uniform(4, 6)))
+    if "capillary" in has:
+        humps.append((2 * math.degrees(theta_of(rng.uniform(3.7, 4.3), wavelength)), tallest * rng.uniform(0.1, 0.4),
+                      rng.uniform(7, 10)))
+    return humps
+
+
+def lab_counting(has, rng):
+    """The gain of a variable slit over 2-theta and the (seconds, factor) of counts per second or scaled counts."""
+    gain = (lambda tt: math.sin(math.radians(tt / 2)) / math.sin(math.radians(15))) if "vslit" in has else None
+    per = None
+    if "cps" in has:
+        per = (rng.choice([2, 5, 10, 30]), 1)
+    if "scaled" in has:
+        per = (1, rng.choice([0.01, 0.1, 10, 100]))
+    return gain, per
+
+
 def write_pattern(path, peaks, start, end, step, top, rng, reach=10, rounded=False, gain=None, per=None):
     """Writes the X-Y columns of `peaks` from `start` to `end`, the tallest `top` counts over the background; each
     peak drawn within `reach` widths of its place. `rounded` rounds the number of steps rather than cutting it.

@@ -65,12 +65,6 @@ if os.environ.get("TRAITS"):
 # conditions of which a pattern can have one only
 EXCLUSIVE = [set(TUBES), {"Mo", "cut5-40", "cut30-90", "late", "short", "from20", "to60"}, {"zero", "bigzero"},
              {"texture", "oriented"}, {"vslit", "transmission", "capillary"}, {"cps", "scaled"}, {"coarse", "step05"}]
-def lorentz_polarisation(theta, monochromator=0.0):
-    """Of a Bragg-Brentano line at `theta` (radians), with a monochromator diffracting at `monochromator` (2-theta)."""
-    m = math.cos(monochromator) ** 2
-    return (1 + m * math.cos(2 * theta) ** 2) / (1 + m) / (math.sin(theta) ** 2 * math.cos(theta))
-def theta_of(d, wavelength):
-    return math.asin(min(wavelength / (2 * d), 0.999999))
 ALUMINIUM = next(r for r in refs if r["name"] == "Aluminium")
 def several(k):
     chosen = {rng.choice([t for t in LAB_TRAITS if t in traits])} if LABS else set()
@@ -113,23 +107,10 @@ for i in range(N):
     items = [(d * ratio, v * rng.uniform(0.8, 1.2)) for d, v in lines(r)]
     lab = {}  # what a laboratory's own way of measuring draws
     if LABS:
-        tube = L.K1 != COPPER[0]
-        mono = 2 * math.asin(L.K1 / (2 * 3.354)) if "mono" in has else 0.0  # graphite 002
-        if "transmission" in has:
-            lab["mut"] = round(rng.uniform(0.3, 1.5), 2)
+        lab = L.lab_absorption(has, rng)
         if "capillary" in has:
-            lab["mur"] = round(rng.uniform(0.3, 1.5), 2); w0 += rng.uniform(0.03, 0.08)
-        def factor(d):
-            t = theta_of(d, L.K1); f = 1.0
-            if tube or mono:
-                f *= lorentz_polarisation(t, mono) / lorentz_polarisation(theta_of(d, COPPER[0]))
-            if "transmission" in has:  # a flat specimen of mu t in transmission, against its value at 0
-                f *= math.exp(-lab["mut"] * (1 / math.cos(t) - 1)) / math.cos(t)
-            if "capillary" in has:  # a cylinder of mu R, against its value at 0
-                s2 = math.sin(t) ** 2; mur = lab["mur"]
-                f *= math.exp(0.0368 * s2 * mur + 0.375 * s2 * mur * mur)
-            return f
-        items = [(d, v * factor(d)) for d, v in items]
+            w0 += rng.uniform(0.03, 0.08)
+        items = [(d, v * L.lab_factor(d, L.K1, has, lab)) for d, v in items]
     if "texture" in has:
         items = [(d, v * rng.choice([0.3, 1, 1, 3])) for d, v in items]
     if "oriented" in has:
@@ -157,18 +138,8 @@ for i in range(N):
         peaks += [(float(c), tallest * level / 3.2, 25.0) for c in range(0, 100, 10)]
     gain = per = None
     if LABS:
-        def angle_of(d):
-            return 2 * math.degrees(theta_of(d, L.K1))
-        if "transmission" in has:  # the foil's hump, about 5 A
-            peaks.append((angle_of(rng.uniform(4.6, 5.2)), tallest * rng.uniform(0.05, 0.2), rng.uniform(4, 6)))
-        if "capillary" in has:  # the glass's, about 4 A
-            peaks.append((angle_of(rng.uniform(3.7, 4.3)), tallest * rng.uniform(0.1, 0.4), rng.uniform(7, 10)))
-        if "vslit" in has:
-            gain = lambda tt: math.sin(math.radians(tt / 2)) / math.sin(math.radians(15))
-        if "cps" in has:
-            per = (rng.choice([2, 5, 10, 30]), 1)
-        if "scaled" in has:
-            per = (1, rng.choice([0.01, 0.1, 10, 100]))
+        peaks += L.lab_humps(has, rng, L.K1, tallest)
+        gain, per = L.lab_counting(has, rng)
         if per:
             lab["per"] = f"{per[0]}s*{per[1]}"
     L.write_pattern(OUT / "p" / f"s{i:03d}.xy", peaks, start, end, step, top, rng, reach=12, rounded=True,

@@ -29,13 +29,18 @@ lines stand above the noise. `--strains MODE` moves the lines of the mixture's p
 0.4-0.9 % of either sign: `diff` the strongest phase (by weight times RIR) by it and the next by one of its own, 0.3-0.8 %
 of the other sign or a fifth to a half of the first; `one` the strongest phase alone; `common` every phase by the one
 factor of a wavelength a little off or a warm specimen, `zero` so with a zero error of 0.08-0.25 degree, and `lean` so
-with 150 to 1,000 counts at the top. Seeded, so each set is the same on every run:
+with 150 to 1,000 counts at the top. `--labs` measures every mixture besides in one way of another laboratory, by
+turns: cobalt, chromium or iron radiation with the intensities of its own angles, a monochromator's polarisation, a
+variable slit, a specimen in transmission or in a capillary with its foil's or glass's hump, a holder's aluminium lines
+at 3-15 % of the tallest (listed as a phase of 0 wt%), counts per second of 2-30 s steps or counts scaled by 0.01-100,
+both with decimals, or a step of 0.05 degree. Seeded, so each set is the same on every run:
     python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART [--minor] [--textured-minor] [--textured-cell]
-        [--isotype] [--faint] [--several] [--strains diff|one|common|zero|lean]
+        [--isotype] [--faint] [--several] [--strains diff|one|common|zero|lean] [--labs]
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
 
+import labpattern as L
 from labpattern import card_lines as parse, reciprocal_metric as metric
 
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
@@ -46,6 +51,8 @@ TEXTURED_CELL = "--textured-cell" in sys.argv[7:]
 ISOTYPE = "--isotype" in sys.argv[7:]
 FAINT = "--faint" in sys.argv[7:]
 SEVERAL = "--several" in sys.argv[7:]
+LABS = "--labs" in sys.argv[7:]
+LAB_TRAITS = ("Co", "Cr", "Fe", "mono", "vslit", "transmission", "capillary", "holder", "cps", "scaled", "step05")
 STRAINS = sys.argv[sys.argv.index("--strains") + 1] if "--strains" in sys.argv[7:] else ""
 rng = random.Random(SEED)
 K1, K2 = 1.54056, 1.54439
@@ -182,6 +189,7 @@ def pseudo_voigt(x, fwhm):
 
 
 (OUT / "p").mkdir(parents=True, exist_ok=True)
+ALUMINIUM = next(r for r in refs if r["name"] == "Aluminium")
 rows = []
 for k in range(N):
     anode = "Cu"
@@ -198,6 +206,12 @@ for k in range(N):
         for _ in range(1 + k % 2 if SEVERAL else int(k % 4 == 3)):
             traits.append(rng.choice([t for t in TRAITS if t not in traits]))
         n = rng.choice([2, 2, 2, 3, 3, 3, 4, 4, 5])
+    lab_way = ""
+    if LABS:
+        lab_way = LAB_TRAITS[k % len(LAB_TRAITS)]
+        if lab_way in ANODES:
+            anode = lab_way
+        K1, K2 = ANODES[anode]
     near_minor = "hidden" in traits or "beside" in traits
     phases = []
     first = draw(phases, lambda r: not ISOTYPE or any(not same_phase(r, s) for s in isotypes_of(r)))
@@ -234,6 +248,8 @@ for k in range(N):
         w[0], w[minor] = w[minor], w[0]
     step = rng.choice([0.01, 0.02, 0.02, 0.03])
     top = rng.choice([2000, 5000, 10000, 20000, 40000])
+    if lab_way == "step05":
+        step = 0.05
     zero = rng.uniform(-0.05, 0.05)
     displacement = 0.0
     if "offset" in traits:
@@ -301,10 +317,16 @@ for k in range(N):
         j = rng.choice([i for i in range(n) if i != minor] or [0])
         textures[j] = (rng.uniform(0.3, 0.5), direction())
         notes[j] += " texture%.2f" % textures[j][0]
+    has = {lab_way}
+    lab = L.lab_absorption(has, rng)
+    if "capillary" in has:
+        widths = [x + rng.uniform(0.03, 0.08) for x in widths]
     peaks = []
     for p, r in enumerate(phases):
         strength = w[p] * float(r["rir"]) / 1000
         for d, inten in lines_of(r, scales[p], textures[p]):
+            if LABS:
+                inten *= L.lab_factor(d, K1, has, lab)
             for lam, share in ((K1, 1.0), (K2, 0.5)):
                 t = tt(d, lam)
                 if t is None:
@@ -312,26 +334,48 @@ for k in range(N):
                 t += zero + displacement * math.cos(math.radians(t / 2))
                 fwhm = widths[p] + 0.04 * math.tan(math.radians(t / 2))
                 peaks.append((t, strength * inten * share, fwhm))
+    names_wt = [(r["name"], f"{x:.1f}") for r, x in zip(phases, w)]
+    if "holder" in has:
+        share = rng.uniform(0.03, 0.15); tallest = max(a / f for _, a, f in peaks)
+        for d, inten, _ in parse(ALUMINIUM):
+            for lam, part in ((K1, 1.0), (K2, 0.5)):
+                t = tt(d, lam)
+                if t is not None:
+                    fwhm = base + 0.04 * math.tan(math.radians(t / 2))
+                    peaks.append((t + zero, tallest * fwhm * share * inten / 1000 * part, fwhm))
+        names_wt.append((ALUMINIUM["name"], "0")); notes.append(f" holder={share:.2f}")
     npts = int(round((END - START) / step)) + 1
     y = [0.0] * npts
     for t, a, fwhm in peaks:
         lo = max(0, int((t - 15 * fwhm - START) / step)); hi = min(npts, int((t + 15 * fwhm - START) / step) + 2)
         for q in range(lo, hi):
             y[q] += a * pseudo_voigt(START + q * step - t, fwhm)
+    if LABS:
+        tallest = max(y)
+        for t, h, fwhm in L.lab_humps(has, rng, K1, tallest):
+            for q in range(npts):
+                y[q] += h * math.exp(-4 * math.log(2) * ((START + q * step - t) / fwhm) ** 2)
+    gain, per = L.lab_counting(has, rng) if LABS else (None, None)
     scale = top / max(y)
     name = f"m{k:03d}.xy"
     with open(OUT / "p" / name, "w") as f:
         for q in range(npts):
             t = START + q * step
             mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-t / 15)) + 2
-            f.write(f"{t:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
+            if gain:
+                mean *= gain(t)
+            counts = max(0, round(rng.gauss(mean, math.sqrt(mean))))
+            f.write(f"{t:.4f} {counts / per[0] * per[1]:.4f}\n" if per else f"{t:.4f} {counts}\n")
     rows.append({"file": f"p/{name}", "set": FAMILY, "wavelength": f"{K1:.5f}", "doublet": "1",
                  "elements": " ".join(sorted(set().union(*(elements(r) for r in phases)))),
-                 "phases": ";".join(r["name"] for r in phases), "wt_pct": ";".join(f"{x:.1f}" for x in w),
+                 "phases": ";".join(n for n, _ in names_wt), "wt_pct": ";".join(x for _, x in names_wt),
                  "impure": "0",
                  "source": (anode + " " if MINOR else "") + " ".join(traits) + " | " + "; ".join(
                      f"{r['id']} rir={r['rir']}{notes[p]}" for p, r in enumerate(phases)) +
-                 f" | zero={zero:+.3f} disp={displacement:+.3f} step={step} top={top}"})
+                 f" | zero={zero:+.3f} disp={displacement:+.3f} step={step} top={top}" +
+                 (f" | {lab_way}" + "".join(f" {k}={v}" for k, v in lab.items()) +
+                  (notes[-1] if "holder" in has else "") + (f" per={per[0]}s*{per[1]}" if per else "")
+                  if LABS else "")})
 with open(OUT / "cases.tsv", "w", newline="", encoding="utf-8") as f:
     out = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t")
     out.writeheader()
