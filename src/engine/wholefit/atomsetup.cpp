@@ -341,6 +341,12 @@ void ApplyAtomConstraints(WPFModel& model, int phase)
             store(r.AtomParam[c], xyz[j][c]);
             a.Xyz[c] = r.AtomParam[c].Value;
         }
+        // A B that an equation gives is the atom's own and its start, as a typed one is, also where it began at the
+        // default B: unmarked, the structure window handed the phase would put its default B in its place.
+        if (ties.BForm[std::size_t(j)] && static_cast<float>(b[j]) != r.AtomParam[AtomB].Value) {
+            a.BisoGiven = true;
+            r.StartBDefault = false;
+        }
         store(r.AtomParam[AtomB], b[j]);
         store(r.AtomParam[AtomOcc], occ[j]);
         a.Biso = r.AtomParam[AtomB].Value;

@@ -6,6 +6,7 @@
 #include "engine/wholefit/atomties.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/indexcell.h"
+#include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/wholefit.h"
 #include "numlib/cell/metric.h"
@@ -273,6 +274,21 @@ TEST(WholeFitAtoms, AnAtomMovedOntoAnotherSiteGetsItsMultiplicityAndItsXIsNoLong
     SetAtomFlag(model, 0, 4, AtomX, true);
     ASSERT_TRUE(SetAtomValue(model, 0, 4, AtomZ, 0.3, &ops));
     EXPECT_TRUE(PhaseAtomRefine(model, 0, 4).AtomParam[AtomX].Flag) << "the same multiplicity";
+}
+
+TEST(WholeFitAtoms, ABThatAnEquationGivesIsTheAtomsOwn)
+{
+    // The manganese began at the default B; its equation gives it the iron's and 0.1 more, which a reset keeps as
+    // its start, and the structure window handed the phase does not replace by its default B.
+    WPFModel model = RutileModel();
+    model.Atoms[5].BisoGiven = false;
+    ResetAtomParams(model, 0);
+    ASSERT_TRUE(SetAtomEquation(model, 0, 5, AtomB, "b5=b4+0.1"));
+    EXPECT_TRUE(model.Atoms[5].BisoGiven);
+    EXPECT_FLOAT_EQ(model.Atoms[5].Biso, 0.7F);
+    ResetPhase(model, 0);
+    EXPECT_TRUE(model.Atoms[5].BisoGiven);
+    EXPECT_FLOAT_EQ(model.Atoms[5].Biso, 0.7F);
 }
 
 TEST(WholeFitAtoms, RemovingHydrogensRenumbersPartnersAndEquations)
