@@ -116,13 +116,16 @@ for i in range(N):
     if "oriented" in has:
         items = [(d, v * rng.choice([0.1, 1, 1, 5])) for d, v in items]
     phases = r["name"]; wt = "100"; note = ""
+    def tallest_item():
+        # with --labs, of the lines within the range: a line beyond it has no intensity that the pattern shows
+        return max(v for d, v in items if not LABS or start < 2 * math.degrees(L.theta_of(d, L.K1)) < end)
     if "foreign" in has:
-        other = pool.pop(); share = rng.uniform(0.05, 0.3); itop = max(v for _, v in items)
+        other = pool.pop(); share = rng.uniform(0.05, 0.3); itop = tallest_item()
         olines = sorted(lines(other), key=lambda x: -x[1])[:rng.randint(3, 8)]
         items += [(d, itop * share * v / olines[0][1]) for d, v in olines]
         phases += ";" + other["name"]; wt += ";0"; note = f" foreign={other['id']}:{share:.2f}"
     if "holder" in has:
-        share = rng.uniform(0.03, 0.2); itop = max(v for _, v in items)
+        share = rng.uniform(0.03, 0.2); itop = tallest_item()
         items += [(d, itop * share * v / 1000) for d, v in lines(ALUMINIUM)]
         phases += ";" + ALUMINIUM["name"]; wt += ";0"; note += f" holder={share:.2f}"
     beta = rng.uniform(0.01, 0.05) if "beta" in has else 0.0
