@@ -213,10 +213,14 @@ bool IsEditable(FitColumn column)
 bool EditFit(int number, FitColumn column, float value)
 {
     FitProfileRec& profile = FitProfile[number];
+    const float placed = profile.TwoTheta;
     const auto changed = SetListedValue(profile, column, value);
     if (!changed)
         return false;
+    // Marked as the profile that it was, which may be one that brought a doubt.
+    const float moved = std::exchange(profile.TwoTheta, placed);
     MarkSetByHand(profile, *changed);
+    profile.TwoTheta = moved;
     PublishFits();
     return true;
 }

@@ -118,13 +118,33 @@ bool AnyFitInZoom()
     return std::ranges::any_of(FitProfile, InZoom);
 }
 
+namespace {
+
+/// Where the doubt came with the profiles, those in no fit window are the ones that brought it.
+void TakeBroughtProfiles(ScanFitSlots& slots)
+{
+    if (slots.DoubtJudged)
+        return;
+    slots.BroughtBy.clear();
+    for (const FitProfileRec& profile : FitProfile)
+        if (profile.GroupNo == 0)
+            slots.BroughtBy.push_back(profile.TwoTheta);
+}
+
+} // namespace
+
 void ForgetHowFitEnded(const FitProfileRec& profile)
 {
     // What the fit said as it was stored with the scan goes; what profiles left in no window brought stays with them,
-    // unless this is one of them.
+    // unless this is one of them, not one added by hand beside them.
     if (ScanCount() > 0) {
         ScanFitSlots& slots = CurrentScan.ScanFits;
-        slots.Brought = profile.GroupNo == 0 ? QString() : BroughtDoubts().join(DoubtSeparator);
+        TakeBroughtProfiles(slots);
+        const bool bringer =
+            profile.GroupNo == 0 && std::ranges::find(slots.BroughtBy, profile.TwoTheta) != slots.BroughtBy.end();
+        slots.Brought = bringer ? QString() : BroughtDoubts().join(DoubtSeparator);
+        if (bringer)
+            slots.BroughtBy.clear();
         slots.Doubt.clear();
         slots.DoubtJudged = true;
     }
@@ -164,6 +184,7 @@ void StoreFitWithScan()
     // Profiles in no fit window came from a document or with the scan, and what their fit said against its figures is
     // known only from the doubt that they brought: it stays with them while any of them is left unfitted. The rest is
     // judged again of the profiles as they stand.
+    TakeBroughtProfiles(slots);
     const QStringList brought = BroughtDoubts();
     QStringList doubts = HasFits() ? FitRangeDoubt().split(DoubtSeparator, Qt::SkipEmptyParts) : QStringList();
     slots.Profiles.clear();

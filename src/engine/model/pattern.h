@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kelo {
 
@@ -49,6 +50,9 @@ struct ScanFitSlots {
     /// The doubt is what the program judged of the profiles as they were last stored, not one that came with them from
     /// a file or with the scan, which they bring; held while the program runs, not in files.
     bool DoubtJudged = false;
+    /// The angles of the profiles in no fit window that the doubt came with, while each is left as it came: profiles
+    /// added by hand beside them are none of them. Held while the program runs, not in files.
+    std::vector<float> BroughtBy;
 };
 
 enum class Simulation { None, FromLines, FromStructure };

@@ -58,6 +58,7 @@ struct FitState {
     QString Doubt;
     QString Brought;
     bool DoubtJudged = false;
+    std::vector<float> BroughtBy;
 };
 std::optional<FitState> fitsOfCopy;
 std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
@@ -110,7 +111,12 @@ const WorkChunk undoCompanions{"UNDO",
 FitState CurrentFits()
 {
     const ScanFitSlots& slots = CurrentScan.ScanFits;
-    return {{FitProfile.begin(), FitProfile.end()}, FitSetup, slots.Doubt, slots.Brought, slots.DoubtJudged};
+    return {{FitProfile.begin(), FitProfile.end()},
+            FitSetup,
+            slots.Doubt,
+            slots.Brought,
+            slots.DoubtJudged,
+            slots.BroughtBy};
 }
 
 /// Puts back the profiles and what their fit left: its range, backgrounds and R value. The options stay as set.
@@ -125,7 +131,8 @@ void PutBackFits(const FitState& state)
         std::tie(fit.RangeFrom, fit.RangeTo, fit.FirstPoint, fit.LastPoint, fit.MaxCount, fit.RValue);
     setup.FitGroups = fit.FitGroups;
     ScanFitSlots& slots = CurrentScan.ScanFits;
-    std::tie(slots.Doubt, slots.Brought, slots.DoubtJudged) = std::tie(state.Doubt, state.Brought, state.DoubtJudged);
+    std::tie(slots.Doubt, slots.Brought, slots.DoubtJudged, slots.BroughtBy) =
+        std::tie(state.Doubt, state.Brought, state.DoubtJudged, state.BroughtBy);
     Command::PublishFits();
 }
 

@@ -217,6 +217,13 @@ TEST_F(XmlResultsTest, AFitThatHaltedShortOfItsMinimumSaysSoWhenItLoadsBackAndWh
     ASSERT_TRUE(AddFitProfileAt(40));
     EXPECT_EQ(ProfileFitDoubts(), halted);
     EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted[0]);
+    // So do they as they are erased, or set by hand, again.
+    ASSERT_EQ(FitProfile[3].TwoTheta, 40);
+    EditFit(3, FitColumn::Height, float(FitProfile[3].NetHeight() + 100));
+    EraseFit(2);
+    ASSERT_EQ(FitCount(), 2);
+    EXPECT_EQ(ProfileFitDoubts(), halted);
+    EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted[0]);
     ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Fits, Path));
     ASSERT_EQ(FitCount(), 1);
 
@@ -248,8 +255,7 @@ TEST_F(XmlResultsTest, AFitThatHaltedShortOfItsMinimumSaysSoWhenItLoadsBackAndWh
     EXPECT_EQ(CurrentScan.ScanFits.Doubt, halted[0]);
 
     // A value set by hand makes it another fit than the one that halted, as it does in a fit window.
-    MarkSetByHand(FitProfile[1], EsdHeight);
-    PublishFits();
+    ASSERT_TRUE(EditFit(1, FitColumn::TwoTheta, FitProfile[1].TwoTheta + PlotState.ZeroShift + 0.01F));
     EXPECT_TRUE(ProfileFitDoubts().isEmpty());
     EXPECT_TRUE(CurrentScan.ScanFits.Doubt.isEmpty());
 
