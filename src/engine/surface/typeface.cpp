@@ -18,40 +18,66 @@ QTransform Placement(QPointF at, const TextStyle& style)
     return QTransform::fromTranslate(at.x(), at.y()).rotate(-style.Angle);
 }
 
-/// The width of a text in a font, as its metrics give it. A report measures each cell's text for its column, for
-/// cutting it short and for its anchor before it draws it, and shaping the text is most of each measuring: each thread
-/// keeps the widths that it measured, in up to 16 fonts of up to 4,096 texts each, and starts again when either is
-/// full. A font's size is in pixels, so its metrics are those of any device.
+/// What a thread keeps of a font: the height and ascent of its line, and the widths of the texts that it measured in
+/// it, as the font's metrics give them. A report measures each cell's text for its column, for cutting it short and for
+/// its anchor before it draws it, and shaping the text is most of each measuring; making the metrics of a font is most
+/// of placing a short text. Each thread keeps up to 16 fonts and up to 65,536 texts in all of them (a long report's
+/// table has tens of thousands), and starts again when either is full. A font's size is in pixels, so its metrics are
+/// those of any device.
+struct KeptFont {
+    Font Face;
+    double Height = 0;
+    double Ascent = 0;
+    QHash<QString, double> Widths;
+};
+
+struct KeptFonts {
+    std::vector<KeptFont> Fonts;
+    qsizetype Texts = 0; // in all of them
+};
+
+KeptFonts& Kept()
+{
+    thread_local KeptFonts kept;
+    return kept;
+}
+
+KeptFont& KeptFontOf(const Font& font)
+{
+    constexpr std::size_t MostFonts = 16;
+    KeptFonts& kept = Kept();
+    if (const auto found = std::ranges::find(kept.Fonts, font, &KeptFont::Face); found != kept.Fonts.end())
+        return *found;
+    if (kept.Fonts.size() >= MostFonts)
+        kept = {};
+    const QFontMetricsF metrics(TwipFont(font));
+    return kept.Fonts.emplace_back(KeptFont{font, metrics.height(), metrics.ascent(), {}});
+}
+
 double Advance(const QString& text, const Font& font)
 {
-    constexpr std::size_t KeptFonts = 16;
-    constexpr qsizetype KeptTexts = 4096;
-    struct Widths {
-        Font Face;
-        QHash<QString, double> Of;
-    };
-    thread_local std::vector<Widths> kept;
-    auto widths = std::ranges::find(kept, font, &Widths::Face);
-    if (widths == kept.end()) {
-        if (kept.size() >= KeptFonts)
-            kept.clear();
-        kept.push_back({font, {}});
-        widths = kept.end() - 1;
-    }
-    if (const auto found = widths->Of.constFind(text); found != widths->Of.cend())
+    constexpr qsizetype MostTexts = 65536;
+    KeptFont& face = KeptFontOf(font);
+    if (const auto found = face.Widths.constFind(text); found != face.Widths.cend())
         return *found;
-    if (widths->Of.size() >= KeptTexts)
-        widths->Of.clear();
+    KeptFonts& kept = Kept();
+    if (kept.Texts >= MostTexts) {
+        for (KeptFont& other : kept.Fonts)
+            other.Widths.clear();
+        kept.Texts = 0;
+    }
     const double width = QFontMetricsF(TwipFont(font)).horizontalAdvance(text);
-    widths->Of.insert(text, width);
+    face.Widths.insert(text, width);
+    ++kept.Texts;
     return width;
 }
 
 // The box of the unturned text, relative to its anchor.
 QRectF AnchoredBox(const QString& text, const TextStyle& style)
 {
-    const QFontMetricsF metrics(TwipFont(style.Face));
-    QRectF box(0, 0, Advance(text, style.Face), metrics.height());
+    const double width = Advance(text, style.Face);
+    const KeptFont& face = KeptFontOf(style.Face);
+    QRectF box(0, 0, width, face.Height);
     if (style.Anchor & Qt::AlignHCenter)
         box.moveLeft(-box.width() / 2);
     else if (style.Anchor & Qt::AlignRight)
@@ -62,7 +88,7 @@ QRectF AnchoredBox(const QString& text, const TextStyle& style)
     else if (style.Anchor & Qt::AlignBottom)
         box.moveBottom(0);
     else if (style.Anchor & Qt::AlignBaseline)
-        box.moveTop(-metrics.ascent());
+        box.moveTop(-face.Ascent);
     return box;
 }
 
@@ -88,7 +114,7 @@ double PlotTextWidth(const QString& text, const Font& font)
 
 double PlotTextHeight(const Font& font)
 {
-    return QFontMetricsF(TwipFont(font)).height();
+    return KeptFontOf(font).Height;
 }
 
 QString ElidedText(const QString& text, const Font& font, double width)
@@ -158,8 +184,7 @@ QStringList WrapText(const QString& text, const Font& font, double width)
 
 QPointF BaselineStart(QPointF at, const QString& text, const TextStyle& style)
 {
-    const QFontMetricsF metrics(TwipFont(style.Face));
-    return Placement(at, style).map(AnchoredBox(text, style).topLeft() + QPointF(0, metrics.ascent()));
+    return Placement(at, style).map(AnchoredBox(text, style).topLeft() + QPointF(0, KeptFontOf(style.Face).Ascent));
 }
 
 QRectF TextBounds(QPointF at, const QString& text, const TextStyle& style)

@@ -99,8 +99,8 @@ TEST(Typeface, ACutTextKeepsTheLongestStartThatFitsWithItsDots)
     EXPECT_EQ(ElidedText(formula, face, 1), "...") << "at least the dots";
 }
 
-// A text's width is the one its font's metrics give, whatever was measured before it: the same text in another size,
-// weight, slant or family, after more fonts and texts than are kept, and on another thread.
+// A text's width and a font's line are those its font's metrics give, whatever was measured before them: the same text
+// in another size, weight, slant or family, after more fonts and texts than are kept, and on another thread.
 TEST(Typeface, AWidthIsThatOfItsOwnFontWhateverWasMeasuredBefore)
 {
     const auto measured = [](const QString& text, const Font& face) {
@@ -115,9 +115,15 @@ TEST(Typeface, AWidthIsThatOfItsOwnFontWhateverWasMeasuredBefore)
     const QStringList texts{"Intensity", "2-Theta(deg)", "WWWWWWWW", "d(Å)"};
     std::atomic<int> wrong = 0;
     const auto check = [&] {
-        for (const QString& text : texts)
-            for (const Font& face : faces)
+        for (const Font& face : faces) {
+            const QFontMetricsF metrics(TwipFont(face));
+            wrong += PlotTextHeight(face) != metrics.height();
+            wrong +=
+                TextBounds({0, 0}, "Intensity", {.Face = face, .Anchor = Qt::AlignLeft | Qt::AlignBaseline}).top() !=
+                -metrics.ascent();
+            for (const QString& text : texts)
                 wrong += PlotTextWidth(text, face) != measured(text, face);
+        }
     };
     check();
     for (const std::size_t other : {1, 2, 4})
@@ -125,11 +131,12 @@ TEST(Typeface, AWidthIsThatOfItsOwnFontWhateverWasMeasuredBefore)
     // More fonts and more texts of one font than are kept, then the first ones again.
     for (int points = 6; points < 40; ++points)
         PlotTextWidth("Intensity", {.Points = double(points)});
-    for (int number = 0; number < 5000; ++number)
-        PlotTextWidth(QString::number(number), faces[0]);
+    for (int number = 0; number < 70000; ++number)
+        PlotTextWidth(QString::number(number), faces[number % 2]);
     check();
-    for (const int number : {0, 4095, 4096, 4999})
-        EXPECT_EQ(PlotTextWidth(QString::number(number), faces[0]), measured(QString::number(number), faces[0]));
+    for (const int number : {0, 65535, 65536, 69999})
+        EXPECT_EQ(PlotTextWidth(QString::number(number), faces[number % 2]),
+                  measured(QString::number(number), faces[number % 2]));
     std::thread other(check);
     other.join();
     EXPECT_EQ(wrong, 0);
