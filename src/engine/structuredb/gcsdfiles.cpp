@@ -67,6 +67,15 @@ std::array<QString, 4> GcsdPartPaths(const QString& gcsdPath)
     return paths;
 }
 
+QString GcsdAsOnDisk(const QString& gcsdPath)
+{
+    const QString directory = GcsdPartPath(gcsdPath, GcsdPart::Directory);
+    if (struct stat status{}; ::lstat(NativeName(directory).constData(), &status) == 0)
+        return gcsdPath;
+    const QString found = FindFile(directory);
+    return found.isEmpty() ? gcsdPath : found;
+}
+
 void RefuseLinkedParts(const QString& gcsdPath)
 {
     for (const QString& part : GcsdPartPaths(gcsdPath))

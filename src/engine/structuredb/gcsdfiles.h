@@ -18,6 +18,10 @@ inline constexpr std::array GcsdAllParts{GcsdPart::Directory, GcsdPart::Atoms, G
 QString GcsdPartPath(const QString& gcsdPath, GcsdPart part);
 /// The paths of the four parts, in the order of `GcsdAllParts`.
 std::array<QString, 4> GcsdPartPaths(const QString& gcsdPath);
+/// The database that a name in other letters names, where its own letters name none: the directory part as it is
+/// spelled on the disk, so that the database is changed, locked and logged as the one that it is, and no parts of the
+/// name as given are made beside its own. A name that is there, or that names no database, is as given.
+QString GcsdAsOnDisk(const QString& gcsdPath);
 /// Refuses a change of a database whose part is a link, where the change would write through it into the file that it
 /// names: another database's part, or a file of no database. Throws Error.
 void RefuseLinkedParts(const QString& gcsdPath);

@@ -32,7 +32,8 @@ public:
     /// written, where no copy changes it. Throws Error when another running copy holds it after waiting.
     static std::unique_ptr<GcsdLock> ForReading(const QString& gcsdPath);
 
-    /// The lock file of a database.
+    /// The lock file of a database: that of the database that a name in other letters names, and one of its own
+    /// letters for each of two databases that differ only in them.
     static QString PathOf(const QString& gcsdPath);
 
 private:

@@ -423,9 +423,10 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     return std::nullopt;
 }
 
-GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& given, GcsdTexts texts, std::optional<int> replace,
+GcsdAddResult AddCSDPhase(const QString& named, const Structure& given, GcsdTexts texts, std::optional<int> replace,
                           const QString& label, std::optional<int> listedNumber, int categories)
 {
+    const QString gcsdPath = GcsdAsOnDisk(named);
     texts.Formula = PlainText(texts.Formula);
     Structure marked = given;
     const QString controls = MarkControlCharacters(texts, marked);
@@ -531,9 +532,10 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& given, GcsdT
     return result;
 }
 
-void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records, int mask,
+void SetGcsdCategories(const QString& given, const std::vector<int>& records, int mask,
                        const std::vector<int>& listedNumbers)
 {
+    const QString gcsdPath = GcsdAsOnDisk(given);
     // Every step works in the folders of the database as they are now, where another program may put others.
     FileSwap swap({FolderPart(GcsdPartPath(gcsdPath, GcsdPart::Directory)), CSDStructFolder(gcsdPath)});
     const GcsdLock lock(gcsdPath);
@@ -549,8 +551,9 @@ void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records,
     RewriteEntries(swap, gcsdPath, changed);
 }
 
-void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted, std::optional<int> listedNumber)
+void MarkGcsdDeleted(const QString& given, int record, bool deleted, std::optional<int> listedNumber)
 {
+    const QString gcsdPath = GcsdAsOnDisk(given);
     // Every step works in the folders of the database as they are now, where another program may put others.
     FileSwap swap({FolderPart(GcsdPartPath(gcsdPath, GcsdPart::Directory)), CSDStructFolder(gcsdPath)});
     const GcsdLock lock(gcsdPath);
@@ -564,9 +567,10 @@ void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted, std::opt
                                GetResText(deleted ? Str::Deleted : Str::Undeleted));
 }
 
-void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first,
+void RenumberGcsd(const QString& given, const std::vector<int>& records, int first,
                   const std::vector<int>& listedNumbers)
 {
+    const QString gcsdPath = GcsdAsOnDisk(given);
     // Every step works in the folders of the database as they are now, where another program may put others.
     FileSwap swap({FolderPart(GcsdPartPath(gcsdPath, GcsdPart::Directory)), CSDStructFolder(gcsdPath)});
     const GcsdLock lock(gcsdPath);
@@ -626,8 +630,9 @@ bool GcsdDiskTooFull(const QString& gcsdPath, int factor)
     return true;
 }
 
-int CompactGcsd(const QString& gcsdPath)
+int CompactGcsd(const QString& given)
 {
+    const QString gcsdPath = GcsdAsOnDisk(given);
     // Every step works in the folders of the database as they are now, where another program may put others.
     FileSwap swap({FolderPart(GcsdPartPath(gcsdPath, GcsdPart::Directory)), CSDStructFolder(gcsdPath)});
     const GcsdLock lock(gcsdPath);

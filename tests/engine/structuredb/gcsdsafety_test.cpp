@@ -324,6 +324,41 @@ void WriteLockOf(const QString& lockFile, const QByteArray& holder, qint64 clock
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(clockAhead), QFileDevice::FileModificationTime));
 }
 
+TEST_F(GcsdSafety, ANameInOtherLettersIsTheDatabaseThatItNamesAndTwoDatabasesInOtherLettersHaveTwoLocks)
+{
+    // An add by a name in other letters made four empty parts of that name beside the database and was refused as
+    // damage, and two databases whose names differ only in their letters shared one lock.
+    const QString path = Filled("spelled.csd", 2);
+    const QString other = CsdFile("SPELLED.csd");
+    EXPECT_EQ(AddCSDPhase(other, Salt(7.0F), {"third", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    MarkGcsdDeleted(other, 1, true);
+    EXPECT_EQ(CompactGcsd(other), 2);
+    EXPECT_THAT(QDir(FolderPart(path)).entryList({"SPELLED*"}, QDir::AllEntries | QDir::CaseSensitive),
+                testing::IsEmpty());
+    ASSERT_EQ(ReadGcsdDirectory(path).size(), 2U);
+    EXPECT_EQ(GcsdDamageText(path, ReadGcsdDirectory(path)), std::nullopt);
+    EveryRecordHasItsFile(path);
+    {
+        const GcsdHeldElsewhere held(path);
+        EXPECT_FALSE(GcsdLock::TryTake(other, 0));
+    }
+
+    const QString upper = CsdFile("Cards.csd");
+    const QString lower = CsdFile("cards.csd");
+    CreateGcsd(upper, 1);
+    if (QFileInfo::exists(lower))
+        GTEST_SKIP() << "the disk takes names in other letters for one";
+    CreateGcsd(lower, 1);
+    for (const auto& [held, taken] : {std::pair{lower, upper}, std::pair{upper, lower}}) {
+        const GcsdHeldElsewhere elsewhere(held);
+        EXPECT_TRUE(GcsdLock::TryTake(taken, 0)) << taken.toStdString();
+        EXPECT_FALSE(GcsdLock::TryTake(held, 0)) << held.toStdString();
+    }
+    AddCSDPhase(upper, Salt(5.0F), {"upper", "Na Cl"});
+    EXPECT_EQ(ListGcsd(upper).size(), 1U);
+    EXPECT_EQ(ListGcsd(lower).size(), 0U);
+}
+
 TEST_F(GcsdSafety, EverySpellingOfADatabasesPathIsOneLock)
 {
     const QString path = Filled("spelled.csd", 1);
