@@ -130,11 +130,17 @@ QString TemperatureDoubt(const WPFModel& model, int i, std::span<const WPFHeldVa
 {
     const WPFPhase& phase = model.Phases[i];
     const WPFPhaseRec& r = phase.Rec;
-    if (r.AtomCount <= 0 || !RefinesB(model, r, lastRound))
+    if (r.AtomCount <= 0)
         return {};
     const AtomBs bs = TemperatureFactors(model, r, lastRound);
     if (bs.Atoms == 0)
         return {};
+    // Not refined, a B below zero is one typed in, as negative B's are allowed, or one that an earlier fit refined: the
+    // phase's lines are calculated with it all the same.
+    if (!RefinesB(model, r, lastRound))
+        return bs.Lowest < 0
+                   ? ResTextSub(Str::DoubtNegativeBNotRefined, PhaseTitle(phase), bs.LowestAtom, Number(bs.Lowest))
+                   : QString();
     const double meanEsd =
         Refined(r, r.PhaseParam[OverallB], lastRound) ? OverallBOnAtoms * Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
     if (IsBeyond(bs.Lowest, bs.LowestEsd, 0, Unbounded))
@@ -191,7 +197,8 @@ QStringList HeldOrientationDoubts(const WPFModel& model, std::span<const WPFHeld
     return doubts;
 }
 
-/// The doubts on the occupancies that were refined outside 0 to 1.
+/// The doubts on the occupancies that were refined outside 0 to 1, and on those below 0 that the fit did not refine.
+/// One above 1 that the fit did not refine is the structure's, as the structure window and its files take it.
 QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase, int lastRound)
 {
     QStringList doubts;
@@ -201,8 +208,13 @@ QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase, int la
         if (at > model.LastAtom())
             break;
         const WPFParamRec& occ = model.AtomRefine[at].AtomParam[4];
-        if (Refined(r, occ, lastRound) && IsBeyond(occ.Value, Esd(occ), 0, 1))
-            doubts << ResTextSub(Str::DoubtOccupancy, PhaseTitle(phase), model.Atoms[at].Label, Number(occ.Value));
+        if (Refined(r, occ, lastRound)) {
+            if (IsBeyond(occ.Value, Esd(occ), 0, 1))
+                doubts << ResTextSub(Str::DoubtOccupancy, PhaseTitle(phase), model.Atoms[at].Label, Number(occ.Value));
+        } else if (occ.Value < 0) {
+            doubts << ResTextSub(Str::DoubtOccupancyNotRefined, PhaseTitle(phase), model.Atoms[at].Label,
+                                 Number(occ.Value));
+        }
     }
     return doubts;
 }

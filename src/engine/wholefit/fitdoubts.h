@@ -2,7 +2,8 @@
 // (a temperature factor below zero or beyond that of a melting crystal, an occupancy outside 0 to 1 or atoms that hold
 // more than the site they share, a scale below zero, a cell outside the bounds that its fields take, phases that weigh
 // more than the sample beside an internal standard, a preferred orientation held at its bound), and an agreement that
-// counting cannot explain. Where a phase that absorbs more than the specimen has such a value and its weight moves
+// counting cannot explain; and, not refined, a temperature factor or an occupancy below zero, on which the phase's
+// lines rest all the same. Where a phase that absorbs more than the specimen has such a value and its weight moves
 // under Brindley's correction, the correction is named as the remedy. The fit keeps its figures: these only say which
 // of them to doubt.
 #pragma once

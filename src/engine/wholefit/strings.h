@@ -91,6 +91,8 @@ constexpr ResText DoubtHeldOrientation{93100, "[%1] Preferred Orientation (%2) H
 constexpr ResText DoubtHeldB{89200, "[%1] Temperature Factor (B) Held at Zero by Its Bound, Where the Counts Would Take That of %2 to %3 - No Crystal Has It: Check Absorption and Model!"};
 constexpr ResText DoubtHighB{87613, "[%1] Mean Temperature Factor (B) Refined Too High for a Crystal (%2) - Check Model!"};
 constexpr ResText DoubtOccupancy{87614, "[%1] Occupancy of %2 Refined Outside 0-1 (%3) - Check Model!"};
+constexpr ResText DoubtNegativeBNotRefined{94902, "[%1] Temperature Factor (B) of %2 Below Zero (%3), Not Refined - No Crystal Has It, and the Phase\'s Lines Rest on It: Check Model!"};
+constexpr ResText DoubtOccupancyNotRefined{94903, "[%1] Occupancy of %2 Below 0 (%3), Not Refined - No Site Holds It, and the Phase\'s Lines Rest on It: Check Model!"};
 constexpr ResText DoubtSiteOccupancy{93101, "[%1] Occupancies of %2 on One Site Refined to %3 in All - More Than a Site Holds: Check Model!"};
 constexpr ResText DoubtCell{87615, "[%1] Lattice Constants Outside Their Bounds (%2) - Check Model!"};
 constexpr ResText DoubtNoSignal{93102, "Only %1 Points Stand above the Background, No More Than the %2 Parameters Refined: E = 0% and the Fit Judges Nothing - Are the Counts Counts? Check Counts and Background!"};

@@ -399,8 +399,30 @@ TEST_F(WholeFitDoubts, ATemperatureFactorTheFitDidNotRefineIsNotDoubtedAsRefined
         const WPFResult fit = RefineWholePattern(model, data, options);
         ASSERT_TRUE(EndedWithFinalPass(fit.End)) << qPrintable(fit.Message);
         EXPECT_EQ(fit.Model.Atoms[r.FirstAtom + 1].Biso, -1);
-        EXPECT_FALSE(fit.Doubts.join('\n').contains("Temperature Factor (B)")) << qPrintable(fit.Doubts.join('\n'));
+        // Not refined, it is said as it stands: the phase's lines were calculated with it.
+        const QString said = fit.Doubts.join('\n');
+        EXPECT_FALSE(said.contains("Refined Below Zero")) << qPrintable(said);
+        EXPECT_EQ(fit.Doubts.filter("Temperature Factor (B)").size(), 1) << qPrintable(said);
+        EXPECT_TRUE(said.contains("of Ca1 Below Zero (-1.0), Not Refined")) << qPrintable(said);
     }
+}
+
+TEST(WholeFitDoubt, AnOccupancyBelowZeroOrABBelowZeroThatTheFitDidNotRefineIsDoubted)
+{
+    // One atom of a phase of its own; the fit refined none of its values. An occupancy above 1 is the structure's,
+    // as the structure window takes it; below 0 no site holds it, and below zero no crystal has a B.
+    const auto doubts = [](float occupancy, float b) {
+        WPFModel model = NewWPFModel();
+        test::AddTestStructure(model, 4.05F, 0.13F, b);
+        model.Phases[0].Model.Name = "One";
+        model.AtomRefine[1].AtomParam[4].Value = model.Atoms[1].Occupancy = occupancy;
+        model.Atoms[1].Label = "Si1";
+        return FitDoubts(model, {}, 0);
+    };
+    EXPECT_EQ(doubts(1, 0.5F), QStringList{});
+    EXPECT_EQ(doubts(1.5F, 0.5F), QStringList{});
+    EXPECT_EQ(doubts(-0.25F, 0.5F), QStringList{ResTextSub(Str::DoubtOccupancyNotRefined, "One", "Si1", "-0.25")});
+    EXPECT_EQ(doubts(1, -0.5F), QStringList{ResTextSub(Str::DoubtNegativeBNotRefined, "One", "Si1", "-0.5")});
 }
 
 TEST_F(WholeFitDoubts, EveryAtomOnASiteCountsInWhatItHolds)
