@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kelo {
@@ -137,6 +138,17 @@ struct CardChemistry {
         return count;
     }
     bool operator==(const CardChemistry&) const = default;
+};
+
+/// What a saved list gives of a card beside its number, by which the card that has the number now is known to be the
+/// one listed. The user may have given the card a name and a formula of their own, but not its cell or its chemistry;
+/// and a card of the user's own may have been edited, keeping its name and formula.
+struct ListedAs {
+    QString Name;
+    QString Formula;
+    int LineCount = 0;           // 0 where the list does not count them
+    std::array<float, 3> Edge{}; // a, b and c, angstrom; 0 where the list does not give them
+    std::optional<CardChemistry> Chemistry;
 };
 
 /// A card in a list, and how it matches the pattern when it is a hit.

@@ -66,6 +66,7 @@ struct OverlayRec {
     ColorRef Color = 0;
     QRect LegendBox;      // as last drawn
     int LinesInRange = 0; // as last listed
+    ListedAs Listed;      // its card, as a saved list gives it
 
     AmountTag Tag = AmountTag::Major;
     int CrystalSize = 0; // angstrom; 0 not determined

@@ -89,6 +89,50 @@ bool ReadCard(CardEntry& card, IfAbsent ifAbsent)
     return true;
 }
 
+namespace {
+
+bool IsListedAt(const CardPlace& place, const ListedAs& listed)
+{
+    constexpr float EdgeTolerance = 0.0006F; // angstrom; lists write the cell to four decimals
+    const CardEntry stored = place.Index->Entry(place.Record);
+    const auto same = [](const QString& one, const QString& other) { return one.simplified() == other.simplified(); };
+    const bool sameCell =
+        listed.Edge[0] > 0 && std::ranges::equal(stored.Summary.Edge, listed.Edge, [&](float one, float other) {
+            return std::abs(one - other) <= EdgeTolerance;
+        });
+    const bool sameChemistry = listed.Chemistry && listed.Chemistry->ElementCount() > 0 &&
+                               listed.Chemistry->Elements == stored.Chemistry.Elements &&
+                               listed.Chemistry->Amounts == stored.Chemistry.Amounts;
+    const bool sameName = same(stored.Name, listed.Name);
+    const bool sameFormula = same(stored.Formula, listed.Formula);
+    // A card of the user's that was edited keeps its name and formula, and may have other lines since.
+    return (sameName && sameFormula) || ((listed.LineCount <= 0 || stored.LineCount == listed.LineCount) &&
+                                         (sameName || sameFormula || sameCell || sameChemistry));
+}
+
+} // namespace
+
+ListedRead ReadListedCard(CardEntry& card, const ListedAs& listed)
+{
+    const auto place = PDFReady() ? LocateCard(card.Id, card.Db) : std::nullopt;
+    if (!place || IsListedAt(*place, listed))
+        return ReadCard(card) ? ListedRead::Read : ListedRead::Absent;
+    for (int other = 0; other <= RefDBCount(); ++other) {
+        if (const auto elsewhere = LocateIn(other, card.Id); elsewhere && IsListedAt(*elsewhere, listed)) {
+            card.Db = RefDB[other].Name;
+            return ReadCard(card) ? ListedRead::Read : ListedRead::Absent;
+        }
+    }
+    ReadCard(card);
+    return ListedRead::Other;
+}
+
+QString ListedCardNote(const CardEntry& card, const ListedAs& listed)
+{
+    return ResTextSub(Str::ListedCardIsAnother, CardPDFNum(card), PhaseCaption(card),
+                      PhaseCaption({.Name = listed.Name, .Formula = listed.Formula}));
+}
+
 std::vector<LineRec> ReadCardLines(const CardEntry& card)
 {
     const auto place = LocateCard(card.Id, card.Db);

@@ -28,6 +28,15 @@ enum class IfAbsent { Report, Silent };
 /// Fills in the texts and data of the card with this Id and Db, and leaves its match and its marks alone.
 bool ReadCard(CardEntry& card, IfAbsent ifAbsent = IfAbsent::Report);
 
+enum class ListedRead { Read, Absent, Other };
+
+/// ReadCard of a card that a saved list names. Where the card that has its number now is not the one listed, the number
+/// having gone to another card since or the list having been made with another user file, the card is taken from the
+/// first database that holds the listed one; without one it is Other, and `card` is the card that has the number.
+ListedRead ReadListedCard(CardEntry& card, const ListedAs& listed);
+/// Says that the card that has the number now is not the one that the list gives.
+QString ListedCardNote(const CardEntry& card, const ListedAs& listed);
+
 /// The card's lines by falling d, with angles and variable-slit intensities for the wavelength in use.
 /// None when the card has none, or cannot be found.
 std::vector<LineRec> ReadCardLines(const CardEntry& card);

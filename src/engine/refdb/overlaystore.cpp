@@ -120,25 +120,51 @@ OverlayRec FittedOverlayOf(const CardEntry& card)
     return overlay;
 }
 
+/// What loading a saved list of overlays has to tell once the gauge has ended.
+struct ListNotes {
+    QStringList Missing;    // d-I files
+    QStringList NotIndexed; // card numbers
+    QStringList Notes;
+};
+
+/// The overlay of the card that a saved entry names; none when another card has its number now, which is noted.
+std::optional<OverlayRec> CardOverlayOf(const OverlayRec& entry, ListNotes& notes)
+{
+    CardEntry card{.Id = entry.Id, .Db = entry.Db};
+    switch (ReadListedCard(card, entry.Listed)) {
+    case ListedRead::Absent:
+        if (FindOverlay(card) == 0) // one on the list already is no fault
+            notes.NotIndexed << CardPDFNum(card);
+        return {};
+    case ListedRead::Other:
+        notes.Notes << ListedCardNote(card, entry.Listed);
+        return {};
+    case ListedRead::Read:
+        break;
+    }
+    return ReadNewCard(card) ? std::optional(OverlayOfCard(card)) : std::nullopt;
+}
+
 /// `entry` with the lines, and whatever else it lacks, from its card or file. An entry of a document that holds no
 /// d-I list of its name, or whose list has lines that were not read, adds a note to `notes`.
-std::optional<OverlayRec> Completed(OverlayRec entry, QStringList& notes)
+std::optional<OverlayRec> Completed(OverlayRec entry, ListNotes& notes)
 {
     std::optional<OverlayRec> source;
-    if (CardEntry card{.Id = entry.Id, .Db = entry.Db}; entry.IsCard) {
-        if (ReadNewCard(card))
-            source = OverlayOfCard(card);
+    if (entry.IsCard) {
+        source = CardOverlayOf(entry, notes);
     } else {
         // The d-I list of a pattern in a document is read from there again; a document that cannot be read is told
         // as any d-I file.
         const QString file = entry.Folder + entry.FileName;
         const QString path = InOutputFolder(file);
         if (const std::optional<XmlNode> root = IsXmlFile(file) ? OpenXmlDocument(path) : std::nullopt) {
-            source = ReadXmlDIOverlay(*root, path, entry.Name, notes);
+            source = ReadXmlDIOverlay(*root, path, entry.Name, notes.Notes);
             if (!source)
-                notes << ResTextSub(Str::NoDIListNamed, entry.Name, file);
+                notes.Notes << ResTextSub(Str::NoDIListNamed, entry.Name, file);
         } else {
             source = ReadDIFile(file);
+            if (!source && !FileExists(path))
+                notes.Missing << file;
         }
     }
     if (!source)
@@ -390,25 +416,14 @@ bool OverlayHit(int hit)
 int OverlayPhaseList(std::span<const OverlayRec> entries)
 {
     // The status line takes no text while the gauge of the loading runs: a missing d-I file or card is told after it.
-    QStringList missing;
-    QStringList notIndexed;
-    QStringList notes;
-    const int added = AppendEach(entries, [&](const OverlayRec& entry) {
-        std::optional<OverlayRec> overlay = Completed(entry, notes);
-        const CardEntry card{.Id = entry.Id, .Db = entry.Db};
-        const QString file = entry.Folder + entry.FileName;
-        if (!overlay && !entry.IsCard && !FileExists(InOutputFolder(file)))
-            missing << file;
-        else if (!overlay && entry.IsCard && FindOverlay(card) == 0) // one on the list already is no fault
-            notIndexed << CardPDFNum(card);
-        return overlay;
-    });
-    if (!missing.isEmpty())
-        ShowCantFind(missing.join(", "));
-    if (!notIndexed.isEmpty())
-        ShowStatus(Status::Logged, ResTextSub(Str::NotInIndex, notIndexed.join(", ")));
-    if (!notes.isEmpty())
-        ShowStatus(Status::Logged, notes.join(' '));
+    ListNotes notes;
+    const int added = AppendEach(entries, [&](const OverlayRec& entry) { return Completed(entry, notes); });
+    if (!notes.Missing.isEmpty())
+        ShowCantFind(notes.Missing.join(", "));
+    if (!notes.NotIndexed.isEmpty())
+        ShowStatus(Status::Logged, ResTextSub(Str::NotInIndex, notes.NotIndexed.join(", ")));
+    if (!notes.Notes.isEmpty())
+        ShowStatus(Status::Logged, notes.Notes.join(' '));
     return added;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
+#include "engine/core/status.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/strings.h"
@@ -29,6 +30,7 @@ namespace {
 
 const QString NameSeparator = QStringLiteral(" | ");
 constexpr int RirWidth = 7;
+constexpr int LineCountCell = 7; // of the overlay list's report, counted from the one after the card number
 
 /// Runs `read` on the list file; reports one that is missing or damaged.
 void ReadListFile(const QString& name, const std::function<void(const QString& path)>& read)
@@ -45,25 +47,32 @@ void ReadListFile(const QString& name, const std::function<void(const QString& p
     ShowCantFind(file);
 }
 
-/// A row of the overlay list's report: after the card number or d-I file stand I%, 2T(0), d/d(0), RIR, Wt% and tag.
+/// A row of the overlay list's report: the name and the formula, the card number or d-I file, then I%, 2T(0), d/d(0),
+/// RIR, Wt%, tag, size and the number of lines.
 std::optional<OverlayRec> OverlayOfRow(const QString& row, const QString& folder)
 {
     static const QRegularExpression layout(
-        R"(^\[([x ])\] .*(?:  |\t)\s*(?:[PC]DF#)?(\d\d[-+]\d{4}|\S.*\.dsp)(?:  |\t)(.*)$)",
+        R"(^\[([x ])\] (.*)(?:  |\t)\s*(?:[PC]DF#)?(\d\d[-+]\d{4}|\S.*\.dsp)(?:  |\t)(.*)$)",
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cellGap(R"(\t|\s{2,})");
     const auto match = layout.match(row.trimmed());
     if (!match.hasMatch())
         return {};
     OverlayRec entry{.Shown = match.captured(1) == " " ? OverlayShown::Hidden : OverlayShown::Ticked};
-    entry.IsCard = FileExt(match.captured(2)) != "dsp";
+    entry.IsCard = FileExt(match.captured(3)) != "dsp";
+    const QStringList cells = match.captured(4).simplified().split(u' ');
+    const auto number = [&](int cell) { return ToFloat(Val(cells.value(cell))); };
     if (entry.IsCard) {
-        entry.Id = TryPDFNum(match.captured(2)).value_or(CardId());
+        entry.Id = TryPDFNum(match.captured(3)).value_or(CardId());
+        // The name stands alone where the card has no formula.
+        const QStringList named = match.captured(2).split(cellGap, Qt::SkipEmptyParts);
+        entry.Listed.Name = named.value(0).trimmed();
+        entry.Listed.Formula = named.size() > 1 ? named.last().trimmed() : QString();
+        entry.Listed.LineCount = std::max(cells.value(LineCountCell).toInt(), 0);
     } else {
-        entry.FileName = FilePart(match.captured(2));
+        entry.FileName = FilePart(match.captured(3));
         entry.Folder = folder;
     }
-    const QStringList cells = match.captured(3).simplified().split(u' ');
-    const auto number = [&](int cell) { return ToFloat(Val(cells.value(cell))); };
     // The list shows the scale rounded, and a scale of 0 would stand for "none" and come back as 100 %: the smallest
     // scale that the list can be given is the nearest to what was saved.
     entry.IScale = std::clamp(number(0), 0.01F, 900.F) / 100;
@@ -91,7 +100,8 @@ struct ListedCard {
     CardEntry Card;
     QString OwnName;
     float OwnRir = 0;
-    bool OwnEntry = false; // the file holds the entry with the name, formula and Z that the list gave it
+    bool OwnEntry = false;      // the file holds the entry with the name, formula and Z that the list gave it
+    std::optional<ListedAs> As; // where the file tells the card by more than its number
 };
 
 std::vector<ListedCard> CardsInText(const QString& path, ListKind kind)
@@ -107,6 +117,9 @@ std::vector<ListedCard> CardsInText(const QString& path, ListKind kind)
                 listed.OwnRir = ToFloat(Val(rest.section(u' ', 0, 0)));
             else if (RefDbOptions.OwnNames)
                 listed.OwnName = rest.section(NameSeparator.trimmed(), 0, 0).trimmed();
+            if (kind == ListKind::Names && rest.contains(NameSeparator.trimmed()))
+                listed.As = ListedAs{.Name = rest.section(NameSeparator.trimmed(), 0, 0),
+                                     .Formula = rest.section(NameSeparator.trimmed(), 1)};
         }
     }
     return cards;
@@ -121,21 +134,27 @@ std::vector<ListedCard> CardsIn(const QString& path)
     std::vector<ListedCard> cards;
     if (kind == ListKind::Hits) {
         for (const CardEntry& card : DecodeHitFile(ReadBytes(path)))
-            cards.push_back({.Card = card, .OwnEntry = true});
+            cards.push_back(
+                {.Card = card,
+                 .OwnEntry = true,
+                 .As = ListedAs{card.Name, card.Formula, card.LineCount, card.Summary.Edge, card.Chemistry}});
         return cards;
     }
     if (kind == ListKind::Xml) {
         for (const CardEntry& card : Command::ReadXmlCardList(path))
-            cards.push_back({.Card = card, .OwnEntry = true});
+            cards.push_back({.Card = card,
+                             .OwnEntry = true,
+                             .As = ListedAs{card.Name, card.Formula, card.LineCount, card.Summary.Edge}});
         return cards;
     }
     for (const OverlayRec& entry : OverlaysIn(path))
         if (entry.IsCard)
-            cards.push_back({{.Id = entry.Id,
-                              .Db = entry.Db,
-                              .Shift2T = entry.Shift2T,
-                              .IScale = entry.IScale,
-                              .DRatio = entry.DRatio}});
+            cards.push_back({.Card = {.Id = entry.Id,
+                                      .Db = entry.Db,
+                                      .Shift2T = entry.Shift2T,
+                                      .IScale = entry.IScale,
+                                      .DRatio = entry.DRatio},
+                             .As = entry.Listed});
     return cards;
 }
 
@@ -161,10 +180,14 @@ std::vector<CardEntry> CardsOfListFile(const QString& name)
     std::vector<CardEntry> cards;
     if (listed.empty() || !CheckPDFIndex())
         return cards;
-    for (auto& [card, ownName, ownRir, ownEntry] : listed) {
+    QStringList others;
+    for (auto& [card, ownName, ownRir, ownEntry, as] : listed) {
         const CardEntry saved = card;
         PreferCurrentDatabase(card);
-        if (!ReadCard(card))
+        const ListedRead read = as ? ReadListedCard(card, *as) : ReadCard(card) ? ListedRead::Read : ListedRead::Absent;
+        if (read == ListedRead::Other)
+            others << ListedCardNote(card, *as);
+        if (read != ListedRead::Read)
             continue;
         card.Name = ownName.isEmpty() ? card.Name : ownName;
         card.Summary.RIR = ownRir > 0 ? ownRir : card.Summary.RIR;
@@ -175,6 +198,8 @@ std::vector<CardEntry> CardsOfListFile(const QString& name)
         }
         cards.push_back(std::move(card));
     }
+    if (!others.isEmpty())
+        ShowStatus(Status::Logged, others.join(' '));
     return cards;
 }
 

@@ -121,6 +121,7 @@ constexpr ResText Indexing{40143, "Indexing [%1]"};
 constexpr ResText MineralGroups{40144, "Mineral Groups"};
 constexpr ResText NoCardsInSource{40145, "No Cards Found in [%1]"};
 constexpr ResText NoDIListNamed{88899, "No d-I List of [%1] in [%2] - Overlay not Loaded!"};
+constexpr ResText ListedCardIsAnother{94960, "PDF %1 Is [%2] Now, not [%3] as Listed - not Loaded!"};
 
 constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};
 constexpr ResText TfAsRead{7401, "Calculate Pattern Using &T.F.'s as Read"};

@@ -7,9 +7,11 @@
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/indexwriter.h"
 #include "engine/refdb/index/patterntable.h"
+#include "engine/refdb/phaselists.h"
 #include "engine/refdb/samplecards.h"
 #include "engine/refdb/userfiles/olduserfiles.h"
 #include "engine/refdb/userfiles/userfilelist.h"
+#include "engine/services/formats/hitfile.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
@@ -467,6 +469,36 @@ TEST_F(Userfiles, DeletingOneGoesOnWithTheOneThatTakesItsPlace)
     List.Delete();
     EXPECT_EQ(List.Db(), 0) << "the last one leaves the default userfile";
     EXPECT_FALSE(FindDB("Boron"));
+}
+
+/// A card list names a user card by its number, which goes to another card once the first is deleted.
+TEST_F(Userfiles, ACardListOfACardWhoseNumberWentToAnotherListsNoneOfIt)
+{
+    CardEntry gamma{.Id = {0, 3}};
+    ASSERT_TRUE(ReadCard(gamma));
+    const QString names = Scratch("cards.who");
+    const QString hits = WriteScratch("cards.plf", EncodeHitBlock(HitBlock::CardList, {gamma}));
+    ASSERT_TRUE(WritePhaseList(names, std::array{gamma}));
+    // A hit file holds the name and the formula that the user gave the entry, and keeps its chemistry.
+    CardEntry typed = gamma;
+    typed.Name = "Mine";
+    typed.Formula = "CaCO3 wet";
+    const QString own = WriteScratch("own.plf", EncodeHitBlock(HitBlock::CardList, {typed}));
+    for (const QString& path : {names, hits, own})
+        ASSERT_EQ(CardsOfListFile(path).size(), 1U) << qPrintable(path);
+
+    const std::array entry{List.FindInList(gamma.Id)};
+    List.Erase(entry);
+    ASSERT_TRUE(List.SaveUserfile(UserfileList::Target::Same));
+    ASSERT_TRUE(AutoAdd(0, SamplePattern("Delta", "SrCO3")));
+    for (const QString& path : {names, hits, own}) {
+        User().Statuses.clear();
+        EXPECT_TRUE(CardsOfListFile(path).empty()) << qPrintable(path);
+        EXPECT_TRUE(User().LastStatus().startsWith("PDF 00-0003 Is [SrCO3 - Delta] Now, not [CaCO3"))
+            << qPrintable(path);
+    }
+    EXPECT_EQ(User().LastStatus(),
+              "PDF 00-0003 Is [SrCO3 - Delta] Now, not [CaCO3 wet - Mine] as Listed - not Loaded!");
 }
 
 TEST_F(Userfiles, ARenameNeedsNoRoomForTheFiles)

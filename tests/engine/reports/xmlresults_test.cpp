@@ -1,5 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/idreport.h"
+#include "engine/core/commands/listreports.h"
 #include "engine/core/commands/xml.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
@@ -15,10 +16,13 @@
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/phaselists.h"
+#include "engine/refdb/samplecards.h"
+#include "engine/refdb/userfiles/userfilelist.h"
 #include "engine/reports/xml/fitcontent.h"
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/services/files/companions.h"
@@ -478,6 +482,69 @@ TEST_F(XmlResultsTest, AnOverlayOfADocumentsListComesBackFromItAndOneThatCannotI
     const OverlayRec absent{.IsCard = true, .Id = TryPDFNum("98-9999").value()};
     EXPECT_EQ(OverlayPhaseList(std::span(&absent, 1)), 0);
     EXPECT_EQ(User().LastStatus(), "PDF 98-9999 not in Index Files");
+}
+
+/// A saved list names a card by its number, which the user's own files give to another card once the first is deleted;
+/// and two user files may each have a card of one number. The listed card comes back, from whichever file holds it.
+TEST_F(XmlResultsTest, AnOverlayOfAUserCardWhoseNumberWentToAnotherCardComesBackOnlyAsTheListedOne)
+{
+    AddThreeCards();
+    for (const int number : {2, 3})
+        ASSERT_TRUE(LoadOverlayCard({.Id = {0, number}}));
+    const QString report = Scratch("list.pdf");
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::ReferenceOverlays, Path));
+    ASSERT_TRUE(Command::SaveDIL(report));
+
+    UserfileList list;
+    list.LoadUserfile(0);
+    const std::array gamma{list.FindInList({0, 3})};
+    list.Erase(gamma);
+    ASSERT_TRUE(list.SaveUserfile(UserfileList::Target::Same));
+    ASSERT_TRUE(AutoAdd(0, SamplePattern("Delta", "SrCO3", 3.5F)));
+    ASSERT_EQ(ReadPattern({.Id = {0, 3}})->Name, "Delta");
+
+    const std::vector<OverlayRec> rows = ReadOverlayList(report);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[1].Listed.Name + " | " + rows[1].Listed.Formula, "Gamma | CaCO3");
+    EXPECT_EQ(rows[1].Listed.LineCount, 2);
+
+    const auto load = [&](const QString& path) {
+        RefOverlay.Clear();
+        User().Statuses.clear();
+        return path == Path ? Command::LoadXmlResults(XmlResults::Overlays, path)
+                            : OverlayPhaseList(ReadOverlayList(path)) > 0;
+    };
+    for (const QString& path : {Path, report}) {
+        ASSERT_TRUE(load(path));
+        ASSERT_EQ(OverlayCount(), 1) << qPrintable(path);
+        EXPECT_EQ(RefOverlay[1].Name, "Alpha");
+        EXPECT_EQ(User().LastStatus(),
+                  "PDF 00-0003 Is [SrCO3 - Delta] Now, not [CaCO3 - Gamma] as Listed - not Loaded!");
+    }
+
+    // A card edited where it stands keeps its name and formula, and comes back with the lines that it has now.
+    ReferencePattern edited = SamplePattern("Alpha");
+    edited.Id = {0, 2};
+    edited.Lines.push_back({.D = 2.5F, .Intensity = 30});
+    ReferencePattern delta = ReadPattern({.Id = {0, 3}}).value();
+    WriteUserfile("USERFILE", std::array{EncodeCard(edited, 1), EncodeCard(delta, 2)});
+    for (const QString& path : {Path, report}) {
+        ASSERT_TRUE(load(path));
+        ASSERT_EQ(OverlayCount(), 1) << qPrintable(path);
+        EXPECT_EQ(RefOverlay[1].LineCount(), 3);
+    }
+
+    // Kept in a file of its own, the listed card is taken from there.
+    ReferencePattern kept = SamplePattern("Gamma");
+    kept.Id = {0, 3};
+    WriteUserfile("KEPT", std::array{EncodeCard(kept, 1)});
+    for (const QString& path : {Path, report}) {
+        ASSERT_TRUE(load(path));
+        ASSERT_EQ(OverlayCount(), 2) << qPrintable(path);
+        EXPECT_EQ(RefOverlay[2].Name, "Gamma");
+        EXPECT_EQ(RefOverlay[2].Db, "KEPT");
+        EXPECT_FLOAT_EQ(RefOverlay[2].Lines[1].D, 3.035F);
+    }
 }
 
 TEST_F(XmlResultsTest, OnlyThePeakSearchNamesThePeaksScansAndItsPeaksLoadBackToThem)

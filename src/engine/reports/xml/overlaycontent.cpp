@@ -106,6 +106,9 @@ OverlayRec EntryOf(const XmlNode& element)
         entry.IsCard = true;
         entry.Id = *id;
         entry.Formula = element.TextOf("Formula");
+        entry.Listed = {entry.Name, entry.Formula, ToInt(element.ValueOf("d-I-LineCount"))};
+        for (int axis = 0; const char* edge : {"a", "b", "c"})
+            entry.Listed.Edge.at(axis++) = ToFloat(element.ValueOf(edge));
     } else {
         entry.Folder = FolderPart(name);
         entry.FileName = FilePart(name);
@@ -298,6 +301,8 @@ std::vector<CardEntry> ReadXmlCardList(const QString& path)
                                                        .IScale = entry.IScale,
                                                        .DRatio = entry.DRatio});
         card.Summary.Z = ToFloat(element->ValueOf("FormulaUnits"));
+        card.LineCount = entry.Listed.LineCount;
+        card.Summary.Edge = entry.Listed.Edge;
     }
     return cards;
 }
