@@ -1,3 +1,4 @@
+#include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
@@ -639,6 +640,51 @@ TEST(WidthCurve, FollowsTheLonePeaksAndLeavesTheCalibrationAlone)
     EXPECT_EQ(Refl.Count(), 2 * own);
     for (const float angle : {30.0F, 60.0F, 90.0F})
         EXPECT_NEAR(ProfileWidthAt(InstrumentProfiles[0], angle), EstimatedShare * width(angle), 0.002);
+}
+
+/// With an overlay selected, the curve takes only the peaks at its lines. An overlay kept from another pattern is
+/// another sample's phase, and leaves a standard's curve to the few peaks that lie near its lines by chance: so says
+/// the curve, and so says the message where they are too few for one.
+TEST(WidthCurve, SaysWhenItTookThePeaksAtTheLinesOfAnOverlayKeptFromAnotherPattern)
+{
+    std::vector<Gaussian> lone;
+    for (double angle = 25; angle < 100; angle += 5)
+        lone.push_back({angle, 5000, 0.15 + 1e-5 * angle * angle});
+    const auto lineAt = [](float twoTheta) { return LineRec{.D = TwoThetaToD(twoTheta), .Intensity = 100}; };
+    struct Case {
+        const char* Name;
+        std::vector<float> Lines; // degrees
+        QString KeptFrom;
+        int Points; // of the curve; 0 for none
+    };
+    const QString note = "FWHM Curve Takes Only the Peaks at the Lines of [";
+    for (const Case& c : {Case{"the pattern's own overlay", {30, 60, 90, 21.3F}, {}, 3},
+                          Case{"kept from another pattern", {30, 60, 90, 21.3F}, "/lab/anatase.xy", 3},
+                          Case{"kept, at too few peaks", {30, 60, 21.3F, 22.1F}, "/lab/anatase.xy", 0}}) {
+        User().Statuses.clear();
+        User().Messages.clear();
+        InstallPattern(GaussianScan(lone, 20, 100));
+        PeakFind();
+        RefOverlay.Clear();
+        OverlayRec& overlay = RefOverlay.Add({.Name = "Anatase"});
+        for (const float line : c.Lines)
+            overlay.Lines.push_back(lineAt(line));
+        overlay.KeptFrom = c.KeptFrom;
+        OverlayIndex = 1;
+        Refl.Clear();
+        BuildFWHMCurve(WidthSource::Peaks);
+        const QString said = User().Statuses.join('|') + '|' + User().Messages.join('|');
+        EXPECT_EQ(said.contains(note + "Anatase"), !c.KeptFrom.isEmpty()) << c.Name << ": " << said.toStdString();
+        if (!c.KeptFrom.isEmpty()) {
+            EXPECT_TRUE(said.contains("an Overlay Kept from [anatase.xy]")) << c.Name << ": " << said.toStdString();
+        }
+        EXPECT_EQ(c.Points == 0, User().LastMessage().startsWith("Insufficient Number of Resolved Peaks")) << c.Name;
+        if (c.Points > 0) {
+            EXPECT_EQ(Refl.Count(), c.Points) << c.Name;
+        }
+    }
+    RefOverlay.Clear();
+    OverlayIndex = 0;
 }
 
 TEST(WidthCurve, SaysWhereAFitOfFewScatteredWidthsGivesNone)

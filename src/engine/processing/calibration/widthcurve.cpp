@@ -1,5 +1,6 @@
 #include "engine/processing/calibration/widthcurve.h"
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
 #include "engine/core/quantities/linewidth.h"
@@ -15,6 +16,7 @@
 #include "engine/processing/strings.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <ranges>
@@ -78,6 +80,17 @@ ReflList CollectPeakWidths(std::span<const PeakRec> peaks)
     return points;
 }
 
+/// The selected overlay, whose lines alone give widths, was kept from another pattern: its phase need not be this
+/// pattern's, and a standard's curve is then left to those of its peaks that lie near that phase's lines by chance.
+QString KeptOverlayNote()
+{
+    if (!RefOverlay.Has(OverlayIndex) || !RefOverlay[OverlayIndex].IsKept() ||
+        BuildLineList(RefOverlay[OverlayIndex]).Count() <= 2)
+        return {};
+    const OverlayRec& overlay = RefOverlay[OverlayIndex];
+    return ResTextSub(Str::WidthsAtKeptOverlay, RefOverlayCaption(overlay, false), FilePart(overlay.KeptFrom));
+}
+
 CurveFit FitWidthCurve(ReflList& points)
 {
     CurveFit constant;
@@ -90,23 +103,22 @@ CurveFit FitWidthCurve(ReflList& points)
     return fit;
 }
 
-/// Says where over the pattern's range the fitted curve gives no width, as a parabola through few or scattered widths
+/// Where over the pattern's range the fitted curve gives no width, as a parabola through few or scattered widths
 /// may: there the instrument has no share to take off a peak's width. A parabola gives none over one stretch of
 /// angles or, bent down, at both ends of the pattern with widths between.
-void NoteWhereNoWidth(const InstrumentProfile& curve)
+QString WhereNoWidthNote(const InstrumentProfile& curve)
 {
     std::vector<bool> none;
     for (int i = 0; i < CurrentScan.NumPoints(); ++i)
         none.push_back(!(ProfileWidthAt(curve, CurrentScan.AngleAt(i)) > 0));
     const auto first = std::ranges::find(none, true);
     if (first == none.end())
-        return;
+        return {};
     const auto last = std::ranges::find(none.rbegin(), none.rend(), true).base() - 1;
     const auto angle = [&](auto at) { return FormatNum(CurrentScan.AngleAt(int(at - none.begin())), 2); };
     if (const auto gap = std::find(first, last, false); gap != last)
-        HeldNote(ResTextSub(Str::WidthCurveGivesNoWidthAtEnds, angle(gap - 1), angle(std::find(gap, last, true))));
-    else
-        HeldNote(ResTextSub(Str::WidthCurveGivesNoWidth, angle(first), angle(last)));
+        return ResTextSub(Str::WidthCurveGivesNoWidthAtEnds, angle(gap - 1), angle(std::find(gap, last, true)));
+    return ResTextSub(Str::WidthCurveGivesNoWidth, angle(first), angle(last));
 }
 
 } // namespace
@@ -121,9 +133,10 @@ void BuildFWHMCurve(WidthSource source)
         points = CollectPeakWidths(PeaksNotKept());
     if (points.Count() < FewestPoints) {
         // Peaks kept from another pattern are why there are none of this one's: the list says so.
-        const QString kept = source != WidthSource::Profiles ? KeptPeaksNote() : QString();
-        const QString tooFew = GetResText(Str::TooFewResolvedPeaks);
-        return ShowMsg(kept.isEmpty() ? tooFew : tooFew + "\n" + kept);
+        QStringList lines{GetResText(Str::TooFewResolvedPeaks)};
+        lines << (source != WidthSource::Profiles ? KeptPeaksNote() : QString()) << KeptOverlayNote();
+        lines.removeAll(QString());
+        return ShowMsg(lines.join('\n'));
     }
 
     const CurveFit fit = FitWidthCurve(points);
@@ -138,7 +151,10 @@ void BuildFWHMCurve(WidthSource source)
     CalibSet.StdDev = CountUsed(points) > CurveOrder + 1 ? fit.StdDev : 0;
     CalibSet.MatchCount = -1;
     CalibStdName = CurrentScan.FileName;
-    NoteWhereNoWidth(built);
+    QStringList notes{WhereNoWidthNote(built), KeptOverlayNote()};
+    notes.removeAll(QString());
+    if (!notes.isEmpty())
+        HeldNote(notes.join(' '));
     Notify(Changed::Calibration);
 }
 
