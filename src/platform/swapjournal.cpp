@@ -175,6 +175,12 @@ bool FinishSwap(const QString& journal, const JournalJudge& judge)
             if (!IsLocked(entry.Staged))
                 Discard(entry.Staged);
     }
+    // What was put back or in place lasts a power cut before the journal that would do it again goes.
+    QSet<QString> folders{FolderOf(journal)};
+    for (const FileSwap::Entry& entry : text.Entries)
+        folders << FolderOf(entry.Target);
+    for (const QString& folder : folders)
+        SyncFolderOf(folder + u'/');
     Step();
     QFile::remove(journal);
     return true;

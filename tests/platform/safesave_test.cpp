@@ -150,6 +150,26 @@ TEST(FileSwap, TheNamesOfASaveAreWrittenToTheDiskBeforeItsJournalGoes)
         EXPECT_EQ(seen[std::size_t(i)].Sub, "new b");
     }
     EXPECT_EQ(QStringList({seen[2].Folder, seen[3].Folder}), QStringList({scratch, scratch + "/sub"}));
+
+    // A swap that a kill stopped while it put its files in place is finished, and its names written, before its
+    // journal goes.
+    const bool ended = RunKilledAtSwapStep(12, [] {
+        FileSwap swap;
+        swap.Add(Scratch("a"), "last a");
+        swap.Add(Scratch("sub/b"), "last b");
+        swap.Commit();
+    });
+    ASSERT_FALSE(ended);
+    AgeScratch();
+    seen.clear();
+    EXPECT_TRUE(FinishFileSwaps(Scratch(), AnyFile()).isEmpty());
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_TRUE(seen[0].Journal && seen[1].Journal);
+    EXPECT_EQ(seen[0].A, seen[0].Sub == "last b" ? "last a" : "new a");
+    QStringList folders{seen[0].Folder, seen[1].Folder};
+    folders.sort();
+    EXPECT_EQ(folders, QStringList({scratch, scratch + "/sub"}));
+    EXPECT_TRUE(QDir(Scratch()).entryList({".kelo-swap-*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(FileSwap, ReplacesAllOrNone)
