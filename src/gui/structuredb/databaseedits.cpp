@@ -132,8 +132,14 @@ void xCData::RenumberListed()
 void xCData::CompactDatabase()
 {
     // The drive is seen to have room for the copy before anything is asked.
-    if (!GcsdDiskTooFull(CurrentGcsd(), 1) && AskOkCancel(ResTextSub(Str::CompactProceed, FilePart(CurrentGcsd()))))
+    if (GcsdDiskTooFull(CurrentGcsd(), 1) || !AskOkCancel(ResTextSub(Str::CompactProceed, FilePart(CurrentGcsd()))))
+        return;
+    // A compaction that fails leaves the database as it was, and says why.
+    try {
         CompactGcsd(CurrentGcsd());
+    } catch (const Error& error) {
+        ShowMsg(ResTextSub(Str::UnableToRead, CurrentGcsd()) + u'\n' + error.Description(), Msg::Information);
+    }
 }
 
 void xCData::MergeWith(const QString& other)

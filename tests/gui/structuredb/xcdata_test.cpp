@@ -29,11 +29,13 @@
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelist.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/safesave.h"
+#include "platform/strings.h"
 #include "platform/textfile.h"
 #include "support/engine/icsdwebtext.h"
 #include "support/engine/scriptedfeedback.h"
@@ -516,6 +518,29 @@ TEST_F(StructureDatabaseWindow, AMarkOnAListThatAnotherCopyCompactedMeanwhileIsR
     Settle();
     EXPECT_TRUE(ReadGcsdDirectory(path)[0].Deleted);
     EXPECT_FALSE(ReadGcsdDirectory(path)[1].Deleted);
+}
+
+TEST_F(StructureDatabaseWindow, ACompactionThatFailsSaysThatTheDatabaseCouldNotBeReadAndWhyAndChangesNothing)
+{
+    const QString path = CsdFile("blocked.csd");
+    CreateGcsd(path, 1);
+    for (int i = 0; i < 2; ++i)
+        AddCSDPhase(path, Salt(5.0F + 0.1F * float(i)), {QString("s%1").arg(i), "Na Cl"});
+    MarkGcsdDeleted(path, 2, true);
+    // A folder where the retired structure file is to go.
+    const QString retired = CSDStructFolder(path) + "GCS2_s1 - Na Cl.del";
+    ASSERT_TRUE(QDir().mkpath(retired));
+    const QByteArray before = ReadBytes(path);
+    RefDbPaths.GcsdFile = "blocked.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    User().Answers = {Answer::Ok};
+    Click("PackOK");
+    Settle();
+    EXPECT_EQ(User().LastMessage(),
+              ResTextSub(Str::UnableToRead, CurrentGcsd()) + u'\n' + ResTextSub(Str::ErrorNotAPlainFile, retired));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(NumbersShown(), (QStringList{"1", "[DEL]"}));
 }
 
 TEST(StructureDatabaseTrash, TakesTheDeletedParts)
