@@ -403,6 +403,10 @@ FitStatus Refine(FitBackground background, FitEnd end, FitReach reach)
             FitSetup.FitGroups.at(taken).HaltedShort = {};
     SaveFitGroup(group);
     FitSetup.FitGroups.at(group).HaltedShort = halt;
+    // Every profile fitted to the counts as they are now: what their fit said of counts since changed is done.
+    if (outcome.Iterations > 0 &&
+        std::ranges::all_of(FitProfile, [group](const FitProfileRec& profile) { return profile.GroupNo == group; }))
+        CurrentScan.ScanFits.CountsChanged = false;
     if (FitCount() > 1)
         MarkAmorphousProfiles();
     ReportOutcome(outcome, refined);

@@ -5,6 +5,7 @@
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/fitresidual.h"
+#include "engine/fitting/strings.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
@@ -18,6 +19,7 @@
 #include "engine/processing/resampling.h"
 #include "numlib/fit/calcfit.h"
 #include "numlib/fit/fitbackground.h"
+#include "platform/restext.h"
 
 #include <algorithm>
 
@@ -120,11 +122,14 @@ bool AnyFitInZoom()
 
 namespace {
 
-/// Where the doubt came with the profiles, those in no fit window are the ones that brought it.
+/// Where the doubt came with the profiles, those in no fit window are the ones that brought it, and one that the counts
+/// changed since the fit stays until they are fitted again.
 void TakeBroughtProfiles(ScanFitSlots& slots)
 {
     if (slots.DoubtJudged)
         return;
+    slots.CountsChanged =
+        slots.CountsChanged || slots.Doubt.split(DoubtSeparator).contains(GetResText(Str::CountsChangedAfterFit));
     slots.BroughtBy.clear();
     for (const FitProfileRec& profile : FitProfile)
         if (profile.GroupNo == 0)
@@ -187,6 +192,11 @@ void StoreFitWithScan()
     TakeBroughtProfiles(slots);
     const QStringList brought = BroughtDoubts();
     QStringList doubts = HasFits() ? FitRangeDoubt().split(DoubtSeparator, Qt::SkipEmptyParts) : QStringList();
+    // Counts changed since the fit are said until the profiles are fitted again.
+    if (const QString changed = GetResText(Str::CountsChangedAfterFit);
+        slots.CountsChanged && HasFits() && !doubts.contains(changed) && !brought.contains(changed))
+        doubts.prepend(changed);
+    slots.CountsChanged = slots.CountsChanged && HasFits();
     slots.Profiles.clear();
     slots.Doubt.clear();
     slots.Brought.clear();
@@ -201,6 +211,15 @@ void StoreFitWithScan()
         slots.Doubt = doubts.join(DoubtSeparator);
         slots.Brought = brought.join(DoubtSeparator);
     }
+}
+
+void MarkCountsChangedSinceFit(Pattern& scan)
+{
+    ScanFitSlots& slots = scan.ScanFits;
+    if (std::ranges::none_of(slots.Profiles, [](const FitProfileRec& fit) { return fit.TwoTheta > 0; }))
+        return;
+    slots.Doubt = GetResText(Str::CountsChangedAfterFit);
+    slots.CountsChanged = true;
 }
 
 void EraseFits()

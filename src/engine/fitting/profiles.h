@@ -10,6 +10,8 @@
 
 namespace kelo {
 
+struct Pattern;
+
 enum class ShapeChoice { Chosen, Other }; // FitSetup.NewShape, or the one that it is not
 
 /// A profile with the start values of FitSetup, to be number `number` of the list.
@@ -56,6 +58,8 @@ void PublishFits();
 /// Only copies the fit to the current scan, which keeps its first profiles.
 void StoreFitWithScan();
 
+/// The scan's counts changed since its profiles were fitted: their fit says so until they are all fitted again.
+void MarkCountsChangedSinceFit(Pattern& scan);
 void EraseFits();
 /// Erases the profiles that `erased` picks, each as `EraseFit` does, and publishes the fit when it erased any.
 void EraseFitsWhere(const std::function<bool(const FitProfileRec&)>& erased);

@@ -167,8 +167,7 @@ FitStatus FitScan(int scan, std::span<const FitProfileRec> templates, QStringLis
         Notify(Changed::Scans);
     }
     CurrentScan.ScanFits.RValue = 0;
-    CurrentScan.ScanFits.Doubt.clear();
-    CurrentScan.ScanFits.Brought.clear();
+    CurrentScan.ScanFits.ForgetDoubt();
     const FitStatus status = FitCurrentScan();
     if (const QString& doubt = CurrentScan.ScanFits.Doubt; doubts && status == FitStatus::Done && !doubt.isEmpty())
         *doubts << "[" + CurrentScan.FileName + "] " + doubt;
@@ -190,8 +189,7 @@ void EraseScanFit(int scan, int number)
 {
     ScanFitSlots& fits = PatternRecs(scan).ScanFits;
     fits.Profiles.Remove(number - 1);
-    fits.Doubt.clear(); // of the profiles before
-    fits.Brought.clear();
+    fits.ForgetDoubt(); // of the profiles before
     Notify(Changed::Fits);
 }
 
@@ -199,8 +197,7 @@ void ClearAllPatSlots()
 {
     for (int scan = 1; scan <= ScanCount(); ++scan) {
         PatternRecs(scan).ScanFits.Profiles.clear();
-        PatternRecs(scan).ScanFits.Doubt.clear();
-        PatternRecs(scan).ScanFits.Brought.clear();
+        PatternRecs(scan).ScanFits.ForgetDoubt();
     }
     StressSet.StressFitted = false;
 }

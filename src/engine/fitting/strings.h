@@ -9,6 +9,7 @@ constexpr ResText EscToStop{30006, " (ESC to Stop)"};
 constexpr ResText FittingHalted{40147, "Fitting Halted at Iteration %1"};
 constexpr ResText UnableToRefine{40148, "Unable to Refine Current Profiles."};
 constexpr ResText ProfilesVanished{41266, "Shrunk to Nothing: the Profile(s) at %1"};
+constexpr ResText CountsChangedAfterFit{88804, "Counts Changed by the LP & Absorption Correction After the Fit - Its Peak Is That of the Counts Before: Fit the Scans Again!"};
 constexpr ResText DoubtMissedCounts{87681, "Profiles of %1° Miss %2 of the Net Counts Beyond Counting Noise, at an R %3 Times What Their Counts Allow - Check for Peaks Without a Profile and the Background!"};
 constexpr ResText DoubtShortOfMinimum{90000, "Profiles of %1° Halted Short of Their Minimum: Fitted On, the Profile at %2° Moves by %3 Standard Deviations - Fit Them Again or Check the Profiles!"};
 constexpr ResText TooManyProfiles{40149, "Too Many Profiles in Zoom Windows!"};

@@ -53,6 +53,17 @@ struct ScanFitSlots {
     /// The angles of the profiles in no fit window that the doubt came with, while each is left as it came: profiles
     /// added by hand beside them are none of them. Held while the program runs, not in files.
     std::vector<float> BroughtBy;
+    /// The counts were changed since the profiles were fitted: their fit is that of the counts before, and says so,
+    /// until all of them are fitted again.
+    bool CountsChanged = false;
+
+    /// For profiles other than those that the doubt was said of.
+    void ForgetDoubt()
+    {
+        Doubt.clear();
+        Brought.clear();
+        CountsChanged = false;
+    }
 };
 
 enum class Simulation { None, FromLines, FromStructure };

@@ -149,8 +149,7 @@ void FollowParabolas(ScanFitSlots& slots, const std::function<double(float)>& fa
 {
     if (stepRatio != 1) {
         slots.Profiles.clear();
-        slots.Doubt.clear();
-        slots.Brought.clear();
+        slots.ForgetDoubt();
         return;
     }
     for (FitProfileRec& record : slots.Profiles) {
@@ -169,8 +168,7 @@ void DropParabolaOfCurrentPattern()
     if (!TiltSlotsHoldParabolas() || CurrentScan.ScanFits.Profiles.empty())
         return;
     CurrentScan.ScanFits.Profiles.clear();
-    CurrentScan.ScanFits.Doubt.clear();
-    CurrentScan.ScanFits.Brought.clear();
+    CurrentScan.ScanFits.ForgetDoubt();
     Notify(Changed::Fits);
 }
 
@@ -356,8 +354,7 @@ void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt
 void DropStoredFits(Pattern& scan)
 {
     scan.ScanFits.Profiles.clear(); // profiles, or the parabola of a tilt fit
-    scan.ScanFits.Doubt.clear();
-    scan.ScanFits.Brought.clear();
+    scan.ScanFits.ForgetDoubt();
     if (!scan.SwappedOut || scan.SwappedOut->Profiles.Empty())
         return;
     auto results = std::make_shared<SwappedOutResults>(*scan.SwappedOut);

@@ -197,8 +197,7 @@ void ParabolaFit(int scan)
     if (slots.Count() < std::max(used, 5))
         slots.resize(std::max(used, 5));
     std::fill_n(slots.begin(), 5, FitProfileRec{});
-    pattern.ScanFits.Doubt.clear(); // of a profile fit before
-    pattern.ScanFits.Brought.clear();
+    pattern.ScanFits.ForgetDoubt(); // of a profile fit before
 
     const std::span<const int> counts = pattern.Counts;
     const int n = CountOf(counts);
@@ -270,8 +269,7 @@ void ToggleLPACorrection()
         pattern.Counts = std::move(corrected[scan - 1]);
         pattern.UpdateExtent();
         // Its fit, until it is fitted again, is that of the counts before.
-        if (std::ranges::any_of(pattern.ScanFits.Profiles, [](const FitProfileRec& fit) { return fit.TwoTheta > 0; }))
-            pattern.ScanFits.Doubt = GetResText(Str::CountsChangedAfterFit);
+        MarkCountsChangedSinceFit(pattern);
     }
     StressSet.LPACorrected = !reverse;
     Notify(Changed::Scans);

@@ -1,5 +1,7 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/status.h"
+#include "engine/fitting/fitdriver.h"
+#include "engine/fitting/fitrange.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/scanfits.h"
@@ -866,6 +868,34 @@ TEST(TiltFits, LpaCorrectionKeepsTheLargestCountAndChangesAllOrNothing)
     EXPECT_FALSE(StressSet.LPACorrected);
     EXPECT_EQ(CorrectionTilt(30, 50), 0); // as large as the Bragg angle at the start
     EXPECT_EQ(CorrectionTilt(-20, 50), -20);
+}
+
+TEST(TiltFits, AfterTheLpaCorrectionAPatternWhoseProfilesLieInAFitWindowSaysItsFitIsOfTheCountsBefore)
+{
+    LoadTiltSeries({0, 30});
+    StressSet.ParabolicFit = false;
+    ASSERT_TRUE(FitTiltScans());
+    ASSERT_GT(FitProfile[1].GroupNo, 0);
+    ToggleLPACorrection();
+    const auto stale = [] { return CurrentScan.ScanFits.Doubt.contains("Counts Changed by the LP"); };
+    // Stored with the pattern again, as every change of the profiles stores them, and with the work read back.
+    PublishFits();
+    EXPECT_TRUE(stale()) << CurrentScan.ScanFits.Doubt;
+    const QTemporaryDir folder;
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, folder.filePath("corrected.sav")));
+    ASSERT_TRUE(ReadWorkFile(folder.filePath("corrected.sav")));
+    PublishFits();
+    EXPECT_TRUE(stale()) << CurrentScan.ScanFits.Doubt;
+    EXPECT_TRUE(StressDoubts(AnalyseStress(0)).join('\n').contains("[psi0.xy] Counts Changed by the LP"))
+        << StressDoubts(AnalyseStress(0)).join('\n').toStdString();
+
+    // Its window fitted again, the pattern's fit is of the counts as they are.
+    SetZoomFitRange(FitSetup.FitGroups.at(FitProfile[1].GroupNo).RangeFrom,
+                    FitSetup.FitGroups.at(FitProfile[1].GroupNo).RangeTo);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_FALSE(stale()) << CurrentScan.ScanFits.Doubt;
+    EXPECT_TRUE(StressDoubts(AnalyseStress(0)).join('\n').contains("[psi30.xy] Counts Changed by the LP"));
+    EXPECT_FALSE(StressDoubts(AnalyseStress(0)).join('\n').contains("[psi0.xy] Counts Changed"));
 }
 
 TEST(StressFiles, PresetHasItsSizeAndKeepsTheStateOfTheScans)

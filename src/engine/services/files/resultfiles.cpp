@@ -157,8 +157,7 @@ bool ReadProfileFile(const QString& name)
     FitSetup = file->Setup;
     FitProfile = file->Profiles;
     // What the profiles before brought of their fit, such as a halt short of its minimum, is none of these.
-    CurrentScan.ScanFits.Doubt.clear();
-    CurrentScan.ScanFits.Brought.clear();
+    CurrentScan.ScanFits.ForgetDoubt();
     SetPlotRange(FitSetup.RangeFrom, FitSetup.RangeTo, 0, 0);
     Command::PublishFits();
     Notify(Changed::Fits | Changed::Settings);
