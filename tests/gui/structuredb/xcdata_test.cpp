@@ -491,15 +491,23 @@ TEST_F(StructureDatabaseWindow, DeletesADatabaseAfterAskingIntoTheTrashWithItsLo
     EXPECT_FALSE(QFileInfo::exists(CSDStructFolder(CsdFile("empty.csd"))));
 }
 
+/// The window on a new database of `count` salts, "s0", "s1", ..., of which record `deleted` is marked deleted.
+QString ShownWithOneDeleted(const QString& name, int count, int deleted)
+{
+    const QString path = CsdFile(name);
+    CreateGcsd(path, 1);
+    for (int i = 0; i < count; ++i)
+        AddCSDPhase(path, Salt(5.0F + 0.1F * float(i)), {QString("s%1").arg(i), "Na Cl"});
+    MarkGcsdDeleted(path, deleted, true);
+    RefDbPaths.GcsdFile = name;
+    ShowWindow(WindowId::xCData);
+    Settle();
+    return path;
+}
+
 TEST_F(StructureDatabaseWindow, AMarkOnAListThatAnotherCopyCompactedMeanwhileIsRefusedAndTheListReadAgain)
 {
-    const QString path = CsdFile("shared.csd");
-    CreateGcsd(path, 1);
-    for (int i = 0; i < 3; ++i)
-        AddCSDPhase(path, Salt(5.0F + 0.1F * float(i)), {QString("s%1").arg(i), "Na Cl"});
-    MarkGcsdDeleted(path, 1, true);
-    RefDbPaths.GcsdFile = "shared.csd";
-    ShowWindow(WindowId::xCData);
+    const QString path = ShownWithOneDeleted("shared.csd", 3, 1);
     Settle();
     ClickRow("pList", 2);
     ASSERT_EQ(SelectedEntry()->Entry.Number, 2);
@@ -522,18 +530,11 @@ TEST_F(StructureDatabaseWindow, AMarkOnAListThatAnotherCopyCompactedMeanwhileIsR
 
 TEST_F(StructureDatabaseWindow, ACompactionThatFailsSaysThatTheDatabaseCouldNotBeReadAndWhyAndChangesNothing)
 {
-    const QString path = CsdFile("blocked.csd");
-    CreateGcsd(path, 1);
-    for (int i = 0; i < 2; ++i)
-        AddCSDPhase(path, Salt(5.0F + 0.1F * float(i)), {QString("s%1").arg(i), "Na Cl"});
-    MarkGcsdDeleted(path, 2, true);
+    const QString path = ShownWithOneDeleted("blocked.csd", 2, 2);
     // A folder where the retired structure file is to go.
     const QString retired = CSDStructFolder(path) + "GCS2_s1 - Na Cl.del";
     ASSERT_TRUE(QDir().mkpath(retired));
     const QByteArray before = ReadBytes(path);
-    RefDbPaths.GcsdFile = "blocked.csd";
-    ShowWindow(WindowId::xCData);
-    Settle();
     User().Answers = {Answer::Ok};
     Click("PackOK");
     Settle();
