@@ -80,9 +80,9 @@ private:
 
     QString Digits(int from, int to) const
     {
-        QString text;
-        for (int i = from; i < to; ++i)
-            text += QLatin1Char(i >= 0 && i < DigitCount() ? m_digits[i] : '0');
+        QString text(std::max(to - from, 0), u'0');
+        for (int i = std::max(from, 0); i < std::min(to, DigitCount()); ++i)
+            text[i - from] = QLatin1Char(m_digits[std::size_t(i)]);
         return text;
     }
 
@@ -125,22 +125,27 @@ QString FillWhole(QStringView mask, QString digits)
     if (mask.contains(u','))
         digits = GroupThousands(digits);
     const qsizetype firstPlace = std::ranges::find_if(mask, IsPlace) - mask.begin();
-    QString text;
+    // Filled from its end.
+    QString text(mask.size() + digits.size(), Qt::Uninitialized);
+    qsizetype start = text.size();
+    qsizetype left = digits.size();
     for (qsizetype i = mask.size() - 1; i >= 0; --i) {
         if (IsPlace(mask[i])) {
-            const qsizetype taken = i == firstPlace ? digits.size() : 1;
-            text.prepend(digits.right(taken));
-            digits.chop(taken);
+            const qsizetype taken = i == firstPlace ? left : std::min<qsizetype>(1, left);
+            left -= taken;
+            start -= taken;
+            std::copy_n(digits.constData() + left, taken, text.data() + start);
         } else if (mask[i] != u',') {
-            text.prepend(mask[i]);
+            text[--start] = mask[i];
         }
     }
-    return text;
+    return text.sliced(start);
 }
 
 QString FillFraction(QStringView mask, QStringView digits)
 {
     QString text;
+    text.reserve(mask.size());
     qsizetype next = 0;
     for (const QChar c : mask) {
         if (!IsPlace(c))
@@ -192,10 +197,13 @@ QString Format(Numeric value, QStringView mask)
     }
     number.RoundToDecimals(CountPlaces(fraction));
 
-    QString text = value.Value < 0 && !number.IsZero() ? "-" : "";
-    text += FillWhole(whole, number.Whole(FixedWholePlaces(whole)));
-    if (dot >= 0)
-        text += u'.' + FillFraction(fraction, number.Fraction(FixedDecimalPlaces(fraction)));
+    QString text = FillWhole(whole, number.Whole(FixedWholePlaces(whole)));
+    if (value.Value < 0 && !number.IsZero())
+        text.prepend(u'-');
+    if (dot >= 0) {
+        text += u'.';
+        text += FillFraction(fraction, number.Fraction(FixedDecimalPlaces(fraction)));
+    }
     if (!exponentMask.isEmpty())
         text += FillExponent(exponentMask, exponent);
     return text;
@@ -203,7 +211,11 @@ QString Format(Numeric value, QStringView mask)
 
 QString FormatFixed(Numeric value, int decimals)
 {
-    return decimals > 0 ? Format(value, QString("0." + QString(decimals, u'0'))) : Format(value, u"0");
+    constexpr QStringView Zeros = u"0.00000000000000000000";
+    if (decimals <= 0)
+        return Format(value, u"0");
+    return decimals <= Zeros.size() - 2 ? Format(value, Zeros.left(decimals + 2))
+                                        : Format(value, QString("0." + QString(decimals, u'0')));
 }
 
 QString DecimalMask(int decimals)

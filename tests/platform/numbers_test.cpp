@@ -81,10 +81,20 @@ TEST(NumberText, FollowsTheMask)
         {0.00099996, "0.00E+0#", "1.00E-3"},
         {0, "0.00E+00", "0.00E+00"},
         {1e20, "#0", "100000000000000000000"},
+        {-1234567.891, "#,##0.00", "-1,234,567.89"},
+        {2.5, "x#0.0y", "x2.5y"},
         {std::nan(""), "#0.0", "?"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Format(c.Value, c.Mask), c.Text) << c.Mask;
+}
+
+TEST(NumberText, FixedDecimalsAreAllShownHoweverMany)
+{
+    EXPECT_EQ(FormatFixed(-0.125, 2), "-0.13");
+    EXPECT_EQ(FormatFixed(2.4, 0), "2");
+    EXPECT_EQ(FormatFixed(1.5, 20), "1.50000000000000000000");
+    EXPECT_EQ(FormatFixed(1.5, 22), "1.5000000000000000000000");
 }
 
 TEST(NumberText, DropsTrailingZerosAfterTheFirstDecimal)
