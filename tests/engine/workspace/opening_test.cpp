@@ -22,7 +22,9 @@
 #include "engine/model/scans.h"
 #include "engine/model/smoothing.h"
 #include "engine/patternio/datafolder.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/appliedsmoothing.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -407,6 +409,38 @@ TEST(Loader, APatternSavedSmoothedAsBinaryIsSearchedWithItsFilter)
         EXPECT_EQ(pattern.Unsmoothed.size(), keeps ? pattern.Counts.Values.size() : 0U) << name;
         EXPECT_TRUE(std::ranges::equal(pattern.Unsmoothed, std::span(measured).first(pattern.Unsmoothed.size())));
     }
+}
+
+// Overlaid, such files give their scans what they say of the counts, as they give it to the pattern.
+TEST(Loader, AScanOverlaidFromABinaryFileIsNetOfItsBackgroundAndSmoothedAsTheFileSays)
+{
+    LoadSilicon();
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    const CountArray curve = RemovedCurve.Curve;
+    ASSERT_FALSE(curve.empty());
+    ASSERT_TRUE(ExportScan(ScanExport::Bin, Scratch("net.bin")));
+    LoadSilicon();
+    SmoothSet = {};
+    ASSERT_TRUE(DataSmooth(true));
+    const CountArray smoothed = WorkCounts;
+    ASSERT_TRUE(ExportScan(ScanExport::Bin, Scratch("smooth.bin")));
+
+    FreshStart();
+    LoadSilicon();
+    ASSERT_TRUE(OverlayFile({Scratch("net.bin")}));
+    ASSERT_TRUE(OverlayFile({Scratch("smooth.bin")}));
+    ASSERT_EQ(ScanCount(), 3);
+    EXPECT_TRUE(std::ranges::equal(OverlaidRemovedBackground(PatternRecs(2)), curve));
+    EXPECT_TRUE(OverlaidRemovedBackground(PatternRecs(3)).empty());
+    EXPECT_FALSE(SmoothingOf(PatternRecs(2).Counts));
+    ASSERT_EQ(PatternRecs(3).Counts, smoothed);
+    EXPECT_TRUE(SmoothingOf(PatternRecs(3).Counts));
+    // Swapped in, the scans are the patterns that the files open as.
+    SelectScanOverlay(2);
+    SwapScan();
+    EXPECT_EQ(BackSet.PurgeState, Purge::Done);
+    EXPECT_EQ(RemovedCurve.Curve, curve);
 }
 
 TEST(Loader, AppliesTheDeadTimeAndKeepsAZeroShiftThatIsHeld)

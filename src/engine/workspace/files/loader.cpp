@@ -18,6 +18,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/model/swappedout.h"
 #include "engine/patternio/datafolder.h"
 #include "engine/patternio/filenames.h"
 #include "engine/patternio/guidedread.h"
@@ -107,6 +108,20 @@ void TakeCountingOfPattern(StoredScan& stored)
 /// Whether scans are corrected for dead time as they are added, or with the pattern that brings them.
 enum class DeadTimeOnAdding { Later, Now };
 
+/// An overlaid scan whose counts are as the file holds them takes what the file says of them: net of a background that
+/// was removed, whose curve it keeps, and smoothed, with the counts that the smoothing made them of. It is searched
+/// as the pattern opened from the file would be.
+void TakeWhatTheFileHeld(Pattern& scan, StoredScan& stored)
+{
+    if (stored.RemovedBackground.Count() == scan.NumPoints())
+        scan.SwappedOut = std::make_shared<const SwappedOutResults>(
+            SwappedOutResults{.Ka2Present = ReadScansHoldKa2() && !scan.Ka2Stripped,
+                              .PurgeState = Purge::Done,
+                              .RemovedCurve = std::move(stored.RemovedBackground)});
+    if (stored.SmoothedFrom.Count() == scan.NumPoints())
+        NoteReadSmoothed(scan.Counts, std::move(stored.SmoothedFrom));
+}
+
 /// Those that find no room are left out, and the user is told. A scan is corrected for dead time on the counts that
 /// its detector had, before a conversion to another anode changes them.
 void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion::None,
@@ -118,6 +133,8 @@ void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion:
             OverlaysFullMsg();
             break;
         }
+        const bool held = !stored.RemovedBackground.empty() || !stored.SmoothedFrom.empty();
+        const CountArray asRead = held ? stored.Scan.Counts : CountArray();
         TakeCountingOfPattern(stored);
         Pattern& scan = stored.Scan;
         if (deadTime == DeadTimeOnAdding::Now && Prefs.AutoDeadTime && !DeadTimeCorrect(scan))
@@ -136,6 +153,8 @@ void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion:
             scan.UserWavelength = stored.Wavelength;
         }
         scan.Ka2Stripped = stored.Ka2Stripped;
+        if (held && scan.Counts == asRead)
+            TakeWhatTheFileHeld(scan, stored);
         AddScanOverlay(std::move(scan));
     }
     if (uncorrected > 0)
