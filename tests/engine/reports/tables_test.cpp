@@ -13,6 +13,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
+#include "engine/processing/calibration/calibcurves.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -40,9 +41,11 @@
 #include "support/engine/densitysource.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/engine/siliconoverlay.h"
 #include "support/engine/syntheticscan.h"
 
+#include <QFile>
 #include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
@@ -571,6 +574,60 @@ TEST(CalibrationTable, FollowsErasedPeaksAndLines)
     EXPECT_EQ(CalibSet.MatchCount, 1);
     EXPECT_TRUE(SaveRSRM(Scratch("a.2th")));
     EXPECT_TRUE(BytesOf(Scratch("a.2th")).contains("Reference Lines = Silicon"));
+}
+
+// The stored curve keeps no range; its report lists the lines that it was fitted to. A parabola through lines from 20
+// to 45 degrees, applied to a later scan to 140, is not known there; one through lines to 135, or a straight line to
+// 80, is, and so is the first within the lines' range.
+TEST(CalibrationTable, AStoredCurveSaysWhereItsReportsLinesLeaveItUnknown)
+{
+    const std::array<float, 4> scatter{0.005F, -0.005F, -0.004F, 0.004F};
+    struct Case {
+        int Order;
+        float To;
+        float ScanTo;
+        bool Doubted;
+    };
+    for (const Case c :
+         {Case{2, 45, 140, true}, Case{2, 45, 45, false}, Case{2, 135, 140, false}, Case{1, 80, 140, false}}) {
+        SCOPED_TRACE(std::to_string(c.Order) + " " + std::to_string(c.To));
+        InstallPattern(GaussianScan({{30, 1000}}, 20, c.To));
+        Refl.Clear();
+        PeakList.Clear();
+        for (float angle = 20; angle <= c.To; angle += 5) {
+            Refl.Add({.TwoThetaCalc = angle});
+            const float deviation = 0.05F - 1e-5F * angle * angle + scatter[std::size_t(PeakList.Count()) % 4];
+            PeakList.Add({.TwoTheta = angle - deviation});
+        }
+        // One line beyond the range of the fit, left out, and one that found no peak: neither counts.
+        Refl.Add({.TwoThetaCalc = c.To + 2});
+        PeakList.Add({.TwoTheta = c.To + 2});
+        Refl.Add({.TwoThetaCalc = c.To + 4});
+        CalibSet = {
+            .PolyOrder = c.Order, .OutlierFactor = 6, .ErrorWindow = 0.3F, .RangeFrom = 10, .RangeTo = c.To + 1};
+        CalibSet.ReflKind = ReflContent::Calibration;
+        ASSERT_TRUE(CalibrationCurve(CalibSet, Refl, PeakList));
+        CalibCurves.clear();
+        SaveCalibCurve("Narrow");
+        ASSERT_TRUE(SaveRSRM(CurveReportFile()));
+        const ReflList listed = ReportedCurveLines(ReadLines(CurveReportFile()));
+        EXPECT_EQ(listed.Count(), CountUsed(Refl));
+        EXPECT_EQ(listed.Count(), Refl.Count() - 2);
+
+        InstallPattern(GaussianScan({{30, 1000}}, 10, c.ScanTo));
+        ASSERT_TRUE(CheckCalibCurve("Narrow"));
+        const QString doubt = StoredCurveBeyondLines(CalibSet, CurrentScan);
+        EXPECT_EQ(doubt.startsWith("Calibration Curve Is Uncertain by"), c.Doubted) << doubt.toStdString();
+        if (c.Doubted) {
+            EXPECT_TRUE(doubt.contains("Beyond Its Lines of 20.0-45.0°")) << doubt.toStdString();
+            User().Statuses.clear();
+            Calibrate(CurveUse::Accept);
+            EXPECT_TRUE(User().Statuses.join('\n').contains(doubt)) << User().Statuses.join('\n').toStdString();
+        }
+    }
+    // A curve whose report is gone says nothing of its lines.
+    QFile::remove(CurveReportFile());
+    EXPECT_EQ(StoredCurveBeyondLines(CalibSet, CurrentScan), QString());
 }
 
 // A zero offset taken from one line leaves no scatter to tell the fit's ESD by: it is unknown, not nought.

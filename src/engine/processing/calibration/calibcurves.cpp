@@ -4,6 +4,7 @@
 #include "engine/core/commands/listreports.h"
 #include "engine/core/folders.h"
 #include "engine/core/prompts.h"
+#include "engine/core/quantities/functions.h"
 #include "engine/core/settings/displayfiles.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
@@ -13,8 +14,11 @@
 #include "platform/dates.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QFile>
+
+#include <cmath>
 
 namespace kelo {
 
@@ -83,6 +87,48 @@ void EraseCalibCurve()
     CalibCurves.Remove(CalibSet.CurveSel);
     CalibSet.CurveSel = std::min(CalibSet.CurveSel, CalibCurves.Count() - 1);
     Notify(Changed::Calibration);
+}
+
+ReflList ReportedCurveLines(const QStringList& report)
+{
+    // The table follows its heading, whose first column is the reference 2-theta, "2T(r)"; a line matched to no peak
+    // shows "---" for its observed 2-theta and no deviation, an outlier ends with its mark "x".
+    ReflList lines;
+    bool table = false;
+    for (const QString& row : report) {
+        const QStringList cells = row.split(u' ', Qt::SkipEmptyParts);
+        if (cells.isEmpty())
+            continue;
+        if (!table) {
+            table = cells.first().endsWith(QStringLiteral("(r)"));
+            continue;
+        }
+        bool reference = false;
+        bool observed = false;
+        bool deviation = false;
+        const float twoTheta = cells.value(0).toFloat(&reference);
+        cells.value(1).toFloat(&observed);
+        const float delta = cells.value(2).toFloat(&deviation);
+        if (reference && observed && deviation && cells.last() != QStringLiteral("x"))
+            lines.Add({.TwoThetaCalc = twoTheta, .DeltaTwoTheta = delta, .State = ReflState::Used});
+    }
+    return lines;
+}
+
+QString StoredCurveBeyondLines(const CalibSetRec& settings, const Pattern& scan)
+{
+    if (!CalibCurves.Has(settings.CurveSel))
+        return {};
+    const ReflList lines = ReportedCurveLines(ReadLinesIfAny(CurveReportFile()));
+    if (lines.Count() < 2)
+        return {};
+    // The scatter of the lines about the curve, as the fit gives it.
+    double squares = 0;
+    for (const ReflRec& line : lines)
+        squares += std::pow(line.DeltaTwoTheta - PolyValue(settings.PolyOrder, line.TwoThetaCalc, settings.Coef), 2);
+    CalibSetRec fitted = settings;
+    fitted.StdDev = float(std::sqrt(squares / (lines.Count() - 1)));
+    return CurveBeyondLinesDoubt(fitted, scan, lines);
 }
 
 QString CurveReportFile()

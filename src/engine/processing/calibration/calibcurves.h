@@ -1,7 +1,12 @@
 // The stored calibration curves, CalibCurves, each with a text report.
 #pragma once
 
+#include "engine/model/calibration.h"
+#include "engine/model/pattern.h"
+#include "engine/processing/calibration/linematching.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace kelo {
 
@@ -27,5 +32,14 @@ void EraseCalibCurve();
 
 /// The path of the selected curve's report; empty when none is selected.
 QString CurveReportFile();
+
+/// The lines that a curve's report lists as fitted: each matched to a peak and not left out as an outlier, with its
+/// reference 2-theta and its deviation. None where the text holds no such list.
+ReflList ReportedCurveLines(const QStringList& report);
+
+/// Where the curve of `settings`, stored and selected, is too uncertain to be known over the scan, beyond the lines
+/// that its report lists (CurveBeyondLinesDoubt, with their scatter about it): the stored curve keeps no range of its
+/// own. Empty where it is known, and where no report lists its lines.
+QString StoredCurveBeyondLines(const CalibSetRec& settings, const Pattern& scan);
 
 } // namespace kelo

@@ -14,6 +14,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/processing/calibration/calibcurves.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/processing/calibration/standards.h"
 #include "engine/processing/leastsquares.h"
@@ -425,13 +426,20 @@ QString MostRejectedDoubt(const CalibSetRec& settings, const ReflList& lines, fl
     return ResTextSub(Str::MostLinesRejected, QString::number(rejected), QString::number(used + rejected));
 }
 
+QString CurveBeyondLinesDoubt(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines)
+{
+    return BeyondLinesDoubt(settings, scan, lines);
+}
+
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind)
 {
-    // A stored curve has no lines on this pattern to judge it by; the lines of a fitted one are judged by the peaks
-    // that they were matched to, before those are cleared.
-    const QStringList doubts = kind == DerivedKind::Calibration
-                                   ? CalibrationDoubts(CalibSet, CurrentScan, Refl, PeakList)
-                                   : CalibrationDoubts(CalibSet, CurrentScan);
+    // A stored curve has no lines on this pattern to judge it by, but those that its report lists it was fitted to;
+    // the lines of a fitted one are judged by the peaks that they were matched to, before those are cleared.
+    QStringList doubts = kind == DerivedKind::Calibration ? CalibrationDoubts(CalibSet, CurrentScan, Refl, PeakList)
+                                                          : CalibrationDoubts(CalibSet, CurrentScan);
+    if (kind == DerivedKind::StoredCurve)
+        if (const QString beyond = StoredCurveBeyondLines(CalibSet, CurrentScan); !beyond.isEmpty())
+            doubts << beyond;
     if (clearPeaks)
         ClearPeakList();
     TurnOnOops(kind, ApplyCalibrationCurve(CalibSet, CurrentScan),

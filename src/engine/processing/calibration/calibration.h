@@ -46,6 +46,10 @@ CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& sca
 QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines = {},
                               const NumberedList<PeakRec>& peaks = {});
 
+/// Where over the scan, beyond the used `lines` that the curve of `settings`, of order 1 or 2, was fitted to with the
+/// scatter of their StdDev, it is too uncertain to be known within the error window; empty where it is known.
+QString CurveBeyondLinesDoubt(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines);
+
 /// That of the `lines` of a standard within the range of the fit, of which the scan holds them all, so few found one
 /// of the `peaks` of the scan within the error window as lines placed at random among those peaks would: as many as
 /// such lines find on average, and twice their spread more. A line at random finds one of N peaks over a range of R
