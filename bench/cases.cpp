@@ -5,17 +5,20 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
+#include "engine/patternio/strings.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/indexwriter.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
+#include "engine/services/formats/scanfiles.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/paths.h"
+#include "platform/restext.h"
 #include "platform/textfile.h"
 
 #include <QFileInfo>
@@ -73,18 +76,30 @@ int BuildDatabase(std::vector<ReferencePattern> patterns, int cards, const QStri
     return *database;
 }
 
+namespace {
+QString LastRefusal;
+}
+
+QString PatternRefusal()
+{
+    return LastRefusal;
+}
+
 void LoadPattern(const QString& path)
 {
     std::vector<double> angles;
+    std::vector<double> values;
     Pattern scan;
     for (const QString& line : ReadLines(path)) {
         if (const std::vector<double> point = LeadingNumbers(line); point.size() >= 2) {
             angles.push_back(point[0]);
+            values.push_back(point[1]);
             scan.Counts.push_back(qRound(point[1]));
         }
     }
     if (angles.size() < 2)
         throw Error(ErrorNumber::InvalidArgument, "no pattern in " + path);
+    LastRefusal = IsScaledDown(values) ? ResTextNum(Str::FractionsOfCounts, FewestScaledCounts) : QString();
     scan.StartAngle = static_cast<float>(angles.front());
     scan.StepSize = static_cast<float>((angles.back() - angles.front()) / static_cast<double>(angles.size() - 1));
     scan.UpdateExtent();

@@ -21,6 +21,10 @@ int BuildDatabase(std::vector<ReferencePattern> patterns, int cards = 0, const Q
 /// Makes an X-Y file the current pattern, read whole however many points it has. The radiation stays as it is set.
 void LoadPattern(const QString& path);
 
+/// What the program says where it refuses to read the pattern that LoadPattern read last (intensities that are
+/// fractions of a few counts, which whole counts would flatten); empty where it reads it.
+QString PatternRefusal();
+
 /// The anode whose line this is, or else the user's.
 void SetRadiation(double wavelength, bool doublet);
 

@@ -144,6 +144,12 @@ int SearchCases(const QStringList& arguments)
 
         SetTally& set = sets[field("set")];
         ++set.Patterns;
+        // A file that the program refuses to read is searched by no one.
+        if (const QString refusal = PatternRefusal(); !refusal.isEmpty()) {
+            std::printf("%s\t0.0\t\n", qPrintable(field("file")));
+            std::fprintf(stderr, "%s: %s\n", qPrintable(field("file")), qPrintable(refusal));
+            return;
+        }
         if (removeBackground && SampleBackground(Sampling::Quiet))
             PurgeBack(PurgeKind::Background);
         if (smooth)
