@@ -359,6 +359,28 @@ TEST_F(GcsdSafety, ANameInOtherLettersIsTheDatabaseThatItNamesAndTwoDatabasesInO
     EXPECT_EQ(ListGcsd(lower).size(), 0U);
 }
 
+TEST_F(GcsdSafety, AnAddToADatabaseThatLostAPartNamesThePartAndMakesNoFile)
+{
+    // The add made the part again, empty, and was then refused as damage of it: the database had changed.
+    const QString path = Filled("lost.csd", 2);
+    const auto saved = FolderContents(RefDbPaths.CsdFolder);
+    for (const int kind : {2, 3, 4})
+        for (const std::optional<int> replace : {std::optional<int>{}, std::optional<int>{1}}) {
+            SCOPED_TRACE(kind);
+            RestoreFolder(RefDbPaths.CsdFolder, saved);
+            const QString part = CSDPartPath(path, kind);
+            ASSERT_TRUE(QFile::remove(part));
+            const auto before = FolderContents(RefDbPaths.CsdFolder);
+            try {
+                AddCSDPhase(path, Salt(7.0F), {"added", "Na Cl"}, replace);
+                ADD_FAILURE() << "added";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.Description(), ResTextSub(Str::ErrorFileNotFound, part));
+            }
+            EXPECT_TRUE(FolderContents(RefDbPaths.CsdFolder) == before);
+        }
+}
+
 TEST_F(GcsdSafety, EverySpellingOfADatabasesPathIsOneLock)
 {
     const QString path = Filled("spelled.csd", 1);
