@@ -12,6 +12,7 @@
 #include "engine/services/files/textreports.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/restext.h"
 #include "platform/text.h"
 
 namespace kelo {
@@ -30,6 +31,16 @@ const QString NotSearched = "?";
 int LastComparedScan()
 {
     return std::min(ScanCount(), 1 + MostComparedScans);
+}
+
+/// The notes on the compared scans, and on those that the comparison has no room for.
+QStringList ComparedAndLeftOutNotes()
+{
+    QStringList notes = ComparedScansNotes(LastComparedScan());
+    if (const int last = LastComparedScan(); ScanCount() > last)
+        notes << ResTextSub(Str::ScansNotCompared, QString::number(MostComparedScans),
+                            QString::number(ScanCount() - last), PatternRecs(last + 1).FileName.trimmed());
+    return notes;
 }
 
 QColor ScanTextColor(int scan)
@@ -88,7 +99,7 @@ QStringList ComparisonNotes()
 {
     // Peaks kept from another pattern are listed as this one's: the report says whose they are.
     QStringList notes{KeptPeaksNote()};
-    notes << ComparedScansNotes(LastComparedScan());
+    notes << ComparedAndLeftOutNotes();
     notes.removeAll(QString());
     return notes;
 }
@@ -112,7 +123,7 @@ TableReport ComparisonPages()
     for (int scan = 2; scan <= LastComparedScan(); ++scan)
         report.Remarks.push_back(
             {PatternCaption(scan) + SpInAngles(FormatNum(PatternRecs(scan).ScanShift, 2)), ScanTextColor(scan)});
-    for (const QString& note : ComparedScansNotes(LastComparedScan()))
+    for (const QString& note : ComparedAndLeftOutNotes())
         report.Remarks.push_back({note});
     return report;
 }

@@ -473,6 +473,30 @@ TEST(ComparisonTable, AScanWhoseSearchFoundNoPeakHasNoneWhereOneNeverSearchedIsU
     EXPECT_TRUE(notedAsNotListed("noise.xy"));
 }
 
+TEST(ComparisonTable, SaysWhichOverlaidScansItHasNoRoomFor)
+{
+    LoadSilicon();
+    PeakFind();
+    for (int scan = 2; scan <= 33; ++scan) {
+        Pattern overlaid = SiliconScan();
+        overlaid.FileName = QString("s%1.xy").arg(scan);
+        AddOverlaidScan(overlaid);
+    }
+    OverlayPeaks();
+    EXPECT_TRUE(ComparisonNotes().filter("Overlaid Scans Are Compared").isEmpty());
+    for (const int scan : {34, 35}) {
+        Pattern overlaid = SiliconScan();
+        overlaid.FileName = QString("s%1.xy").arg(scan);
+        AddOverlaidScan(overlaid);
+    }
+    const QString note = "Only the First 32 Overlaid Scans Are Compared: 2 from [s34.xy] On Are Left Out";
+    EXPECT_EQ(ComparisonNotes().filter("Overlaid Scans Are Compared"), QStringList{note});
+    EXPECT_TRUE(
+        std::ranges::any_of(ComparisonPages().Remarks, [&](const auto& remark) { return remark.Text == note; }));
+    ASSERT_TRUE(SavePKC(Scratch("many.pkc")));
+    EXPECT_TRUE(ReadLines(Scratch("many.pkc")).contains(note));
+}
+
 TEST(ComparisonTable, SaysWhichPatternItsKeptPeaksWereFoundOn)
 {
     LoadSilicon();
