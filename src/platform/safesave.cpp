@@ -757,6 +757,8 @@ void FileSwap::Commit()
         // A journal that still said forward would finish, after a kill, what is being undone.
         try {
             m_journalLock = WriteJournal(m_journal, At(m_journal), Backward, m_entries, m_patches, m_folders, first);
+            // The way back lasts a power cut before any file goes back.
+            m_held.Sync();
         } catch (const Error&) {
             // Where even the journal finds no room, its forward form stays until the patches are undone.
             if (m_patches.empty() && std::ranges::none_of(m_entries, &Entry::Placed) &&

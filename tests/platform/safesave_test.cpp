@@ -116,13 +116,16 @@ TEST(FileSwap, TheNamesOfASaveAreWrittenToTheDiskBeforeItsJournalGoes)
         QString A;
         QString Sub;
         bool Journal = false;
+        QByteArray Way; // the first line of the journal
     };
     static std::vector<Seen> seen;
     seen.clear();
     FolderSyncWatcher = [](const QString& folder) {
-        const bool journal = !QDir(Scratch()).entryList({".kelo-swap-*"}, QDir::Files | QDir::Hidden).isEmpty();
+        const QStringList journals = QDir(Scratch()).entryList({".kelo-swap-*"}, QDir::Files | QDir::Hidden);
         seen.push_back({folder, SetInScratch().section(", ", 0, 0),
-                        QFileInfo::exists(Scratch("sub/b")) ? QString(BytesOf(Scratch("sub/b"))) : "-", journal});
+                        QFileInfo::exists(Scratch("sub/b")) ? QString(BytesOf(Scratch("sub/b"))) : "-",
+                        !journals.isEmpty(),
+                        journals.isEmpty() ? QByteArray() : BytesOf(Scratch(journals[0])).split('\n')[0]});
     };
     const auto restore = qScopeGuard([] { FolderSyncWatcher = nullptr; });
     const QString scratch = QDir::cleanPath(Scratch());
@@ -150,6 +153,20 @@ TEST(FileSwap, TheNamesOfASaveAreWrittenToTheDiskBeforeItsJournalGoes)
         EXPECT_EQ(seen[std::size_t(i)].Sub, "new b");
     }
     EXPECT_EQ(QStringList({seen[2].Folder, seen[3].Folder}), QStringList({scratch, scratch + "/sub"}));
+
+    // One that fails says so in its journal, and that lasts, before any file goes back.
+    seen.clear();
+    FileSwap failing;
+    failing.Add(Scratch("a"), "failed a");
+    failing.Add(Scratch("d"), "no d");
+    MakeFolder(Scratch("d"));
+    EXPECT_THROW(failing.Commit(), Error);
+    QDir().rmdir(Scratch("d"));
+    EXPECT_EQ(SetInScratch().section(", ", 0, 0), "new a");
+    ASSERT_GE(seen.size(), 3U);
+    EXPECT_EQ(seen[0].Way, "forward");
+    EXPECT_EQ(seen[1].Way, "back");
+    EXPECT_EQ(seen[1].A, "failed a");
 
     // A swap that a kill stopped while it put its files in place is finished, and its names written, before its
     // journal goes.
