@@ -2261,6 +2261,12 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
     };
     for (const auto& [name, work, changed] : cases) {
         SCOPED_TRACE(name);
+        // What the database holds when the work has run whole, and before.
+        RestoreFolder(RefDbPaths.CsdFolder, saved);
+        RestoreFolder(structures, savedStructures);
+        const auto before = Contents(changed);
+        work();
+        const auto after = Contents(changed);
         bool finished = false;
         for (int step = 1; !finished; ++step) {
             ASSERT_LT(step, 300) << "the save never ends";
@@ -2287,6 +2293,8 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
             const auto parts = std::ranges::count_if(GcsdPartPaths(changed),
                                                      [](const QString& part) { return QFileInfo::exists(part); });
             EXPECT_TRUE(parts == 0 || parts == 4) << parts;
+            const auto now = Contents(changed);
+            EXPECT_TRUE(now == before || now == after);
         }
     }
 }
