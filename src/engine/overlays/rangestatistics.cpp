@@ -182,8 +182,9 @@ std::vector<StatisticGroup> RangeStatistics()
     std::vector<StatisticGroup> groups{CountGroup(counts)};
     if (HasBackground() && BackgroundCurve.Has(points->Last))
         groups.push_back(BackgroundGroup(TallyOf(BackgroundCurve, *points), counts));
-    // A list kept hidden from another pattern holds that pattern's peaks, of which this one's statistics say nothing.
-    if (!PeaksNotKept().empty())
+    // A list kept hidden from another pattern holds that pattern's peaks, of which this one's statistics say nothing;
+    // nor does one of the overlaid scans' peaks alone, which is no search of the pattern that found none.
+    if (std::ranges::any_of(PeaksNotKept(), &PeakRec::InCurrentPattern))
         groups.push_back(PeakGroup());
     if (const auto agreement = CalcRFactor(*points))
         groups.push_back({{Str::AgreementR, PercentText(agreement->R, agreement->Expected)}});

@@ -75,6 +75,13 @@ TEST(RangeStatistics, CountThePeaksOfThePatternThatTheViewShows)
     EXPECT_EQ(Statistic("Min PK Counts"), "1000");
     EXPECT_EQ(Statistic("Max PK Counts"), "10000");
 
+    // Nor does one of the overlaid scans' peaks alone, as a search of the overlays lists them.
+    const std::vector<PeakRec> all(PeakList.begin(), PeakList.end());
+    PeakList.RemoveIf([](const PeakRec& peak) { return peak.InCurrentPattern(); });
+    ASSERT_EQ(PeakList.Count(), 1);
+    EXPECT_EQ(Statistic("Number Of Peaks"), "missing");
+    PeakList.Assign(all);
+
     // A list kept hidden from another pattern holds none of this pattern's peaks.
     const QScopedValueRollback kept(PeakListKeptFrom, QString("/lab/other.dif"));
     EXPECT_EQ(Statistic("Number Of Peaks"), "missing");
