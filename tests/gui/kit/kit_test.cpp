@@ -146,6 +146,21 @@ public:
     }
 };
 
+/// A message with an ampersand, in a wrapped label and in a plain one beside it.
+class MessageWindow : public ToolWindow {
+public:
+    static constexpr const char* Text = "Counts Changed by the LP & Absorption Correction After the Fit";
+
+    MessageWindow() : ToolWindow(WindowId::None, "Message", TestPlace)
+    {
+        auto* plain = new QLabel(Text);
+        plain->setObjectName("PlainMessage");
+        plain->setTextFormat(Qt::PlainText);
+        plain->setWordWrap(true);
+        SetLayout(Column{Label("Message", QString(Text)).Wrapped(), plain});
+    }
+};
+
 /// A sizable window whose first size is too small for its texts, which may still be cut when it is made narrower.
 class StatusWindow : public ToolWindow {
 public:
@@ -509,6 +524,19 @@ TEST_F(Kit, ALabelTakesTheColourOfItsDataLegibleInEveryLook)
     Click("Tinted");
     EXPECT_EQ(textColor("Tinted"), text);
     QApplication::setPalette(look);
+}
+
+// A wrapped label holds a message, whose "&" is a character of it, not the mark of a shortcut letter: it shows as
+// in a label that has no shortcut, where a caption's "&" underlined the letter after it and was not shown.
+TEST_F(Kit, AWrappedLabelShowsTheAmpersandOfItsMessage)
+{
+    OpenWindow<MessageWindow>();
+    auto& message = Find<QLabel>("Message");
+    auto& plain = Find<QLabel>("PlainMessage");
+    for (QLabel* label : {&message, &plain})
+        label->setFixedSize(500, 2 * label->fontMetrics().height());
+    Settle();
+    EXPECT_EQ(message.grab().toImage(), plain.grab().toImage());
 }
 
 TEST_F(Kit, AWindowThatCanBeSizedSaysSoOnTheStatusLineAndADialogLeavesTheIdleHint)

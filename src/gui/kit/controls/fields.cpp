@@ -298,6 +298,8 @@ LabelField& LabelField::Framed()
 LabelField& LabelField::Wrapped()
 {
     setWordWrap(true);
+    // A wrapped label holds a message, whose "&" is a character of it, as in "LP & Absorption", not a shortcut mark.
+    setBuddy(nullptr);
     return *this;
 }
 
