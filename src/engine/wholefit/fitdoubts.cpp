@@ -64,7 +64,9 @@ struct AtomBs {
     int Atoms = 0;
 };
 
-AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r, int lastRound)
+/// With `keptEsds`, the ESDs that the parameters keep from the fit that refined them last count also where this fit did
+/// not refine them.
+AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r, int lastRound, bool keptEsds = false)
 {
     const WPFParamRec& overall = r.PhaseParam[OverallB];
     AtomBs bs;
@@ -75,8 +77,8 @@ AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r, int lastR
             continue;
         const double b = model.Atoms[at].Biso + OverallBOnAtoms * overall.Value;
         const WPFParamRec& own = model.AtomRefine[at].AtomParam[3];
-        const double esd = std::hypot(Refined(r, overall, lastRound) ? OverallBOnAtoms * Esd(overall) : 0.0,
-                                      Refined(r, own, lastRound) ? Esd(own) : 0.0);
+        const double esd = std::hypot(keptEsds || Refined(r, overall, lastRound) ? OverallBOnAtoms * Esd(overall) : 0.0,
+                                      keptEsds || Refined(r, own, lastRound) ? Esd(own) : 0.0);
         if (bs.Atoms == 0 || b < bs.Lowest) {
             bs.Lowest = b;
             bs.LowestEsd = esd;
@@ -132,15 +134,17 @@ QString TemperatureDoubt(const WPFModel& model, int i, std::span<const WPFHeldVa
     const WPFPhaseRec& r = phase.Rec;
     if (r.AtomCount <= 0)
         return {};
+    // Not refined, a B below zero is one typed in, as negative B's are allowed, or one that an earlier fit refined,
+    // with the ESD that it gave: the phase's lines are calculated with it all the same.
+    if (!RefinesB(model, r, lastRound)) {
+        const AtomBs kept = TemperatureFactors(model, r, lastRound, true);
+        return kept.Atoms > 0 && IsBeyond(kept.Lowest, kept.LowestEsd, 0, Unbounded)
+                   ? ResTextSub(Str::DoubtNegativeBNotRefined, PhaseTitle(phase), kept.LowestAtom, Number(kept.Lowest))
+                   : QString();
+    }
     const AtomBs bs = TemperatureFactors(model, r, lastRound);
     if (bs.Atoms == 0)
         return {};
-    // Not refined, a B below zero is one typed in, as negative B's are allowed, or one that an earlier fit refined: the
-    // phase's lines are calculated with it all the same.
-    if (!RefinesB(model, r, lastRound))
-        return bs.Lowest < 0
-                   ? ResTextSub(Str::DoubtNegativeBNotRefined, PhaseTitle(phase), bs.LowestAtom, Number(bs.Lowest))
-                   : QString();
     const double meanEsd =
         Refined(r, r.PhaseParam[OverallB], lastRound) ? OverallBOnAtoms * Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
     if (IsBeyond(bs.Lowest, bs.LowestEsd, 0, Unbounded))
@@ -197,7 +201,8 @@ QStringList HeldOrientationDoubts(const WPFModel& model, std::span<const WPFHeld
     return doubts;
 }
 
-/// The doubts on the occupancies that were refined outside 0 to 1, and on those below 0 that the fit did not refine.
+/// The doubts on the occupancies that were refined outside 0 to 1, and on those below 0 that the fit did not refine,
+/// beyond the ESD that an earlier fit gave them.
 /// One above 1 that the fit did not refine is the structure's, as the structure window and its files take it.
 QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase, int lastRound)
 {
@@ -211,7 +216,8 @@ QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase, int la
         if (Refined(r, occ, lastRound)) {
             if (IsBeyond(occ.Value, Esd(occ), 0, 1))
                 doubts << ResTextSub(Str::DoubtOccupancy, PhaseTitle(phase), model.Atoms[at].Label, Number(occ.Value));
-        } else if (occ.Value < 0) {
+        } else if (IsBeyond(occ.Value, Esd(occ), 0, Unbounded)) {
+            // Below 0, by more than the ESD that an earlier fit gave it where one refined it.
             doubts << ResTextSub(Str::DoubtOccupancyNotRefined, PhaseTitle(phase), model.Atoms[at].Label,
                                  Number(occ.Value));
         }

@@ -411,11 +411,13 @@ TEST(WholeFitDoubt, AnOccupancyBelowZeroOrABBelowZeroThatTheFitDidNotRefineIsDou
 {
     // One atom of a phase of its own; the fit refined none of its values. An occupancy above 1 is the structure's,
     // as the structure window takes it; below 0 no site holds it, and below zero no crystal has a B.
-    const auto doubts = [](float occupancy, float b) {
+    // Left by an earlier fit, a value keeps the variance that it gave: within 3 of its ESDs of 0, it may be 0.
+    const auto doubts = [](float occupancy, float b, float variance = 0) {
         WPFModel model = NewWPFModel();
         test::AddTestStructure(model, 4.05F, 0.13F, b);
         model.Phases[0].Model.Name = "One";
         model.AtomRefine[1].AtomParam[4].Value = model.Atoms[1].Occupancy = occupancy;
+        model.AtomRefine[1].AtomParam[3].Variance = model.AtomRefine[1].AtomParam[4].Variance = variance;
         model.Atoms[1].Label = "Si1";
         return FitDoubts(model, {}, 0);
     };
@@ -423,6 +425,9 @@ TEST(WholeFitDoubt, AnOccupancyBelowZeroOrABBelowZeroThatTheFitDidNotRefineIsDou
     EXPECT_EQ(doubts(1.5F, 0.5F), QStringList{});
     EXPECT_EQ(doubts(-0.25F, 0.5F), QStringList{ResTextSub(Str::DoubtOccupancyNotRefined, "One", "Si1", "-0.25")});
     EXPECT_EQ(doubts(1, -0.5F), QStringList{ResTextSub(Str::DoubtNegativeBNotRefined, "One", "Si1", "-0.5")});
+    EXPECT_EQ(doubts(1, -0.25F, 0.01F), QStringList{});
+    EXPECT_EQ(doubts(-0.25F, 0.5F, 0.01F), QStringList{});
+    EXPECT_EQ(doubts(1, -0.5F, 0.01F).size(), 1);
 }
 
 TEST_F(WholeFitDoubts, EveryAtomOnASiteCountsInWhatItHolds)
