@@ -172,13 +172,19 @@ bool SaveProfileFile(const QString& path)
 std::optional<OverlayRec> ReadDIFile(const QString& name)
 {
     return Decoded("dsp", name, [](const QString& path) {
-        int unread = 0;
-        OverlayRec list = DecodeDList(ReadLines(path), unread);
+        DListLeftOut leftOut;
+        OverlayRec list = DecodeDList(ReadLines(path), leftOut);
         list.FileName = FilePart(path);
         list.Folder = FolderPart(path);
+        QStringList left;
+        if (leftOut.UnreadIntensities > 0)
+            left << ResTextSub(Str::DListIntensitiesUnread, list.FileName, NumText(leftOut.UnreadIntensities));
+        if (leftOut.Beyond > 0)
+            left << ResTextSub(Str::DListLinesBeyond, list.FileName, NumText(MaxCardLines + leftOut.Beyond),
+                               NumText(MaxCardLines));
         // A message would end a macro that reads the list, as a card list's step or a standard's does.
-        if (const QString left = ResTextSub(Str::DListIntensitiesUnread, list.FileName, NumText(unread)); unread > 0)
-            IsInteractive() ? ShowMsg(left, Msg::Information) : HeldNote(left);
+        if (!left.isEmpty())
+            IsInteractive() ? ShowMsg(left.join(u'\n'), Msg::Information) : HeldNote(left.join(u'\n'));
         return list;
     });
 }

@@ -131,6 +131,7 @@ constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
 constexpr ResText LockPlotRange{41034, "Do you want to lock up the plot range?"};
 constexpr ResText PrintPresetMissing{41035, "Print Setting File is Missing!"};
 constexpr ResText PrintPresetObsolete{41036, "Print Setting File is Obsolete!"};
+constexpr ResText DListLinesBeyond{94932, "[%1] Lists %2 Lines: Only the First %3 Were Read"};
 constexpr ResText DListIntensitiesUnread{94603, "[%1] Has %2 Line(s) Whose Intensity Is No Number: They Were Left Out"};
 constexpr ResText ReportSavedWithMarks{
     94651, "Report Saved to [%1] with '?' for the Characters %2 of Client and Analyst, Which the File Cannot Hold"};

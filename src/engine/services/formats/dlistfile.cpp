@@ -117,17 +117,19 @@ QStringList EncodeDList(const OverlayRec& list, std::span<const LineRec> lines)
     return text;
 }
 
-OverlayRec DecodeDList(const QStringList& text, int& unreadIntensities)
+OverlayRec DecodeDList(const QStringList& text, DListLeftOut& leftOut)
 {
     const QString head = text.value(1).trimmed().toUpper();
-    const int count = ClampToInt(Val(head.section(u' ', 0, 0)), 0, MaxCardLines);
+    const int stated = ClampToInt(Val(head.section(u' ', 0, 0)), 0);
+    const int count = std::min(stated, MaxCardLines);
+    leftOut.Beyond = std::max(0, std::min(stated, int(text.size()) - 2) - count);
 
     OverlayRec list;
     list.Name = text.value(0).trimmed();
     list.HasHKL = head.contains(u"HKL");
     list.RIR = ToFloat(Val(head.section("RIR=", 1)));
     list.ScaleBase = FullScale;
-    list.Lines = Scaled(ParseLines(text.mid(2, count), head.contains(u"DSP"), list.HasHKL, unreadIntensities));
+    list.Lines = Scaled(ParseLines(text.mid(2, count), head.contains(u"DSP"), list.HasHKL, leftOut.UnreadIntensities));
     if (list.Lines.empty())
         ThrowBadData();
     return list;

@@ -12,10 +12,16 @@ namespace kelo {
 /// The lines with the name, formula, RIR and intensity scale of `list`, at the current wavelength.
 QStringList EncodeDList(const OverlayRec& list, std::span<const LineRec> lines);
 
+/// The lines of a list that its reading left out.
+struct DListLeftOut {
+    int UnreadIntensities = 0; ///< whose intensity is no number
+    int Beyond = 0;            ///< after the MaxCardLines lines that a list holds
+};
+
 /// Name, HasHKL, RIR and Lines: by falling d, at the current wavelength, with 100% as 10000. A line whose
-/// intensity is no number is left out, and counted in `unreadIntensities`.
+/// intensity is no number is left out, and so are the lines after the first MaxCardLines; `leftOut` counts them.
 /// Throws Error when the text holds no line.
-OverlayRec DecodeDList(const QStringList& text, int& unreadIntensities);
+OverlayRec DecodeDList(const QStringList& text, DListLeftOut& leftOut);
 
 /// Whether the text begins as a list of either kind: by its second line.
 bool IsDList(const QString& secondLine);

@@ -268,6 +268,23 @@ TEST(DListFile, ALineWhoseIntensityIsNoNumberIsLeftOutAndSaysSo)
         << User().LastMessage().toStdString();
 }
 
+TEST(DListFile, LinesAfterTheMostThatAListHoldsAreSaidToBeLeftOut)
+{
+    const auto listOf = [](int stated, int lines) {
+        QString text = "Long\n" + QString::number(stated) + " DSPACE 1.54056 Cu RIR= 1\n";
+        for (int i = 0; i < lines; ++i)
+            text += QString::number(10.0 - i * 0.005, 'f', 4) + " 50\n";
+        return WriteScratch("long.dsp", text.toUtf8());
+    };
+    User().Messages.clear();
+    ASSERT_EQ(ReadDIFile(listOf(999, 999)).value().LineCount(), 999);
+    EXPECT_TRUE(User().Messages.isEmpty());
+    ASSERT_EQ(ReadDIFile(listOf(1200, 999)).value().LineCount(), 999) << "the file holds fewer than it says";
+    EXPECT_TRUE(User().Messages.isEmpty());
+    ASSERT_EQ(ReadDIFile(listOf(1200, 1100)).value().LineCount(), 999);
+    EXPECT_EQ(User().LastMessage(), "[long.dsp] Lists 1100 Lines: Only the First 999 Were Read");
+}
+
 TEST(DListFile, OfPeaksUsesShownAnglesAndNetHeights)
 {
     ShowSampleScan();
