@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Monoclinic and triclinic cards of 300-2,500 cubic angstroms that no open pattern holds, as indexing cases: for each
+"""Monoclinic and triclinic cards of 300-2,500 cubic angstroms (volumes=LO-HI after the arguments takes others) that no
+open pattern holds, as indexing cases: for each
 card a list of its first 20 lines (plain, lines of something else, a zero error or the weak lines left out, in turn) and
 a lab pattern computed from it (K-alpha-1 and -2, steps of 0.01-0.03 degree, 1,000 to 20,000 counts, a zero error up to
 0.04 degree). FAMILY 1 takes the feldspars, clays, micas, pyroxenes, amphiboles and zeolites first, then other cards;
@@ -12,8 +13,11 @@ from pathlib import Path
 from cards import K1, K2, lines_of, references
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4]); FAM = int(sys.argv[5])
 excl = set()
-if len(sys.argv) > 6:
-    for line in open(sys.argv[6]):
+words = [a for a in sys.argv[6:] if a.startswith("volumes=")]
+LEAST, MOST = map(float, words[0].split("=")[1].split("-")) if words else (300, 2500)
+args = [a for a in sys.argv[6:] if not a.startswith("volumes=")]
+if args:
+    for line in open(args[0]):
         if line.startswith("#"): continue
         excl.add(line.split("\t")[0])
 rng = random.Random(SEED)
@@ -39,7 +43,7 @@ def centring(r):
         if all(meets(*x) for x in hkl): return letter
     return "P"
 def family(r): return any(f in r["name"].lower() for f in fam)
-pool = [r for r in refs if r["system"] in ("monoclinic", "triclinic") and 300 <= vol(r) <= 2500
+pool = [r for r in refs if r["system"] in ("monoclinic", "triclinic") and LEAST <= vol(r) <= MOST
         and r["name"].lower() not in open_names and r["id"] not in excl and len(lines_of(r)) >= 24]
 rng.shuffle(pool)
 if FAM: pool.sort(key=lambda r: not family(r))
