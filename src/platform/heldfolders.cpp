@@ -26,12 +26,12 @@ QString HandleName(int handle)
 }
 
 /// A folder opened for reading where the user may, else only to be reached through.
-int OpenFolder(int within, const QByteArray& name, bool* readable)
+int OpenFolder(int within, const QByteArray& name, int flags, bool* readable)
 {
-    int handle = ::openat(within, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int handle = ::openat(within, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
     *readable = handle >= 0;
     if (handle < 0)
-        handle = ::openat(within, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        handle = ::openat(within, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | flags);
     return handle;
 }
 
@@ -70,20 +70,15 @@ void HeldFolders::Hold(const QString& folder)
     Held held{folder};
     // A folder within a held one is the one at its name there, wherever the held folder went meanwhile, and no link.
     const Held* above = Of(QDir::cleanPath(QFileInfo(folder).path()));
-    if (above && !FilePart(folder).isEmpty()) {
-        held.Handle = OpenFolder(above->Handle, NativeName(FilePart(folder)), &held.Readable);
-        struct stat status {};
-        if (held.Handle >= 0 &&
-            (::fstatat(above->Handle, NativeName(FilePart(folder)).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-             !S_ISDIR(status.st_mode))) {
-            ::close(held.Handle);
-            held.Handle = -1;
-        }
-    } else {
-        held.Handle = OpenFolder(AT_FDCWD, NativeName(folder), &held.Readable);
-    }
+    held.Handle = above && !FilePart(folder).isEmpty()
+                      ? OpenFolder(above->Handle, NativeName(FilePart(folder)), O_NOFOLLOW, &held.Readable)
+                      : OpenFolder(AT_FDCWD, NativeName(folder), 0, &held.Readable);
+    // Held only where the system's name of the handle reaches it, as it may not for a process kept from its own.
     struct stat status {};
-    if (held.Handle < 0 || ::fstat(held.Handle, &status) != 0) {
+    struct stat reached {};
+    if (held.Handle < 0 || ::fstat(held.Handle, &status) != 0 ||
+        ::stat(NativeName(HandleName(held.Handle)).constData(), &reached) != 0 || reached.st_dev != status.st_dev ||
+        reached.st_ino != status.st_ino) {
         if (held.Handle >= 0)
             ::close(held.Handle);
         return;
