@@ -12,6 +12,7 @@ namespace {
 constexpr double MedianOfChiSquare = 0.455; // with one degree of freedom
 constexpr double DynamicRange = 1e4;        // even a calculated pattern is trusted no further
 constexpr int BlocksPerReach = 16;
+constexpr double WholeCountRounding = 1.0 / 12; // the variance of rounding to whole counts
 
 // The mean of the squared differences of `order` 2 or 4 over `lag` points at the `quiet` ones, each an estimate of
 // the variance where the pattern is straight, less that of the covariances of points so many apart. Fourth
@@ -152,12 +153,16 @@ std::vector<double> NoiseVariance(std::span<const double> counts, double correla
     quietLevel /= std::max<double>(static_cast<double>(quiet.size()), 1);
     const double floor = NoiseInSums(counts, quiet, correlation);
 
-    // Counting noise grows with the counts. Where the background is gone, the gain cannot be told and is taken as 1.
+    // Counting noise grows with the counts. Where the background is gone, the gain cannot be told and is taken as 1,
+    // as for counts; but where its points hold less noise than rounding to whole counts leaves, they are intensities
+    // scaled down and flattened to whole levels, whose noise is that rounding's, not their counts'.
     const bool hasBackground = Square(quietLevel) > floor;
-    const double gain = hasBackground ? floor / quietLevel : 1;
+    const bool flattened = !hasBackground && floor < WholeCountRounding;
+    const double gain = hasBackground ? floor / quietLevel : flattened ? 0 : 1;
+    const double least = flattened ? WholeCountRounding : floor;
     std::vector<double> variance = MovingMean(counts, 1);
     for (std::size_t i = 0; i < variance.size(); ++i)
-        variance[i] = std::max(floor + gain * std::max(std::max(variance[i], level[i]) - quietLevel, 0.0), tiny);
+        variance[i] = std::max(least + gain * std::max(std::max(variance[i], level[i]) - quietLevel, 0.0), tiny);
     return variance;
 }
 

@@ -175,6 +175,29 @@ TEST(FullSM, TakesCalculatedPatternsAndThoseWithoutBackground)
     EXPECT_EQ(Believed(FullSM(pattern, Database(), {})->Hits), (Numbers{10, 20, 30}));
 }
 
+// Intensities scaled down, as a file of counts per second over long steps or one normalised to its tallest peak gives
+// them, and read as whole counts: a background below half a count is flattened to 0, with no noise left in it to tell
+// the counts' gain by. Their noise is the rounding's, not that of counts of their size.
+TEST(FullSM, FindsThePhasesOfIntensitiesScaledDownAndFlattenedToWholeLevels)
+{
+    const struct {
+        double Factor;
+        Numbers Phases;
+    } cases[] = {{1.0 / 100, {10, 20}}, {1.0 / 250, {10, 20}}, {1.0 / 400, {10, 20}},
+                 {1.0 / 600, {10, 20}}, {1.0 / 800, {10}},     {1.0 / 1000, {10}}};
+    for (const auto& [factor, phases] : cases) {
+        Pattern pattern = Measure(Mixture);
+        for (double& count : pattern.Counts.Values)
+            count = std::round(count * factor);
+        const std::vector<Hit> hits = FullSM(pattern, Database(), {})->Hits;
+        for (const std::size_t phase : phases)
+            EXPECT_TRUE(HitFor(phase, hits) && HitFor(phase, hits)->Believed) << factor << " " << phase;
+        // Nor does the rounding's noise, trusted so, bring in a phase that is not there.
+        for (const std::size_t card : Believed(hits))
+            EXPECT_TRUE(card == 10 || card == 20 || card == 30) << factor << " " << card;
+    }
+}
+
 TEST(FullSM, NoiseAndUnknownPhasesYieldNoHighlightedHit)
 {
     for (unsigned seed = 1; seed <= 10; ++seed)
