@@ -165,8 +165,9 @@ void CreateGcsd(const QString& gcsdPath, int firstNumber)
     swap.Commit();
 }
 
-void RenameGcsd(const QString& gcsdPath, const QString& newPath)
+void RenameGcsd(const QString& named, const QString& newPath)
 {
+    const QString gcsdPath = GcsdAsOnDisk(named);
     const GcsdLock lock(gcsdPath);
     const GcsdLock newLock(newPath);
     // A link that names nothing is a name in use too.
@@ -199,8 +200,9 @@ void RenameGcsd(const QString& gcsdPath, const QString& newPath)
         ShownStructureOrigin.Database = newPath;
 }
 
-QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
+QStringList DeleteGcsd(const QString& named, bool toTrash)
 {
+    const QString gcsdPath = GcsdAsOnDisk(named);
     const GcsdLock lock(gcsdPath);
     QStringList trashed;
     // The structure folder and the log go with the parts, so that a database made later under the name finds no

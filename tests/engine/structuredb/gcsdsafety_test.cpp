@@ -342,6 +342,14 @@ TEST_F(GcsdSafety, ANameInOtherLettersIsTheDatabaseThatItNamesAndTwoDatabasesInO
         const GcsdHeldElsewhere held(path);
         EXPECT_FALSE(GcsdLock::TryTake(other, 0));
     }
+    // Renamed and deleted by it too, where both did nothing and said nothing.
+    const QString renamed = CsdFile("respelled.csd");
+    RenameGcsd(other, renamed);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(ReadGcsdDirectory(renamed).size(), 2U);
+    EveryRecordHasItsFile(renamed);
+    DeleteGcsd(CsdFile("RESPELLED.csd"), false);
+    EXPECT_THAT(QDir(FolderPart(path)).entryList({"respelled*"}, QDir::AllEntries), testing::IsEmpty());
 
     const QString upper = CsdFile("Cards.csd");
     const QString lower = CsdFile("cards.csd");
