@@ -567,7 +567,7 @@ TEST(CellWindow, ItOpensAsTallAsItsParametersNeedAndItsListingScrollsInTheSameRo
     EXPECT_LT(pageBottom - BottomOf(*window, "Formula"), 3 * line) << "blank room below the parameters";
 
     auto& listing = Find<TableView>("pList");
-    ASSERT_GT(listing.model()->rowCount(), 5);
+    ASSERT_GT(listing.Shown().RowCount(), 5);
     EXPECT_GE(listing.height(), listing.HeightOfRows(5)) << "the listing shows too few of its lines";
     DiscardWindows();
 }

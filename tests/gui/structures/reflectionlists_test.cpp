@@ -52,6 +52,37 @@ TEST_F(StructureWindow, AnotherPageStopsTheMarkOfAListedReflection)
     EXPECT_FALSE(IsEnabled("DoImax(0)"));
 }
 
+// The lists of the pages not shown are filled when their page is shown, with what was calculated last, or when they are
+// asked for their rows.
+TEST_F(StructureWindow, AListOfAPageNotShownIsFilledWhenItsPageIs)
+{
+    CurrentStructure = Halite();
+    ShowStructureTab(1);
+    Click("CalcOK");
+    Settle();
+    auto& reflections = Find<TableView>("pList");
+    auto& lines = Find<TableView>("qList");
+    EXPECT_EQ(reflections.model()->rowCount(), 0);
+    EXPECT_EQ(lines.model()->rowCount(), 0);
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(2);
+    Settle();
+    ASSERT_GT(reflections.model()->rowCount(), 0);
+    EXPECT_EQ(reflections.model()->rowCount(), StructureReflectionTable().RowCount());
+    EXPECT_EQ(lines.Shown().RowCount(), StructureLineTable().RowCount());
+
+    // Another structure calculated while its atoms show: its lines are those of the page when it is shown.
+    tabs.setCurrentIndex(1);
+    Settle();
+    CurrentStructure = RockSalt();
+    Click("CalcOK");
+    Settle();
+    tabs.setCurrentIndex(3);
+    Settle();
+    EXPECT_EQ(lines.model()->rowCount(), StructureLineTable().RowCount());
+    EXPECT_GT(lines.model()->rowCount(), 0);
+}
+
 TEST_F(StructureWindow, CopyPutsTheListOfItsPageOnTheClipboard)
 {
     CurrentStructure = Halite();

@@ -53,11 +53,16 @@ void TableView::SetContent(ListContent content)
     FillpList();
 }
 
+bool TableView::FillsNow() const
+{
+    return isVisible() || !window()->isVisible();
+}
+
 void TableView::FillpList()
 {
     m_stale = true;
     QTimer::singleShot(0, this, [this] {
-        if (window()->isVisible())
+        if (isVisible())
             FillIfStale();
     });
 }
@@ -109,7 +114,14 @@ void TableView::ShowValue()
     setShowGrid(Prefs.ListGridLines);
     if (const int height = fontMetrics().height() + RowPadding; height != verticalHeader()->defaultSectionSize())
         verticalHeader()->setDefaultSectionSize(height);
+    if (FillsNow())
+        FillIfStale();
+}
+
+void TableView::showEvent(QShowEvent* event)
+{
     FillIfStale();
+    ControlOf::showEvent(event);
 }
 
 int TableView::HeightOfRows(int rows) const

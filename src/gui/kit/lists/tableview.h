@@ -48,6 +48,7 @@ public:
 
 protected:
     void ShowValue() override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -57,6 +58,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    /// A list that its window on the screen does not show, as on a tab that is not chosen, is filled when it is shown
+    /// or asked for its rows; a window that opens fills its lists first, and takes their room.
+    bool FillsNow() const;
     void FillIfStale();
     void AutoSizeColumns(int first = 0);
     /// The width at which a column shows its heading and its rows.
