@@ -169,6 +169,9 @@ QStringList BroughtDoubts()
 QStringList ProfileFitDoubts()
 {
     QStringList doubts = JudgedDoubts();
+    // Counts changed since the fit leave it the fit of the counts before, until the profiles are fitted again.
+    if (ScanCount() > 0 && CurrentScan.ScanFits.CountsChanged && HasFits())
+        doubts.prepend(GetResText(Str::CountsChangedAfterFit));
     // Profiles in no fit window say what their fit said against them by the doubt that they brought with them.
     if (GroupsOfFits().empty() && HasFits() && ScanCount() > 0)
         for (const QString& doubt : CurrentScan.ScanFits.Doubt.split(DoubtSeparator, Qt::SkipEmptyParts))

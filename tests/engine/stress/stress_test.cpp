@@ -2,6 +2,7 @@
 #include "engine/core/status.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitrange.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/scanfits.h"
@@ -881,6 +882,7 @@ TEST(TiltFits, AfterTheLpaCorrectionAPatternWhoseProfilesLieInAFitWindowSaysItsF
     // Stored with the pattern again, as every change of the profiles stores them, and with the work read back.
     PublishFits();
     EXPECT_TRUE(stale()) << CurrentScan.ScanFits.Doubt;
+    EXPECT_TRUE(ProfileFitDoubts().join('\n').contains("Counts Changed by the LP")) << "as the fit list says it";
     const QTemporaryDir folder;
     ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, folder.filePath("corrected.sav")));
     ASSERT_TRUE(ReadWorkFile(folder.filePath("corrected.sav")));
@@ -894,6 +896,7 @@ TEST(TiltFits, AfterTheLpaCorrectionAPatternWhoseProfilesLieInAFitWindowSaysItsF
                     FitSetup.FitGroups.at(FitProfile[1].GroupNo).RangeTo);
     ASSERT_EQ(FitProfiles(), FitStatus::Done);
     EXPECT_FALSE(stale()) << CurrentScan.ScanFits.Doubt;
+    EXPECT_FALSE(ProfileFitDoubts().join('\n').contains("Counts Changed by the LP"));
     EXPECT_TRUE(StressDoubts(AnalyseStress(0)).join('\n').contains("[psi30.xy] Counts Changed by the LP"));
     EXPECT_FALSE(StressDoubts(AnalyseStress(0)).join('\n').contains("[psi0.xy] Counts Changed"));
 }
