@@ -356,6 +356,16 @@ QStringList ScansWithoutPeak(int phiGroup, bool lineFitted)
     return doubts;
 }
 
+/// A used scan of the phi direction was measured tilted: without one, all points lie at sin²ψ = 0 and give no slope,
+/// also where a largest ψ of the plot is given.
+bool HasTiltedScan(int phiGroup)
+{
+    for (int scan = 1; scan <= ScanCount(); ++scan)
+        if (IsUsedScan(scan, phiGroup) && PatternRecs(scan).Psi != 0)
+            return true;
+    return false;
+}
+
 /// A used scan besides the d0 scan has the peak in use: a strain to show, though it may be 0.
 bool HasTiltWithPeak(const StressAnalysis& analysis)
 {
@@ -374,7 +384,7 @@ QStringList WhyNoStressLine(const StressAnalysis& analysis)
     QStringList reasons;
     if (!analysis.D0.Valid())
         reasons << ResTextSub(Str::NoD0Scan, QString::number(StressSet.PeakIndex));
-    else if (analysis.Ranges.PsiMax == 0)
+    else if (!HasTiltedScan(analysis.PhiGroup))
         reasons << GetResText(Str::NoTiltedScan); // ψ not entered: every scan is taken as measured untilted
     else if (analysis.Ranges.YMax == analysis.Ranges.YMin && HasTiltWithPeak(analysis))
         reasons << ResTextSub(Str::NoStrainInTilts, QString::number(StressSet.PeakIndex));

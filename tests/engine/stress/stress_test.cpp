@@ -314,6 +314,7 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
         QStringList Reasons;    // the start of each
         bool Untilted = false;  // every scan's psi left at 0, as X-Y files give it
         bool Unshifted = false; // every tilt's peak where d0's is
+        float MaxPsi = 0;       // of the plot; 0 chooses it
     };
     const std::vector<Case> cases{
         {"sound", false, false, false, {}},
@@ -331,6 +332,14 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
          {"[psi15.xy], [psi30.xy], [psi45.xy]: Used but No Peak 1 Fitted - No Strain to Give"}},
         {"no psi entered", false, false, false, {"Every Scan Used Lies at psi 0: No sin²psi"}, true},
         {"no psi entered, a d0 given", false, false, true, {"Every Scan Used Lies at psi 0: No sin²psi"}, true},
+        {"no psi entered, the plot to 45",
+         false,
+         false,
+         false,
+         {"Every Scan Used Lies at psi 0: No sin²psi"},
+         true,
+         false,
+         45},
         {"copies of one scan",
          false,
          false,
@@ -354,6 +363,7 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
             if (c.Unshifted)
                 PatternRecs(scan).ScanFits.Profiles[0].TwoTheta = PatternRecs(1).ScanFits.Profiles[0].TwoTheta;
         }
+        StressSet.PlotMaxPsi = c.MaxPsi;
         StressSet.FixedD0 = c.GivenD0;
         StressSet.D0 = c.GivenD0 ? float(TiltD0) : 0;
         const StressAnalysis analysis = AnalyseStress(0);
