@@ -647,6 +647,11 @@ TEST(CalibrationTable, AStoredCurveSaysWhereItsReportsLinesLeaveItUnknown)
             User().Statuses.clear();
             Calibrate(CurveUse::Accept);
             EXPECT_TRUE(User().Statuses.join('\n').contains(doubt)) << User().Statuses.join('\n').toStdString();
+            // Stored again under its name, as another fit, where its report could not be written: the report left
+            // beside it lists the lines of the curve before, which say nothing of this one.
+            CalibCurves.front().Coef[0] += 0.02F;
+            ASSERT_TRUE(CheckCalibCurve("Narrow"));
+            EXPECT_EQ(StoredCurveBeyondLines(CalibSet, CurrentScan), QString());
         }
     }
     // A curve whose report is gone says nothing of its lines.

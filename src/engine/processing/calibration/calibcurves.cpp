@@ -18,6 +18,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -33,6 +34,15 @@ int FindCurve(const QString& name)
     const QString stored = StoredCurveName(name.trimmed());
     const auto named = [&](const CalibCurve& curve) { return SameText(curve.CurveName.trimmed(), stored); };
     return int(std::ranges::find_if(CalibCurves, named) - CalibCurves.begin());
+}
+
+/// The path of the report of stored curve `curve`; empty when there is no such curve.
+QString ReportFileOf(int curve)
+{
+    if (!CalibCurves.Has(curve))
+        return {};
+    // The extension is added here so that a name with a dot keeps its end.
+    return DataFileName(CalibCurves[curve].CurveName + ".2th", "2th");
 }
 
 } // namespace
@@ -119,7 +129,13 @@ QString StoredCurveBeyondLines(const CalibSetRec& settings, const Pattern& scan)
 {
     if (!CalibCurves.Has(settings.CurveSel))
         return {};
-    const ReflList lines = ReportedCurveLines(ReadLinesIfAny(CurveReportFile()));
+    // A report that gives another curve's formula, as one left from a curve stored before under this name where the
+    // new report could not be written, lists the lines of that curve, not of this one.
+    const QStringList report = ReadLinesIfAny(ReportFileOf(settings.CurveSel));
+    const QString formula = CurveFormulaOf(settings);
+    if (std::ranges::none_of(report, [&](const QString& row) { return row.trimmed() == formula; }))
+        return {};
+    const ReflList lines = ReportedCurveLines(report);
     if (lines.Count() < 2)
         return {};
     // The scatter of the lines about the curve, as the fit gives it.
@@ -133,10 +149,7 @@ QString StoredCurveBeyondLines(const CalibSetRec& settings, const Pattern& scan)
 
 QString CurveReportFile()
 {
-    if (!CalibCurves.Has(CalibSet.CurveSel))
-        return {};
-    // The extension is added here so that a name with a dot keeps its end.
-    return DataFileName(CalibCurves[CalibSet.CurveSel].CurveName + ".2th", "2th");
+    return ReportFileOf(CalibSet.CurveSel);
 }
 
 } // namespace kelo

@@ -39,7 +39,7 @@ ReflList ReportedCurveLines(const QStringList& report);
 
 /// Where the curve of `settings`, stored and selected, is too uncertain to be known over the scan, beyond the lines
 /// that its report lists (CurveBeyondLinesDoubt, with their scatter about it): the stored curve keeps no range of its
-/// own. Empty where it is known, and where no report lists its lines.
+/// own. Empty where it is known, where no report lists its lines, and where the report gives another curve's formula.
 QString StoredCurveBeyondLines(const CalibSetRec& settings, const Pattern& scan);
 
 } // namespace kelo

@@ -63,12 +63,14 @@ ReflList ShownOverlayLines()
     return lines;
 }
 
+} // namespace
+
 /// Where over the scan, beyond the lines that a curve of order 1 or 2 was fitted to, the curve is so uncertain that
 /// within three of its ESDs it could take any correction that the error window holds it to: the curve there is not
 /// known. Its ESD at an angle comes from the covariance of its terms and the scatter of its lines about it. LaB6 fitted
 /// by a parabola from 21 to 49 degrees is uncertain by 0.20 degree at 125; the curves of the open standards' patterns
 /// fitted over all their lines stay well within the window, also below the first line of a scan from 5 degrees.
-QString BeyondLinesDoubt(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines)
+QString CurveBeyondLinesDoubt(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines)
 {
     constexpr double Sigmas = 3;
     const int order = std::clamp(settings.PolyOrder, 0, 2);
@@ -111,6 +113,8 @@ QString BeyondLinesDoubt(const CalibSetRec& settings, const Pattern& scan, const
     return ResTextSub(Str::CurveBeyondLines, FormatNum(Sigmas * worst, 3), FormatNum(where, 2),
                       FormatNum(first, 2) + u'-' + FormatNum(last, 2));
 }
+
+namespace {
 
 // A failure of the calibration that the status line still shows, from a message that closed by itself unread, is
 // over once a calibration succeeds: the line no longer says that it failed.
@@ -311,7 +315,7 @@ QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, 
     }
     if (std::abs(worst) > window)
         doubts << ResTextSub(Str::CorrectionClamped, FormatNum(worst, 3), FormatNum(where, 2), FormatNum(window, 3));
-    if (const QString beyond = BeyondLinesDoubt(settings, scan, lines); !beyond.isEmpty())
+    if (const QString beyond = CurveBeyondLinesDoubt(settings, scan, lines); !beyond.isEmpty())
         doubts << beyond;
     doubts << MatchDoubts(settings, lines, settings.PolyOrder + 1, MatchedFit::CalibrationCurve);
     const auto residual = [&](const ReflRec& line) {
@@ -426,11 +430,6 @@ QString MostRejectedDoubt(const CalibSetRec& settings, const ReflList& lines, fl
     return ResTextSub(Str::MostLinesRejected, QString::number(rejected), QString::number(used + rejected));
 }
 
-QString CurveBeyondLinesDoubt(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines)
-{
-    return BeyondLinesDoubt(settings, scan, lines);
-}
-
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind)
 {
     // A stored curve has no lines on this pattern to judge it by, but those that its report lists it was fitted to;
@@ -454,11 +453,16 @@ void SwapCali(DerivedKind kind)
 
 QString CurveFormulaText()
 {
-    const int order = std::clamp(CalibSet.PolyOrder, 0, 2);
+    return CurveFormulaOf(CalibSet);
+}
+
+QString CurveFormulaOf(const CalibSetRec& settings)
+{
+    const int order = std::clamp(settings.PolyOrder, 0, 2);
     const QStringList names{Str::ZeroOffset, Str::LinearFit, Str::ParabolicFit};
-    QString text = names[order] + " = " + FormatNum(CalibSet.Coef[0], 3);
+    QString text = names[order] + " = " + FormatNum(settings.Coef[0], 3);
     for (int power = 1; power <= order; ++power) {
-        const float coefficient = CalibSet.Coef[power];
+        const float coefficient = settings.Coef[power];
         text += (coefficient >= 0 ? " +" : " ") + Format(coefficient, "0.000E+00") + u'x' + GetResText(Str::TwoT);
         if (power > 1)
             text += u'^' + NumText(power);

@@ -95,8 +95,11 @@ void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind);
 /// The same without the peaks, and accepted at once.
 void SwapCali(DerivedKind kind);
 
-/// "Linear Fit = -0.1 +1.250E-04x2T(deg)".
+/// "Linear Fit = -0.1 +1.250E-04x2T(deg)", of the current curve.
 QString CurveFormulaText();
+
+/// The same of the curve of `settings`.
+QString CurveFormulaOf(const CalibSetRec& settings);
 
 /// "0.0012", the ESD of the fit in degrees; "?" when no fit tells it.
 QString FitEsdText();
