@@ -2269,12 +2269,17 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
     };
     for (const auto& [name, work, changed] : cases) {
         SCOPED_TRACE(name);
-        // What the database holds when the work has run whole, and before.
+        // What the database holds when the work has run whole, and before: the parts, and the names of the structure
+        // files, whose first lines say when they were written.
+        const auto held = [](const QString& gcsdPath) {
+            const auto [parts, files] = Contents(gcsdPath);
+            return std::pair{parts, files.keys()};
+        };
         RestoreFolder(RefDbPaths.CsdFolder, saved);
         RestoreFolder(structures, savedStructures);
-        const auto before = Contents(changed);
+        const auto before = held(changed);
         work();
-        const auto after = Contents(changed);
+        const auto after = held(changed);
         bool finished = false;
         for (int step = 1; !finished; ++step) {
             ASSERT_LT(step, 300) << "the save never ends";
@@ -2301,7 +2306,7 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
             const auto parts = std::ranges::count_if(GcsdPartPaths(changed),
                                                      [](const QString& part) { return QFileInfo::exists(part); });
             EXPECT_TRUE(parts == 0 || parts == 4) << parts;
-            const auto now = Contents(changed);
+            const auto now = held(changed);
             EXPECT_TRUE(now == before || now == after);
         }
     }
