@@ -642,25 +642,32 @@ TEST(WidthCurve, FollowsTheLonePeaksAndLeavesTheCalibrationAlone)
         EXPECT_NEAR(ProfileWidthAt(InstrumentProfiles[0], angle), EstimatedShare * width(angle), 0.002);
 }
 
-/// With an overlay selected, the curve takes only the peaks at its lines. An overlay kept from another pattern is
-/// another sample's phase, and leaves a standard's curve to the few peaks that lie near its lines by chance: so says
-/// the curve, and so says the message where they are too few for one.
+/// With an overlay selected, the curve takes only the peaks at its lines. An overlay kept from another pattern, whose
+/// lines leave out most of the peaks, is another sample's phase, and leaves a standard's curve to the few peaks that
+/// lie near its lines by chance: so says the curve, and so says the message where they are too few for one. The
+/// standard's own card, kept from the standard measured before, lies at its peaks and says nothing.
 TEST(WidthCurve, SaysWhenItTookThePeaksAtTheLinesOfAnOverlayKeptFromAnotherPattern)
 {
     std::vector<Gaussian> lone;
-    for (double angle = 25; angle < 100; angle += 5)
+    std::vector<float> standard;
+    for (double angle = 25; angle < 100; angle += 5) {
         lone.push_back({angle, 5000, 0.15 + 1e-5 * angle * angle});
+        standard.push_back(float(angle));
+    }
     const auto lineAt = [](float twoTheta) { return LineRec{.D = TwoThetaToD(twoTheta), .Intensity = 100}; };
     struct Case {
         const char* Name;
         std::vector<float> Lines; // degrees
         QString KeptFrom;
         int Points; // of the curve; 0 for none
+        bool Noted;
     };
     const QString note = "FWHM Curve Takes Only the Peaks at the Lines of [";
-    for (const Case& c : {Case{"the pattern's own overlay", {30, 60, 90, 21.3F}, {}, 3},
-                          Case{"kept from another pattern", {30, 60, 90, 21.3F}, "/lab/anatase.xy", 3},
-                          Case{"kept, at too few peaks", {30, 60, 21.3F, 22.1F}, "/lab/anatase.xy", 0}}) {
+    for (const Case& c :
+         {Case{"the pattern's own overlay", {30, 60, 90, 21.3F}, {}, 3, false},
+          Case{"kept from another pattern", {30, 60, 90, 21.3F}, "/lab/anatase.xy", 3, true},
+          Case{"kept, at too few peaks", {30, 60, 21.3F, 22.1F}, "/lab/anatase.xy", 0, true},
+          Case{"the standard's card, kept from the last one", standard, "/lab/lab6-monday.xy", 15, false}}) {
         User().Statuses.clear();
         User().Messages.clear();
         InstallPattern(GaussianScan(lone, 20, 100));
@@ -674,8 +681,8 @@ TEST(WidthCurve, SaysWhenItTookThePeaksAtTheLinesOfAnOverlayKeptFromAnotherPatte
         Refl.Clear();
         BuildFWHMCurve(WidthSource::Peaks);
         const QString said = User().Statuses.join('|') + '|' + User().Messages.join('|');
-        EXPECT_EQ(said.contains(note + "Anatase"), !c.KeptFrom.isEmpty()) << c.Name << ": " << said.toStdString();
-        if (!c.KeptFrom.isEmpty()) {
+        EXPECT_EQ(said.contains(note + "Anatase"), c.Noted) << c.Name << ": " << said.toStdString();
+        if (c.Noted) {
             EXPECT_TRUE(said.contains("an Overlay Kept from [anatase.xy]")) << c.Name << ": " << said.toStdString();
         }
         EXPECT_EQ(c.Points == 0, User().LastMessage().startsWith("Insufficient Number of Resolved Peaks")) << c.Name;

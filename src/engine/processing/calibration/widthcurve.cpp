@@ -48,12 +48,16 @@ float WidthOf(const PeakRec& peak)
     return breadth ? ScanOfPeak(peak).StepSize * float(peak.Area) / float(peak.NetHeight()) : peak.FWHM;
 }
 
+/// The width points of a list of peaks, and how many of its peaks would give one but for the selected overlay.
+struct WidthPoints {
+    ReflList Points;
+    int Lone = 0; // strong, narrow, lone and well determined, at the overlay's lines or not
+};
+
 /// The strong, narrow, lone and well determined peaks; with a reference overlay, only those at its lines.
-ReflList CollectPeakWidths(std::span<const PeakRec> peaks)
+WidthPoints CollectPeakWidths(std::span<const PeakRec> peaks, const NumberedList<LineRec>& lines)
 {
-    const NumberedList<LineRec> lines =
-        RefOverlay.Has(OverlayIndex) ? BuildLineList(RefOverlay[OverlayIndex]) : NumberedList<LineRec>();
-    ReflList points;
+    WidthPoints widths;
     for (std::size_t i = 0; i < peaks.size(); ++i) {
         const PeakRec& peak = peaks[i];
         const int lowest = ToInt(0.02 * ScanOfPeak(peak).MaxCount); // of the peak's own scan
@@ -71,21 +75,24 @@ ReflList CollectPeakWidths(std::span<const PeakRec> peaks)
         };
         if (peak.Height <= lowest || 2 * width > 1 || crowds(-1) || crowds(1) || std::sqrt(variance) > 0.2F * width)
             continue;
+        ++widths.Lone;
         if (lines.Count() <= 2 || std::ranges::any_of(lines, isAtPeak))
-            points.Add({.TwoThetaCalc = WidthCurveX(peak.TwoTheta, Prefs.FwhmTanAxis),
-                        .DeltaTwoTheta = width,
-                        .Weight = variance > 0 ? 1 / variance : 1,
-                        .State = ReflState::Used});
+            widths.Points.Add({.TwoThetaCalc = WidthCurveX(peak.TwoTheta, Prefs.FwhmTanAxis),
+                               .DeltaTwoTheta = width,
+                               .Weight = variance > 0 ? 1 / variance : 1,
+                               .State = ReflState::Used});
     }
-    return points;
+    return widths;
 }
 
-/// The selected overlay, whose lines alone give widths, was kept from another pattern: its phase need not be this
-/// pattern's, and a standard's curve is then left to those of its peaks that lie near that phase's lines by chance.
-QString KeptOverlayNote()
+/// The selected overlay, whose lines alone give widths, was kept from another pattern and its lines leave out most
+/// of the peaks that would give one: its phase is then not this pattern's, and a standard's curve is left to those
+/// of its peaks that lie near that phase's lines by chance. A standard's own card, kept from the standard measured
+/// before, lies at nearly all of its peaks and says nothing.
+QString KeptOverlayNote(const WidthPoints& widths, const NumberedList<LineRec>& lines)
 {
-    if (!RefOverlay.Has(OverlayIndex) || !RefOverlay[OverlayIndex].IsKept() ||
-        BuildLineList(RefOverlay[OverlayIndex]).Count() <= 2)
+    if (!RefOverlay.Has(OverlayIndex) || !RefOverlay[OverlayIndex].IsKept() || lines.Count() <= 2 ||
+        2 * widths.Points.Count() >= widths.Lone)
         return {};
     const OverlayRec& overlay = RefOverlay[OverlayIndex];
     return ResTextSub(Str::WidthsAtKeptOverlay, RefOverlayCaption(overlay, false), FilePart(overlay.KeptFrom));
@@ -126,17 +133,21 @@ QString WhereNoWidthNote(const InstrumentProfile& curve)
 void BuildFWHMCurve(WidthSource source)
 {
     ResetPeakViews();
-    ReflList points;
+    const NumberedList<LineRec> lines =
+        RefOverlay.Has(OverlayIndex) ? BuildLineList(RefOverlay[OverlayIndex]) : NumberedList<LineRec>();
+    WidthPoints widths;
     if (source != WidthSource::Peaks)
-        points = CollectPeakWidths(ProfilesAsPeaks());
-    if (source != WidthSource::Profiles && points.Count() < FewestPoints)
-        points = CollectPeakWidths(PeaksNotKept());
+        widths = CollectPeakWidths(ProfilesAsPeaks(), lines);
+    if (source != WidthSource::Profiles && widths.Points.Count() < FewestPoints)
+        widths = CollectPeakWidths(PeaksNotKept(), lines);
+    ReflList& points = widths.Points;
+    const QString keptOverlay = KeptOverlayNote(widths, lines);
     if (points.Count() < FewestPoints) {
         // Peaks kept from another pattern are why there are none of this one's: the list says so.
-        QStringList lines{GetResText(Str::TooFewResolvedPeaks)};
-        lines << (source != WidthSource::Profiles ? KeptPeaksNote() : QString()) << KeptOverlayNote();
-        lines.removeAll(QString());
-        return ShowMsg(lines.join('\n'));
+        QStringList said{GetResText(Str::TooFewResolvedPeaks)};
+        said << (source != WidthSource::Profiles ? KeptPeaksNote() : QString()) << keptOverlay;
+        said.removeAll(QString());
+        return ShowMsg(said.join('\n'));
     }
 
     const CurveFit fit = FitWidthCurve(points);
@@ -151,7 +162,7 @@ void BuildFWHMCurve(WidthSource source)
     CalibSet.StdDev = CountUsed(points) > CurveOrder + 1 ? fit.StdDev : 0;
     CalibSet.MatchCount = -1;
     CalibStdName = CurrentScan.FileName;
-    QStringList notes{WhereNoWidthNote(built), KeptOverlayNote()};
+    QStringList notes{WhereNoWidthNote(built), keptOverlay};
     notes.removeAll(QString());
     if (!notes.isEmpty())
         HeldNote(notes.join(' '));
