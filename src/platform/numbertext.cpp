@@ -264,6 +264,10 @@ QString NumText(Numeric value)
 {
     if (!std::isfinite(value.Value))
         return "?";
+    // A whole number of fewer digits than are shown is written as it is.
+    if (const double most = value.Single ? 1e7 : 1e15;
+        std::abs(value.Value) < most && value.Value == std::trunc(value.Value))
+        return QString::number(static_cast<qint64>(value.Value));
     const int digits = value.Single ? SingleDigits : DoubleDigits;
     Decimal number(value);
     number.RoundToDigits(digits);

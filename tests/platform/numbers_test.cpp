@@ -130,6 +130,13 @@ TEST(NumberText, PlainAndPrintForms)
     EXPECT_EQ(NumText(1.5e-9F), "1.5E-09");
     EXPECT_EQ(NumText(12345678.F), "1.234568E+07");
     EXPECT_EQ(NumText(16777215), "16777215");
+    // Whole numbers on either side of the digits that the plain form shows.
+    EXPECT_EQ(NumText(9999999.F), "9999999");
+    EXPECT_EQ(NumText(-10000000.F), "-1E+07");
+    EXPECT_EQ(NumText(-0.F), "0");
+    EXPECT_EQ(NumText(-42), "-42");
+    EXPECT_EQ(NumText(999999999999999.0), "999999999999999");
+    EXPECT_EQ(NumText(1e15), "1E+15");
     EXPECT_EQ(FileSizeText(1), "1KB");
     EXPECT_EQ(FileSizeText(1023 * 1024), "1,023KB");
     EXPECT_EQ(FileSizeText(2560 * 1024), "2.5MB");
