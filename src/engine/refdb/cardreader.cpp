@@ -95,7 +95,6 @@ bool IsListedAt(const CardPlace& place, const ListedAs& listed)
 {
     constexpr float EdgeTolerance = 0.0006F; // angstrom; lists write the cell to four decimals
     const CardEntry stored = place.Index->Entry(place.Record);
-    const auto same = [](const QString& one, const QString& other) { return one.simplified() == other.simplified(); };
     const bool sameCell =
         listed.Edge[0] > 0 && std::ranges::equal(stored.Summary.Edge, listed.Edge, [&](float one, float other) {
             return std::abs(one - other) <= EdgeTolerance;
@@ -103,8 +102,9 @@ bool IsListedAt(const CardPlace& place, const ListedAs& listed)
     const bool sameChemistry = listed.Chemistry && listed.Chemistry->ElementCount() > 0 &&
                                listed.Chemistry->Elements == stored.Chemistry.Elements &&
                                listed.Chemistry->Amounts == stored.Chemistry.Amounts;
-    const bool sameName = same(stored.Name, listed.Name);
-    const bool sameFormula = same(stored.Formula, listed.Formula);
+    const bool sameName = stored.Name.simplified() == listed.Name.simplified();
+    const bool sameFormula =
+        QString(stored.Formula).remove(u' ') == QString(listed.Formula).remove(u' '); // "Zn O" is ZnO
     // A card of the user's that was edited keeps its name and formula, and may have other lines since.
     return (sameName && sameFormula) || ((listed.LineCount <= 0 || stored.LineCount == listed.LineCount) &&
                                          (sameName || sameFormula || sameCell || sameChemistry));
@@ -112,9 +112,15 @@ bool IsListedAt(const CardPlace& place, const ListedAs& listed)
 
 } // namespace
 
+bool IsListedCard(const CardEntry& card, const ListedAs& listed)
+{
+    const auto place = LocateCard(card.Id, card.Db);
+    return place && IsListedAt(*place, listed);
+}
+
 ListedRead ReadListedCard(CardEntry& card, const ListedAs& listed)
 {
-    const auto place = PDFReady() ? LocateCard(card.Id, card.Db) : std::nullopt;
+    const auto place = PDFReady() && InUserSets(card.Id.Set) ? LocateCard(card.Id, card.Db) : std::nullopt;
     if (!place || IsListedAt(*place, listed))
         return ReadCard(card) ? ListedRead::Read : ListedRead::Absent;
     for (int other = 0; other <= RefDBCount(); ++other) {
@@ -131,6 +137,16 @@ QString ListedCardNote(const CardEntry& card, const ListedAs& listed)
 {
     return ResTextSub(Str::ListedCardIsAnother, CardPDFNum(card), PhaseCaption(card),
                       PhaseCaption({.Name = listed.Name, .Formula = listed.Formula}));
+}
+
+QString NoteIfAnotherCard(const CardEntry& entry)
+{
+    if (!InUserSets(entry.Id.Set) || (entry.Name.trimmed().isEmpty() && entry.Formula.trimmed().isEmpty()))
+        return {};
+    const ListedAs listed{entry.Name, entry.Formula, entry.LineCount, entry.Summary.Edge, entry.Chemistry};
+    const auto place = PDFReady() ? LocateCard(entry.Id, entry.Db) : std::nullopt;
+    return !place || IsListedAt(*place, listed) ? QString()
+                                                : ListedCardNote(place->Index->Entry(place->Record), listed);
 }
 
 std::vector<LineRec> ReadCardLines(const CardEntry& card)

@@ -30,12 +30,19 @@ bool ReadCard(CardEntry& card, IfAbsent ifAbsent = IfAbsent::Report);
 
 enum class ListedRead { Read, Absent, Other };
 
-/// ReadCard of a card that a saved list names. Where the card that has its number now is not the one listed, the number
-/// having gone to another card since or the list having been made with another user file, the card is taken from the
-/// first database that holds the listed one; without one it is Other, and `card` is the card that has the number.
+/// ReadCard of a card that a saved list names; the numbers of the user's own sets alone go to other cards. Where the
+/// card that has its number now is not the one listed, the number having gone to another card since or the list having
+/// been made with another user file, the card is taken from the first database that holds the listed one; without one
+/// it is Other, and `card` is the card that has the number.
 ListedRead ReadListedCard(CardEntry& card, const ListedAs& listed);
+/// Whether the card of that number, where LocateCard finds it, is the one listed.
+bool IsListedCard(const CardEntry& card, const ListedAs& listed);
 /// Says that the card that has the number now is not the one that the list gives.
 QString ListedCardNote(const CardEntry& card, const ListedAs& listed);
+/// For an entry of the user's own sets that holds the texts of the card it was read from, as the cards of a list, of
+/// the hits or of the work read again do: the note that the number is another card's now, as it is once its card is
+/// deleted and another added; empty while it is that card's, and for an entry of a bare number.
+QString NoteIfAnotherCard(const CardEntry& entry);
 
 /// The card's lines by falling d, with angles and variable-slit intensities for the wavelength in use.
 /// None when the card has none, or cannot be found.

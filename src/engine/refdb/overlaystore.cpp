@@ -339,14 +339,20 @@ bool ScalesToPattern(const CardEntry& card)
 
 int FindOverlay(const CardEntry& card)
 {
+    // The number of a card of the user's own that an overlay shows may have gone to another card since.
     for (int overlay = 1; overlay <= OverlayCount(); ++overlay)
-        if (RefOverlay[overlay].IsCard && SameCard(RefOverlay[overlay].Id, RefOverlay[overlay].Db, card))
+        if (RefOverlay[overlay].IsCard && SameCard(RefOverlay[overlay].Id, RefOverlay[overlay].Db, card) &&
+            (!InUserSets(card.Id.Set) || ReadOverlayCard(overlay)))
             return overlay;
     return 0;
 }
 
 bool ReadNewCard(CardEntry& card)
 {
+    if (const QString note = NoteIfAnotherCard(card); !note.isEmpty()) {
+        ShowStatus(Status::Logged, note);
+        return false;
+    }
     const int overlay = FindOverlay(card);
     if (overlay == 0)
         return ReadCard(card);
@@ -375,13 +381,31 @@ bool LoadOverlayCard(CardEntry card)
 
 std::optional<CardEntry> ReadOverlayCard(int overlay)
 {
-    CardEntry card{.Id = RefOverlay[overlay].Id, .Db = RefOverlay[overlay].Db};
-    return RefOverlay[overlay].IsCard && ReadCard(card, IfAbsent::Silent) ? std::optional(card) : std::nullopt;
+    const OverlayRec& shown = RefOverlay[overlay];
+    CardEntry card{.Id = shown.Id, .Db = shown.Db};
+    if (!shown.IsCard || !ReadCard(card, IfAbsent::Silent))
+        return std::nullopt;
+    // A card of the user's own may have been deleted since, and its number given to another: the card is the
+    // overlay's when it has its lines, or else is known by its texts as that of a saved list is, where the user has
+    // edited its lines or moved them to a refined cell since.
+    const auto sameLine = [](const LineRec& one, const LineRec& other) {
+        return one.D == other.D && one.Intensity == other.Intensity;
+    };
+    if (!InUserSets(card.Id.Set) || std::ranges::equal(ReadCardLines(card), shown.Lines, sameLine) ||
+        IsListedCard(card, {shown.Name, shown.Formula, shown.LineCount()}))
+        return card;
+    return std::nullopt;
 }
 
 int OverlayCards(std::span<const CardEntry> cards)
 {
-    return AppendEach(cards, [](const CardEntry& card) -> std::optional<OverlayRec> {
+    // The status line takes no text while the gauge runs.
+    QStringList others;
+    const int added = AppendEach(cards, [&](const CardEntry& card) -> std::optional<OverlayRec> {
+        if (const QString note = NoteIfAnotherCard(card); !note.isEmpty()) {
+            others << note;
+            return {};
+        }
         if (const int overlay = FindOverlay(card); overlay != 0) {
             AdoptOverlay(overlay, card);
             return {};
@@ -390,6 +414,9 @@ int OverlayCards(std::span<const CardEntry> cards)
         overlay.Color = card.Checked ? card.ListColor : 0;
         return overlay;
     });
+    if (!others.isEmpty())
+        ShowStatus(Status::Logged, others.join(' '));
+    return added;
 }
 
 int OverlayCardList(ListedCards which)

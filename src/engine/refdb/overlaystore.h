@@ -36,7 +36,8 @@ bool AddCardOverlay(const CardEntry& card);
 /// ReadNewCard and AddCardOverlay; the card becomes CurrentCard.
 bool LoadOverlayCard(CardEntry card);
 
-/// The card behind an overlay; nothing for a d-I list, or when its database is gone.
+/// The card behind an overlay; nothing for a d-I list, when its database is gone, or when the number is another card's
+/// now.
 std::optional<CardEntry> ReadOverlayCard(int overlay);
 
 /// These add several cards, and pass over those that are overlays already. They return how many were added.

@@ -2,11 +2,14 @@
 #include "engine/core/folders.h"
 #include "engine/core/status.h"
 #include "engine/model/globals.h"
+#include "engine/model/searchmatch.h"
 #include "engine/refdb/builder/indexbuilder.h"
+#include "engine/refdb/card/formattedcard.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/indexwriter.h"
 #include "engine/refdb/index/patterntable.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/refdb/phaselists.h"
 #include "engine/refdb/samplecards.h"
 #include "engine/refdb/userfiles/olduserfiles.h"
@@ -499,6 +502,53 @@ TEST_F(Userfiles, ACardListOfACardWhoseNumberWentToAnotherListsNoneOfIt)
     }
     EXPECT_EQ(User().LastStatus(),
               "PDF 00-0003 Is [SrCO3 - Delta] Now, not [CaCO3 wet - Mine] as Listed - not Loaded!");
+}
+
+/// The card window, the cell and the saved documents of an overlay take its card from the database, where a number of
+/// the user's own may have gone to another card since.
+TEST_F(Userfiles, AnOverlayWhoseCardsNumberWentToAnotherIsShownWithItsOwnLines)
+{
+    ASSERT_TRUE(LoadOverlayCard({.Id = {0, 3}}));
+    RefOverlay[1].Name = "Renamed";
+    EXPECT_TRUE(ReadOverlayCard(1));
+
+    const std::array entry{List.FindInList({0, 3})};
+    List.Erase(entry);
+    ASSERT_TRUE(List.SaveUserfile(UserfileList::Target::Same));
+    ASSERT_TRUE(AutoAdd(0, SamplePattern("Delta", "SrCO3", 3.5F)));
+    EXPECT_FALSE(ReadOverlayCard(1));
+    constexpr int copper = 0; // the first anode of the table
+    const FormattedCard card = FormatOverlayCard(1, copper);
+    ASSERT_EQ(card.LineCount(), 2);
+    EXPECT_FLOAT_EQ(card.Lines[1].D, 3.035F);
+
+    // The card that has the number now is no overlay yet.
+    ASSERT_TRUE(LoadOverlayCard({.Id = {0, 3}}));
+    EXPECT_EQ(RefOverlay[2].Name, "Delta");
+    EXPECT_TRUE(ReadOverlayCard(2));
+}
+
+/// The card list and the hits hold the cards that they were given, which a number of the user's own may no longer be.
+TEST_F(Userfiles, ListedCardsOrHitsWhoseNumberWentToAnotherAreNotOverlaid)
+{
+    CardEntry gamma{.Id = {0, 3}};
+    ASSERT_TRUE(ReadCard(gamma));
+    PhaseIdList.Add(gamma);
+    SMHits.Add(gamma);
+    const std::array entry{List.FindInList(gamma.Id)};
+    List.Erase(entry);
+    ASSERT_TRUE(List.SaveUserfile(UserfileList::Target::Same));
+    ASSERT_TRUE(AutoAdd(0, SamplePattern("Delta", "SrCO3", 3.5F)));
+
+    const QString note = "PDF 00-0003 Is [SrCO3 - Delta] Now, not [CaCO3 - Gamma] as Listed - not Loaded!";
+    for (const auto& overlay : std::initializer_list<std::function<bool()>>{
+             [] { return OverlayCardList(ListedCards::All) > 0; }, [] { return OverlayHit(1); },
+             [] { return LoadOverlayCard(PhaseIdList[1]); }}) {
+        User().Statuses.clear();
+        EXPECT_FALSE(overlay());
+        EXPECT_EQ(User().LastStatus(), note);
+    }
+    EXPECT_EQ(OverlayCount(), 0);
 }
 
 TEST_F(Userfiles, ARenameNeedsNoRoomForTheFiles)
