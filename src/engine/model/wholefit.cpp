@@ -15,6 +15,22 @@ void SetParam(WPFParamRec& param, float value)
     param.Variance = 0;
 }
 
+std::array<float, AtomParamsEach> AtomEsds(const AtomRec& atom)
+{
+    return {atom.XyzEsd[0], atom.XyzEsd[1], atom.XyzEsd[2], atom.BisoEsd, atom.OccEsd};
+}
+
+void SetAtomEsd(AtomRec& atom, int kind, float esd)
+{
+    (kind < 3 ? atom.XyzEsd[std::size_t(kind)] : kind == 3 ? atom.BisoEsd : atom.OccEsd) = esd;
+}
+
+void TakeAtomStart(const AtomRec& atom, WPFAtomRec& refine)
+{
+    refine.StartBDefault = !atom.BisoGiven;
+    refine.StartEsd = AtomEsds(atom);
+}
+
 namespace {
 
 /// The static parameter table: captions and descriptions of the refinable terms, in the order of their codes.

@@ -257,9 +257,22 @@ struct WPFAtomRec {
     /// The B that AtomParam's B started from was the default B, not the atom's own, so that a reset to the starting
     /// values takes the atom's mark back with its B. Not stored: read from a control file it is the stored B's mark.
     bool StartBDefault = false;
+    /// The ESDs of x, y, z, B and the occupancy that the atom's values started with, as its structure gave them, which
+    /// a reset to the starting values gives back with them. Not stored: read from a control file they are the stored
+    /// atom's where its values are their starts, and none where a fit moved them.
+    std::array<float, AtomParamsEach> StartEsd{};
 
     bool operator==(const WPFAtomRec&) const = default;
 };
+
+/// The ESDs of the atom's x, y, z, B and occupancy, in the order of WPFAtomRec's AtomParam.
+std::array<float, AtomParamsEach> AtomEsds(const AtomRec& atom);
+
+/// Sets the atom's ESD of x, y, z, B or the occupancy (`kind` in the order of AtomParam).
+void SetAtomEsd(AtomRec& atom, int kind, float esd);
+
+/// Takes the atom's mark of its B and its ESDs as those of the values that `refine` starts from.
+void TakeAtomStart(const AtomRec& atom, WPFAtomRec& refine);
 
 /// A reference line of a structureless phase. Stored as 20 bytes.
 struct PhaseRefLineRec {

@@ -97,8 +97,8 @@ void StartAtomParams(const AtomRec& atom, WPFAtomRec& r)
     for (int c = 0; c < 3; ++c)
         SetParam(r.AtomParam[c], atom.Xyz[c]);
     SetParam(r.AtomParam[AtomB], atom.Biso);
-    r.StartBDefault = !atom.BisoGiven;
     SetParam(r.AtomParam[AtomOcc], atom.Occupancy);
+    TakeAtomStart(atom, r);
     for (int c = 0; c < AtomParamsEach; ++c) {
         WPFParamRec& param = r.AtomParam[c];
         param.Flag = false;
@@ -224,6 +224,9 @@ bool SetAtomValue(WPFModel& model, int phase, int atom, int kind, double value, 
     if (!inLimits)
         return false;
     SetParam(r.AtomParam[kind], static_cast<float>(value));
+    // A value typed in has no ESD, also as the start that a reset goes back to.
+    r.StartEsd[std::size_t(kind)] = 0;
+    SetAtomEsd(model.Atoms[Slot(model, phase, atom)], kind, 0);
     if (kind == AtomB) {
         // A B typed in is the atom's own, and the value that a reset goes back to: unmarked, the structure window
         // handed the phase would put its default B in its place.
@@ -346,6 +349,7 @@ void ApplyAtomConstraints(WPFModel& model, int phase)
         if (ties.BForm[std::size_t(j)] && static_cast<float>(b[j]) != r.AtomParam[AtomB].Value) {
             a.BisoGiven = true;
             r.StartBDefault = false;
+            r.StartEsd[AtomB] = 0;
         }
         store(r.AtomParam[AtomB], b[j]);
         store(r.AtomParam[AtomOcc], occ[j]);

@@ -227,8 +227,13 @@ std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QStrin
             XferWPFAtomRec(c, atom);
         for (int i = 0; i <= lastAtom; ++i)
             RestoreRefinedB(model.Atoms[i], model.AtomRefine[i]);
-        for (int i = 1; i <= lastAtom; ++i)
-            model.AtomRefine[i].StartBDefault = !model.Atoms[i].BisoGiven;
+        for (int i = 1; i <= lastAtom; ++i) {
+            WPFAtomRec& refine = model.AtomRefine[i];
+            TakeAtomStart(model.Atoms[i], refine);
+            for (int c = 0; c < AtomParamsEach; ++c)
+                if (refine.AtomParam[c].Value != refine.AtomParam[c].Start)
+                    refine.StartEsd[std::size_t(c)] = 0;
+        }
         for (AtomRec& atom : model.Atoms.Items())
             FindStoredScatFactors(atom);
         c.CheckCount(refLines + 1, RefLineBytes);

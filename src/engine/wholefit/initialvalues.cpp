@@ -46,6 +46,9 @@ void ResetAtoms(WPFModel& model, const WPFPhaseRec& phase)
         // A B refined from the default is the atom's own until it is reset: then it is the default again.
         atom.BisoGiven = !refine.StartBDefault;
         atom.Occupancy = refine.AtomParam[4].Start;
+        // The ESDs of the fit went with its values: the starts have those that they came with.
+        for (int c = 0; c < AtomParamsEach; ++c)
+            SetAtomEsd(atom, c, refine.StartEsd[std::size_t(c)]);
     }
 }
 

@@ -57,8 +57,8 @@ WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure, const Q
         for (int c = 0; c < 3; ++c)
             SetParam(refine.AtomParam[c], atom.Xyz[c]);
         SetParam(refine.AtomParam[3], atom.Biso);
-        refine.StartBDefault = !atom.BisoGiven;
         SetParam(refine.AtomParam[4], atom.Occupancy);
+        TakeAtomStart(atom, refine);
         for (WPFParamRec& p : refine.AtomParam)
             p.Round = NeverRound;
         model.AtomRefine.Add(refine);

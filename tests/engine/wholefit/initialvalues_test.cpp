@@ -58,18 +58,29 @@ TEST(WholeFitInitialValues, GroupsGoBackToTheirStartsScalesToZeroAndOrientationT
     EXPECT_EQ(model.Phases[0].Rec.PhaseParam[MarchR1].Value, 0.8F);
 }
 
-TEST(WholeFitInitialValues, AResetGivesAnAtomTheMarkOfTheBItStartedFrom)
+TEST(WholeFitInitialValues, AResetGivesAnAtomTheMarkOfItsBAndTheEsdsThatItStartedWith)
 {
     // Two atoms at the default B, neither given; the second's B is typed in. A refinement marks the first's as its
     // own; a reset takes it back to the default, not given, and leaves the typed one given at the value typed.
+    // The structure gave both ESDs of x and the occupancy; the fit's ESDs go with its values.
     WPFModel model = NewWPFModel();
     test::AddTestStructure(model, 4.05F, 0.13F, 0.5F);
     test::AddTestStructure(model, 4.05F, 0.25F, 0.5F);
+    for (int atom = 1; atom <= 2; ++atom) {
+        model.Atoms[atom].XyzEsd[0] = 0.002F;
+        model.Atoms[atom].BisoEsd = 0.05F;
+        model.Atoms[atom].OccEsd = 0.01F;
+    }
     for (int phase = 0; phase < 2; ++phase)
         ResetAtomParams(model, phase);
     ASSERT_TRUE(SetAtomValue(model, 1, 1, AtomB, 1.25, nullptr));
     EXPECT_TRUE(model.Atoms[2].BisoGiven) << "a typed B is the atom's own";
     EXPECT_EQ(model.Atoms[2].Biso, 1.25F);
+    EXPECT_EQ(model.Atoms[2].BisoEsd, 0) << "a typed B has no ESD";
+    for (int atom = 1; atom <= 2; ++atom) {
+        model.Atoms[atom].XyzEsd[0] = model.Atoms[atom].BisoEsd = model.Atoms[atom].OccEsd = 0.3F;
+        model.AtomRefine[atom].AtomParam[AtomB].Variance = 0.09F;
+    }
     model.Atoms[1].Biso = model.AtomRefine[1].AtomParam[AtomB].Value = 0.9F;
     model.Atoms[1].BisoGiven = true;
     model.Atoms[2].Biso = model.AtomRefine[2].AtomParam[AtomB].Value = 1.4F;
@@ -79,6 +90,12 @@ TEST(WholeFitInitialValues, AResetGivesAnAtomTheMarkOfTheBItStartedFrom)
     EXPECT_EQ(model.Atoms[1].Biso, 0.5F);
     EXPECT_TRUE(model.Atoms[2].BisoGiven);
     EXPECT_EQ(model.Atoms[2].Biso, 1.25F);
+    for (int atom = 1; atom <= 2; ++atom) {
+        EXPECT_EQ(model.Atoms[atom].XyzEsd[0], 0.002F) << atom;
+        EXPECT_EQ(model.Atoms[atom].OccEsd, 0.01F) << atom;
+    }
+    EXPECT_EQ(model.Atoms[1].BisoEsd, 0.05F);
+    EXPECT_EQ(model.Atoms[2].BisoEsd, 0) << "typed";
 }
 
 } // namespace
