@@ -473,6 +473,26 @@ TEST(ComparisonTable, AScanWhoseSearchFoundNoPeakHasNoneWhereOneNeverSearchedIsU
     EXPECT_TRUE(notedAsNotListed("noise.xy"));
 }
 
+TEST(ComparisonTable, AScanSearchedWithNoPeakStaysSoWhenThePatternsPeaksAllGo)
+{
+    LoadSilicon();
+    PeakFind();
+    AddOverlaidScan(CountingNoiseScan(20, 60));
+    OverlayPeaks();
+    ASSERT_FALSE(HasPeaksOf(1));
+    ASSERT_TRUE(ScanPeaksKnown(1));
+    // As a removed background or an undo sets the pattern's peaks aside: the list is then empty.
+    ReplaceCurrentPatternPeaks({});
+    ASSERT_TRUE(PeakList.Empty());
+    EXPECT_TRUE(ScanPeaksKnown(1));
+    PeakHeader.EraseExisting = false;
+    PeakFind();
+    ASSERT_GT(ComparisonTable().RowCount(), 0);
+    EXPECT_TRUE(ComparisonNotes().filter("noise.xy").isEmpty()) << qPrintable(ComparisonNotes().join(" | "));
+    ClearPeakList();
+    EXPECT_FALSE(ScanPeaksKnown(1)) << "the list erased";
+}
+
 TEST(ComparisonTable, SaysWhichOverlaidScansItHasNoRoomFor)
 {
     LoadSilicon();

@@ -46,6 +46,23 @@ namespace {
 constexpr float SamePeakDistance = 0.05F; // degrees
 constexpr int MaxPeaksOfAllScans = 30000;
 
+enum class KeepSearched : bool { No, Yes };
+
+/// Empties the list; with `KeepSearched::Yes` the overlaid scans whose search found no peak are still known to have
+/// none.
+void EmptyPeakList(KeepSearched searched)
+{
+    PeakListKeptFrom.clear();
+    PeakHeader.LineMatch = 0;
+    PeakHeader.PeakPick = 0;
+    if (searched == KeepSearched::No)
+        PeakHeader.SearchedScans.reset();
+    PeakList.Clear();
+    UnloadPeakWindows(PeakChange::PeaksErased);
+    ResetPeakViews();
+    Notify(Changed::Peaks);
+}
+
 bool HasDoublet()
 {
     return PlotState.AnodeIndex < UserAnode;
@@ -231,14 +248,7 @@ std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header)
 
 void ClearPeakList()
 {
-    PeakListKeptFrom.clear();
-    PeakHeader.LineMatch = 0;
-    PeakHeader.PeakPick = 0;
-    PeakHeader.SearchedScans.reset();
-    PeakList.Clear();
-    UnloadPeakWindows(PeakChange::PeaksErased);
-    ResetPeakViews();
-    Notify(Changed::Peaks);
+    EmptyPeakList(KeepSearched::No);
 }
 
 void ResetPeakViews()
@@ -372,7 +382,7 @@ void AssignPeakList(std::vector<PeakRec> peaks)
     if (std::ranges::equal(peaks, PeakList))
         return;
     if (peaks.empty())
-        return ClearPeakList();
+        return EmptyPeakList(KeepSearched::Yes); // the scans whose search found nothing still have none
     PeakHeader.PeakPick = 0;
     PeakList.Assign(peaks);
     UnloadPeakWindows(PeakChange::PeaksRecomputed);
