@@ -14,6 +14,7 @@
 #include "engine/searchmatch/files/chemfilterfile.h"
 #include "engine/services/formats/scanfiles.h"
 #include "engine/services/work/loadedscans.h"
+#include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
@@ -94,7 +95,7 @@ void LoadPattern(const QString& path)
         if (const std::vector<double> point = LeadingNumbers(line); point.size() >= 2) {
             angles.push_back(point[0]);
             values.push_back(point[1]);
-            scan.Counts.push_back(qRound(point[1]));
+            scan.Counts.push_back(ToInt(point[1])); // halves to even, as the readers round
         }
     }
     if (angles.size() < 2)
