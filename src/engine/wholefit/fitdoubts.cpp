@@ -1,6 +1,7 @@
 #include "engine/wholefit/fitdoubts.h"
 
 #include "engine/structures/brindley.h"
+#include "engine/wholefit/atomties.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfrun.h"
@@ -203,11 +204,22 @@ QStringList HeldOrientationDoubts(const WPFModel& model, std::span<const WPFHeld
 
 /// The doubts on the occupancies that were refined outside 0 to 1, and on those below 0 that the fit did not refine,
 /// beyond the ESD that an earlier fit gave them.
-/// One above 1 that the fit did not refine is the structure's, as the structure window and its files take it.
+/// One above 1 that the fit did not refine is the structure's, as the structure window and its files take it. One that
+/// an equation gives from occupancies that the fit refined moved with them, and is judged as they are: 1 - n1 of an n1
+/// refined to 1.02(3) is as sound as n1.
 QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase, int lastRound)
 {
     QStringList doubts;
     const WPFPhaseRec& r = phase.Rec;
+    // An equation counts where the occupancy is not flagged itself, as the refinement takes it.
+    const auto followsRefined = [&](const WPFAtomRec& refine, int j) {
+        const std::optional<ConstraintForm> form =
+            refine.AtomParam[4].Flag ? std::nullopt : ConstraintForm::Parse(refine.OccTieText, 'n', j, r.AtomCount);
+        return form && std::ranges::any_of(form->Atoms(), [&](int a) {
+                   return r.FirstAtom + a <= model.LastAtom() &&
+                          Refined(r, model.AtomRefine[r.FirstAtom + a].AtomParam[4], lastRound);
+               });
+    };
     for (int j = 1; j <= r.AtomCount; ++j) {
         const int at = r.FirstAtom + j;
         if (at > model.LastAtom())
@@ -216,7 +228,7 @@ QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase, int la
         if (Refined(r, occ, lastRound)) {
             if (IsBeyond(occ.Value, Esd(occ), 0, 1))
                 doubts << ResTextSub(Str::DoubtOccupancy, PhaseTitle(phase), model.Atoms[at].Label, Number(occ.Value));
-        } else if (IsBeyond(occ.Value, Esd(occ), 0, Unbounded)) {
+        } else if (IsBeyond(occ.Value, Esd(occ), 0, Unbounded) && !followsRefined(model.AtomRefine[at], j)) {
             // Below 0, by more than the ESD that an earlier fit gave it where one refined it.
             doubts << ResTextSub(Str::DoubtOccupancyNotRefined, PhaseTitle(phase), model.Atoms[at].Label,
                                  Number(occ.Value));

@@ -430,6 +430,37 @@ TEST(WholeFitDoubt, AnOccupancyBelowZeroOrABBelowZeroThatTheFitDidNotRefineIsDou
     EXPECT_EQ(doubts(1, -0.5F, 0.01F).size(), 1);
 }
 
+TEST(WholeFitDoubt, AnOccupancyThatAnEquationGivesFromARefinedOneIsJudgedAsThatOne)
+{
+    // A site that two atoms share, the second's occupancy 1 - n1. The first refined to 1.02(3), within its ESDs of
+    // 1, leaves the second at -0.02, which moved with it and is within as many of 0: neither is doubted. The first
+    // refined to 1.2(3) is doubted, and the second's -0.2 with it, as the first's. Not refined, the first typed in
+    // at 1.2 gives the second -0.2 that nothing refined: that is doubted.
+    const auto doubts = [](float first, float variance, bool refined) {
+        WPFModel model = NewWPFModel();
+        test::AddTestStructure(model, 4.05F, 0.13F, 0.5F);
+        model.Phases[0].Model.Name = "One";
+        model.Phases[0].Rec.AtomCount = 2;
+        AtomRec second = model.Atoms[1];
+        second.Label = "Al1";
+        model.Atoms[1].Label = "Si1";
+        model.Atoms.Add(second);
+        model.AtomRefine.Add(model.AtomRefine[1]);
+        WPFParamRec& occ = model.AtomRefine[1].AtomParam[AtomOcc];
+        occ.Value = model.Atoms[1].Occupancy = first;
+        occ.Variance = variance;
+        occ.Flag = refined;
+        occ.Round = 1;
+        EXPECT_TRUE(SetAtomEquation(model, 0, 2, AtomOcc, "n2=1-n1"));
+        EXPECT_NEAR(model.Atoms[2].Occupancy, 1 - first, 1e-6);
+        return FitDoubts(model, {}, 1);
+    };
+    EXPECT_EQ(doubts(1.02F, 0.0009F, true), QStringList{});
+    const QStringList far = doubts(1.2F, 0.0009F, true);
+    EXPECT_EQ(far, QStringList{ResTextSub(Str::DoubtOccupancy, "One", "Si1", "1.2")}) << qPrintable(far.join('\n'));
+    EXPECT_EQ(doubts(1.2F, 0, false), QStringList{ResTextSub(Str::DoubtOccupancyNotRefined, "One", "Al1", "-0.2")});
+}
+
 TEST_F(WholeFitDoubts, EveryAtomOnASiteCountsInWhatItHolds)
 {
     // Brownmillerite's calcium moved to the origin, where its iron and aluminium share a site: the set-up ties the
