@@ -549,6 +549,23 @@ TEST_F(Userfiles, ListedCardsOrHitsWhoseNumberWentToAnotherAreNotOverlaid)
         EXPECT_EQ(User().LastStatus(), note);
     }
     EXPECT_EQ(OverlayCount(), 0);
+
+    // Nor is it shown as its card, or copied to another user file.
+    EXPECT_FALSE(FormatCard(PhaseIdList[1], 0));
+    EXPECT_EQ(User().LastStatus(), note);
+    ReferencePattern other = SamplePattern("Epsilon");
+    other.Id = {0, 1};
+    WriteUserfile("OTHER", std::array{EncodeCard(other, 1)});
+    const int db = FindDB("OTHER").value();
+    EXPECT_FALSE(AddCardToUserFile(db, PhaseIdList[1]));
+    EXPECT_EQ(User().LastMessage(), note);
+    UserfileList otherList;
+    otherList.LoadUserfile(db);
+    PhaseIdList[1].Mark = true;
+    User().Statuses.clear();
+    otherList.AddHits();
+    EXPECT_EQ(otherList.Entries().Count(), 1);
+    EXPECT_EQ(User().LastStatus(), note);
 }
 
 TEST_F(Userfiles, ARenameNeedsNoRoomForTheFiles)

@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/overlays.h"
 #include "engine/refdb/card/cardfields.h"
@@ -82,6 +83,10 @@ double FormattedCard::HalfWavelength() const
 
 std::optional<FormattedCard> FormatCard(CardEntry card, int anode)
 {
+    if (const QString note = NoteIfAnotherCard(card); !note.isEmpty()) {
+        ShowStatus(Status::Logged, note);
+        return std::nullopt;
+    }
     return ReadCard(card) ? std::optional(FormatReadCard(card, anode)) : std::nullopt;
 }
 

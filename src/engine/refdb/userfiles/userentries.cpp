@@ -266,6 +266,10 @@ bool AddDIFile(int db, const QString& path)
 
 bool AddCardToUserFile(int db, const CardEntry& card)
 {
+    if (const QString note = NoteIfAnotherCard(card); !note.isEmpty()) {
+        ShowMsg(note, Msg::Information);
+        return false;
+    }
     const auto place = card.Id.IsCrystalData() ? std::nullopt : LocateCard(card.Id, card.Db);
     if (!place) {
         ShowMsg(ResTextSub(card.Id.IsCrystalData() ? Str::NoLines : Str::NotInIndex, CardPDFNum(card)),

@@ -95,16 +95,23 @@ void UserfileList::AddHits()
     for (const CardEntry& card : m_entries)
         keys.insert(card.Id.Key());
     bool full = false;
+    QStringList others;
     for (const CardEntry& card : PhaseIdList) {
         if (card.Mark && !card.Id.IsCrystalData() && !keys.contains(card.Id.Key())) {
             full = full || !HasRoom();
             if (full)
                 continue;
+            if (const QString note = NoteIfAnotherCard(card); !note.isEmpty()) {
+                others << note;
+                continue;
+            }
             keys.insert(card.Id.Key());
             Append(card);
         }
     }
     SortBy(m_sortKey);
+    if (!others.isEmpty())
+        ShowStatus(Status::Logged, others.join(' '));
     if (full)
         ShowMsg(ResTextNum(Str::HitListFull, ListLimit), Msg::Information);
 }
