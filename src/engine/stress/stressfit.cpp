@@ -375,6 +375,38 @@ bool HasTiltWithPeak(const StressAnalysis& analysis)
     return false;
 }
 
+/// The fit range is that of the current pattern's last fit, which need not hold the tilts' peaks.
+QStringList TiltsOutsideFitRange(const StressAnalysis& analysis)
+{
+    QStringList outside;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        const FitProfileRec* peak = StressPeakOf(scan);
+        if (peak && IsUsedScan(scan, analysis.PhiGroup) && scan != analysis.D0.Scan &&
+            std::abs(PatternRecs(scan).Psi) <= analysis.Ranges.PsiMax && !InFitRange(peak->TwoTheta))
+            outside << "[" + PatternRecs(scan).FileName + "]";
+    }
+    if (outside.isEmpty())
+        return {};
+    return {ResTextSub(Str::TiltsOutsideFitRange, outside.join(", "), FormatNum(FitSetup.RangeFrom, 3),
+                       FormatNum(FitSetup.RangeTo, 3))};
+}
+
+/// The plot's limits choose the points of the line: a tilt beyond a limit that the user set is left out with it.
+QStringList TiltsBeyondPlot(const StressAnalysis& analysis)
+{
+    QStringList beyond;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        const FitProfileRec* peak = StressPeakOf(scan);
+        if (peak && IsUsedScan(scan, analysis.PhiGroup) && scan != analysis.D0.Scan && InFitRange(peak->TwoTheta) &&
+            std::ranges::none_of(analysis.Points, [scan](const StressPoint& point) { return point.Scan == scan; }))
+            beyond << "[" + PatternRecs(scan).FileName + "]";
+    }
+    if (beyond.isEmpty())
+        return {};
+    return {ResTextSub(Str::TiltsBeyondPlot, beyond.join(", "), FormatNum(analysis.Ranges.PsiMax, 1),
+                       FormatNum(StressSet.PlotMaxStrain, 3))};
+}
+
 } // namespace
 
 QStringList WhyNoStressLine(const StressAnalysis& analysis)
@@ -388,6 +420,8 @@ QStringList WhyNoStressLine(const StressAnalysis& analysis)
         reasons << GetResText(Str::NoTiltedScan); // ψ not entered: every scan is taken as measured untilted
     else if (analysis.Ranges.YMax == analysis.Ranges.YMin && HasTiltWithPeak(analysis))
         reasons << ResTextSub(Str::NoStrainInTilts, QString::number(StressSet.PeakIndex));
+    else // the tilts that have the peak are all left out of the line, as they would be of one that was drawn
+        reasons << TiltsOutsideFitRange(analysis) << TiltsBeyondPlot(analysis);
     return reasons << ScansWithoutPeak(analysis.PhiGroup, false);
 }
 
@@ -425,33 +459,13 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     for (const auto& [doubt, files] : fitDoubts)
         doubts << files.join(", ") + " " + doubt;
     doubts << ScansWithoutPeak(analysis.PhiGroup, true);
-    // The fit range is that of the current pattern's last fit, which need not hold the tilts' peaks.
-    QStringList outside;
-    for (int scan = 1; scan <= ScanCount(); ++scan) {
-        const FitProfileRec* peak = StressPeakOf(scan);
-        if (peak && IsUsedScan(scan, analysis.PhiGroup) && scan != analysis.D0.Scan &&
-            std::abs(PatternRecs(scan).Psi) <= analysis.Ranges.PsiMax && !InFitRange(peak->TwoTheta))
-            outside << "[" + PatternRecs(scan).FileName + "]";
-    }
-    if (!outside.isEmpty())
-        doubts << ResTextSub(Str::TiltsOutsideFitRange, outside.join(", "), FormatNum(FitSetup.RangeFrom, 3),
-                             FormatNum(FitSetup.RangeTo, 3));
+    doubts << TiltsOutsideFitRange(analysis);
     // Every strain is measured from d0, whose peak the range holds no more than those of the tilts.
     if (const FitProfileRec* d0 = analysis.D0.Scan > 0 ? StressPeakOf(analysis.D0.Scan) : nullptr;
         d0 && !InFitRange(d0->TwoTheta))
         doubts << ResTextSub(Str::D0OutsideFitRange, PatternRecs(analysis.D0.Scan).FileName,
                              FormatNum(FitSetup.RangeFrom, 3), FormatNum(FitSetup.RangeTo, 3));
-    // The plot's limits choose the points of the line: a tilt beyond a limit that the user set is left out with it.
-    QStringList beyond;
-    for (int scan = 1; scan <= ScanCount(); ++scan) {
-        const FitProfileRec* peak = StressPeakOf(scan);
-        if (peak && IsUsedScan(scan, analysis.PhiGroup) && scan != analysis.D0.Scan && InFitRange(peak->TwoTheta) &&
-            std::ranges::none_of(analysis.Points, [scan](const StressPoint& point) { return point.Scan == scan; }))
-            beyond << "[" + PatternRecs(scan).FileName + "]";
-    }
-    if (!beyond.isEmpty())
-        doubts << ResTextSub(Str::TiltsBeyondPlot, beyond.join(", "), FormatNum(analysis.Ranges.PsiMax, 1),
-                             FormatNum(StressSet.PlotMaxStrain, 3));
+    doubts << TiltsBeyondPlot(analysis);
     // The strains compare the d-spacings of the wavelength in use, which cancels out of them only where every scan
     // and d0 were measured at it; a given d0 is a spacing of its own.
     const float reference = analysis.D0.Scan > 0 ? WavelengthOf(analysis.D0.Scan) : Lambda();

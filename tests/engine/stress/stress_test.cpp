@@ -302,8 +302,9 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
     }
 }
 
-/// A series whose peak in use gives no line says why: no d0 where the scan at psi 0 lost it, or no tilt that has it.
-/// With no line, the scans without the peak give no strain; none is left out of a line.
+/// A series whose peak in use gives no line says why: no d0 where the scan at psi 0 lost it, no tilt that has it, no
+/// tilt at all, no shift, or every tilt beyond the plot that the user set. With no line, the scans without the peak
+/// give no strain; none is left out of a line.
 TEST(Stress, SaysWhyItsScansGiveNoLine)
 {
     struct Case {
@@ -348,6 +349,14 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
          false,
          true},
         {"copies of one scan, a d0 given", false, false, true, {}, false, true},
+        {"every tilt beyond the plot's Max psi",
+         false,
+         false,
+         false,
+         {"[psi15.xy], [psi30.xy], [psi45.xy]: Beyond the Plot's Max ψ (10.0°)"},
+         false,
+         false,
+         10},
     };
     for (const Case& c : cases) {
         InitGlobals();
