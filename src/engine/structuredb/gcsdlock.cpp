@@ -1,7 +1,6 @@
 #include "engine/structuredb/gcsdlock.h"
 
 #include "engine/core/folders.h"
-#include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/strings.h"
 #include "engine/structures/database/gcsd.h"
 #include "platform/error.h"
@@ -491,25 +490,10 @@ std::unique_ptr<GcsdLock> GcsdLock::ForReading(const QString& gcsdPath)
 
 QString GcsdLock::PathOf(const QString& gcsdPath)
 {
-    // A name in other letters is the database that it names, and so is its lock.
-    const QString directory = CSDPartPath(GcsdAsOnDisk(gcsdPath), int(GcsdPart::Directory));
-    const QString name = FilePart(directory);
-    const QString folder = FolderPart(directory);
-    // Two databases whose names differ only in their letters, as a disk that tells them apart holds them, are two,
-    // each with a lock of its own; else the lock keeps the letters of no name, as copies before took it.
-    // A name of small letters only has the lock of both kinds.
-    const QString folded = name.toCaseFolded();
-    struct stat own {};
-    if (folded == name || ::stat(NativeName(directory).constData(), &own) != 0)
-        return folder + '.' + folded + ".lock";
-    for (const QString& other : QDir(folder.isEmpty() ? "." : folder).entryList(QDir::Files | QDir::Hidden)) {
-        struct stat status {};
-        if (other != name && other.toCaseFolded() == folded &&
-            ::stat(NativeName(folder + other).constData(), &status) == 0 &&
-            (status.st_dev != own.st_dev || status.st_ino != own.st_ino))
-            return folder + '.' + name + ".lock";
-    }
-    return folder + '.' + folded + ".lock";
+    // One lock for every spelling of the name, as every copy of the program takes it: the letters of a name that
+    // another database in other letters holds, or gives up meanwhile, would give one database two locks.
+    const QString directory = CSDPartPath(gcsdPath, int(GcsdPart::Directory));
+    return FolderPart(directory) + '.' + FilePart(directory).toCaseFolded() + ".lock";
 }
 
 void FinishGcsdSavesIn(const QString& folder)

@@ -32,8 +32,7 @@ public:
     /// written, where no copy changes it. Throws Error when another running copy holds it after waiting.
     static std::unique_ptr<GcsdLock> ForReading(const QString& gcsdPath);
 
-    /// The lock file of a database: that of the database that a name in other letters names, and one of its own
-    /// letters for each of two databases that differ only in them.
+    /// The lock file of a database, one for every spelling of its name.
     static QString PathOf(const QString& gcsdPath);
 
 private:

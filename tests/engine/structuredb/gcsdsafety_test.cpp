@@ -324,10 +324,10 @@ void WriteLockOf(const QString& lockFile, const QByteArray& holder, qint64 clock
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(clockAhead), QFileDevice::FileModificationTime));
 }
 
-TEST_F(GcsdSafety, ANameInOtherLettersIsTheDatabaseThatItNamesAndTwoDatabasesInOtherLettersHaveTwoLocks)
+TEST_F(GcsdSafety, ANameInOtherLettersIsTheDatabaseThatItNamesAndTwoDatabasesInOtherLettersShareOneLock)
 {
     // An add by a name in other letters made four empty parts of that name beside the database and was refused as
-    // damage, and two databases whose names differ only in their letters shared one lock.
+    // damage.
     const QString path = Filled("spelled.csd", 2);
     const QString other = CsdFile("SPELLED.csd");
     EXPECT_EQ(AddCSDPhase(other, Salt(7.0F), {"third", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
@@ -357,14 +357,24 @@ TEST_F(GcsdSafety, ANameInOtherLettersIsTheDatabaseThatItNamesAndTwoDatabasesInO
     if (QFileInfo::exists(lower))
         GTEST_SKIP() << "the disk takes names in other letters for one";
     CreateGcsd(lower, 1);
+    // Two databases whose names differ only in their letters, on a disk that tells them apart, share the lock that
+    // every copy of the program takes for either; a lock of the letters of one would not keep out a copy that takes
+    // the other's, nor, once the other database went, this one's own.
     for (const auto& [held, taken] : {std::pair{lower, upper}, std::pair{upper, lower}}) {
         const GcsdHeldElsewhere elsewhere(held);
-        EXPECT_TRUE(GcsdLock::TryTake(taken, 0)) << taken.toStdString();
+        EXPECT_FALSE(GcsdLock::TryTake(taken, 0)) << taken.toStdString();
         EXPECT_FALSE(GcsdLock::TryTake(held, 0)) << held.toStdString();
+    }
+    {
+        // The other database goes, as a copy before this one's lock or the user removes its files.
+        const GcsdHeldElsewhere elsewhere(upper);
+        for (const QString& part : GcsdPartPaths(lower))
+            QFile::remove(part);
+        EXPECT_FALSE(GcsdLock::TryTake(upper, 0));
     }
     AddCSDPhase(upper, Salt(5.0F), {"upper", "Na Cl"});
     EXPECT_EQ(ListGcsd(upper).size(), 1U);
-    EXPECT_EQ(ListGcsd(lower).size(), 0U);
+    EXPECT_FALSE(QFileInfo::exists(lower));
 }
 
 TEST_F(GcsdSafety, AnAddToADatabaseThatLostAPartNamesThePartAndMakesNoFile)
