@@ -403,10 +403,15 @@ FitStatus Refine(FitBackground background, FitEnd end, FitReach reach)
             FitSetup.FitGroups.at(taken).HaltedShort = {};
     SaveFitGroup(group);
     FitSetup.FitGroups.at(group).HaltedShort = halt;
-    // Every profile fitted to the counts as they are now: what their fit said of counts since changed is done.
-    if (outcome.Iterations > 0 &&
-        std::ranges::all_of(FitProfile, [group](const FitProfileRec& profile) { return profile.GroupNo == group; }))
-        CurrentScan.ScanFits.CountsChanged = false;
+    // Every profile fitted to the counts as they are now, in this window or one fitted since they changed: what their
+    // fit said of counts since changed is done.
+    if (ScanFitSlots& slots = CurrentScan.ScanFits; slots.CountsChanged && outcome.Iterations > 0) {
+        slots.RefittedGroups.set(std::size_t(group));
+        if (std::ranges::all_of(FitProfile, [&slots](const FitProfileRec& profile) {
+                return profile.GroupNo > 0 && slots.RefittedGroups[std::size_t(profile.GroupNo)];
+            }))
+            slots.ForgetCountsChanged();
+    }
     if (FitCount() > 1)
         MarkAmorphousProfiles();
     ReportOutcome(outcome, refined);

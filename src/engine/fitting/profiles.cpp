@@ -128,8 +128,8 @@ void TakeBroughtProfiles(ScanFitSlots& slots)
 {
     if (slots.DoubtJudged)
         return;
-    slots.CountsChanged =
-        slots.CountsChanged || slots.Doubt.split(DoubtSeparator).contains(GetResText(Str::CountsChangedAfterFit));
+    if (!slots.CountsChanged && slots.Doubt.split(DoubtSeparator).contains(GetResText(Str::CountsChangedAfterFit)))
+        slots.MarkCountsChanged();
     slots.BroughtBy.clear();
     for (const FitProfileRec& profile : FitProfile)
         if (profile.GroupNo == 0)
@@ -196,7 +196,8 @@ void StoreFitWithScan()
     if (const QString changed = GetResText(Str::CountsChangedAfterFit);
         slots.CountsChanged && HasFits() && !doubts.contains(changed) && !brought.contains(changed))
         doubts.prepend(changed);
-    slots.CountsChanged = slots.CountsChanged && HasFits();
+    if (!HasFits())
+        slots.ForgetCountsChanged();
     slots.Profiles.clear();
     slots.Doubt.clear();
     slots.Brought.clear();
@@ -219,7 +220,7 @@ void MarkCountsChangedSinceFit(Pattern& scan)
     if (std::ranges::none_of(slots.Profiles, [](const FitProfileRec& fit) { return fit.TwoTheta > 0; }))
         return;
     slots.Doubt = GetResText(Str::CountsChangedAfterFit);
-    slots.CountsChanged = true;
+    slots.MarkCountsChanged();
 }
 
 void EraseFits()

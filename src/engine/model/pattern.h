@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <bitset>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -56,13 +57,27 @@ struct ScanFitSlots {
     /// The counts were changed since the profiles were fitted: their fit is that of the counts before, and says so,
     /// until all of them are fitted again.
     bool CountsChanged = false;
+    /// The fit windows fitted again since the counts changed. Held while the program runs, not in files.
+    std::bitset<FitGroupCount> RefittedGroups;
 
     /// For profiles other than those that the doubt was said of.
     void ForgetDoubt()
     {
         Doubt.clear();
         Brought.clear();
+        ForgetCountsChanged();
+    }
+    /// The counts changed since the fit, of which no window has been fitted again.
+    void MarkCountsChanged()
+    {
+        CountsChanged = true;
+        RefittedGroups.reset();
+    }
+    /// All profiles fitted again since.
+    void ForgetCountsChanged()
+    {
         CountsChanged = false;
+        RefittedGroups.reset();
     }
 };
 

@@ -59,6 +59,8 @@ struct FitState {
     QString Brought;
     bool DoubtJudged = false;
     std::vector<float> BroughtBy;
+    bool CountsChanged = false; // since the fit, with the windows fitted again since
+    std::bitset<FitGroupCount> RefittedGroups;
 };
 std::optional<FitState> fitsOfCopy;
 std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
@@ -116,7 +118,9 @@ FitState CurrentFits()
             slots.Doubt,
             slots.Brought,
             slots.DoubtJudged,
-            slots.BroughtBy};
+            slots.BroughtBy,
+            slots.CountsChanged,
+            slots.RefittedGroups};
 }
 
 /// Puts back the profiles and what their fit left: its range, backgrounds and R value. The options stay as set.
@@ -131,8 +135,9 @@ void PutBackFits(const FitState& state)
         std::tie(fit.RangeFrom, fit.RangeTo, fit.FirstPoint, fit.LastPoint, fit.MaxCount, fit.RValue);
     setup.FitGroups = fit.FitGroups;
     ScanFitSlots& slots = CurrentScan.ScanFits;
-    std::tie(slots.Doubt, slots.Brought, slots.DoubtJudged, slots.BroughtBy) =
-        std::tie(state.Doubt, state.Brought, state.DoubtJudged, state.BroughtBy);
+    std::tie(slots.Doubt, slots.Brought, slots.DoubtJudged, slots.BroughtBy, slots.CountsChanged,
+             slots.RefittedGroups) = std::tie(state.Doubt, state.Brought, state.DoubtJudged, state.BroughtBy,
+                                              state.CountsChanged, state.RefittedGroups);
     Command::PublishFits();
 }
 

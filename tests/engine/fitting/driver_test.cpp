@@ -488,6 +488,37 @@ TEST(FitDoubts, ProfilesAddedWhereNoneIsInAFitWindowLeaveNoDoubtOfTheProfilesBef
     EXPECT_TRUE(CurrentScan.ScanFits.Brought.isEmpty()) << CurrentScan.ScanFits.Brought;
 }
 
+TEST(FitDoubts, CountsChangedAfterTheFitAreSaidUntilEveryWindowIsFittedAgain)
+{
+    LoadFourPeaks();
+    StartAt(28, 32, {30});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    StartAt(43, 47, {45});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ASSERT_EQ(FitCount(), 2);
+    ASSERT_NE(FitProfile[1].GroupNo, FitProfile[2].GroupNo);
+    const auto stale = [] { return ProfileFitDoubts().join('\n').contains("Counts Changed by the LP"); };
+    ASSERT_FALSE(stale());
+    // As the LP and absorption correction of a tilt scan marks it.
+    MarkCountsChangedSinceFit(CurrentScan);
+    PublishFits();
+    ASSERT_TRUE(stale());
+    // Set aside by a smoothing and brought back by its undo, the profiles are still of the counts before.
+    ASSERT_TRUE(DataSmooth(false));
+    AcceptDerived();
+    ASSERT_FALSE(HasFits());
+    AcceptDerived();
+    ASSERT_EQ(FitCount(), 2);
+    EXPECT_TRUE(stale()) << "undone";
+    SetZoomFitRange(28, 32);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_TRUE(stale()) << "the profile at 45 is still of the counts before";
+    SetZoomFitRange(43, 47);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_FALSE(stale()) << ProfileFitDoubts().join('\n').toStdString();
+    EXPECT_FALSE(CurrentScan.ScanFits.Doubt.contains("Counts Changed by the LP"));
+}
+
 TEST(FitDoubts, AnUndoBringsBackTheDoubtThatProfilesInNoFitWindowBrought)
 {
     // A profile that came in no fit window, as from a document, with the doubt of its fit.
