@@ -15,6 +15,8 @@
 #include "platform/restext.h"
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -125,6 +127,14 @@ TableReport ComparisonPages()
             {PatternCaption(scan) + SpInAngles(FormatNum(PatternRecs(scan).ScanShift, 2)), ScanTextColor(scan)});
     for (const QString& note : ComparedAndLeftOutNotes())
         report.Remarks.push_back({note});
+    // The scans' columns come last, one for each scan from the second on.
+    const int firstScanColumn = report.Body.ColumnCount() - (LastComparedScan() - 1);
+    report.ColumnsLeftOut = [firstScanColumn](int column) {
+        const int printed = std::max(column - firstScanColumn, 0);
+        return ResTextSub(Str::ScansNotPrinted, QString::number(printed),
+                          QString::number(LastComparedScan() - 1 - printed),
+                          PatternRecs(printed + 2).FileName.trimmed());
+    };
     return report;
 }
 

@@ -46,6 +46,7 @@
 #include "support/engine/syntheticscan.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
@@ -515,6 +516,31 @@ TEST(ComparisonTable, SaysWhichOverlaidScansItHasNoRoomFor)
         std::ranges::any_of(ComparisonPages().Remarks, [&](const auto& remark) { return remark.Text == note; }));
     ASSERT_TRUE(SavePKC(Scratch("many.pkc")));
     EXPECT_TRUE(ReadLines(Scratch("many.pkc")).contains(note));
+
+    // The page has room for the columns of only a few of the 32 compared scans, and says from which on it prints
+    // none; a page that holds them all says nothing of it.
+    const auto printed = [] {
+        QStringList texts;
+        for (const RecordingSurface& sheet : RecordTable(ComparisonPages()))
+            texts << sheet.Texts();
+        QStringList heads = texts.filter(QRegularExpression(R"(^s\d+\.xy$)"));
+        heads.removeDuplicates();
+        return std::pair(int(heads.size()), texts.join(' '));
+    };
+    const auto [columns, text] = printed();
+    ASSERT_GT(columns, 0);
+    ASSERT_LT(columns, 32);
+    EXPECT_TRUE(text.contains(QString("The Page Has Room for the First %1 Overlaid Scans: %2 from [s%3.xy] On Are Not "
+                                      "Printed - Print in Landscape or Save the Report for All")
+                                  .arg(columns)
+                                  .arg(32 - columns)
+                                  .arg(columns + 2)))
+        << text.toStdString();
+    while (ScanCount() > 2)
+        RemoveOverlaidScan(ScanCount());
+    const auto [one, alone] = printed();
+    EXPECT_EQ(one, 1);
+    EXPECT_FALSE(alone.contains("Not Printed")) << alone.toStdString();
 }
 
 TEST(ComparisonTable, SaysWhichPatternItsKeptPeaksWereFoundOn)

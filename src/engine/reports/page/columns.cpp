@@ -22,7 +22,8 @@ bool HasTickBoxes(const Table& table)
 PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, double left, double right,
                          const QMap<int, double>& widthLimits, std::optional<int> ruledFrom, TableOverflow overflow,
                          const QMap<int, double>& widths)
-    : m_page(page), m_table(table), m_ruledFrom(ruledFrom), m_widths(widths), m_left(left), m_padding(LeastPadding)
+    : m_page(page), m_table(table), m_first(first), m_ruledFrom(ruledFrom), m_widths(widths), m_left(left),
+      m_padding(LeastPadding)
 {
     if (HasTickBoxes(table))
         left += page.ReportLineHeight(ReportLine::Note);

@@ -37,6 +37,8 @@ public:
     std::vector<double> EdgesFrom(int column) const;
     /// Of the font's size, below 1 when the table is printed smaller.
     double Scale() const { return m_scale; }
+    /// The first column that the page has no room for; the table's column count where it has room for all.
+    int FirstLeftOut() const { return m_places.empty() ? m_first : m_places.back().Column + 1; }
 
 private:
     struct Place {
@@ -61,6 +63,7 @@ private:
 
     const ReportPage& m_page;
     const Table& m_table;
+    int m_first;
     std::optional<int> m_ruledFrom;
     QMap<int, double> m_widths; // of the columns of a set width
     double m_left;

@@ -148,7 +148,11 @@ private:
     std::vector<RemarkLine> WrappedRemarks() const
     {
         std::vector<RemarkLine> lines;
-        for (const Remark& remark : m_report.Remarks) {
+        std::vector<Remark> remarks = m_report.Remarks;
+        if (const int column = m_columns.FirstLeftOut();
+            m_report.ColumnsLeftOut && column < m_report.Body.ColumnCount())
+            remarks.push_back({m_report.ColumnsLeftOut(column)});
+        for (const Remark& remark : remarks) {
             const double indent = remark.Ticked ? m_pitch : remark.Indented ? RemarkIndent : 0;
             const double width = Inset(QRectF(m_left + indent, 0, m_page.Area().right() - m_left - indent, 1)).width();
             const QStringList parts = m_page.WrapNote(remark.Text, width);
