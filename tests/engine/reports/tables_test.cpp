@@ -494,6 +494,22 @@ TEST(ComparisonTable, AScanSearchedWithNoPeakStaysSoWhenThePatternsPeaksAllGo)
     EXPECT_FALSE(ScanPeaksKnown(1)) << "the list erased";
 }
 
+TEST(ComparisonTable, AScanOverlaidAfterAPeakFileWasReadIsNotOneThatTheFileSaysWasSearched)
+{
+    LoadSilicon();
+    PeakFind();
+    AddOverlaidScan(CountingNoiseScan(20, 60));
+    OverlayPeaks();
+    ASSERT_TRUE(SavePeakFile(Scratch("searched.pks")));
+    DropOverlaidScans();
+    ASSERT_TRUE(ReadPeakFile(Scratch("searched.pks")));
+    Pattern later = SiliconScan();
+    later.FileName = "later.xy";
+    AddOverlaidScan(later);
+    EXPECT_FALSE(ScanPeaksKnown(1));
+    EXPECT_FALSE(ComparisonNotes().filter("later.xy").isEmpty()) << qPrintable(ComparisonNotes().join(" | "));
+}
+
 TEST(ComparisonTable, SaysWhichOverlaidScansItHasNoRoomFor)
 {
     LoadSilicon();

@@ -183,6 +183,9 @@ void AddOverlaidScan(Pattern scan)
     }
     WidenRangeFor(scan);
     OverlaidScans.push_back(std::move(scan));
+    // Not searched since it was overlaid, whatever a peak file read before said of a scan of its number.
+    if (const int tag = ScanCount() - 1; tag < SearchedScanTags)
+        PeakHeader.SearchedScans.reset(std::size_t(tag));
     Notify(Changed::Scans);
 }
 
