@@ -248,16 +248,18 @@ void PurgeMarkedFits()
     EraseFitsWhere(doubtful);
 }
 
+QStringList FitListDoubts(int scan)
+{
+    return scan <= 1 ? ProfileFitDoubts() : QStringList();
+}
+
 namespace {
 
 /// The note above the list: the fit's residual, areas and crystallinity, and on the current pattern what the fit says
 /// against itself.
 QString ListNote(int scan)
 {
-    QStringList note{StatusSummary(scan)};
-    if (scan <= 1)
-        note << ProfileFitDoubts();
-    return note.join('\n');
+    return (QStringList{StatusSummary(scan)} << FitListDoubts(scan)).join('\n');
 }
 
 } // namespace

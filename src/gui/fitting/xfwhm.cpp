@@ -165,7 +165,10 @@ private:
             panel.setWordWrap(true); // a narrow window breaks the texts over two lines
             panels.emplace_back(panel);
         }
-        return Tight(Row(panels), 2);
+        // What the fit says against itself, as the saved, copied and printed list say it.
+        const auto doubts = [this] { return FitListDoubts(Current().Scan).join('\n'); };
+        auto& warning = Label("Doubts", doubts).Wrapped().VisibleIf([doubts] { return !doubts().isEmpty(); });
+        return Column{Tight(Row(panels), 2), warning};
     }
 
     /// Ctrl and a click on the head of a column edit the current profile's cell there.

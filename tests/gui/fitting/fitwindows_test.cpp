@@ -1,8 +1,10 @@
 #include "../../engine/fitting/fitfixture.h"
+#include "engine/core/changes.h"
 #include "engine/core/windows.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
+#include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/work/loadedscans.h"
 #include "gui/kit/lists/tableview.h"
@@ -11,6 +13,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -210,6 +213,31 @@ TEST(xFWHM, ControlsFollowTheSelectedProfile)
     Click("ListErase");
     Click("ListErase");
     EXPECT_FALSE(FormOpen(WindowId::xFWHM));
+}
+
+TEST(xFWHM, SaysUnderItsStatusWhatTheFitSaysAgainstItself)
+{
+    FitOverlappingPair();
+    ShowWindow(WindowId::xFWHM);
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible());
+    // Counts corrected after the fit, as by the LP and absorption correction: the list is of the counts before.
+    CurrentScan.ScanFits.CountsChanged = true;
+    Notify(Changed::Fits);
+    Settle();
+    const auto& doubts = Find<QLabel>("Doubts");
+    ASSERT_TRUE(doubts.isVisible());
+    EXPECT_EQ(TextOf("Doubts"), "Counts Changed by the LP & Absorption Correction After the Fit - Its Peak Is That of "
+                                "the Counts Before: Fit the Scans Again!");
+    // A narrow window wraps it whole.
+    FindWindow(WindowId::xFWHM)->resize(420, 480);
+    Settle();
+    EXPECT_TRUE(doubts.isVisible());
+    EXPECT_GE(doubts.height(), doubts.heightForWidth(doubts.width()));
+    Shoot("xFWHM-doubts");
+    CurrentScan.ScanFits.CountsChanged = false;
+    Notify(Changed::Fits);
+    Settle();
+    EXPECT_FALSE(doubts.isVisible());
 }
 
 TEST(xFWHM, CountsWhatRefineWouldRefine)
