@@ -146,18 +146,23 @@ public:
     }
 };
 
-/// A message with an ampersand, in a wrapped label and in a plain one beside it.
+/// A message with an ampersand: in a wrapped label, a computed one and an elided one, and in plain labels beside them.
 class MessageWindow : public ToolWindow {
 public:
     static constexpr const char* Text = "Counts Changed by the LP & Absorption Correction After the Fit";
 
     MessageWindow() : ToolWindow(WindowId::None, "Message", TestPlace)
     {
-        auto* plain = new QLabel(Text);
-        plain->setObjectName("PlainMessage");
-        plain->setTextFormat(Qt::PlainText);
-        plain->setWordWrap(true);
-        SetLayout(Column{Label("Message", QString(Text)).Wrapped(), plain});
+        const auto plain = [](const char* name, bool wrapped) {
+            auto* label = new QLabel(Text);
+            label->setObjectName(name);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(wrapped);
+            return label;
+        };
+        SetLayout(Column{Label("Message", QString(Text)).Wrapped(), plain("PlainMessage", true),
+                         Label("Computed", [] { return QString(Text); }), Label("Elided", QString(Text)).Elided(),
+                         plain("PlainLine", false)});
     }
 };
 
@@ -526,17 +531,22 @@ TEST_F(Kit, ALabelTakesTheColourOfItsDataLegibleInEveryLook)
     QApplication::setPalette(look);
 }
 
-// A wrapped label holds a message, whose "&" is a character of it, not the mark of a shortcut letter: it shows as
-// in a label that has no shortcut, where a caption's "&" underlined the letter after it and was not shown.
-TEST_F(Kit, AWrappedLabelShowsTheAmpersandOfItsMessage)
+// A wrapped, computed or elided label holds a message, a name or a status, whose "&" is a character of it, not the
+// mark of a shortcut letter: it shows as in a label that has no shortcut, where a caption's "&" underlined the
+// letter after it and was not shown.
+TEST_F(Kit, AMessageLabelShowsTheAmpersandOfItsText)
 {
     OpenWindow<MessageWindow>();
-    auto& message = Find<QLabel>("Message");
-    auto& plain = Find<QLabel>("PlainMessage");
-    for (QLabel* label : {&message, &plain})
-        label->setFixedSize(500, 2 * label->fontMetrics().height());
-    Settle();
-    EXPECT_EQ(message.grab().toImage(), plain.grab().toImage());
+    const std::vector<std::pair<const char*, const char*>> shown{
+        {"Message", "PlainMessage"}, {"Computed", "PlainLine"}, {"Elided", "PlainLine"}};
+    for (const auto& [name, plainName] : shown) {
+        auto& label = Find<QLabel>(name);
+        auto& plain = Find<QLabel>(plainName);
+        for (QLabel* each : {&label, &plain})
+            each->setFixedSize(500, 2 * each->fontMetrics().height());
+        Settle();
+        EXPECT_EQ(label.grab().toImage(), plain.grab().toImage()) << name;
+    }
 }
 
 TEST_F(Kit, AWindowThatCanBeSizedSaysSoOnTheStatusLineAndADialogLeavesTheIdleHint)

@@ -69,12 +69,13 @@ Bound<bool> Is(T& variable, std::type_identity_t<T> value)
 /// A text that is fixed, or asked for anew whenever the controls are refreshed.
 struct LiveText {
     std::function<QString()> Get;
+    bool Computed = false; // of data that the program gives, not a caption that the window was made with
 
     LiveText(QString text = {}) : Get([text = std::move(text)] { return text; }) {}
     LiveText(ResText text) : LiveText(QString(text)) {}
     LiveText(const char* text) : LiveText(QString(text)) {}
     template <std::invocable Function>
-    LiveText(Function function) : Get(std::move(function))
+    LiveText(Function function) : Get(std::move(function)), Computed(true)
     {
     }
 };

@@ -284,7 +284,9 @@ void MemoField::ShowValue()
 LabelField::LabelField(const QString& name, LiveText text) : ControlOf(name), m_text(std::move(text))
 {
     setTextFormat(Qt::PlainText);
-    setBuddy(this); // With a buddy, "&" marks a shortcut letter and is not shown. A layout sets the real one.
+    // With a buddy, "&" marks a shortcut letter and is not shown; a layout sets the real one. A computed text is a
+    // message, a name or a figure, whose "&" is a character of it, as in "LP & Absorption" or a file "R&D.xy".
+    setBuddy(m_text.Computed ? nullptr : this);
 }
 
 LabelField& LabelField::Framed()
@@ -306,6 +308,7 @@ LabelField& LabelField::Wrapped()
 LabelField& LabelField::Elided()
 {
     m_elided = true;
+    setBuddy(nullptr); // it holds a name or a status, and its "&" is measured and shown as a character
     return *this;
 }
 
