@@ -312,10 +312,11 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
         bool LoseD0;
         bool TiltsWithout;
         bool GivenD0;
-        QStringList Reasons;    // the start of each
-        bool Untilted = false;  // every scan's psi left at 0, as X-Y files give it
-        bool Unshifted = false; // every tilt's peak where d0's is
-        float MaxPsi = 0;       // of the plot; 0 chooses it
+        QStringList Reasons;            // the start of each
+        bool Untilted = false;          // every scan's psi left at 0, as X-Y files give it
+        bool Unshifted = false;         // every tilt's peak where d0's is
+        float MaxPsi = 0;               // of the plot; 0 chooses it
+        bool TiltsOutsideRange = false; // of the fit, which holds d0's peak
     };
     const std::vector<Case> cases{
         {"sound", false, false, false, {}},
@@ -357,6 +358,15 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
          false,
          false,
          10},
+        {"every tilt outside the fit range",
+         false,
+         false,
+         false,
+         {"[psi15.xy], [psi30.xy], [psi45.xy]: Peak Outside the Fit Range of 70.0-"},
+         false,
+         false,
+         0,
+         true},
     };
     for (const Case& c : cases) {
         InitGlobals();
@@ -372,6 +382,9 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
             if (c.Unshifted)
                 PatternRecs(scan).ScanFits.Profiles[0].TwoTheta = PatternRecs(1).ScanFits.Profiles[0].TwoTheta;
         }
+        if (c.TiltsOutsideRange) // between d0's peak and the nearest tilt's
+            FitSetup.RangeTo =
+                (PatternRecs(1).ScanFits.Profiles[0].TwoTheta + PatternRecs(2).ScanFits.Profiles[0].TwoTheta) / 2;
         StressSet.PlotMaxPsi = c.MaxPsi;
         StressSet.FixedD0 = c.GivenD0;
         StressSet.D0 = c.GivenD0 ? float(TiltD0) : 0;
