@@ -499,8 +499,17 @@ TEST(ComparisonTable, AScanOverlaidAfterAPeakFileWasReadIsNotOneThatTheFileSaysW
     LoadSilicon();
     PeakFind();
     AddOverlaidScan(CountingNoiseScan(20, 60));
+    // The header's last ten bytes, after the file's tag, hold a bit for each searched scan by its tag; a file of no
+    // searched scan has them 0, as every file written before.
+    const auto spareBytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().mid(2 + 90, 10) : QByteArray();
+    };
+    ASSERT_TRUE(SavePeakFile(Scratch("pattern.pks")));
+    EXPECT_EQ(spareBytes(Scratch("pattern.pks")), QByteArray(10, '\0'));
     OverlayPeaks();
     ASSERT_TRUE(SavePeakFile(Scratch("searched.pks")));
+    EXPECT_EQ(spareBytes(Scratch("searched.pks")), QByteArray(1, '\2') + QByteArray(9, '\0'));
     DropOverlaidScans();
     ASSERT_TRUE(ReadPeakFile(Scratch("searched.pks")));
     Pattern later = SiliconScan();
