@@ -1844,6 +1844,39 @@ struct FolderSwapAtStep {
     }
 };
 
+TEST_F(GcsdSafety, ADatabaseReachedByALinkToAnotherDiskOrByARelativeNameIsChangedWhereItLies)
+{
+    // Every step of a change goes through the folders that it holds: a folder that the user reaches by a link, on a
+    // memory file system where there is one, or names from the current folder, is still the one changed.
+    const QTemporaryDir other(QDir("/dev/shm").exists() ? "/dev/shm/kelo-XXXXXX" : QDir::tempPath() + "/kelo-XXXXXX");
+    ASSERT_TRUE(other.isValid());
+    const QString linked = QDir::cleanPath(Scratch()) + "/linked";
+    ASSERT_TRUE(QFile::link(other.path(), linked));
+    const QString current = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(current); });
+    ASSERT_TRUE(QDir::setCurrent(other.path()));
+    for (const QString& path : {linked + "/linked.csd", QString("./relative.csd")}) {
+        SCOPED_TRACE(path.toStdString());
+        CreateGcsd(path, 1);
+        MakeFolder(CSDStructFolder(path));
+        for (int i = 0; i < 3; ++i)
+            AddCSDPhase(path, Salt(5.0F + 0.01F * float(i)), {QString("salt %1").arg(i), "Na Cl"});
+        EXPECT_EQ(AddCSDPhase(path, Salt(6.0F), {"salt r", "Na Cl"}, 2).Outcome, GcsdAddOutcome::Replaced);
+        MarkGcsdDeleted(path, 1, true);
+        SetGcsdCategories(path, {2}, 3, {});
+        RenumberGcsd(path, {3, 2, 1}, 100, {});
+        EXPECT_EQ(CompactGcsd(path), 2);
+        const QString there = other.path() + '/' + FilePart(path);
+        ASSERT_EQ(ReadGcsdDirectory(there).size(), 2U);
+        EXPECT_EQ(GcsdDamageText(there, ReadGcsdDirectory(there)), std::nullopt);
+        EveryRecordHasItsFile(there);
+        EXPECT_EQ(Leftovers(there), QStringList());
+        RenameGcsd(path, SetFileExt(path, "") + " renamed.csd");
+        EXPECT_EQ(ListGcsd(SetFileExt(there, "") + " renamed.csd").size(), 2U);
+    }
+    EXPECT_EQ(QDir(Scratch()).entryList({"*.cs?"}, QDir::Files), QStringList());
+}
+
 TEST_F(GcsdSafety, ADatabaseFolderReplacedAtAnyStepOfAChangeLeavesTheMovedDatabaseAsBeforeOrAfterAndTheNewOneEmpty)
 {
     // Each step had gone on by name in the folder now at the database's: parts with no structure file were made
@@ -2279,11 +2312,14 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
     };
     for (const auto& [name, work, changed] : cases) {
         SCOPED_TRACE(name);
-        // What the database holds when the work has run whole, and before: the parts, and the names of the structure
-        // files, whose first lines say when they were written.
+        // What the database holds when the work has run whole, and before: the parts, and the structure files but for
+        // the line that says when each was written, which a minute's turn changes.
         const auto held = [](const QString& gcsdPath) {
-            const auto [parts, files] = Contents(gcsdPath);
-            return std::pair{parts, files.keys()};
+            auto [parts, files] = Contents(gcsdPath);
+            for (QByteArray& bytes : files)
+                if (const qsizetype at = bytes.indexOf("\nDATE: "); at >= 0)
+                    bytes.remove(at, bytes.indexOf('\n', at + 1) - at);
+            return std::pair{parts, files};
         };
         RestoreFolder(RefDbPaths.CsdFolder, saved);
         RestoreFolder(structures, savedStructures);
