@@ -2,11 +2,14 @@
 
 #include "engine/core/quantities/angles.h"
 #include "engine/model/anodes.h"
+#include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/calibration/standards.h"
+#include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/work/loadedscans.h"
@@ -99,6 +102,45 @@ TEST(Measured, NoTwoPeaksLieWithinAStep)
             EXPECT_GE(PeakList[i].TwoTheta - PeakList[i - 1].TwoTheta, CurrentScan.StepSize)
                 << name << " " << PeakList[i].TwoTheta;
     }
+}
+
+/// The width curve of a LaB6 standard, with the lines of each standard as an overlay kept from the pattern before: its
+/// own card, kept from the last standard measured, lies at most of its lone peaks (the rest are K-beta lines and
+/// traces) and says nothing; the lines of another standard leave out most of them, and the curve says that it took
+/// only those at them.
+TEST(Measured, AWidthCurveAtTheLinesOfAKeptOverlaySaysSoWhereTheyAreAnotherPhases)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const auto build = [] {
+        User().Statuses.clear();
+        User().Messages.clear();
+        Refl.Clear();
+        BuildFWHMCurve(WidthSource::Peaks);
+        return User().Statuses.join('|') + '|' + User().Messages.join('|');
+    };
+    for (const char* pattern : {"standards/lab6_srm660b_lab.xy", "standards/lab6_nist660_lab.xy"}) {
+        Load(pattern);
+        PeakFind();
+        RefOverlay.Clear();
+        OverlayIndex = 0;
+        build();
+        ASSERT_GT(Refl.Count(), 3) << pattern; // the curve without an overlay
+        for (const Standard& standard : ReadStandards()) {
+            RefOverlay.Clear();
+            OverlayRec& overlay = RefOverlay.Add({.Name = standard.Name, .KeptFrom = "/lab/before.xy"});
+            for (const float d : standard.Spacings)
+                overlay.Lines.push_back({.D = d, .Intensity = 100});
+            OverlayIndex = 1;
+            const bool noted = build().contains("FWHM Curve Takes Only the Peaks at the Lines of [" + standard.Name);
+            // Two lines or fewer within the pattern choose no peaks.
+            const auto within = std::ranges::count_if(
+                standard.Spacings, [](float d) { return CurrentScan.Covers(SinToTwoTheta(HalfLambda() / d)); });
+            const bool own = standard.Name.startsWith("LaB6");
+            EXPECT_EQ(noted, !own && within > 2) << pattern << ", " << standard.Name.toStdString();
+        }
+    }
+    RefOverlay.Clear();
+    OverlayIndex = 0;
 }
 
 } // namespace
