@@ -37,7 +37,7 @@ constexpr ResText TooFewLinesToCalibrate{40090, "Insufficient Number of Lines fo
 constexpr ResText TooFewMatchesToCalibrate{600, "Insufficient Line-Peak Matches to Calibrate!"};
 constexpr ResText TooFewResolvedPeaks{818, "Insufficient Number of Resolved Peaks to Proceed!"};
 constexpr ResText WidthCurveGivesNoWidth{88740, "FWHM Curve Falls to 0 or Below Between %1° and %2° of the Pattern - Too Few or Scattered Peaks: No Crystallite Sizes There!"};
-constexpr ResText WidthsAtKeptOverlay{95162, "FWHM Curve Takes Only the Peaks at the Lines of [%1], an Overlay Kept from [%2]: Its Phase May Not Be This Pattern's - Select the Standard's Overlay or Erase That One!"};
+constexpr ResText WidthsAtKeptOverlay{95162, "FWHM Curve May Be of Another Pattern's Phase: It Takes Only the Peaks at the Lines of [%1], an Overlay Kept from [%2] - Select the Standard's Overlay or Erase That One!"};
 constexpr ResText WidthCurveGivesNoWidthAtEnds{88744, "FWHM Curve Falls to 0 or Below Under %1° and Over %2° of the Pattern - Too Few or Scattered Peaks: No Crystallite Sizes There!"};
 constexpr ResText CorrectionClamped{88441, "Calibration Curve Corrects %1° at %2°, Beyond the Error Window, and Is Held to ±%3° There - Check Lines, Peaks and Order!"};
 constexpr ResText FaultyStandard{88897, "Standard [%1] in [%2] Has a Line Count or d-Spacing of 0 or Less - No Lines Taken!"};

@@ -131,7 +131,7 @@ TEST(Measured, AWidthCurveAtTheLinesOfAKeptOverlaySaysSoWhereTheyAreAnotherPhase
             for (const float d : standard.Spacings)
                 overlay.Lines.push_back({.D = d, .Intensity = 100});
             OverlayIndex = 1;
-            const bool noted = build().contains("FWHM Curve Takes Only the Peaks at the Lines of [" + standard.Name);
+            const bool noted = build().contains("It Takes Only the Peaks at the Lines of [" + standard.Name);
             // Two lines or fewer within the pattern choose no peaks.
             const auto within = std::ranges::count_if(
                 standard.Spacings, [](float d) { return CurrentScan.Covers(SinToTwoTheta(HalfLambda() / d)); });

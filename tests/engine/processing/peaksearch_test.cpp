@@ -662,7 +662,7 @@ TEST(WidthCurve, SaysWhenItTookThePeaksAtTheLinesOfAnOverlayKeptFromAnotherPatte
         int Points; // of the curve; 0 for none
         bool Noted;
     };
-    const QString note = "FWHM Curve Takes Only the Peaks at the Lines of [";
+    const QString note = "FWHM Curve May Be of Another Pattern's Phase: It Takes Only the Peaks at the Lines of [";
     for (const Case& c :
          {Case{"the pattern's own overlay", {30, 60, 90, 21.3F}, {}, 3, false},
           Case{"kept from another pattern", {30, 60, 90, 21.3F}, "/lab/anatase.xy", 3, true},

@@ -1,5 +1,6 @@
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/status.h"
 #include "engine/graphics/plot/plotink.h"
 #include "engine/model/anodes.h"
@@ -12,6 +13,7 @@
 #include "engine/model/smoothing.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/calibration/calibration.h"
+#include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/fourier.h"
 #include "engine/processing/operations/radiation.h"
@@ -19,6 +21,7 @@
 #include "engine/processing/undocopy.h"
 #include "engine/reports/peakactions.h"
 #include "engine/surface/recordingsurface.h"
+#include "gui/core/statuswidgets.h"
 #include "gui/processing/spectrumpane.h"
 #include "platform/safesave.h"
 #include "support/engine/gaussianscan.h"
@@ -654,6 +657,36 @@ TEST(FourierDialog, TheSpectrumKeepsClearOfTheFrequencyCaption)
     for (const DrawnFigure& curve : curves)
         for (const QPointF& point : curve.Points)
             ASSERT_LE(point.y(), caption->Bounds.top()) << point.x();
+}
+
+TEST(WidthCurve, TheMainStatusLineSaysWithinItsRoomThatAnOverlayKeptFromAnotherPatternGaveIt)
+{
+    // Lone peaks every 5 degrees, and a selected overlay kept from another pattern whose lines meet three of them.
+    StartMainWindow();
+    std::vector<Gaussian> lone;
+    for (double angle = 25; angle < 100; angle += 5)
+        lone.push_back({angle, 5000, 0.15 + 1e-5 * angle * angle});
+    InstallPattern(GaussianScan(lone, 20, 100));
+    PeakFind();
+    RefOverlay.Clear();
+    OverlayRec& overlay = RefOverlay.Add({.Name = "Anatase - Titanium Oxide", .Formula = "Ti O2"});
+    for (const float line : {30.0F, 60.0F, 90.0F, 21.3F})
+        overlay.Lines.push_back(LineRec{.D = TwoThetaToD(line), .Intensity = 100});
+    overlay.KeptFrom = "/lab/anatase after 600 C.xy";
+    OverlayIndex = 1;
+    Refl.Clear();
+    Notify(Changed::Overlays);
+    BuildFWHMCurve(WidthSource::Peaks);
+    Settle();
+    ASSERT_EQ(CalibSet.ReflKind, ReflContent::WidthCurve);
+    // The line cuts the note short at its end: what it keeps says that the curve may be another phase's.
+    const auto& line = Find<StatusLabel>("Ready");
+    EXPECT_TRUE(line.Shown().startsWith("FWHM Curve May Be of Another Pattern's Phase")) << line.Shown().toStdString();
+    EXPECT_TRUE(line.toolTip().contains("an Overlay Kept from [anatase after 600 C.xy]"))
+        << line.toolTip().toStdString();
+    RefOverlay.Clear();
+    OverlayIndex = 0;
+    Refl.Clear();
 }
 
 } // namespace
