@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -92,6 +93,18 @@ public:
         : ListWindow(WindowId::None, "Names", TestPlace, content.Fill ? content : NameList(names), SideList::Peaks)
     {
         SetButtons({CloseButton(), EraseButton()});
+    }
+};
+
+/// A window of two pages, the second a list of names in which a name stays chosen.
+class PagesWindow : public ToolWindow {
+public:
+    PagesWindow(QStringList& names, const QString& chosen) : ToolWindow(WindowId::None, "Pages", TestPlace)
+    {
+        ListContent content = NameList(names);
+        content.CurrentRow = [&names, &chosen] { return int(names.indexOf(chosen)) + 1; };
+        SetLayout(
+            Column{Tabs("Tabs", {{"Form", Label("Note", QString("Names"))}, {"Names", ListView("pList", content)}})});
     }
 };
 
@@ -610,6 +623,50 @@ TEST_F(Kit, AListFollowsItsDataRollsUpAndDocks)
     RightClick("FlipWH");
     EXPECT_EQ(ListMode, SideList::Peaks);
     EXPECT_TRUE(OpenWindows().empty());
+}
+
+// A list on a page that is not shown gives the rows of its data as they stand when it is asked for them or its page is
+// shown, with the row that its data chose, after changes in between; a window that is not on the screen, as a macro
+// runs it, fills its lists as they change.
+TEST_F(Kit, AListOnAPageNotShownShowsItsDataAsItStandsWhenAskedOrShown)
+{
+    QString chosen = "Calcite";
+    const auto rowsOf = [](const TableView& list) {
+        QStringList rows;
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            rows << list.model()->index(row, 1).data().toString();
+        return rows;
+    };
+    {
+        const auto window = std::make_unique<PagesWindow>(m_names, chosen);
+        auto& list = *window->findChild<TableView*>("pList");
+        m_names.prepend("Zincite");
+        Notify(Changed::Peaks);
+        RefreshControls(window.get());
+        EXPECT_EQ(rowsOf(list), m_names) << "a window not on the screen";
+    }
+
+    OpenWindow<PagesWindow>(m_names, chosen);
+    auto& list = Find<TableView>("pList");
+    ASSERT_FALSE(list.isVisible());
+    m_names.append("Corundum");
+    Notify(Changed::Peaks);
+    Settle();
+    EXPECT_EQ(list.Shown().RowCount(), 5);
+    EXPECT_EQ(list.SelectedRow(), 3) << "Calcite";
+
+    m_names.removeAll("Quartz");
+    chosen = "Corundum";
+    Notify(Changed::Peaks);
+    Settle();
+    m_names.prepend("Gypsum");
+    Notify(Changed::Peaks);
+    Settle();
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    ASSERT_TRUE(list.isVisible());
+    EXPECT_EQ(rowsOf(list), m_names);
+    EXPECT_EQ(list.currentIndex().row() + 1, 5) << "Corundum";
 }
 
 TEST_F(Kit, HomeAndEndGoToTheFirstAndTheLastRowOfAList)
