@@ -103,7 +103,7 @@ constexpr ResText TiltPeaksVanished{88906, "%1: Peak %2 Shrunk to Nothing in the
 constexpr ResText NoD0Scan{94401, "No Scan Used at psi 0 Has a Peak %1 Fitted to Give d0, and No d0 Is Given: No Strains, No Stress Line - Choose Another Peak #, Fit the Scans Again or Give d0!"};
 constexpr ResText TiltsWithoutPeak{88624, "%1: Used but No Peak %2 Fitted - Left Out of the Stress Line: Fit the Scans Again or Exclude Them!"};
 constexpr ResText NoLineTiltsWithoutPeak{94820, "%1: Used but No Peak %2 Fitted - No Strain to Give: Fit the Scans Again or Exclude Them!"};
-constexpr ResText NoTiltedScan{95160, "Every Scan Used Lies at psi 0: No sin²psi to Fit a Stress Line Along - Enter Each Scan's psi-Angle!"};
+constexpr ResText NoTiltedScan{95160, "Every Scan Used Lies at psi 0: No sin²psi to Fit a Stress Line Along - Enter Each Scan's ψ-Angle!"};
 constexpr ResText NoStrainInTilts{95161, "Peak %1 Lies at d0 in Every Tilt, Each Strain Exactly 0: No Line Is Drawn and No Stress Given - Are the Tilts Copies of One Scan?"};
 constexpr ResText NoLineTiltPeaksVanished{94821, "%1: Peak %2 Shrunk to Nothing in the Fit - No Strain to Give: Fit the Scans Again or Exclude Them!"};
 constexpr ResText TiltsOutsideFitRange{88805, "%1: Peak Outside the Fit Range of %2-%3° - Left Out of the Stress Line: Fit the Scans Again!"};
