@@ -448,10 +448,12 @@ GcsdAddResult AddCSDPhase(const QString& named, const Structure& given, GcsdText
     const GcsdLock lock(gcsdPath);
     RefuseLinkedParts(gcsdPath);
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
-    // A part that another program removed is not made again, empty, by an add that is then refused as damage.
-    for (const QString& part : GcsdPartPaths(gcsdPath))
-        if (!QFileInfo::exists(part))
-            ThrowFileNotFound(part);
+    // A part that another program removed from a database of records is not made again, empty, by an add that is then
+    // refused as damage; a database of none gets its missing parts with their headers.
+    if (counts.RecordCount > 0)
+        for (const QString& part : GcsdPartPaths(gcsdPath))
+            if (!QFileInfo::exists(part))
+                ThrowFileNotFound(part);
     if (!replace && counts.RecordCount >= MostUserRecords)
         return {GcsdAddOutcome::Full};
     // Parts that no one has touched since this program found them sound, or left them so, need no check of every

@@ -377,7 +377,7 @@ TEST_F(GcsdSafety, ANameInOtherLettersIsTheDatabaseThatItNamesAndTwoDatabasesInO
     EXPECT_FALSE(QFileInfo::exists(lower));
 }
 
-TEST_F(GcsdSafety, AnAddToADatabaseThatLostAPartNamesThePartAndMakesNoFile)
+TEST_F(GcsdSafety, AnAddToADatabaseOfRecordsThatLostAPartNamesThePartAndOneOfNoneGetsItsParts)
 {
     // The add made the part again, empty, and was then refused as damage of it: the database had changed.
     const QString path = Filled("lost.csd", 2);
@@ -397,6 +397,16 @@ TEST_F(GcsdSafety, AnAddToADatabaseThatLostAPartNamesThePartAndMakesNoFile)
             }
             EXPECT_TRUE(FolderContents(RefDbPaths.CsdFolder) == before);
         }
+    // A database of no records that has only its directory part, as a copy of it alone, loses nothing: its other parts
+    // are made with their headers and take the structure.
+    const QString empty = CsdFile("empty.csd");
+    CreateGcsd(empty, 1);
+    for (const int kind : {2, 3, 4})
+        ASSERT_TRUE(QFile::remove(CSDPartPath(empty, kind)));
+    EXPECT_EQ(AddCSDPhase(empty, Salt(7.0F), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    ASSERT_EQ(ReadGcsdDirectory(empty).size(), 1U);
+    EXPECT_EQ(GcsdDamageText(empty, ReadGcsdDirectory(empty)), std::nullopt);
+    EveryRecordHasItsFile(empty);
 }
 
 TEST_F(GcsdSafety, EverySpellingOfADatabasesPathIsOneLock)
