@@ -659,6 +659,31 @@ TEST(FourierDialog, TheSpectrumKeepsClearOfTheFrequencyCaption)
             ASSERT_LE(point.y(), caption->Bounds.top()) << point.x();
 }
 
+TEST(Calibration, TheMainStatusLineOfACalibratedPatternBeginsWithWhatItsCurveIsNotKnownAt)
+{
+    // A parabola fitted to lines from 20 to 45 degrees, applied to a scan that reaches 140.
+    StartMainWindow();
+    InstallPattern(GaussianScan({{30, 1000}}, 10, 140));
+    const std::array<float, 4> scatter{0.005F, -0.005F, -0.004F, 0.004F};
+    Refl.Clear();
+    NumberedList<PeakRec> peaks;
+    for (float angle = 20; angle <= 45; angle += 5) {
+        Refl.Add({.TwoThetaCalc = angle});
+        peaks.Add({.TwoTheta = angle - (0.05F - 1e-5F * angle * angle + scatter[std::size_t(peaks.Count()) % 4])});
+    }
+    CalibSet = {.PolyOrder = 2, .OutlierFactor = 6, .RangeFrom = 10, .RangeTo = 140};
+    ASSERT_TRUE(CalibrationCurve(CalibSet, Refl, peaks));
+    PeakList = peaks;
+    ApplyThetaCalibration(false, DerivedKind::Calibration);
+    AcceptDerived();
+    Settle();
+    const auto& line = Find<StatusLabel>("Ready");
+    EXPECT_TRUE(line.toolTip().contains("Pattern Theta-Calibrated [")) << line.toolTip().toStdString();
+    EXPECT_TRUE(line.Shown().startsWith("Calibration Curve Is Uncertain by ")) << line.Shown().toStdString();
+    Refl.Clear();
+    PeakList.Clear();
+}
+
 TEST(WidthCurve, TheMainStatusLineSaysWithinItsRoomThatAnOverlayKeptFromAnotherPatternGaveIt)
 {
     // Lone peaks every 5 degrees, and a selected overlay kept from another pattern whose lines meet three of them.

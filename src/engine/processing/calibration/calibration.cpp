@@ -441,8 +441,9 @@ void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind)
             doubts << beyond;
     if (clearPeaks)
         ClearPeakList();
+    // The doubts come first: the status line, which cuts a long text at its end, would keep only the formula.
     TurnOnOops(kind, ApplyCalibrationCurve(CalibSet, CurrentScan),
-               (QStringList{ResTextSub(Str::ThetaCalibrated, CurveFormulaText())} << doubts).join(' '));
+               (doubts << ResTextSub(Str::ThetaCalibrated, CurveFormulaText())).join(' '));
 }
 
 void SwapCali(DerivedKind kind)
