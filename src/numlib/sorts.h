@@ -3,22 +3,23 @@
 // The orders in which records are listed. All sorts are stable.
 
 #include "numlib/cell/cellrec.h"
+#include "numlib/figureorder.h"
 #include "numlib/fit/fitrecords.h"
 #include "numlib/lines/linerec.h"
 
 #include <algorithm>
-#include <compare>
 #include <functional>
 #include <span>
 
 namespace kelo {
 
-/// Sorts by an ascending numeric key (a member or a function). A key that is NaN does no harm.
+/// Sorts by an ascending numeric key (a member or a function). Records whose key is NaN follow all others, also where
+/// the key is a falling figure negated.
 template <class Record, class Key>
 void SortByKey(std::span<Record> records, Key key)
 {
     std::ranges::stable_sort(records, [&](const Record& a, const Record& b) {
-        return std::is_lt(std::weak_order(std::invoke(key, a), std::invoke(key, b)));
+        return RisesBefore(std::invoke(key, a), std::invoke(key, b));
     });
 }
 

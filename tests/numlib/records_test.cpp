@@ -30,12 +30,26 @@ TEST(SortL16, ReadsOnUntilAStrongLine)
     EXPECT_EQ(SortL16(lines).Codes.size(), 40U);
 }
 
-TEST(SortLine, IsStableAndUnharmedByNaN)
+TEST(SortLine, IsStableAndListsLinesWithoutAFigureLastEitherWayRound)
 {
-    std::vector<LineRec> lines{{.D = 2, .Tag = 1}, {.D = NAN}, {.D = 3, .Tag = 2}, {.D = 2, .Tag = 3}};
-    SortLine(LineOrder::FallingD, lines);
-    std::erase_if(lines, [](const LineRec& line) { return std::isnan(line.D); });
-    EXPECT_EQ((std::array{lines.at(0).Tag, lines.at(1).Tag, lines.at(2).Tag}), (std::array{2, 1, 3}));
+    // A d that is not a number follows the others whether the order rises or falls, and whatever its sign.
+    struct Case {
+        LineOrder Order;
+        std::vector<int> Tags;
+    };
+    const Case cases[]{{LineOrder::FallingD, {2, 1, 3, 4, 5}}, {LineOrder::RisingTwoTheta, {3, 1, 2, 4, 5}}};
+    for (const Case& c : cases) {
+        std::vector<LineRec> lines{{.D = 2, .TwoTheta = 20, .Tag = 1},
+                                   {.D = NAN, .TwoTheta = NAN, .Tag = 4},
+                                   {.D = 3, .TwoTheta = 30, .Tag = 2},
+                                   {.D = -NAN, .TwoTheta = -NAN, .Tag = 5},
+                                   {.D = 2, .TwoTheta = 10, .Tag = 3}};
+        SortLine(c.Order, lines);
+        std::vector<int> tags;
+        for (const LineRec& line : lines)
+            tags.push_back(line.Tag);
+        EXPECT_EQ(tags, c.Tags) << int(c.Order);
+    }
 }
 
 TEST(SortRecHKL, ByFigureOfMeritTheFmLessFourTimesFNThenTheFewerUnindexedLines)

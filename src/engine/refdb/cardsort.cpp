@@ -1,6 +1,7 @@
 #include "engine/refdb/cardsort.h"
 
 #include "engine/refdb/strings.h"
+#include "numlib/figureorder.h"
 #include "platform/text.h"
 
 #include <limits>
@@ -131,12 +132,16 @@ void SortHitList(NumberedList<CardEntry>& list, int key, TieMode tie)
     // a column is sorted either way.
     const bool falling = key < 0;
     if (column.Value) {
+        // A card without the column's figure (one not a number) follows those that have it, either way round, and
+        // such cards keep their order among themselves.
         const auto sortKey = [&](const CardEntry& card) {
-            const double value = column.Value(card);
-            return std::pair(std::isnan(value) ? 0 : std::nearbyint(value), TieValue(card, tie, column.TieRule));
+            return std::pair(std::nearbyint(column.Value(card)), TieValue(card, tie, column.TieRule));
         };
         std::ranges::stable_sort(list, [&](const CardEntry& a, const CardEntry& b) {
-            return falling ? sortKey(b) < sortKey(a) : sortKey(a) < sortKey(b);
+            const auto x = sortKey(a), y = sortKey(b);
+            if (std::isnan(x.first) || std::isnan(y.first))
+                return RisesBefore(x.first, y.first);
+            return falling ? y < x : x < y;
         });
     } else {
         const TextOrder textBefore;

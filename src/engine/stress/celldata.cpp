@@ -7,6 +7,7 @@
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/stress/strings.h"
+#include "numlib/figureorder.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
 #include "platform/convert.h"
@@ -467,12 +468,16 @@ void SortCellsByColumn(int column)
         }
     };
     const std::span<CellDataRec> points = CellData.Items();
-    if (column == 11)
-        std::ranges::sort(points, [](const CellDataRec& a, const CellDataRec& b) {
+    // Points of equal value keep their order; one whose figure is not a number follows the others.
+    if (column == 11) {
+        std::ranges::stable_sort(points, [](const CellDataRec& a, const CellDataRec& b) {
             return QString::compare(a.FileName, b.FileName, Qt::CaseSensitive) < 0;
         });
-    else
-        std::ranges::sort(points, {}, [&](CellDataRec& p) { return p.SortKey = float(key(p)); });
+    } else {
+        for (CellDataRec& p : points)
+            p.SortKey = float(key(p));
+        std::ranges::stable_sort(points, RisesBefore<float>, &CellDataRec::SortKey);
+    }
     Notify(Changed::Cell);
 }
 

@@ -107,5 +107,24 @@ TEST(SortHitList, CardsOfEqualValueKeepTheirOrderHoweverOftenTheColumnIsClicked)
     }
 }
 
+TEST(SortHitList, CardsWithoutTheColumnsFigureFollowTheOthersEitherWayRound)
+{
+    // Densities by card number; a density that is not a number, as a user file may hold, is no figure to rank by.
+    const std::pair<int, float> cards[]{{1, 2.65F}, {2, NAN}, {3, 5.2F}, {4, -NAN}, {5, 2.71F}};
+    for (const int key : {int(SortBy::Density), -int(SortBy::Density)}) {
+        NumberedList<CardEntry> list;
+        for (const auto& [number, density] : cards) {
+            CardEntry card{.Id = {.Set = 5, .Number = number}, .Fom = 40};
+            card.Summary.Density = density;
+            list.Add(card);
+        }
+        SortHitList(list, key, TieMode::Fom);
+        std::vector<int> numbers;
+        for (const CardEntry& card : list)
+            numbers.push_back(card.Id.Number);
+        EXPECT_EQ(numbers, key > 0 ? (std::vector{1, 5, 3, 2, 4}) : (std::vector{3, 5, 1, 2, 4})) << "key " << key;
+    }
+}
+
 } // namespace
 } // namespace kelo

@@ -167,6 +167,26 @@ TEST(CellGraph, SortsLeaveTheCurrentPatternFirst)
     EXPECT_EQ(CellListTable().RowCount(), 4);
 }
 
+TEST(CellGraph, SortsKeepPointsOfEqualValueInTheirOrderAndThoseWithoutAFigureLast)
+{
+    // Forty points of two a-axes in turn, one of them with an a that is not a number.
+    std::vector<CellDataRec> points;
+    for (int i = 1; i <= 40; ++i)
+        points.push_back(Point(float(i), i == 7 ? NAN : i % 2 ? 4.1F : 4.0F));
+    CellData.Assign(points);
+    SortCellsByColumn(1);
+    std::vector<float> order;
+    for (int i = 1; i <= CellData.Count(); ++i)
+        order.push_back(CellData[i].XValue);
+    std::vector<float> expected;
+    for (const int odd : {0, 1})
+        for (int i = 1; i <= 40; ++i)
+            if (i % 2 == odd && i != 7)
+                expected.push_back(float(i));
+    expected.push_back(7);
+    EXPECT_EQ(order, expected);
+}
+
 TEST(CellDataFile, SavesReadsAndMergesTheCurrentCell)
 {
     QTemporaryDir folder;
