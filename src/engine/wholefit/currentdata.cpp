@@ -11,6 +11,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 
 #include <QRegularExpression>
@@ -54,6 +55,14 @@ void LoadPointWeights(WPFData& data, const QString& path)
     if (!FileExists(path))
         return;
     const QStringList lines = ReadLines(path);
+    // The points that the file gives weights for: its lines up to the last that holds anything.
+    qsizetype points = lines.size();
+    while (points > 0 && lines[points - 1].trimmed().isEmpty())
+        --points;
+    if (points != data.Points()) {
+        data.WeightFile = FilePart(path);
+        data.WeightFilePoints = static_cast<int>(points);
+    }
     static const QRegularExpression separators(QStringLiteral("[\\t ,|]+"));
     for (int k = 0; k < std::min<qsizetype>(lines.size(), data.Points()); ++k) {
         const QStringList items = lines[k].trimmed().split(separators, Qt::SkipEmptyParts);

@@ -55,6 +55,10 @@ struct WPFData {
     double Ka2Ratio = 2;         // intensity of K-alpha-1 over K-alpha-2
     bool Ka2Lines = true;        // the pattern has K-alpha-2 lines; false for a single wavelength
     bool UserWavelength = false; // the anode is the user's own wavelength, which has no absorption table
+    /// A weight file whose lines give weights for more or fewer points than the pattern has, as one left by another
+    /// measurement under the pattern's name: its name and those points; empty and 0 for one of the pattern's points.
+    QString WeightFile;
+    int WeightFilePoints = 0;
 
     /// Whether the fit weighs the points by Weights, unchanged: those of the pattern's file always, those of a
     /// weight file with the option that reads it; none where the first point has no weight.

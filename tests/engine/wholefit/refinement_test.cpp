@@ -11,7 +11,9 @@
 #include "engine/wholefit/strings.h"
 #include "wpfmodels.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -872,6 +874,60 @@ TEST_F(WholeFitRefinement, APatternRescaledWithItsFilesWeightsFitsAsWellAsItDidB
     EXPECT_NEAR(after.Pattern.Agreement.R, before.Pattern.Agreement.R, 1e-5);
     EXPECT_NEAR(after.Model.Phases[0].Rec.CellLengths[0].Value, before.Model.Phases[0].Rec.CellLengths[0].Value, 1e-5);
     CurrentScan = {};
+}
+
+TEST_F(WholeFitRefinement, AWeightFileOfMoreOrFewerPointsThanThePatternHasIsDoubtedWhereItWeighsTheFit)
+{
+    WPFData measured = test::PatternOf(SiliconModel(5.43088F, 0, 3e6F), {});
+    test::AddNoise(measured);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CurrentScan = {};
+    CurrentScan.Folder = dir.path() + "/";
+    CurrentScan.FileName = "si.dif";
+    CurrentScan.StartAngle = float(measured.Start);
+    CurrentScan.StepSize = float(measured.Step);
+    WorkCounts.clear();
+    for (const double y : measured.Counts)
+        WorkCounts.push_back(ToInt(y));
+    CurrentScan.UpdateExtent();
+    const int points = measured.Points();
+
+    WPFModel start = SiliconModel(5.433F, 0, 0);
+    for (int c = 0; c <= 2; ++c)
+        Flag(start.Global.BackCoef[c], start.Global.BackCoef[c].Value, 1);
+    start.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
+    Flag(start.Phases[0].Rec.CellLengths[0], 5.433F, 2);
+
+    // A file of the pattern's points, with blank lines after them, and files of another measurement's points.
+    const struct {
+        int Lines;
+        const char* Tail;
+        bool Doubted;
+    } cases[] = {{points, "\r\n\r\n", false}, {points + 150, "", true}, {points - 150, "", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Lines);
+        QFile file(dir.filePath("si.wgt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int k = 0; k < c.Lines; ++k)
+            file.write(QByteArray::number(1 / std::max(measured.Counts[std::size_t(k) % measured.Counts.size()], 1.0)) +
+                       "\r\n");
+        file.write(c.Tail);
+        file.close();
+        for (const bool option : {true, false}) {
+            CurrentWPFModel.Global.OptFileWeights = option;
+            start.Global.OptFileWeights = option;
+            const WPFResult fit = RefineWholePattern(start, CurrentWPFData(), {});
+            const QString doubts = fit.Doubts.join('\n');
+            const QString said =
+                ResTextSub(Str::DoubtWeightFilePoints, "si.wgt", QString::number(c.Lines), QString::number(points));
+            EXPECT_EQ(doubts.contains(said), c.Doubted && option) << option << doubts.toStdString();
+            EXPECT_EQ(fit.Message.contains(GetResText(Str::FiguresDoubtful)), c.Doubted && option);
+        }
+    }
+    CurrentWPFModel.Global.OptFileWeights = false;
+    CurrentScan = {};
+    WorkCounts.clear();
 }
 
 TEST_F(WholeFitRefinement, APatternInCountsPerSecondFitsAsItsCountsDo)
