@@ -11,6 +11,7 @@
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -332,7 +333,11 @@ TEST_F(GcsdSafety, ANameInOtherLettersIsTheDatabaseThatItNamesAndTwoDatabasesInO
     const QString other = CsdFile("SPELLED.csd");
     EXPECT_EQ(AddCSDPhase(other, Salt(7.0F), {"third", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
     MarkGcsdDeleted(other, 1, true);
+    // The structure shown, of the third record as the list by that name gave it, is the second's once compacted.
+    ShownStructureOrigin = {other, 3, 3, StructuresShown};
+    const auto forget = qScopeGuard([] { ShownStructureOrigin = {}; });
     EXPECT_EQ(CompactGcsd(other), 2);
+    EXPECT_EQ(ShownStructureOrigin.RecNo, 2);
     EXPECT_THAT(QDir(FolderPart(path)).entryList({"SPELLED*"}, QDir::AllEntries | QDir::CaseSensitive),
                 testing::IsEmpty());
     ASSERT_EQ(ReadGcsdDirectory(path).size(), 2U);
@@ -345,6 +350,7 @@ TEST_F(GcsdSafety, ANameInOtherLettersIsTheDatabaseThatItNamesAndTwoDatabasesInO
     // Renamed and deleted by it too, where both did nothing and said nothing.
     const QString renamed = CsdFile("respelled.csd");
     RenameGcsd(other, renamed);
+    EXPECT_EQ(ShownStructureOrigin.Database, renamed);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(ReadGcsdDirectory(renamed).size(), 2U);
     EveryRecordHasItsFile(renamed);
