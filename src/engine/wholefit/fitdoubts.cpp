@@ -205,30 +205,71 @@ QStringList HeldOrientationDoubts(const WPFModel& model, std::span<const WPFHeld
 /// The doubts on the occupancies that were refined outside 0 to 1, and on those below 0 that the fit did not refine,
 /// beyond the ESD that an earlier fit gave them.
 /// One above 1 that the fit did not refine is the structure's, as the structure window and its files take it. One that
-/// an equation gives from occupancies that the fit refined moved with them, and is judged as they are: 1 - n1 of an n1
-/// refined to 1.02(3) is as sound as n1.
+/// an equation gives from occupancies that the fit refined, directly or through other equations, moved with them and
+/// is judged as a refined one, by the ESD that theirs give it (taken as independent): 1 - n1 of an n1 refined to
+/// 1.02(3) is as sound as n1, and 1 - n1 - n2 of two refined to 0.6 each lies outside 0 to 1 as neither does. Where one
+/// that it follows is doubted itself, that doubt says it.
 QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase, int lastRound)
 {
     QStringList doubts;
     const WPFPhaseRec& r = phase.Rec;
-    // An equation counts where the occupancy is not flagged itself, as the refinement takes it.
-    const auto followsRefined = [&](const WPFAtomRec& refine, int j) {
-        const std::optional<ConstraintForm> form =
-            refine.AtomParam[4].Flag ? std::nullopt : ConstraintForm::Parse(refine.OccTieText, 'n', j, r.AtomCount);
-        return form && std::ranges::any_of(form->Atoms(), [&](int a) {
-                   return r.FirstAtom + a <= model.LastAtom() &&
-                          Refined(r, model.AtomRefine[r.FirstAtom + a].AtomParam[4], lastRound);
-               });
+    const int count = std::min(r.AtomCount, model.LastAtom() - r.FirstAtom);
+    if (count <= 0)
+        return doubts;
+    const PhaseTies ties = PhaseTies::Of(model, r);
+    std::vector<double> values(static_cast<std::size_t>(r.AtomCount) + 1);
+    for (int j = 1; j <= count; ++j)
+        values[j] = model.AtomRefine[r.FirstAtom + j].AtomParam[4].Value;
+    struct Moved {
+        bool Moves = false;
+        double Esd = 0;
+        bool Doubted = false; // itself or through one that it follows
     };
-    for (int j = 1; j <= r.AtomCount; ++j) {
-        const int at = r.FirstAtom + j;
-        if (at > model.LastAtom())
-            break;
-        const WPFParamRec& occ = model.AtomRefine[at].AtomParam[4];
+    std::vector<Moved> moved(values.size());
+    std::vector<int> state(values.size()); // 0 not judged yet, 1 being judged, 2 judged
+    const auto judge = [&](auto&& self, int j) -> const Moved& {
+        Moved& m = moved[j];
+        if (state[j] != 0)
+            return m;
+        state[j] = 1;
+        const WPFParamRec& occ = model.AtomRefine[r.FirstAtom + j].AtomParam[4];
         if (Refined(r, occ, lastRound)) {
-            if (IsBeyond(occ.Value, Esd(occ), 0, 1))
+            m = {true, Esd(occ), IsBeyond(occ.Value, Esd(occ), 0, 1)};
+        } else if (const std::optional<ConstraintForm>& form = ties.OccForm[j]) {
+            double variance = 0;
+            bool leaderDoubted = false;
+            for (const int a : form->Atoms()) {
+                if (a > count || state[a] == 1)
+                    continue; // an equation that comes back to itself moves with nothing through that atom
+                const Moved& leader = self(self, a);
+                if (!leader.Moves)
+                    continue;
+                m.Moves = true;
+                const double share = form->Slope(values, a) * leader.Esd;
+                variance += share * share;
+                leaderDoubted = leaderDoubted || leader.Doubted;
+            }
+            m.Esd = std::sqrt(variance);
+            m.Doubted = m.Moves && (leaderDoubted || IsBeyond(occ.Value, m.Esd, 0, 1));
+        }
+        state[j] = 2;
+        return m;
+    };
+    for (int j = 1; j <= count; ++j) {
+        const int at = r.FirstAtom + j;
+        const WPFParamRec& occ = model.AtomRefine[at].AtomParam[4];
+        const Moved& m = judge(judge, j);
+        if (Refined(r, occ, lastRound)) {
+            if (m.Doubted)
                 doubts << ResTextSub(Str::DoubtOccupancy, PhaseTitle(phase), model.Atoms[at].Label, Number(occ.Value));
-        } else if (IsBeyond(occ.Value, Esd(occ), 0, Unbounded) && !followsRefined(model.AtomRefine[at], j)) {
+        } else if (m.Moves) {
+            // Its leaders' doubt says it where they have one.
+            const std::vector<int> leaders = ties.OccForm[j]->Atoms();
+            const bool saidByLeader =
+                std::ranges::any_of(leaders, [&](int a) { return a <= count && moved[a].Doubted; });
+            if (m.Doubted && !saidByLeader)
+                doubts << ResTextSub(Str::DoubtOccupancy, PhaseTitle(phase), model.Atoms[at].Label, Number(occ.Value));
+        } else if (IsBeyond(occ.Value, Esd(occ), 0, Unbounded)) {
             // Below 0, by more than the ESD that an earlier fit gave it where one refined it.
             doubts << ResTextSub(Str::DoubtOccupancyNotRefined, PhaseTitle(phase), model.Atoms[at].Label,
                                  Number(occ.Value));

@@ -461,6 +461,49 @@ TEST(WholeFitDoubt, AnOccupancyThatAnEquationGivesFromARefinedOneIsJudgedAsThatO
     EXPECT_EQ(doubts(1.2F, 0, false), QStringList{ResTextSub(Str::DoubtOccupancyNotRefined, "One", "Al1", "-0.2")});
 }
 
+TEST(WholeFitDoubt, AnOccupancyOfEquationsOnSeveralOrChainedOccupanciesIsJudgedByTheRefinedOnes)
+{
+    // Three atoms on a site. With "n3=1-n1-n2", n1 and n2 refined to 0.60(2) each are sound, but they leave n3 at -0.2,
+    // beyond three of the 0.028 that their ESDs give it: that is doubted as refined, where neither of the two says
+    // anything. At 0.50(2) each, n3 is 0 and nothing is doubted. With "n2=n1" and "n3=1-n2", n3 follows the refined n1
+    // through n2: n1 at 1.02(3) leaves n3 at -0.02 as sound as n1, and n1 at 1.2(3) is doubted alone; there n2 and n3
+    // share a site of their own.
+    const auto doubts = [](float first, float second, float variance, const QString& two, const QString& three) {
+        WPFModel model = NewWPFModel();
+        test::AddTestStructure(model, 4.05F, 0.13F, 0.5F);
+        model.Phases[0].Model.Name = "One";
+        model.Phases[0].Rec.AtomCount = 3;
+        model.Atoms[1].Label = "Si1";
+        for (const char* label : {"Al1", "Fe1"}) {
+            AtomRec other = model.Atoms[1];
+            other.Label = label;
+            model.Atoms.Add(other);
+            model.AtomRefine.Add(model.AtomRefine[1]);
+        }
+        for (int at = 1; at <= 2; ++at) {
+            WPFParamRec& occ = model.AtomRefine[at].AtomParam[AtomOcc];
+            occ.Value = model.Atoms[at].Occupancy = at == 1 ? first : second;
+            occ.Variance = variance;
+            occ.Flag = two.isEmpty() || at == 1;
+            occ.Round = 1;
+        }
+        if (!two.isEmpty()) {
+            for (int at = 2; at <= 3; ++at)
+                for (int c = 0; c < 3; ++c)
+                    model.Atoms[at].Xyz[c] = model.AtomRefine[at].AtomParam[c].Value = 0.25F;
+            EXPECT_TRUE(SetAtomEquation(model, 0, 2, AtomOcc, two));
+        }
+        EXPECT_TRUE(SetAtomEquation(model, 0, 3, AtomOcc, three));
+        return FitDoubts(model, {}, 1);
+    };
+    const QString sum = "n3=1-n1-n2";
+    EXPECT_EQ(doubts(0.6F, 0.6F, 0.0004F, {}, sum), QStringList{ResTextSub(Str::DoubtOccupancy, "One", "Fe1", "-0.2")});
+    EXPECT_EQ(doubts(0.5F, 0.5F, 0.0004F, {}, sum), QStringList{});
+    EXPECT_EQ(doubts(1.02F, 0, 0.0009F, "n2=n1", "n3=1-n2"), QStringList{});
+    EXPECT_EQ(doubts(1.2F, 0, 0.0009F, "n2=n1", "n3=1-n2"),
+              QStringList{ResTextSub(Str::DoubtOccupancy, "One", "Si1", "1.2")});
+}
+
 TEST_F(WholeFitDoubts, EveryAtomOnASiteCountsInWhatItHolds)
 {
     // Brownmillerite's calcium moved to the origin, where its iron and aluminium share a site: the set-up ties the
