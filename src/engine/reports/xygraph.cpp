@@ -126,7 +126,9 @@ void DrawSeries(Surface& surface, const XYGraph& graph, GraphGeometry& geometry,
     };
     std::vector<QPointF> joined;
     for (const GraphPoint& point : series.Points) {
-        if (scale == 0 || point.X < graph.X.Min || point.X > graph.X.Max || point.Y < axis.Min || point.Y > axis.Max)
+        // A point without a figure (one not a number) stands nowhere.
+        if (scale == 0 ||
+            !(point.X >= graph.X.Min && point.X <= graph.X.Max && point.Y >= axis.Min && point.Y <= axis.Max))
             continue;
         const QPointF p = at(point.X, point.Y);
         const QPointF rounded{std::round(p.x()), std::round(p.y())};
@@ -137,7 +139,8 @@ void DrawSeries(Surface& surface, const XYGraph& graph, GraphGeometry& geometry,
             joined.push_back(rounded);
     }
     if (!joined.empty()) {
-        std::ranges::sort(joined, {}, &QPointF::x);
+        // Points at one X are joined in the order of the series.
+        std::ranges::stable_sort(joined, {}, &QPointF::x);
         surface.PlotPolyline(joined, {series.Color, 1, LineStyleOf(series.LineStyle - 1)});
     }
     QString label;

@@ -13,10 +13,12 @@
 #include "engine/reports/stress/sizereport.h"
 #include "engine/reports/stress/stressplot.h"
 #include "engine/reports/stress/stressreport.h"
+#include "engine/reports/xygraph.h"
 #include "engine/stress/celldata.h"
 #include "engine/stress/lattice.h"
 #include "engine/stress/latticefiles.h"
 #include "engine/stress/sizestrain.h"
+#include "engine/surface/recordingsurface.h"
 #include "engine/xmlfiles/document.h"
 #include "numlib/maths/scalar.h"
 #include "platform/files.h"
@@ -426,6 +428,32 @@ TEST(CellGraph, APointWithoutTheFigureStandsNowhereOnItsSeries)
     for (const GraphPoint& point : graph.Series[0].Points)
         xs.push_back(point.X);
     EXPECT_EQ(xs, (std::vector<double>{1, 3}));
+}
+
+TEST(XYGraph, ALineJoinsPointsOfOneXInTheSeriesOrderAndPassesPointsWithoutAFigureBy)
+{
+    // Forty points, two at each X, the upper one first at every other X; and one whose Y is not a number.
+    XYGraph graph{.X = {0, 21, 1}, .Y = {GraphAxis{0, 10, 1}, GraphAxis{}}};
+    GraphSeries series{.LineStyle = 1};
+    for (int i = 0; i < 40; ++i)
+        series.Points.push_back({double(20 - i / 2), i % 4 == 0 || i % 4 == 3 ? 8.0 : 2.0});
+    series.Points.insert(series.Points.begin() + 17, {5.5, NAN});
+    graph.Series.push_back(series);
+    RecordingSurface surface({6000, 4000}, Medium::Screen);
+    const GraphGeometry geometry = DrawXYGraph(surface, graph, {0, 0, 6000, 4000}, true);
+    const std::vector<DrawnFigure> lines = surface.Figures(Figure::Polyline);
+    ASSERT_EQ(lines.size(), 1U);
+    const std::vector<QPointF>& joined = lines[0].Points;
+    ASSERT_EQ(joined.size(), 40U);
+    for (std::size_t k = 0; k < 40; k += 2) {
+        // From the left: X 1, 2, ..., the points of the series at each X in their own order.
+        const std::size_t first = 39 - k - 1;
+        const auto at = [&](std::size_t i) { return series.Points[i < 17 ? i : i + 1]; };
+        const double top = geometry.Box.bottom() + at(first).Y * geometry.YScale[0];
+        const double next = geometry.Box.bottom() + at(first + 1).Y * geometry.YScale[0];
+        EXPECT_NEAR(joined[k].y(), top, 1) << k;
+        EXPECT_NEAR(joined[k + 1].y(), next, 1) << k;
+    }
 }
 
 /// No two texts drawn on the surface overlap, and each lies on it.
