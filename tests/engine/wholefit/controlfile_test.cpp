@@ -4,7 +4,9 @@
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/initialvalues.h"
 #include "platform/codec.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
@@ -444,6 +446,29 @@ TEST(WholeFitControlFileQuestions, TheTitleTheDialogAndTheQuestionsOfTheWindow)
     EXPECT_TRUE(User().Messages.isEmpty());
     EXPECT_TRUE(AskSaveOverlays(3));
     EXPECT_EQ(User().Messages.back(), "Do you want to save the PDF overlays in the control file?");
+}
+
+TEST_F(WholeFitControlFile, AResetAfterTheFileIsReadBackGivesTheEsdsOfTheValuesTheFitLeftAtTheirStarts)
+{
+    // The structure gave the sodium ESDs of x and the occupancy; a fit moved the occupancy with an ESD of its own.
+    // Read back, a reset gives x its ESD, which came with its start, and the occupancy none: the file does not keep
+    // the one that its start had, and the fit's is not the start's.
+    ControlFile file = RockSaltSetup();
+    WPFModel& model = file.Model;
+    model.Atoms[1].XyzEsd[0] = 0.002F;
+    model.Atoms[1].OccEsd = 0.01F;
+    ResetAtomParams(model, 0);
+    model.Atoms[1].Occupancy = model.AtomRefine[1].AtomParam[AtomOcc].Value = 0.95F;
+    model.Atoms[1].OccEsd = 0.02F;
+    model.AtomRefine[1].AtomParam[AtomOcc].Variance = 0.0004F;
+    QString fault;
+    std::optional<ControlFile> back = ReadControlFile(WriteControlFile(file), "salt.wpf", fault);
+    ASSERT_TRUE(back) << fault.toStdString();
+    ResetPhase(back->Model, 0);
+    const AtomRec& sodium = back->Model.Atoms[1];
+    EXPECT_EQ(sodium.Occupancy, model.AtomRefine[1].AtomParam[AtomOcc].Start);
+    EXPECT_EQ(sodium.OccEsd, 0);
+    EXPECT_EQ(sodium.XyzEsd[0], 0.002F);
 }
 
 } // namespace
