@@ -403,15 +403,7 @@ FitStatus Refine(FitBackground background, FitEnd end, FitReach reach)
             FitSetup.FitGroups.at(taken).HaltedShort = {};
     SaveFitGroup(group);
     FitSetup.FitGroups.at(group).HaltedShort = halt;
-    // Every profile fitted to the counts as they are now, in this window or one fitted since they changed: what their
-    // fit said of counts since changed is done.
-    if (ScanFitSlots& slots = CurrentScan.ScanFits; slots.CountsChanged && outcome.Iterations > 0) {
-        slots.RefittedGroups.set(std::size_t(group));
-        if (std::ranges::all_of(FitProfile, [&slots](const FitProfileRec& profile) {
-                return profile.GroupNo > 0 && slots.RefittedGroups[std::size_t(profile.GroupNo)];
-            }))
-            slots.ForgetCountsChanged();
-    }
+    TakeWindowFittedSinceCountsChanged(group, outcome.Iterations > 0);
     if (FitCount() > 1)
         MarkAmorphousProfiles();
     ReportOutcome(outcome, refined);

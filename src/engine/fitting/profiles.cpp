@@ -122,6 +122,16 @@ bool AnyFitInZoom()
 
 namespace {
 
+/// Every profile of the current scan lies in a fit window fitted again since its counts changed, as after the others
+/// were erased: the fit is of the counts as they are.
+void ForgetCountsChangedOnceAllFitted(ScanFitSlots& slots)
+{
+    if (slots.CountsChanged && HasFits() && std::ranges::all_of(FitProfile, [&slots](const FitProfileRec& profile) {
+            return profile.GroupNo > 0 && slots.RefittedGroups[std::size_t(profile.GroupNo)];
+        }))
+        slots.ForgetCountsChanged();
+}
+
 /// Where the doubt came with the profiles, those in no fit window are the ones that brought it, and one that the counts
 /// changed since the fit stays until they are fitted again.
 void TakeBroughtProfiles(ScanFitSlots& slots)
@@ -190,6 +200,7 @@ void StoreFitWithScan()
     // known only from the doubt that they brought: it stays with them while any of them is left unfitted. The rest is
     // judged again of the profiles as they stand.
     TakeBroughtProfiles(slots);
+    ForgetCountsChangedOnceAllFitted(slots);
     const QStringList brought = BroughtDoubts();
     QStringList doubts = HasFits() ? FitRangeDoubt().split(DoubtSeparator, Qt::SkipEmptyParts) : QStringList();
     // Counts changed since the fit are said until the profiles are fitted again.
@@ -221,6 +232,17 @@ void MarkCountsChangedSinceFit(Pattern& scan)
         return;
     slots.Doubt = GetResText(Str::CountsChangedAfterFit);
     slots.MarkCountsChanged();
+}
+
+void TakeWindowFittedSinceCountsChanged(int group, bool iterated)
+{
+    ScanFitSlots& slots = CurrentScan.ScanFits;
+    if (!slots.CountsChanged)
+        return;
+    // A fit stopped before its first iteration leaves the window's profiles where they were, of the counts before,
+    // also where their window took the number of one fitted since.
+    slots.RefittedGroups.set(std::size_t(group), iterated);
+    ForgetCountsChangedOnceAllFitted(slots);
 }
 
 void EraseFits()

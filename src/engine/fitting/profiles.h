@@ -60,6 +60,9 @@ void StoreFitWithScan();
 
 /// The scan's counts changed since its profiles were fitted: their fit says so until they are all fitted again.
 void MarkCountsChangedSinceFit(Pattern& scan);
+/// Fit window `group` of the current scan was fitted, through an iteration at least where `iterated`, since its counts
+/// changed: once every profile left lies in a window so fitted, what their fit said of the counts before is done.
+void TakeWindowFittedSinceCountsChanged(int group, bool iterated);
 void EraseFits();
 /// Erases the profiles that `erased` picks, each as `EraseFit` does, and publishes the fit when it erased any.
 void EraseFitsWhere(const std::function<bool(const FitProfileRec&)>& erased);

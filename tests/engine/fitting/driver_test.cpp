@@ -519,6 +519,45 @@ TEST(FitDoubts, CountsChangedAfterTheFitAreSaidUntilEveryWindowIsFittedAgain)
     EXPECT_FALSE(CurrentScan.ScanFits.Doubt.contains("Counts Changed by the LP"));
 }
 
+TEST(FitDoubts, CountsChangedAfterTheFitGoOnceTheProfilesNotFittedAgainAreErasedAndStayThroughAStoppedFit)
+{
+    const auto stale = [] { return ProfileFitDoubts().join('\n').contains("Counts Changed by the LP"); };
+    const auto twoWindowsChanged = [] {
+        LoadFourPeaks();
+        StartAt(28, 32, {30});
+        ASSERT_EQ(FitProfiles(), FitStatus::Done);
+        StartAt(43, 47, {45});
+        ASSERT_EQ(FitProfiles(), FitStatus::Done);
+        MarkCountsChangedSinceFit(CurrentScan);
+        PublishFits();
+    };
+    // The window at 30 fitted again, and the profile at 45, of the counts before, erased: those left are of the
+    // counts as they are.
+    twoWindowsChanged();
+    ASSERT_TRUE(stale());
+    SetZoomFitRange(28, 32);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ASSERT_TRUE(stale());
+    EraseFitsWhere([](const FitProfileRec& profile) { return std::abs(profile.TwoTheta - 45) < 1; });
+    EXPECT_FALSE(stale()) << "the profile at 30 is fitted again";
+
+    // The window at 30 fitted again, then its profile erased; a fit at 45 stopped before its first iteration takes
+    // the number of the window fitted again, and leaves its profile of the counts before.
+    twoWindowsChanged();
+    SetZoomFitRange(28, 32);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EraseFitsWhere([](const FitProfileRec& profile) { return std::abs(profile.TwoTheta - 30) < 1; });
+    ASSERT_TRUE(stale());
+    SetZoomFitRange(43, 47);
+    User().EscapeAfterPolls = 0;
+    EXPECT_EQ(FitProfiles(), FitStatus::Stopped);
+    User().EscapeAfterPolls.reset();
+    EXPECT_TRUE(stale()) << LastStatus();
+    StartAt(28, 32, {30});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_TRUE(stale()) << "the profile at 45 is still of the counts before";
+}
+
 TEST(FitDoubts, AnUndoBringsBackTheDoubtThatProfilesInNoFitWindowBrought)
 {
     // A profile that came in no fit window, as from a document, with the doubt of its fit.
