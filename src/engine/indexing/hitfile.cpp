@@ -7,6 +7,7 @@
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/services/formats/checks.h"
 #include "engine/services/formats/peakfile.h"
 #include "engine/structures/formula.h"
@@ -139,6 +140,9 @@ std::optional<IndexHitFile> ReadIndexHitFile(int slot)
     Codec in(ReadBytes(path));
     IndexHitFile file;
     in.Get(file);
+    // A file left beside the pattern's name by another measurement keeps that measurement's peaks and their cells.
+    if (!PeaksFitCurrentScan(path, file.Peaks))
+        return std::nullopt;
     return file;
 }
 

@@ -51,7 +51,8 @@ std::optional<int> FreeIndexHitSlot();
 /// Writes the file into a slot. Throws Error.
 void SaveIndexHitFile(int slot, IndexHitFile file);
 
-/// Reads the file of a slot; none when it is missing. Throws Error on a damaged file.
+/// Reads the file of a slot; none when it is missing, or when none of its peaks lies within the current pattern's
+/// scan, which it says. Throws Error on a damaged file.
 std::optional<IndexHitFile> ReadIndexHitFile(int slot);
 
 /// The slots that hold a hit file, with its label.

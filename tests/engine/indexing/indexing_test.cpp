@@ -27,9 +27,11 @@
 #include "numlib/signal/kalpha2.h"
 #include "platform/restext.h"
 #include "platform/textfile.h"
+#include "support/engine/samplescan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QFile>
 #include <gmock/gmock.h>
 
 #include <random>
@@ -1896,6 +1898,47 @@ TEST(IndexHitFile, LoadedHitsAreJudgedByTheLinesOfTheirOwnPeaks)
     EXPECT_EQ(PeakList.Count(), 9);
     EXPECT_EQ(Indexing.Observed.size(), 9U);
     EXPECT_EQ(XmlReportNote("loaded.xml", 85), "9/9 Peaks to Index");
+}
+
+TEST(IndexHitFile, AHitFileWhosePeaksAllLieBeyondThePatternIsRefusedAsAnotherMeasurements)
+{
+    // Hits stored beside "Sample.raw" (10-75.7 degrees) from its peaks.
+    const std::vector<float> angles{27.366F, 31.702F, 45.446F, 53.866F, 56.470F, 66.224F, 73.067F};
+    UsePeaks(angles, 10, 76);
+    CurrentScan = SampleScan();
+    Indexing = {};
+    Indexing.Hits.Add(Silicon(5.4309F));
+    SaveIndexHitFile(0, MakeIndexHitFile("own", Indexing, Cell, 76));
+    const QString path = IndexHitFilePath(0);
+    ASSERT_FALSE(path.isEmpty());
+
+    // The pattern measured again under the same name from 5 to 18 degrees: its peaks stay, and the file says why.
+    CurrentScan = SampleScan("Sample.raw", 1000);
+    CurrentScan.StartAngle = 5;
+    CurrentScan.UpdateExtent();
+    PeakList.Clear();
+    PeakList.Add({.TwoTheta = 8.84F, .Height = 1000});
+    Indexing = {};
+    const int said = int(User().Messages.size());
+    EXPECT_FALSE(ReadIndexHitFile(0));
+    EXPECT_EQ(User().Messages.size(), said + 1);
+    EXPECT_EQ(User().LastMessage(), "[Sample.is0] has no peaks within the range of this pattern!");
+    ASSERT_EQ(PeakList.Count(), 1);
+    EXPECT_FLOAT_EQ(PeakList[1].TwoTheta, 8.84F);
+
+    // Over the range it was made on, and over one that holds some of its peaks, it is read as before.
+    for (const float start : {10.0066F, 60.0F}) {
+        CurrentScan = SampleScan();
+        CurrentScan.StartAngle = start;
+        CurrentScan.UpdateExtent();
+        const std::optional<IndexHitFile> file = ReadIndexHitFile(0);
+        ASSERT_TRUE(file) << start;
+        EXPECT_EQ(file->Peaks.Count(), int(angles.size()));
+        EXPECT_EQ(file->Hits.Count(), 1);
+    }
+    QFile::remove(path);
+    CurrentScan = {};
+    PeakList.Clear();
 }
 
 TEST(IndexingHits, SimilarCellsWithinThePercent)

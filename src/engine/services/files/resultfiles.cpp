@@ -65,32 +65,6 @@ bool LiesInCurrentScan(const FitSetupRec& setup)
            setup.RangeTo <= CurrentScan.EndAngle + slack;
 }
 
-/// Whether a peak file can be the current pattern's: one whose peaks of the pattern and painted areas all lie beyond
-/// its scan was saved with another pattern. The peaks of overlaid scans lie where those scans do.
-bool FitsCurrentScan(const PeakFile& file)
-{
-    if (ScanCount() == 0)
-        return true;
-    const float slack = CurrentScan.StepSize / 2;
-    const auto within = [&](float angle) {
-        return angle >= CurrentScan.StartAngle - slack && angle <= CurrentScan.EndAngle + slack;
-    };
-    bool beyond = false;
-    for (const PeakRec& peak : file.Peaks) {
-        if (peak.Tag != 0) // of an overlaid scan
-            continue;
-        if (within(peak.TwoTheta))
-            return true;
-        beyond = true;
-    }
-    for (const PaintRec& paint : file.Paints) {
-        if (within(paint.LeftAngle) || within(paint.RightAngle))
-            return true;
-        beyond = true;
-    }
-    return !beyond;
-}
-
 /// The peaks at their shown angles, with the strongest at `fullScale`, by falling d. A peak of an overlaid scan of
 /// another wavelength has the d-spacing that it was measured at, and the angle of that d at the wavelength in use.
 std::vector<LineRec> LinesOfPeaks(int fullScale, PeakScans scans)
@@ -117,15 +91,49 @@ std::vector<LineRec> LinesOfPeaks(int fullScale, PeakScans scans)
 
 } // namespace
 
+namespace {
+
+bool PeaksWithinCurrentScan(const NumberedList<PeakRec>& peaks, const NumberedList<PaintRec>& paints)
+{
+    if (ScanCount() == 0)
+        return true;
+    const float slack = CurrentScan.StepSize / 2;
+    const auto within = [&](float angle) {
+        return angle >= CurrentScan.StartAngle - slack && angle <= CurrentScan.EndAngle + slack;
+    };
+    bool beyond = false;
+    for (const PeakRec& peak : peaks) {
+        if (peak.Tag != 0) // of an overlaid scan
+            continue;
+        if (within(peak.TwoTheta))
+            return true;
+        beyond = true;
+    }
+    for (const PaintRec& paint : paints) {
+        if (within(paint.LeftAngle) || within(paint.RightAngle))
+            return true;
+        beyond = true;
+    }
+    return !beyond;
+}
+
+} // namespace
+
+bool PeaksFitCurrentScan(const QString& name, const NumberedList<PeakRec>& peaks, const NumberedList<PaintRec>& paints)
+{
+    if (PeaksWithinCurrentScan(peaks, paints))
+        return true;
+    ShowMsg(ResTextSub(Str::NoPeaksInPatternRange, FilePart(name)), Msg::Exclamation);
+    return false;
+}
+
 bool ReadPeakFile(const QString& name)
 {
     const auto file = Decoded("pks", name, DecodeFile<PeakFile>);
     if (!file)
         return false;
-    if (!FitsCurrentScan(*file)) {
-        ShowMsg(ResTextSub(Str::NoPeaksInPatternRange, FilePart(name)), Msg::Exclamation);
+    if (!PeaksFitCurrentScan(name, file->Peaks, file->Paints))
         return false;
-    }
     PeakHeader = file->Header;
     PeakHeader.PeakPick = 0;
     PeakList = file->Peaks;

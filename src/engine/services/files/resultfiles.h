@@ -4,6 +4,7 @@
 
 #include "engine/model/notes.h"
 #include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
 #include "engine/services/formats/hitfile.h"
 
 #include <QString>
@@ -15,6 +16,12 @@ namespace kelo {
 
 /// *.pks: the peaks, the painted areas and the search parameters.
 bool ReadPeakFile(const QString& name);
+
+/// Whether peaks and painted areas that the file `name` kept can be the current pattern's: where those of its scan
+/// all lie beyond it, the file was saved with another pattern, which the user is told. The peaks of overlaid scans
+/// lie where those scans do.
+bool PeaksFitCurrentScan(const QString& name, const NumberedList<PeakRec>& peaks,
+                         const NumberedList<PaintRec>& paints = {});
 bool SavePeakFile(const QString& path);
 
 /// *.pft. The profiles must lie within the current pattern; the view moves to their range.
