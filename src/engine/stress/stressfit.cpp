@@ -375,14 +375,20 @@ bool HasTiltWithPeak(const StressAnalysis& analysis)
     return false;
 }
 
-/// The fit range is that of the current pattern's last fit, which need not hold the tilts' peaks.
+/// A tilt within the plot's ψ whose peak lies outside the fit range, which is that of the current pattern's last fit
+/// and need not hold the tilts' peaks.
+bool OutsideFitRange(int scan, const FitProfileRec& peak, const StressAnalysis& analysis)
+{
+    return std::abs(PatternRecs(scan).Psi) <= analysis.Ranges.PsiMax && !InFitRange(peak.TwoTheta);
+}
+
 QStringList TiltsOutsideFitRange(const StressAnalysis& analysis)
 {
     QStringList outside;
     for (int scan = 1; scan <= ScanCount(); ++scan) {
         const FitProfileRec* peak = StressPeakOf(scan);
         if (peak && IsUsedScan(scan, analysis.PhiGroup) && scan != analysis.D0.Scan &&
-            std::abs(PatternRecs(scan).Psi) <= analysis.Ranges.PsiMax && !InFitRange(peak->TwoTheta))
+            OutsideFitRange(scan, *peak, analysis))
             outside << "[" + PatternRecs(scan).FileName + "]";
     }
     if (outside.isEmpty())
@@ -391,13 +397,15 @@ QStringList TiltsOutsideFitRange(const StressAnalysis& analysis)
                        FormatNum(FitSetup.RangeTo, 3))};
 }
 
-/// The plot's limits choose the points of the line: a tilt beyond a limit that the user set is left out with it.
+/// The plot's limits choose the points of the line: a tilt beyond a limit that the user set is left out with it, its
+/// peak within the fit range or not.
 QStringList TiltsBeyondPlot(const StressAnalysis& analysis)
 {
     QStringList beyond;
     for (int scan = 1; scan <= ScanCount(); ++scan) {
         const FitProfileRec* peak = StressPeakOf(scan);
-        if (peak && IsUsedScan(scan, analysis.PhiGroup) && scan != analysis.D0.Scan && InFitRange(peak->TwoTheta) &&
+        if (peak && IsUsedScan(scan, analysis.PhiGroup) && scan != analysis.D0.Scan &&
+            !OutsideFitRange(scan, *peak, analysis) &&
             std::ranges::none_of(analysis.Points, [scan](const StressPoint& point) { return point.Scan == scan; }))
             beyond << "[" + PatternRecs(scan).FileName + "]";
     }

@@ -367,6 +367,15 @@ TEST(Stress, SaysWhyItsScansGiveNoLine)
          false,
          0,
          true},
+        {"every tilt beyond the plot's Max psi and outside the fit range",
+         false,
+         false,
+         false,
+         {"[psi15.xy], [psi30.xy], [psi45.xy]: Beyond the Plot's Max ψ (10.0°)"},
+         false,
+         false,
+         10,
+         true},
     };
     for (const Case& c : cases) {
         InitGlobals();
