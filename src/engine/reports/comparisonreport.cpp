@@ -2,6 +2,7 @@
 
 #include "engine/core/captions.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakcolumns.h"
@@ -131,7 +132,9 @@ TableReport ComparisonPages()
     const int firstScanColumn = report.Body.ColumnCount() - (LastComparedScan() - 1);
     report.ColumnsLeftOut = [firstScanColumn](int column) {
         const int printed = std::max(column - firstScanColumn, 0);
-        return ResTextSub(Str::ScansNotPrinted, QString::number(printed),
+        // A page in landscape has the most room already.
+        const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
+        return ResTextSub(landscape ? Str::ScansNotPrintedAcross : Str::ScansNotPrinted, QString::number(printed),
                           QString::number(LastComparedScan() - 1 - printed),
                           PatternRecs(printed + 2).FileName.trimmed());
     };

@@ -561,6 +561,24 @@ TEST(ComparisonTable, SaysWhichOverlaidScansItHasNoRoomFor)
                                   .arg(32 - columns)
                                   .arg(columns + 2)))
         << text.toStdString();
+    // A page in landscape has room for more, and does not ask for itself; the saved report holds every column.
+    {
+        const QScopedValueRollback across(Prefs.ReportOrientation, PageOrientation::Landscape);
+        const auto [wide, turned] = printed();
+        EXPECT_GT(wide, columns);
+        ASSERT_LT(wide, 32);
+        EXPECT_TRUE(
+            turned.contains(QString("The Page Has Room for the First %1 Overlaid Scans: %2 from [s%3.xy] On Are "
+                                    "Not Printed - Save the Report for All")
+                                .arg(wide)
+                                .arg(32 - wide)
+                                .arg(wide + 2)))
+            << turned.toStdString();
+        EXPECT_FALSE(turned.contains("Landscape")) << turned.toStdString();
+    }
+    const QString saved = ReadLines(Scratch("many.pkc")).join('\n');
+    for (int scan = 2; scan <= 33; ++scan)
+        EXPECT_TRUE(saved.contains(QString(" s%1.xy").arg(scan))) << scan;
     while (ScanCount() > 2)
         RemoveOverlaidScan(ScanCount());
     const auto [one, alone] = printed();
