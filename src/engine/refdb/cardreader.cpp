@@ -110,18 +110,25 @@ bool IsListedAt(const CardPlace& place, const ListedAs& listed)
                                          (sameName || sameFormula || sameCell || sameChemistry));
 }
 
+/// A shipped database is never added to: a card found there by the number is the one listed, whatever its overlay or
+/// entry was named or given since. Only a user file gives a number to another card.
+bool IsListedOrFixedAt(const CardPlace& place, const ListedAs& listed)
+{
+    return !IsUserReferenceFile(RefDB[place.Db]) || IsListedAt(place, listed);
+}
+
 } // namespace
 
 bool IsListedCard(const CardEntry& card, const ListedAs& listed)
 {
     const auto place = LocateCard(card.Id, card.Db);
-    return place && IsListedAt(*place, listed);
+    return place && IsListedOrFixedAt(*place, listed);
 }
 
 ListedRead ReadListedCard(CardEntry& card, const ListedAs& listed)
 {
     const auto place = PDFReady() && InUserSets(card.Id.Set) ? LocateCard(card.Id, card.Db) : std::nullopt;
-    if (!place || IsListedAt(*place, listed))
+    if (!place || IsListedOrFixedAt(*place, listed))
         return ReadCard(card) ? ListedRead::Read : ListedRead::Absent;
     for (int other = 0; other <= RefDBCount(); ++other) {
         if (const auto elsewhere = LocateIn(other, card.Id); elsewhere && IsListedAt(*elsewhere, listed)) {
@@ -145,8 +152,8 @@ QString NoteIfAnotherCard(const CardEntry& entry)
         return {};
     const ListedAs listed{entry.Name, entry.Formula, entry.LineCount, entry.Summary.Edge, entry.Chemistry};
     const auto place = PDFReady() ? LocateCard(entry.Id, entry.Db) : std::nullopt;
-    return !place || IsListedAt(*place, listed) ? QString()
-                                                : ListedCardNote(place->Index->Entry(place->Record), listed);
+    return !place || IsListedOrFixedAt(*place, listed) ? QString()
+                                                       : ListedCardNote(place->Index->Entry(place->Record), listed);
 }
 
 std::vector<LineRec> ReadCardLines(const CardEntry& card)

@@ -690,15 +690,16 @@ TEST(Rir, AnOrientationAskedForOfAPhaseWithoutACellIsSaidToBeUncorrected)
 
 TEST(Rir, AnOrientationAskedForOfAPhaseWhoseLinesOrProfilesHaveNoIndicesIsSaidToBeUncorrected)
 {
-    // The first phase is zincite, whose card gives it a cell and its name, oriented along c, with two profiles. Without
-    // indices on its lines and profiles a reflection's angle to the direction cannot be found; a profile without them
-    // keeps its line's intensity uncorrected however its line is indexed, beside the others' corrected ones.
+    // The first phase is zincite, whose card gives it a cell, oriented along c, with two profiles. Without indices on
+    // its lines and profiles a reflection's angle to the direction cannot be found; a profile without them keeps its
+    // line's intensity uncorrected however its line is indexed, beside the others' corrected ones. The overlay has a
+    // name and lines of its own: a card of the starter database is its overlay's whatever that was named or given.
     LoadPDFIndex();
     PhaseIdList.Clear();
     ASSERT_TRUE(FindMineralName("zincite"));
-    const QString none = "Preferred Orientation Not Corrected: [Zincite] Has No Indices (HKL)";
+    const QString none = "Preferred Orientation Not Corrected: [Phase 1] Has No Indices (HKL)";
     const auto some = [](const char* share) {
-        return QString("Preferred Orientation Not Corrected at %1 of [Zincite]'s Profiles: They Have No Indices (HKL)")
+        return QString("Preferred Orientation Not Corrected at %1 of [Phase 1]'s Profiles: They Have No Indices (HKL)")
             .arg(share);
     };
     struct Case {
@@ -713,8 +714,6 @@ TEST(Rir, AnOrientationAskedForOfAPhaseWhoseLinesOrProfilesHaveNoIndicesIsSaidTo
         ThreePhases(true);
         RefOverlay[1].Id = PhaseIdList[1].Id;
         RefOverlay[1].Db = PhaseIdList[1].Db;
-        RefOverlay[1].Name = PhaseIdList[1].Name;
-        RefOverlay[1].Formula = PhaseIdList[1].Formula;
         RefOverlay[1].IsCard = true;
         RefOverlay[1].MarchHKL = {0, 0, 1};
         RefOverlay[1].MarchCoef = 0.8F;

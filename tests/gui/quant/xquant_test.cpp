@@ -210,7 +210,6 @@ TEST(xQuant, WeightsWorkedOutGoWhenTheOrientationOrUnderBrindleysCorrectionTheAb
     ThreePhases();
     RefOverlay[1].Id = PhaseIdList[1].Id;
     RefOverlay[1].Db = PhaseIdList[1].Db;
-    RefOverlay[1].Name = PhaseIdList[1].Name;
     RefOverlay[1].IsCard = true;
     RefOverlay[1].Formula = "ZnO";
     FitProfile[1].H = 1;
