@@ -43,10 +43,10 @@ void SortFits(FitColumn column);
 /// Erases the profiles that have an area, but whose height has no usable deviation, which the list shows as "(?)".
 void PurgeMarkedFits();
 
-/// Writes the table as a text report, or the fit into an XML document. `scan` is the one that the summary is about.
 /// What the fit says against itself, where the list is that of the current pattern (`scan` 1, or 0 for the pattern's
 /// own fit): none for an overlaid scan's profiles.
 QStringList FitListDoubts(int scan);
+/// Writes the table as a text report, or the fit into an XML document. `scan` is the one that the summary is about.
 bool SaveFitList(const QString& path, int scan = 1);
 void CopyFitList(int scan = 1);
 
