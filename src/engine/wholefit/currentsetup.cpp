@@ -1,6 +1,7 @@
 // The set-up rules applied to the current pattern and the program's model.
 
 #include "engine/core/changes.h"
+#include "engine/core/messages.h"
 #include "engine/model/background.h"
 #include "engine/model/fits.h"
 #include "engine/model/peaks.h"
@@ -18,8 +19,10 @@
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/startmodel.h"
+#include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/paths.h"
+#include "platform/restext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,9 +119,28 @@ void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked, b
                         CurrentBackgroundSample(g.From2T, std::max(g.To2T, fitTo)), fitTo);
 }
 
+namespace {
+
+/// Whether a background kept in the pattern's control file can be the pattern's: one whose points all lie beyond its
+/// scan was saved with another measurement of the pattern's name.
+bool WithinCurrentScan(const PatternBackground& background)
+{
+    const float slack = CurrentScan.StepSize / 2;
+    return background.Points.Empty() || ScanCount() == 0 ||
+           std::ranges::any_of(background.Points, [slack](const BackgroundPoint& point) {
+               return point.TwoTheta >= CurrentScan.StartAngle - slack &&
+                      point.TwoTheta <= CurrentScan.EndAngle + slack;
+           });
+}
+
+} // namespace
+
 void TakeControlFile(const ControlFile& file, const QString& path, bool locked, bool savedHere)
 {
-    if (file.Background) {
+    const bool foreign = file.Background && !WithinCurrentScan(*file.Background);
+    if (foreign)
+        ShowMsg(ResTextSub(Str::ControlBackgroundBeyondPattern, FilePart(path)), Msg::Exclamation);
+    if (file.Background && !foreign) {
         // What the session has done to the pattern stays as it is.
         const BackSetRec now = BackSet;
         BackSet = file.Background->Settings;

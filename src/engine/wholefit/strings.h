@@ -106,6 +106,7 @@ constexpr ResText DoubtNegativeAmorphous{88451, "Amorphous Part Refined Below Ze
 constexpr ResText DoubtNegativeSize{88452, "[%1] Crystallite Size Below Zero, %2 - No Crystal Has It: Its Widths Grow with Angle Faster Than Strain Makes Them, Check Instrument FWHM and Width Terms!"};
 constexpr ResText DoubtSizeStrainOfOneLine{94700, "[%1] Size/Strain from One Line Alone (%2°) - No Line Fitted: Its Size and Strain Are No Result, Fit Size Only or Lines over a Wider Range!"};
 constexpr ResText DoubtNoInstrumentWidth{88491, "[%1] Size/Strain from %2 Lines Where the Instrument\'s FWHM Curve Gives No Width (%3°) - Their Whole Widths Taken as the Sample\'s Broadening: Measure the Curve over the Pattern\'s Range!"};
+constexpr ResText ControlBackgroundBeyondPattern{95221, "The Background Points Kept in [%1] All Lie Beyond the Range of This Pattern - Saved with Another Measurement, They Are Not Taken!"};
 constexpr ResText DoubtWeightFilePoints{95220, "The Weight File [%1] Holds Weights for %2 Points, the Pattern Has %3 - It May Be Another Measurement\'s: Check the Weight File or Refine without Ext.Weighting!"};
 
 } // namespace kelo::Str

@@ -1,4 +1,5 @@
 #include "engine/core/folders.h"
+#include "engine/model/background.h"
 #include "engine/model/cellcodec.h"
 #include "engine/model/scans.h"
 #include "engine/services/work/loadedscans.h"
@@ -7,8 +8,10 @@
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/initialvalues.h"
+#include "engine/wholefit/setup.h"
 #include "platform/codec.h"
 #include "platform/safesave.h"
+#include "support/engine/samplescan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 #include "wpfmodels.h"
@@ -347,6 +350,36 @@ TEST_F(WholeFitControlFile, AFileOfTheEarlierLayoutIsConvertedFieldByField)
     EXPECT_EQ(back->Model.Notes, "two atoms");
     EXPECT_TRUE(back->Overlays.empty());
     EXPECT_TRUE(back->EarlierLayout);
+}
+
+TEST_F(WholeFitControlFile, APatternsBackgroundSavedWithAnotherMeasurementOfItsNameIsNotTaken)
+{
+    // The pattern lies from 10 to 75.7 degrees; the file's background points from `first` on, 20 degrees apart.
+    for (const float first : {80.0F, 10.0F}) {
+        SCOPED_TRACE(first);
+        const bool beyond = first > 76;
+        CurrentScan = SampleScan();
+        BackgroundPoints.Clear();
+        ControlFile file = RockSaltSetup();
+        file.Model.Global.BackPoly = false;
+        PatternBackground back;
+        back.Settings.BackFunction = BackgroundFunction::Parabolic;
+        for (int i = 0; i < 5; ++i)
+            back.Points.Add({.TwoTheta = first + 20 * i, .Counts = 100 - 10 * i});
+        file.Background = back;
+        const int said = int(User().Messages.size());
+        TakeControlFile(file, "/data/Sample.wpf", false, true);
+        const bool taken = std::ranges::any_of(
+            BackgroundPoints, [first](const BackgroundPoint& point) { return point.TwoTheta == first + 20; });
+        EXPECT_EQ(taken, !beyond);
+        ASSERT_EQ(User().Messages.size(), said + (beyond ? 1 : 0));
+        if (beyond) {
+            EXPECT_EQ(User().LastMessage(), "The Background Points Kept in [Sample.wpf] All Lie Beyond the Range of "
+                                            "This Pattern - Saved with Another Measurement, They Are Not Taken!");
+        }
+    }
+    CurrentScan = {};
+    BackgroundPoints.Clear();
 }
 
 TEST_F(WholeFitControlFile, ThePatternsBackgroundPointsComeBackOnlyWhenAskedFor)
