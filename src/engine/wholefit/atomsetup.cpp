@@ -349,10 +349,16 @@ void ApplyAtomConstraints(WPFModel& model, int phase)
         if (ties.BForm[std::size_t(j)] && static_cast<float>(b[j]) != r.AtomParam[AtomB].Value) {
             a.BisoGiven = true;
             r.StartBDefault = false;
-            r.StartEsd[AtomB] = 0;
         }
-        store(r.AtomParam[AtomB], b[j]);
-        store(r.AtomParam[AtomOcc], occ[j]);
+        // A B or an occupancy that an equation gives has no ESD, as a typed one, also as the start that a reset goes
+        // back to.
+        for (const auto& [kind, value] : {std::pair{AtomB, b[j]}, std::pair{AtomOcc, occ[j]}}) {
+            if (static_cast<float>(value) == r.AtomParam[kind].Value)
+                continue;
+            store(r.AtomParam[kind], value);
+            r.StartEsd[std::size_t(kind)] = 0;
+            SetAtomEsd(a, kind, 0);
+        }
         a.Biso = r.AtomParam[AtomB].Value;
         a.Occupancy = r.AtomParam[AtomOcc].Value;
     }

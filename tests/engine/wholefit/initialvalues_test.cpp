@@ -98,5 +98,37 @@ TEST(WholeFitInitialValues, AResetGivesAnAtomTheMarkOfItsBAndTheEsdsThatItStarte
     EXPECT_EQ(model.Atoms[2].BisoEsd, 0) << "typed";
 }
 
+TEST(WholeFitInitialValues, AValueThatAnEquationGivesHasNoEsdAlsoAfterAReset)
+{
+    // The structure gave both atoms ESDs of B and the occupancy; "n2=1-n1" and "b2=b1+0.2" give the second atom other
+    // values, which have none, as typed ones; a reset keeps them without. The first atom keeps its own.
+    WPFModel model = NewWPFModel();
+    test::AddTestStructure(model, 4.05F, 0.13F, 0.5F);
+    model.Phases[0].Rec.AtomCount = 2;
+    AtomRec second = model.Atoms[1];
+    second.Xyz = {0.25F, 0.25F, 0.25F};
+    second.Occupancy = 0.5F;
+    model.Atoms.Add(second);
+    model.AtomRefine.Add(model.AtomRefine[1]);
+    model.Atoms[1].Occupancy = 0.7F;
+    for (int atom = 1; atom <= 2; ++atom) {
+        model.Atoms[atom].BisoEsd = 0.05F;
+        model.Atoms[atom].OccEsd = 0.01F;
+    }
+    ResetAtomParams(model, 0);
+    ASSERT_TRUE(SetAtomEquation(model, 0, 2, AtomOcc, "n2=1-n1"));
+    ASSERT_TRUE(SetAtomEquation(model, 0, 2, AtomB, "b2=b1+0.2"));
+    EXPECT_NEAR(model.Atoms[2].Occupancy, 0.3, 1e-6);
+    EXPECT_NEAR(model.Atoms[2].Biso, 0.7, 1e-6);
+    for (const bool reset : {false, true}) {
+        if (reset)
+            ResetPhase(model, 0);
+        EXPECT_EQ(model.Atoms[2].OccEsd, 0) << reset;
+        EXPECT_EQ(model.Atoms[2].BisoEsd, 0) << reset;
+        EXPECT_EQ(model.Atoms[1].OccEsd, 0.01F) << reset;
+        EXPECT_EQ(model.Atoms[1].BisoEsd, 0.05F) << reset;
+    }
+}
+
 } // namespace
 } // namespace kelo
