@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,15 @@ void Sync(int handle, const QString& folder)
     ::fsync(handle);
 }
 
+/// Writes the names of a folder to the disk, opened by its name.
+void SyncNamed(const QString& folder)
+{
+    if (const int handle = ::open(NativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); handle >= 0) {
+        Sync(handle, folder);
+        ::close(handle);
+    }
+}
+
 } // namespace
 
 HeldFolders::~HeldFolders()
@@ -65,8 +75,15 @@ bool HeldFolders::Holds(const QString& folder) const
 
 void HeldFolders::Hold(const QString& folder)
 {
-    if (!HandlesHaveNames() || Holds(folder))
+    if (Holds(folder))
         return;
+    // A folder that cannot be held, or not yet, is synced by its name.
+    const auto named = [&] {
+        if (std::ranges::find(m_named, folder) == m_named.end())
+            m_named.push_back(folder);
+    };
+    if (!HandlesHaveNames())
+        return named();
     Held held{folder};
     // A folder within a held one is the one at its name there, wherever the held folder went meanwhile, and no link.
     const Held* above = Of(QDir::cleanPath(QFileInfo(folder).path()));
@@ -81,8 +98,9 @@ void HeldFolders::Hold(const QString& folder)
         reached.st_ino != status.st_ino) {
         if (held.Handle >= 0)
             ::close(held.Handle);
-        return;
+        return named();
     }
+    std::erase(m_named, folder);
     held.Device = status.st_dev;
     held.Inode = status.st_ino;
     m_held.push_back(held);
@@ -120,15 +138,13 @@ void HeldFolders::Sync() const
             ::close(handle);
         }
     }
+    for (const QString& folder : m_named)
+        SyncNamed(folder);
 }
 
 void SyncFolderOf(const QString& path)
 {
-    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
-    if (const int handle = ::open(NativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); handle >= 0) {
-        Sync(handle, folder);
-        ::close(handle);
-    }
+    SyncNamed(QDir::cleanPath(QFileInfo(path).absolutePath()));
 }
 
 } // namespace kelo

@@ -20,8 +20,9 @@ public:
     HeldFolders& operator=(const HeldFolders&) = delete;
     ~HeldFolders();
 
-    /// Holds the folder, named as a clean absolute path; nothing where it cannot be held. Held folders are asked for in
-    /// order: a folder directly within one held already is held through that one's handle.
+    /// Holds the folder, named as a clean absolute path; where it cannot be held, it is reached and synced by its name.
+    /// Held folders are asked for in order: a folder directly within one held already is held through that one's
+    /// handle.
     void Hold(const QString& folder);
 
     /// Whether the folder is held.
@@ -48,6 +49,7 @@ private:
     };
     const Held* Of(const QString& folder) const;
     std::vector<Held> m_held;
+    std::vector<QString> m_named; // asked for, not held
 };
 
 /// Writes the names of the folder of `path` to the disk: a rename, made or removed file there then lasts a power cut.
