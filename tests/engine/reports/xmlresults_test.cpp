@@ -16,8 +16,10 @@
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/refdb/card/formattedcard.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
+#include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/phaselists.h"
@@ -27,6 +29,7 @@
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/services/formats/hitfile.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/xmlfiles/document.h"
@@ -648,6 +651,39 @@ TEST_F(XmlResultsTest, TheReportAndAPhaseListingComeBack)
     ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Overlays, Path));
     ASSERT_EQ(OverlayCount(), 1);
     EXPECT_EQ(RefOverlay[1].Name + " | " + RefOverlay[1].Formula, "Mine | Al2 O3 wet");
+}
+
+/// The starter database is never added to: its card is the one listed however the overlay or entry was named since or
+/// whatever lines it was given.
+TEST_F(XmlResultsTest, AStarterCardRenamedWithOtherLinesComesBackAsListed)
+{
+    OverlayCards(1);
+    ASSERT_EQ(RefOverlay[1].Id.Set, StarterSet);
+    RefOverlay[1].Name = "Mine";
+    RefOverlay[1].Lines.pop_back();
+    const QString report = Scratch("starter.pdf");
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::ReferenceOverlays, Path));
+    ASSERT_TRUE(Command::SaveDIL(report));
+    CardEntry listed = PhaseIdList[1];
+    listed.Name = "Mine";
+    --listed.LineCount;
+    const QString hits = WriteScratch("starter.plf", EncodeHitBlock(HitBlock::CardList, {listed}));
+    for (const QString& path : {Path, report}) {
+        RefOverlay.Clear();
+        User().Statuses.clear();
+        ASSERT_TRUE(path == Path ? Command::LoadXmlResults(XmlResults::Overlays, path)
+                                 : OverlayPhaseList(ReadOverlayList(path)) > 0)
+            << qPrintable(path);
+        EXPECT_EQ(OverlayCount(), 1);
+        EXPECT_FALSE(User().Statuses.join(' ').contains("as Listed")) << qPrintable(User().Statuses.join(' '));
+    }
+    EXPECT_EQ(CardsOfListFile(hits).size(), 1U);
+    EXPECT_TRUE(FormatCard(listed, 0));
+    // It is the overlay's card, as the list's entry is.
+    User().Statuses.clear();
+    EXPECT_FALSE(LoadOverlayCard(listed));
+    EXPECT_EQ(User().LastStatus(), "PDF " + CardPDFNum(listed) + " Already on List!");
+    EXPECT_EQ(OverlayCount(), 1);
 }
 
 TEST_F(XmlResultsTest, AListingKeepsTheScalesOfItsCards)
