@@ -123,20 +123,24 @@ TableReport ComparisonPages()
                        .Note = NotePlace::PeakSearchReport,
                        .Caution = KeptPeaksNote(),
                        .Overflow = TableOverflow::Figures};
-    for (int scan = 2; scan <= LastComparedScan(); ++scan)
-        report.Remarks.push_back(
-            {PatternCaption(scan) + SpInAngles(FormatNum(PatternRecs(scan).ScanShift, 2)), ScanTextColor(scan)});
     for (const QString& note : ComparedAndLeftOutNotes())
         report.Remarks.push_back({note});
-    // The scans' columns come last, one for each scan from the second on.
+    // The scans' columns come last, one for each scan from the second on: each printed one is named with its offset.
     const int firstScanColumn = report.Body.ColumnCount() - (LastComparedScan() - 1);
-    report.ColumnsLeftOut = [firstScanColumn](int column) {
-        const int printed = std::max(column - firstScanColumn, 0);
-        // A page in landscape has the most room already.
-        const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
-        return ResTextSub(landscape ? Str::ScansNotPrintedAcross : Str::ScansNotPrinted, QString::number(printed),
-                          QString::number(LastComparedScan() - 1 - printed),
-                          PatternRecs(printed + 2).FileName.trimmed());
+    report.ColumnRemarks = [firstScanColumn](int leftOut) {
+        const int printed = std::max(leftOut - firstScanColumn, 0);
+        std::vector<Remark> remarks;
+        for (int scan = 2; scan <= printed + 1; ++scan)
+            remarks.push_back(
+                {PatternCaption(scan) + SpInAngles(FormatNum(PatternRecs(scan).ScanShift, 2)), ScanTextColor(scan)});
+        if (printed + 1 < LastComparedScan()) {
+            // A page in landscape has the most room already.
+            const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
+            remarks.push_back({ResTextSub(landscape ? Str::ScansNotPrintedAcross : Str::ScansNotPrinted,
+                                          QString::number(printed), QString::number(LastComparedScan() - 1 - printed),
+                                          PatternRecs(printed + 2).FileName.trimmed())});
+        }
+        return remarks;
     };
     return report;
 }

@@ -542,14 +542,16 @@ TEST(ComparisonTable, SaysWhichOverlaidScansItHasNoRoomFor)
     ASSERT_TRUE(SavePKC(Scratch("many.pkc")));
     EXPECT_TRUE(ReadLines(Scratch("many.pkc")).contains(note));
 
-    // The page has room for the columns of only a few of the 32 compared scans, and says from which on it prints
-    // none; a page that holds them all says nothing of it.
+    // The page has room for the columns of only a few of the 32 compared scans, names those with their offsets and
+    // says from which on it prints none; a page that holds them all says nothing of it.
     const auto printed = [] {
         QStringList texts;
         for (const RecordingSurface& sheet : RecordTable(ComparisonPages()))
             texts << sheet.Texts();
         QStringList heads = texts.filter(QRegularExpression(R"(^s\d+\.xy$)"));
         heads.removeDuplicates();
+        const QStringList named = texts.filter(QRegularExpression(R"(^\[s\d+\.xy\] .*<)"));
+        EXPECT_EQ(named.size(), heads.size()) << named.join('|').toStdString();
         return std::pair(int(heads.size()), texts.join(' '));
     };
     const auto [columns, text] = printed();

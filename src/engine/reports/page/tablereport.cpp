@@ -148,10 +148,10 @@ private:
     std::vector<RemarkLine> WrappedRemarks() const
     {
         std::vector<RemarkLine> lines;
-        std::vector<Remark> remarks = m_report.Remarks;
-        if (const int column = m_columns.FirstLeftOut();
-            m_report.ColumnsLeftOut && column < m_report.Body.ColumnCount())
-            remarks.push_back({m_report.ColumnsLeftOut(column)});
+        std::vector<Remark> remarks;
+        if (m_report.ColumnRemarks)
+            remarks = m_report.ColumnRemarks(m_columns.FirstLeftOut());
+        remarks.insert(remarks.end(), m_report.Remarks.begin(), m_report.Remarks.end());
         for (const Remark& remark : remarks) {
             const double indent = remark.Ticked ? m_pitch : remark.Indented ? RemarkIndent : 0;
             const double width = Inset(QRectF(m_left + indent, 0, m_page.Area().right() - m_left - indent, 1)).width();

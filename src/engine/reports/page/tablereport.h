@@ -37,9 +37,9 @@ struct TableReport {
     QStringList FirstPageBand = {};
     QMap<int, QString> RowLabels = {}; ///< By row: words that stand across its first, blank, cells.
     std::vector<Remark> Remarks = {};
-    /// Where the page has no room for all its columns: given the first that it leaves out, what the remarks say of
-    /// them, after the others.
-    std::function<QString(int column)> ColumnsLeftOut = {};
+    /// The remarks on the columns that the page prints, before the others: given the first column that it leaves out,
+    /// the table's column count where it has room for all.
+    std::function<std::vector<Remark>(int leftOut)> ColumnRemarks = {};
     QMap<int, double> WidthLimits = {};           ///< By column, in twips: longer texts are cut.
     QMap<int, double> Widths = {};                ///< By column, in twips: its texts have that room, whatever they are.
     std::optional<int> RuledFromColumn = {};      ///< These columns have a line at their left.
