@@ -315,6 +315,21 @@ TEST(StepsLeftUndone, EndTheRunWithTheirReasonsAndNoOutput)
     }
 }
 
+// A stress step whose scans give no line says why in the run's notes, as the window does under its plot, beside the
+// reason that ends the run.
+TEST(StepsLeftUndone, AStressWithoutALineSaysWhy)
+{
+    FreshStart();
+    LoadTiltSeries({0, 0});
+    RunMacroInBatch({"[10110]"});
+    const QString said = User().Messages.join('\n');
+    EXPECT_TRUE(said.contains("The Tilt Scans of [psi0.xy] Give No Stress Line")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Every Scan Used Lies at psi 0: No sin²psi to Fit a Stress Line Along"))
+        << said.toStdString();
+    User().Messages.clear();
+    User().Asked.clear();
+}
+
 // Values of a step that cannot be read change none of the settings that they stand for; a sound list sets them.
 TEST(StepsLeftUndone, ValuesThatCannotBeReadLeaveTheSettingsAsTheyAre)
 {

@@ -70,14 +70,16 @@ bool ResidualStress(const QString& text)
         LeaveUndone(ResTextSub(Str::NoStressFits, CurrentScan.FileName));
         return false;
     }
-    if (!HasStressLine()) {
-        LeaveUndone(ResTextSub(Str::NoStressLine, CurrentScan.FileName));
-        return false;
-    }
-    // The run still succeeds: the stress was measured, and its doubts go with it.
+    // The doubts of each series, or why it gives no line, as the window says them under its plot.
     QStringList doubts;
     for (const int phi : PhiGroups())
         doubts << StressDoubts(AnalyseStress(phi));
+    if (!HasStressLine()) {
+        LeaveUndone(ResTextSub(Str::NoStressLine, CurrentScan.FileName));
+        PatternNote(doubts);
+        return false;
+    }
+    // The run still succeeds: the stress was measured, and its doubts go with it.
     PatternNote(doubts);
     return true;
 }
