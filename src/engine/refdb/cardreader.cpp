@@ -111,10 +111,12 @@ bool IsListedAt(const CardPlace& place, const ListedAs& listed)
 }
 
 /// A shipped database is never added to: a card found there by the number is the one listed, whatever its overlay or
-/// entry was named or given since. Only a user file gives a number to another card.
-bool IsListedOrFixedAt(const CardPlace& place, const ListedAs& listed)
+/// entry was named or given since, unless the list names another database. Only a user file gives a number to another
+/// card, and a card of a user file that is gone, or a copy edited there, is not the shipped card of its number.
+bool IsListedOrFixedAt(const CardPlace& place, const QString& listedDb, const ListedAs& listed)
 {
-    return !IsUserReferenceFile(RefDB[place.Db]) || IsListedAt(place, listed);
+    const bool fixed = !IsUserReferenceFile(RefDB[place.Db]) && (listedDb.isEmpty() || FindDB(listedDb) == place.Db);
+    return fixed || IsListedAt(place, listed);
 }
 
 } // namespace
@@ -122,13 +124,13 @@ bool IsListedOrFixedAt(const CardPlace& place, const ListedAs& listed)
 bool IsListedCard(const CardEntry& card, const ListedAs& listed)
 {
     const auto place = LocateCard(card.Id, card.Db);
-    return place && IsListedOrFixedAt(*place, listed);
+    return place && IsListedOrFixedAt(*place, card.Db, listed);
 }
 
 ListedRead ReadListedCard(CardEntry& card, const ListedAs& listed)
 {
     const auto place = PDFReady() && InUserSets(card.Id.Set) ? LocateCard(card.Id, card.Db) : std::nullopt;
-    if (!place || IsListedOrFixedAt(*place, listed))
+    if (!place || IsListedOrFixedAt(*place, card.Db, listed))
         return ReadCard(card) ? ListedRead::Read : ListedRead::Absent;
     for (int other = 0; other <= RefDBCount(); ++other) {
         if (const auto elsewhere = LocateIn(other, card.Id); elsewhere && IsListedAt(*elsewhere, listed)) {
@@ -152,8 +154,9 @@ QString NoteIfAnotherCard(const CardEntry& entry)
         return {};
     const ListedAs listed{entry.Name, entry.Formula, entry.LineCount, entry.Summary.Edge, entry.Chemistry};
     const auto place = PDFReady() ? LocateCard(entry.Id, entry.Db) : std::nullopt;
-    return !place || IsListedOrFixedAt(*place, listed) ? QString()
-                                                       : ListedCardNote(place->Index->Entry(place->Record), listed);
+    return !place || IsListedOrFixedAt(*place, entry.Db, listed)
+               ? QString()
+               : ListedCardNote(place->Index->Entry(place->Record), listed);
 }
 
 std::vector<LineRec> ReadCardLines(const CardEntry& card)

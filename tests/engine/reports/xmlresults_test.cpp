@@ -686,6 +686,25 @@ TEST_F(XmlResultsTest, AStarterCardRenamedWithOtherLinesComesBackAsListed)
     EXPECT_EQ(OverlayCount(), 1);
 }
 
+/// A user file may hold a copy of a starter card, edited there: once the file is gone the list's entry is not taken for
+/// the starter card of its number.
+TEST_F(XmlResultsTest, AUserCardOfAFileThatIsGoneIsNotTheStarterCardOfItsNumber)
+{
+    OverlayCards(1);
+    CardEntry own = PhaseIdList[1];
+    ASSERT_EQ(own.Id.Set, StarterSet);
+    own.Db = "Gone";
+    own.Name = "Mine";
+    own.Formula = "Xy2 Q";
+    own.LineCount += 2;
+    const QString hits = WriteScratch("own.plf", EncodeHitBlock(HitBlock::CardList, {own}));
+    User().Statuses.clear();
+    EXPECT_TRUE(CardsOfListFile(hits).empty());
+    EXPECT_TRUE(User().LastStatus().endsWith("not [Xy2 Q - Mine] as Listed - not Loaded!"))
+        << qPrintable(User().LastStatus());
+    EXPECT_FALSE(NoteIfAnotherCard(own).isEmpty());
+}
+
 TEST_F(XmlResultsTest, AListingKeepsTheScalesOfItsCards)
 {
     ASSERT_TRUE(FindMineralName("quartz"));
