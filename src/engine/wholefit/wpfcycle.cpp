@@ -679,9 +679,9 @@ WPFResult Refinement::Close()
         if (result.End == WPFEnd::Halted && m_cutShort && result.FallLeft > ShortOfMinimum &&
             state.Model.Global.OptToConvergence)
             result.Doubts << ResTextSub(Str::DoubtShortOfMinimum, Format(result.FallLeft, u"#0"));
-        // Weights of another pattern's points weigh this one's by the place of their line alone.
-        if (state.Data.UsesWeights(state.Model.Global.OptFileWeights) && !state.Data.OwnWeights &&
-            !state.Data.WeightFile.isEmpty())
+        // Weights of another pattern's points weigh this one's by the place of their line alone, also over the
+        // weights that came with the pattern's file.
+        if (state.Data.UsesWeights(state.Model.Global.OptFileWeights) && !state.Data.WeightFile.isEmpty())
             result.Doubts << ResTextSub(Str::DoubtWeightFilePoints, state.Data.WeightFile,
                                         NumText(state.Data.WeightFilePoints), NumText(state.Data.Points()));
         if (!result.Doubts.isEmpty())

@@ -914,15 +914,23 @@ TEST_F(WholeFitRefinement, AWeightFileOfMoreOrFewerPointsThanThePatternHasIsDoub
                        "\r\n");
         file.write(c.Tail);
         file.close();
-        for (const bool option : {true, false}) {
-            CurrentWPFModel.Global.OptFileWeights = option;
-            start.Global.OptFileWeights = option;
-            const WPFResult fit = RefineWholePattern(start, CurrentWPFData(), {});
-            const QString doubts = fit.Doubts.join('\n');
-            const QString said =
-                ResTextSub(Str::DoubtWeightFilePoints, "si.wgt", QString::number(c.Lines), QString::number(points));
-            EXPECT_EQ(doubts.contains(said), c.Doubted && option) << option << doubts.toStdString();
-            EXPECT_EQ(fit.Message.contains(GetResText(Str::FiguresDoubtful)), c.Doubted && option);
+        // The option reads the file over the weights that came with the pattern's file too.
+        for (const bool own : {false, true}) {
+            CurrentScan.Weights.clear();
+            if (own) {
+                for (const double y : measured.Counts)
+                    CurrentScan.Weights.push_back(float(1 / std::max(y, 1.0)));
+            }
+            for (const bool option : {true, false}) {
+                CurrentWPFModel.Global.OptFileWeights = option;
+                start.Global.OptFileWeights = option;
+                const WPFResult fit = RefineWholePattern(start, CurrentWPFData(), {});
+                const QString doubts = fit.Doubts.join('\n');
+                const QString said =
+                    ResTextSub(Str::DoubtWeightFilePoints, "si.wgt", QString::number(c.Lines), QString::number(points));
+                EXPECT_EQ(doubts.contains(said), c.Doubted && option) << own << option << doubts.toStdString();
+                EXPECT_EQ(fit.Message.contains(GetResText(Str::FiguresDoubtful)), c.Doubted && option);
+            }
         }
     }
     CurrentWPFModel.Global.OptFileWeights = false;
