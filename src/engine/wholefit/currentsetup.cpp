@@ -121,16 +121,19 @@ void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked, b
 
 namespace {
 
-/// Whether a background kept in the pattern's control file can be the pattern's: one whose points all lie beyond its
-/// scan was saved with another measurement of the pattern's name.
+/// Whether a background kept in the pattern's control file can be the pattern's: one whose points all lie beyond one
+/// end of its scan was saved with another measurement of the pattern's name. Points on both sides lay a curve across
+/// the scan, as those of the pattern before it was cut to a shorter range.
 bool WithinCurrentScan(const PatternBackground& background)
 {
+    if (background.Points.Empty() || ScanCount() == 0)
+        return true;
     const float slack = CurrentScan.StepSize / 2;
-    return background.Points.Empty() || ScanCount() == 0 ||
-           std::ranges::any_of(background.Points, [slack](const BackgroundPoint& point) {
-               return point.TwoTheta >= CurrentScan.StartAngle - slack &&
-                      point.TwoTheta <= CurrentScan.EndAngle + slack;
-           });
+    const auto below = [slack](const BackgroundPoint& point) {
+        return point.TwoTheta < CurrentScan.StartAngle - slack;
+    };
+    const auto above = [slack](const BackgroundPoint& point) { return point.TwoTheta > CurrentScan.EndAngle + slack; };
+    return !std::ranges::all_of(background.Points, below) && !std::ranges::all_of(background.Points, above);
 }
 
 } // namespace

@@ -354,10 +354,14 @@ TEST_F(WholeFitControlFile, AFileOfTheEarlierLayoutIsConvertedFieldByField)
 
 TEST_F(WholeFitControlFile, APatternsBackgroundSavedWithAnotherMeasurementOfItsNameIsNotTaken)
 {
-    // The pattern lies from 10 to 75.7 degrees; the file's background points from `first` on, 20 degrees apart.
-    for (const float first : {80.0F, 10.0F}) {
+    // The pattern lies from 10 to 75.7 degrees; the file's background points from `first` on, `apart` degrees apart:
+    // all above it or below it, some within it, and on both sides of it, as those of a longer scan that was cut.
+    const struct {
+        float first, apart;
+        bool beyond;
+    } cases[] = {{80, 20, true}, {-80, 20, true}, {10, 20, false}, {5, 80, false}};
+    for (const auto [first, apart, beyond] : cases) {
         SCOPED_TRACE(first);
-        const bool beyond = first > 76;
         CurrentScan = SampleScan();
         BackgroundPoints.Clear();
         ControlFile file = RockSaltSetup();
@@ -365,12 +369,12 @@ TEST_F(WholeFitControlFile, APatternsBackgroundSavedWithAnotherMeasurementOfItsN
         PatternBackground back;
         back.Settings.BackFunction = BackgroundFunction::Parabolic;
         for (int i = 0; i < 5; ++i)
-            back.Points.Add({.TwoTheta = first + 20 * i, .Counts = 100 - 10 * i});
+            back.Points.Add({.TwoTheta = first + apart * i, .Counts = 100 - 10 * i});
         file.Background = back;
         const int said = int(User().Messages.size());
         TakeControlFile(file, "/data/Sample.wpf", false, true);
         const bool taken = std::ranges::any_of(
-            BackgroundPoints, [first](const BackgroundPoint& point) { return point.TwoTheta == first + 20; });
+            BackgroundPoints, [=](const BackgroundPoint& point) { return point.TwoTheta == first + apart; });
         EXPECT_EQ(taken, !beyond);
         ASSERT_EQ(User().Messages.size(), said + (beyond ? 1 : 0));
         if (beyond) {
