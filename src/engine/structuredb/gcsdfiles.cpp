@@ -196,7 +196,7 @@ void RenameGcsd(const QString& named, const QString& newPath)
         swap.MoveFolder(oldFolder, newFolder);
     swap.Commit();
     // The structure shown, read from this database, is still its record's.
-    if (SamePath(ShownStructureOrigin.Database, gcsdPath) || SamePath(ShownStructureOrigin.Database, named))
+    if (SamePath(ShownStructureOrigin.Database, gcsdPath))
         ShownStructureOrigin.Database = newPath;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/model/cardfilters.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/refdb/cardtests.h"
+#include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/gcsdstore.h"
@@ -373,14 +374,15 @@ bool CSDCellOK(const GcsdEntry& entry)
 
 void NoteListedOrigin(const QString& gcsdPath, const CSDListEntry& item)
 {
-    ShownStructureOrigin = {gcsdPath, item.RecNo, item.Entry.Number, StructuresShown};
+    // Kept by the database's name on the disk, which every name of it in other letters finds.
+    ShownStructureOrigin = {GcsdAsOnDisk(gcsdPath), item.RecNo, item.Entry.Number, StructuresShown};
 }
 
 bool ShownStructureCameFrom(const QString& gcsdPath, const CSDListEntry& item)
 {
     const ListedOrigin& origin = ShownStructureOrigin;
-    return origin.Shown == StructuresShown && SamePath(origin.Database, gcsdPath) && origin.RecNo == item.RecNo &&
-           origin.Number == item.Entry.Number;
+    return origin.Shown == StructuresShown && SamePath(origin.Database, GcsdAsOnDisk(gcsdPath)) &&
+           origin.RecNo == item.RecNo && origin.Number == item.Entry.Number;
 }
 
 bool SameStructureContent(const Structure& a, const Structure& b)

@@ -679,9 +679,8 @@ int CompactGcsd(const QString& given)
     WriteStaged(swap, gcsdPath, kept, std::max(highest, counts.LastNumber), GcsdSourceOf(gcsdPath));
     MoveStructFiles(swap, files, retired);
     swap.Commit();
-    // The structure shown, read from a record kept, is that record's at its new place, by either name of the database.
-    if (ListedOrigin& origin = ShownStructureOrigin;
-        SamePath(origin.Database, gcsdPath) || SamePath(origin.Database, given)) {
+    // The structure shown, read from a record kept, is that record's at its new place.
+    if (ListedOrigin& origin = ShownStructureOrigin; SamePath(origin.Database, gcsdPath)) {
         const auto at = std::ranges::find(keptPlaces, origin.RecNo);
         origin.RecNo = at == keptPlaces.end() ? 0 : int(at - keptPlaces.begin()) + 1;
     }

@@ -333,11 +333,12 @@ TEST_F(GcsdSafety, ANameInOtherLettersIsTheDatabaseThatItNamesAndTwoDatabasesInO
     const QString other = CsdFile("SPELLED.csd");
     EXPECT_EQ(AddCSDPhase(other, Salt(7.0F), {"third", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
     MarkGcsdDeleted(other, 1, true);
-    // The structure shown, of the third record as the list by that name gave it, is the second's once compacted.
-    ShownStructureOrigin = {other, 3, 3, StructuresShown};
+    // The structure shown, of the third record as a list by a third spelling gave it, is the second's once compacted.
+    NoteListedOrigin(CsdFile("Spelled.csd"), {3, ReadGcsdDirectory(path)[2], "third", "Na Cl"});
     const auto forget = qScopeGuard([] { ShownStructureOrigin = {}; });
     EXPECT_EQ(CompactGcsd(other), 2);
     EXPECT_EQ(ShownStructureOrigin.RecNo, 2);
+    EXPECT_TRUE(ShownStructureCameFrom(CsdFile("sPelled.csd"), {2, ReadGcsdDirectory(path)[1], "third", "Na Cl"}));
     EXPECT_THAT(QDir(FolderPart(path)).entryList({"SPELLED*"}, QDir::AllEntries | QDir::CaseSensitive),
                 testing::IsEmpty());
     ASSERT_EQ(ReadGcsdDirectory(path).size(), 2U);
