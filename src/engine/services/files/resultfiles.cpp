@@ -89,10 +89,6 @@ std::vector<LineRec> LinesOfPeaks(int fullScale, PeakScans scans)
     return lines;
 }
 
-} // namespace
-
-namespace {
-
 bool PeaksWithinCurrentScan(const NumberedList<PeakRec>& peaks, const NumberedList<PaintRec>& paints)
 {
     if (ScanCount() == 0)
