@@ -83,6 +83,8 @@ QString ReadAnodeNote(const QString& path, const PatternFile& file)
     if (doubt->What == AnodeDoubt::Kind::Contradicts)
         return ResTextSub(Str::Reading, FilePart(path)) + '\n' +
                ResTextSub(Str::AnodeContradicted, doubt->Named, stated);
+    if (doubt->What == AnodeDoubt::Kind::AnodeDecides)
+        return ResTextSub(Str::Reading, FilePart(path)) + '\n' + ResTextSub(Str::AnodeDecides, doubt->Named, stated);
     if (doubt->What == AnodeDoubt::Kind::LinesApart)
         return ResTextSub(Str::Reading, FilePart(path)) + '\n' +
                ResTextSub(Str::LinesApart, stated, QString::number(doubt->Second, 'g', 7));

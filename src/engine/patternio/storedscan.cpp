@@ -87,9 +87,14 @@ std::optional<AnodeDoubt> AnodeDoubtOf(const RawScan& scan)
     if (taken == UserAnode && !IsUsableWavelength(scan.Wavelength) &&
         (scan.Wavelength == 0 || scan.Header.Anode == UserAnode))
         return AnodeDoubt{UserWithout, named, scan.Wavelength, taken};
-    // A reader that decided the anode.
-    if (scan.Header.Anode != UnknownAnode)
-        return std::nullopt;
+    // A reader that decided the anode by its name, as an XML document's does: a wavelength of the file that the anode
+    // does not emit, by any of its lines, is not the pattern's.
+    if (const int decided = scan.Header.Anode; decided != UnknownAnode) {
+        if (decided < 0 || decided >= UserAnode || !IsUsableWavelength(scan.Wavelength) ||
+            Emits(AnodeTable[decided], scan.Wavelength) || EmitsAsKBeta(AnodeTable[decided], scan.Wavelength))
+            return std::nullopt;
+        return AnodeDoubt{AnodeDecides, AnodeTable[decided].Symbol, scan.Wavelength, decided};
+    }
     if (scan.Wavelength != 0 && !IsUsableWavelength(scan.Wavelength))
         return AnodeDoubt{WavelengthOutside, named, scan.Wavelength, taken};
     if (!IsUsableWavelength(scan.Wavelength))

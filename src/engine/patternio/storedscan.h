@@ -25,6 +25,8 @@ struct AnodeDoubt {
         Contradicts,       ///< A wavelength that the anode named does not emit: the wavelength decides.
         UserWithout,       ///< The user's anode, with no wavelength of its own: the user's wavelength in use is taken.
         LinesApart,        ///< A K-alpha-2 that is no line of the K-alpha-1's doublet: the K-alpha-1 is taken.
+        AnodeDecides,      ///< A wavelength that the anode named does not emit, where the name decides: the anode's is
+                           ///< taken.
     };
     Kind What = Kind::WavelengthOutside;
     QString Named;            ///< The file's text of the anode

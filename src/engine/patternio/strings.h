@@ -44,6 +44,7 @@ constexpr ResText WavelengthOutsideNamed{92350, "Its Wavelength [%1 Å] Lies Out
 constexpr ResText WavelengthOutside{92351, "Its Wavelength [%1 Å] Lies Outside 0.05 to 10 Å: the Pattern Takes That of the Anode in Use"};
 constexpr ResText AnodeUnknown{92352, "Its Anode [%1] is None That Kelo Knows, and It Gives No Wavelength: the Pattern Takes the Anode in Use"};
 constexpr ResText AnodeContradicted{92353, "It Names the Anode [%1], but Its Wavelength of %2 Å is Not That Anode's: the Pattern Takes the Wavelength"};
+constexpr ResText AnodeDecides{95300, "It Names the Anode [%1], but Its Wavelength of %2 Å is Not That Anode's: the Pattern Takes the Anode's Wavelength"};
 constexpr ResText UserAnodeWithout{93001, "Its Anode [%1] is the User's, and It Gives No Wavelength of 0.05 to 10 Å: the Pattern Takes the User's Wavelength in Use [%2 Å]"};
 constexpr ResText LinesApart{93002, "Its K-alpha-2 Wavelength of %2 Å Does Not Go with Its K-alpha-1 Wavelength of %1 Å: the Pattern Takes the K-alpha-1"};
 constexpr ResText RangeContradicted{92355, "Its Header Gives the Scan an End of %1°, but Its Points at a Step of %2° End at %3°"};

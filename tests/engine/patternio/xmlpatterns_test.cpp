@@ -9,6 +9,7 @@
 #include "engine/patternio/scanid.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
+#include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/xmlnode.h"
 #include "support/engine/scriptedfeedback.h"
@@ -231,6 +232,39 @@ TEST(XmlPatterns, EachScanKeepsTheWavelengthOfItsOwnAnode)
     User().Answers = {Answer::Yes};
     ASSERT_TRUE(XmlSaveAllScans(Scratch("untitled.xml")));
     EXPECT_EQ(ReadPatternFile(Scratch("untitled.xml")).Scans.at(1).Scan.Comment, QString());
+}
+
+// The anode that a document names decides the scan's wavelength; a wavelength beside it that the anode does not emit,
+// as one written by another program or edited, is said, where the scan took the anode's without a word.
+TEST(XmlPatterns, AWavelengthThatTheNamedAnodeDoesNotEmitIsSaid)
+{
+    constexpr int copper = 0;
+    CurrentScan = Ramp("Copper", "a.raw");
+    CurrentScan.Anode = copper;
+    PlotState.AnodeIndex = copper;
+    ASSERT_TRUE(XmlSavePattern(Scratch("cu.xml"), PatternKind::Measured, WorkCounts));
+    const QString saved = QString::fromUtf8(ReadBytes(Scratch("cu.xml")));
+    const QRegularExpression wavelength("(<Wavelength[^>]*>)[^<]*<");
+    ASSERT_TRUE(wavelength.match(saved).hasMatch());
+    const AnodeRec& cu = AnodeTable[copper];
+    for (const auto& [stated, said] : {std::pair(cu.KAlpha1, false),
+                                       {(cu.KAlpha1 + cu.KAlpha2) / 2, false},
+                                       {cu.KBeta, false},
+                                       {AnodeTable[3].KAlpha1, true},
+                                       {cu.KAlpha1 / 10, true}}) {
+        SCOPED_TRACE(stated);
+        QString text = saved;
+        text.replace(wavelength, "\\1" + QString::number(stated, 'g', 7) + '<');
+        WriteScratch("w.xml", text.toUtf8());
+        User().Messages.clear();
+        const PatternFile file = ReadForUser(Scratch("w.xml"), PatternFormat::All, ReadPurpose::Loading);
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_EQ(file.Scans.at(0).Scan.Anode, copper);
+        const QString note = "It Names the Anode [Cu], but Its Wavelength of " + QString::number(stated, 'g', 7) +
+                             " Å is Not That Anode's: the Pattern Takes the Anode's Wavelength";
+        EXPECT_EQ(User().Messages.join('\n').contains(note), said) << User().Messages.join('\n').toStdString();
+    }
+    User().Messages.clear();
 }
 
 TEST(XmlPatterns, ScansThatShareAnElementEachComeBackWithTheirOwnMeasurement)
