@@ -383,11 +383,18 @@ void PainterSurface::PlotImage(const QRectF& rect, const QImage& image)
 void PainterSurface::PlotTextOut(QPointF at, const QString& text, const TextStyle& style)
 {
     DrawKeptCurves();
-    const QTransform upright = m_painter.worldTransform();
-    m_painter.translate(OnPixelCorner(BaselineStart(at, text, style)));
-    m_painter.rotate(-style.Angle);
+    const QPointF start = OnPixelCorner(BaselineStart(at, text, style));
     m_painter.setFont(TwipFont(style.Face));
     m_painter.setPen(style.Color);
+    if (style.Angle == 0) {
+        // Level text is drawn where it starts: moving the painter there and back would have a PDF page set its
+        // whole graphics state again for each text.
+        m_painter.drawText(start, text);
+        return;
+    }
+    const QTransform upright = m_painter.worldTransform();
+    m_painter.translate(start);
+    m_painter.rotate(-style.Angle);
     m_painter.drawText(QPointF(), text);
     m_painter.setWorldTransform(upright);
 }
