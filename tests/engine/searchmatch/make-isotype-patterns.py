@@ -17,7 +17,9 @@ where it is not (as the search classes them by their names); --minerals, only ca
 solid solution of LOW to HIGH of the card's compound and the rest of its nearest isotype's, its cell between theirs in
 proportion and each line's structure factor the blend of theirs (the square roots of the cards' intensities, paired
 by their indices); --steps LOW,HIGH, the step in degrees (one of 0.01-0.03); --zero MOST, the zero error's bound (0.05);
---stripped SHARE, the share of patterns whose K-alpha-2 is stripped (0).
+--stripped SHARE, the share of patterns whose K-alpha-2 is stripped (0); --pairs, after each card's pattern one of its
+nearest isotype, as that card's pattern is made with the chosen card as its nearest isotype (where the isotype is of no
+open case and has six lines or more, all indexed), so that each pair is judged both ways.
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
@@ -33,7 +35,7 @@ def option(name, default):
 EDGES = option("--edges", 0.01); ERRORS = option("--errors", (0.1, 0.3)); TEXTURE = option("--texture", (0.7, 0.9))
 COUNTS = option("--counts", (1000, 50000)); BLEND = option("--blend", None)
 STEPS = option("--steps", None); ZERO = option("--zero", 0.05); STRIPPED = option("--stripped", 0.0)
-ALIKE = "--alike" in sys.argv; MINERALS = "--minerals" in sys.argv
+ALIKE = "--alike" in sys.argv; MINERALS = "--minerals" in sys.argv; PAIRS = "--pairs" in sys.argv
 rng = random.Random(SEED)
 refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
 cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
@@ -77,11 +79,10 @@ def texture_axis(r):
     return None
 (OUT / "p").mkdir(parents=True, exist_ok=True)
 rows = []
-for i, r in enumerate(chosen):
+def make(i, r, near):
     step = round(rng.uniform(*STEPS), 4) if STEPS else rng.choice([0.01, 0.015, 0.02, 0.025, 0.03])
     top = round(math.exp(rng.uniform(*(math.log(c) for c in COUNTS))))
     zero = rng.uniform(-ZERO, ZERO) if rng.random() < 0.6 else 0.0; strain = rng.uniform(-0.001, 0.001)
-    near = min(isotypes(r), key=lambda o: sum(abs(math.log(cell(o)[k] / cell(r)[k])) for k in range(3)))
     share = rng.uniform(*BLEND) if BLEND else 1.0
     blend = {}
     if BLEND:
@@ -122,6 +123,17 @@ for i, r in enumerate(chosen):
                  "elements": " ".join(sorted(elements(r))), "phases": r["name"], "wt_pct": "100", "impure": "0",
                  "source": f"{r['id']} {r['system']} {r['group_symbol']} isotypes={len(iso)} ({iso[0]['name']}) sigma={sigma:.2f}{blended}"
                            f" dB={dB:+.2f} texture={'%d%d%d:%.2f' % (*axis, md) if axis else '0'} foreign={nforeign} step={step} top={top}"})
+def nearest(r):
+    return min(isotypes(r), key=lambda o: sum(abs(math.log(cell(o)[k] / cell(r)[k])) for k in range(3)))
+def patternable(r):
+    return r["name"].lower() not in open_names and len(card_lines(r)) >= 6 and all(l[2] for l in card_lines(r))
+made = 0
+for r in chosen:
+    near = nearest(r)
+    make(made, r, near); made += 1
+    # The pair's other member under conditions of its own, each judged against the other.
+    if PAIRS and patternable(near) and isotypes(near):
+        make(made, near, r); made += 1
 with open(OUT / "cases.tsv", "w", newline="") as f:
     w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
 print(len(uniq), "cards of names with isotypes in part", PART, ";", len(rows), "patterns")
