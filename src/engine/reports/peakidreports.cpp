@@ -16,7 +16,10 @@
 #include "engine/services/files/textreports.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/restext.h"
 #include "platform/text.h"
+
+#include <algorithm>
 
 namespace kelo {
 namespace {
@@ -182,6 +185,26 @@ Table ExtendedIdTable(TableUse use)
     return table.Result();
 }
 
+QString PhasesLeftOutNote(int columns)
+{
+    std::vector<int> shown;
+    for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
+        if (RefOverlay[overlay].IsShown())
+            shown.push_back(overlay);
+    }
+    if (std::ssize(shown) <= columns)
+        return {};
+    return ResTextSub(Str::PhasesNotListed, QString::number(columns), QString::number(std::ssize(shown) - columns),
+                      OverlayName(RefOverlay[shown[std::size_t(columns)]]));
+}
+
+QStringList CompactIdNotes()
+{
+    QStringList notes{PhasesLeftOutNote(ListedPhases)};
+    notes.removeAll(QString());
+    return notes;
+}
+
 Table CompactIdTable()
 {
     Table table = CompactTable(BuildRefLineList(ListedPhases), ListedPhases);
@@ -198,8 +221,9 @@ bool SaveIDE(const QString& path)
 
 bool SaveIDC(const QString& path)
 {
-    return IsXmlFile(path) ? XmlSavePeaks(path, PeakContent::IdCompact)
-                           : SaveListReport(path, CompactIdTable(), {.PeakSearchLine = true});
+    return IsXmlFile(path)
+               ? XmlSavePeaks(path, PeakContent::IdCompact)
+               : SaveListReport(path, CompactIdTable(), {.PeakSearchLine = true, .Note = CompactIdNotes().join(u'\n')});
 }
 
 TableReport LineShiftPages()
@@ -223,6 +247,12 @@ TableReport PeakIdPages()
         column.Caption = CutText(column.Caption, PrintedNameLength);
     report.RuledFromColumn = FirstPhaseColumn;
     report.Overflow = TableOverflow::Figures;
+    // The phases' columns come last: those that the page has no room for are left out as those beyond the report's.
+    const int phaseColumns = report.Body.ColumnCount() - FirstPhaseColumn;
+    report.ColumnRemarks = [phaseColumns](int leftOut) {
+        const QString note = PhasesLeftOutNote(std::clamp(leftOut - FirstPhaseColumn, 0, phaseColumns));
+        return note.isEmpty() ? std::vector<Remark>() : std::vector<Remark>{{note}};
+    };
     AddUnmatchedLines(report, lines);
     for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
         if (RefOverlay[overlay].IsShown())

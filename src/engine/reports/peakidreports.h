@@ -16,6 +16,12 @@ int IdentifiedRow(int peak);
 Table ExtendedIdTable(TableUse use = TableUse::List);
 Table CompactIdTable();
 
+/// The compact report has a column for each of the first shown phases, as many as `columns`: the note on those it
+/// leaves out, naming how many and the first of them; empty where every shown phase has its column.
+QString PhasesLeftOutNote(int columns);
+/// The notes of the compact report's list and file.
+QStringList CompactIdNotes();
+
 /// As text, or into an XML document. The extended report first matches the peaks, unless its window shows them.
 bool SaveIDE(const QString& path);
 bool SaveIDC(const QString& path);

@@ -25,6 +25,7 @@ constexpr ResText HitListReport{40027, "S/M Hit Listing"};
 constexpr ResText ScanPeaksNotListed{94600, "No Peaks of [%1] Are Listed: Find Peaks in All Overlays (Overlay in Analyze > Find Peaks, F2) to Compare Them!"};
 constexpr ResText ScansNotPrinted{95120, "The Page Has Room for the First %1 Overlaid Scans: %2 from [%3] On Are Not Printed - Print in Landscape or Save the Report for All"};
 constexpr ResText ScansNotPrintedAcross{95125, "The Page Has Room for the First %1 Overlaid Scans: %2 from [%3] On Are Not Printed - Save the Report for All"};
+constexpr ResText PhasesNotListed{95460, "Only the First %1 Shown Phases Are Listed: %2 from [%3] On Are Left Out, and No Peak Shows Their Lines"};
 constexpr ResText ScansNotCompared{94931, "Only the First %1 Overlaid Scans Are Compared: %2 from [%3] On Are Left Out"};
 constexpr ResText HitsKeptFrom{88480, "Hits Kept from %1: Their FOM, I% and 2T(0) Are of That Pattern"};
 constexpr ResText PhaseIdReport{40035, "Phase ID Report"};

@@ -247,6 +247,59 @@ TEST(PeakIdTables, ShowTheLinesOfThePeaks)
     EXPECT_EQ(ExtendedIdTable().Row(1).Cells.last(), " ");
 }
 
+TEST(PeakIdTables, TheCompactReportSaysWhichShownPhasesItHasNoColumnFor)
+{
+    LoadSilicon();
+    PeakList = {{.TwoTheta = 28.44F, .Height = 1100, .Background = 100}, {.TwoTheta = 47.3F, .Height = 600}};
+    const auto noted = [](const std::vector<Remark>& remarks) {
+        QStringList texts;
+        for (const Remark& remark : remarks)
+            texts << remark.Text;
+        return texts.filter("Shown Phases Are Listed");
+    };
+    const auto xmlNotes = [](const QString& path) {
+        const XmlNode root = OpenXmlDocument(path).value();
+        QStringList texts;
+        for (const XmlNode* note : root.Descendants("Peak-ID-Compact").at(0)->All("Note"))
+            texts << note->Text;
+        return texts.filter("Shown Phases Are Listed");
+    };
+    for (int phase = 1; phase <= 16; ++phase)
+        OverlaySilicon(0, QString("Phase %1").arg(phase));
+    const auto hidden = [] { RefOverlay[OverlayCount()].Shown = OverlayShown::Hidden; };
+    OverlaySilicon(0, "Hidden");
+    hidden();
+    const TableReport full = PeakIdPages();
+    ASSERT_TRUE(full.ColumnRemarks);
+    EXPECT_TRUE(noted(full.ColumnRemarks(full.Body.ColumnCount())).isEmpty());
+    ASSERT_TRUE(XmlSavePeaks(Scratch("sixteen.xml"), PeakContent::IdCompact));
+    EXPECT_TRUE(xmlNotes(Scratch("sixteen.xml")).isEmpty());
+
+    // The printout and the document have a column for each of the first 16 shown phases; the list and its file, 32.
+    OverlaySilicon(0, "Phase 17");
+    const QString beyond16 =
+        "Only the First 16 Shown Phases Are Listed: 1 from [Phase 17] On Are Left Out, and No Peak Shows Their Lines";
+    const TableReport printed = PeakIdPages();
+    EXPECT_EQ(noted(printed.ColumnRemarks(printed.Body.ColumnCount())), QStringList{beyond16});
+    // Columns that the page has no room for are left out as well.
+    EXPECT_EQ(noted(printed.ColumnRemarks(4 + 10)),
+              QStringList{"Only the First 10 Shown Phases Are Listed: 7 from [Phase 11] On Are Left Out, and No Peak "
+                          "Shows Their Lines"});
+    ASSERT_TRUE(XmlSavePeaks(Scratch("seventeen.xml"), PeakContent::IdCompact));
+    EXPECT_EQ(xmlNotes(Scratch("seventeen.xml")), QStringList{beyond16});
+    EXPECT_TRUE(CompactIdNotes().isEmpty());
+    EXPECT_EQ(CompactIdTable().ColumnCount(), 4 + 17);
+
+    for (int phase = 18; phase <= 34; ++phase)
+        OverlaySilicon(0, QString("Phase %1").arg(phase));
+    const QString beyond32 =
+        "Only the First 32 Shown Phases Are Listed: 2 from [Phase 33] On Are Left Out, and No Peak Shows Their Lines";
+    EXPECT_EQ(CompactIdNotes(), QStringList{beyond32});
+    EXPECT_EQ(CompactIdTable().ColumnCount(), 4 + 32);
+    ASSERT_TRUE(SaveIDC(Scratch("many.idc")));
+    EXPECT_TRUE(ReadLines(Scratch("many.idc")).contains(beyond32));
+}
+
 // Peaks kept hidden through the loading of this pattern are its own once the user edits them here: an analysis of it
 // takes them as they stand, where it would search the pattern in their place.
 TEST(PeakIdTables, AKeptListWhoseIndicesAreMovedOrWhoseUngraftedPeaksAreTrimmedIsThePatternsOwn)

@@ -11,6 +11,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakfigures.h"
+#include "engine/reports/peakidreports.h"
 #include "engine/reports/xml/strings.h"
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/xmlfiles/document.h"
@@ -66,6 +67,11 @@ void AddSearchParameters(XmlNode& list, PeakContent content)
         list.Add("Note", kept).SetAttr("file", PeakListKeptFrom);
     if (content == PeakContent::Comparison) {
         for (const QString& note : ComparedScansNotes(ScanCount()))
+            list.Add("Note", note);
+    }
+    // A phase beyond the list's columns has its lines matched to no peak.
+    if (content == PeakContent::IdCompact) {
+        if (const QString note = PhasesLeftOutNote(MostComparedPhases); !note.isEmpty())
             list.Add("Note", note);
     }
 }

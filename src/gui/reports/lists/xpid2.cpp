@@ -25,9 +25,11 @@ public:
         PeakHeader.PeakPick = 0;
         const ReportOutput report{Str::CompactReport, "idc", PrintPeakIDReport, SaveIDC};
         SetPeakReportButtons(
-            report, {
-                        Check("ColorOK", Str::ColorPhases, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
-                    });
+            report,
+            {
+                Check("ColorOK", Str::ColorPhases, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
+            },
+            CompactIdNotes);
     }
 };
 
