@@ -51,6 +51,9 @@ QStringList ReadOmissions(const QString& path, const PatternFile& file)
     if (file.LinesWithoutCount > 0)
         texts << reading + ResTextSub(Str::LinesWithoutCount, QString::number(file.LinesWithoutCount),
                                       file.FirstLineWithoutCount);
+    if (file.LinesWithoutAngle > 0)
+        texts << reading + ResTextSub(Str::LinesWithoutAngle, QString::number(file.LinesWithoutAngle),
+                                      file.FirstLineWithoutAngle);
     if (file.ScansLeftOut > 0)
         texts << reading + ResTextSub(Str::ScansLeftOut, QString::number(file.ScansLeftOut),
                                       QString::number(file.ScansLeftOut + std::ssize(file.Scans)));

@@ -147,6 +147,8 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
                 file.UnreadWavelength = scan.UnreadWavelength;
                 file.LinesWithoutCount = scan.LinesWithoutCount;
                 file.FirstLineWithoutCount = scan.FirstLineWithoutCount;
+                file.LinesWithoutAngle = scan.LinesWithoutAngle;
+                file.FirstLineWithoutAngle = scan.FirstLineWithoutAngle;
                 file.Anode = AnodeDoubtOf(scan);
                 file.Range = RangeDoubtOf(scan);
             }

@@ -36,6 +36,10 @@ struct PatternFile {
     /// Of the first scan: its lines among the points that give an angle and no count, left out, and the first of them.
     qint64 LinesWithoutCount = 0;
     QString FirstLineWithoutCount;
+    /// Of the first scan: its lines among the points that give a count and no angle, where each point has its own, left
+    /// out, and the first of them.
+    qint64 LinesWithoutAngle = 0;
+    QString FirstLineWithoutAngle;
     /// The text of the first scan's stated wavelength, whose digits gave no number: the scan takes another anode's.
     QString UnreadWavelength;
     /// Of the first scan: what its file says of its anode or wavelength that the scan cannot take as it stands.

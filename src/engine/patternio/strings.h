@@ -51,6 +51,7 @@ constexpr ResText RangeContradicted{92355, "Its Header Gives the Scan an End of 
 constexpr ResText NotTimesStep{92356, "It Gives No Count Time: Its Counts Are Not Multiplied by the Stepping Time"};
 constexpr ResText NotPerSecond{92357, "It Gives No Count Time: Its Counts Are Not Read as Counts Per Second"};
 constexpr ResText LinesWithoutCount{92358, "Lines among Its Points That Give No Count That Is a Number Are Left Out: %1, the First [%2]"};
+constexpr ResText LinesWithoutAngle{95301, "Lines among Its Points That Give No Angle That Is a Number Are Left Out: %1, the First [%2]"};
 constexpr ResText Adding{40060, "Adding [%1]"};
 constexpr ResText UnreadableScanId{40061, "(Unable to Read Scan ID)"};
 constexpr ResText AngleMultiplierApplied{40062, "Warning: Angular Multiplier Applied to Raw Data!"};

@@ -1600,6 +1600,55 @@ TEST(ForeignAscii, AHeaderAngleWhosePlaceHoldsNoNumberIsNotTakenAs0)
     EXPECT_EQ(ReadPatternFile(path, ForeignAscii).Fault, ReadFault::StepAngle);
 }
 
+// An angle or a count whose place in a data line holds no number is none: not an angle of 0, a count of 0, or a point
+// that the next one takes the place of.
+TEST(ForeignAscii, AnAngleOrCountThatIsNoNumberIsNotTakenAs0)
+{
+    AsciiDefRec& def = AsciiDefs[AsciiImport];
+    def = {};
+    def.DataBegin = "DATA";
+    def.AngleOn = true;
+    def.AngleCol = 1;
+    def.AngleWidth = 6;
+    def.DataCol = 7;
+    def.DataWidth = 6;
+    def.PointsPerLine = 1;
+    const auto read = [](const QByteArray& text) {
+        User().Messages.clear();
+        return ReadForUser(WriteScratch("a.txt", text), ForeignAscii, ReadPurpose::Loading);
+    };
+
+    // Each point at its own angle: lines without a count or an angle among the points are left out and said; after
+    // the last point they end the file.
+    def.VariableSteps = true;
+    const PatternFile own = read("DATA\n10.0     100\n10.5     n/a\n  x      150\n11.0     200\n11.5     ---\n"
+                                 "12.0     300\n12.5     ---\n");
+    ASSERT_TRUE(own) << int(own.Fault);
+    EXPECT_THAT(own.Scans.at(0).Scan.Counts, ElementsAre(100, 200, 300));
+    EXPECT_EQ(
+        User().Messages.filter("Are Left Out"),
+        QStringList({"Reading [a.txt]\nLines among Its Points That Give No Count That Is a Number Are Left Out: 2, "
+                     "the First [10.5     n/a]",
+                     "Reading [a.txt]\nLines among Its Points That Give No Angle That Is a Number Are Left Out: 1, "
+                     "the First [x      150]"}));
+
+    // Evenly stepped: the angle column that the file lacks gives no start, and a point left out among the others would
+    // move all those after it.
+    def.VariableSteps = false;
+    def.Items[StepAngleItem] = {true, 1, 8, "Step:"};
+    def.AngleCol = 20;
+    EXPECT_EQ(read("Step: 0.5\nDATA\n10.0     100\n10.5     200\n11.0     300\n").Fault, ReadFault::StartAngle);
+    def.AngleCol = 1;
+    for (const QByteArray missing : {"10.5     n/a", "10.5      --"}) {
+        EXPECT_FALSE(read("Step: 0.5\nDATA\n10.0     100\n" + missing + "\n11.0     300\n")) << missing.data();
+        const PatternFile atEnd = read("Step: 0.5\nDATA\n10.0     100\n10.5     200\n" + missing + "\n");
+        ASSERT_TRUE(atEnd) << int(atEnd.Fault);
+        EXPECT_THAT(atEnd.Scans.at(0).Scan.Counts, ElementsAre(100, 200));
+        EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+    }
+    User().Messages.clear();
+}
+
 TEST(ForeignAscii, InverseSpacingsArePutOnTheTwoThetaScaleOfTheRadiationThatThePatternTakes)
 {
     // 1/d from 0.2 to 0.4 per angstrom; the current anode is copper.

@@ -65,6 +65,29 @@ QString HeaderItem(const AsciiItemRec& item, const QStringList& lines)
     return line < 0 ? QString() : locator.Counted(lines[line]).mid(item.ItemCol - 1, item.ItemWidth).trimmed();
 }
 
+/// Lines that give no point, as they are found; those that a later point follows are among the points.
+struct LinesLeftOut {
+    qint64 Count = 0;
+    QString First;
+    qint64 Pending = 0;
+    QString PendingFirst;
+
+    void Add(const QString& line)
+    {
+        if (Pending++ == 0)
+            PendingFirst = line.trimmed();
+    }
+
+    void Keep()
+    {
+        if (Pending == 0)
+            return;
+        if (Count == 0)
+            First = PendingFirst;
+        Count += std::exchange(Pending, 0);
+    }
+};
+
 /// Cuts data lines into their angle and their intensities.
 class LineCutter {
 public:
@@ -75,13 +98,17 @@ public:
             m_delimiter = {};
     }
 
-    double Angle(const QString& line) const
+    /// None where the line holds no number in the angle's place, as where the file lacks the column.
+    std::optional<double> Angle(const QString& line) const
     {
         qsizetype start = m_def.AngleCol - 1;
         if (const qsizetype tab = line.indexOf('\t'); m_delimiter == '\t' && tab >= 0 && tab < start)
             start = tab + 1;
         const QString field = line.mid(start, m_def.AngleWidth).trimmed();
-        return m_delimiter == ',' ? Val(field.section(m_delimiter, 0, 0)) : NumberInText(field);
+        const QString angle = m_delimiter == ',' ? field.section(m_delimiter, 0, 0) : field;
+        if (!StartsWithNumber(angle))
+            return std::nullopt;
+        return m_delimiter == ',' ? Val(angle) : NumberInText(angle);
     }
 
     /// None for a line that holds no data.
@@ -195,20 +222,29 @@ double ToTwoTheta(double x, AsciiUnit unit, double halfWavelength)
     return Scalar::TwoThetaOfSine(sine);
 }
 
+/// The angle that a data line gives its first point, the how-manyth of the scan.
+struct LineAngle {
+    size_t Point;
+    double Angle;
+};
+
 /// The positions of evenly stepped points: from the header where it gives them, else from the angle column. A header
-/// item whose place holds no number, as where the definition misses its column, gives no angle: it is not taken as 0.
+/// item or a column whose place holds no number, as where the definition misses it, gives no angle: it is not taken as
+/// 0.
 std::vector<double> EvenPositions(const std::array<QString, AsciiItemCount>& items,
-                                  const std::vector<double>& lineAngles, int pointsPerLine, size_t count)
+                                  const std::vector<LineAngle>& lineAngles, size_t count)
 {
     const bool hasStart = StartsWithNumber(items[StartAngleItem]);
     if (!hasStart && lineAngles.empty())
         throw Refusal{ReadFault::StartAngle};
-    const double start = hasStart ? NumberInText(items[StartAngleItem]) : lineAngles.front();
 
     // Printed angles are rounded, so the step comes from the whole range and not from the first two lines.
     double step = NumberInText(items[StepAngleItem]);
-    if (step == 0 && lineAngles.size() > 1)
-        step = (lineAngles.back() - lineAngles.front()) / (double(lineAngles.size() - 1) * pointsPerLine);
+    if (step == 0 && lineAngles.size() > 1 && lineAngles.back().Point > lineAngles.front().Point)
+        step = (lineAngles.back().Angle - lineAngles.front().Angle) /
+               double(lineAngles.back().Point - lineAngles.front().Point);
+    const double start = hasStart ? NumberInText(items[StartAngleItem])
+                                  : lineAngles.front().Angle - double(lineAngles.front().Point) * step;
     if (step == 0 && StartsWithNumber(items[FinalAngleItem]))
         step = (NumberInText(items[FinalAngleItem]) - start) / double(count - 1);
     if (step == 0)
@@ -262,25 +298,57 @@ RawScans ReadAsciiImport(const Source& source)
     const double stated = Val(items[DataCountItem]);
     const QStringList data = DataLines(def, lines);
     const LineCutter cutter(def, FirstNumberLine(def, data));
-    std::vector<double> lineAngles;
+    std::vector<LineAngle> lineAngles;
+    // Lines among the points that give a count that is no number, or no angle where each point has its own, are left
+    // out and said; after the last point they are the file's end. Evenly stepped points have their places by their
+    // order, which a point left out would take from all those after it: such a file is refused, as a word among the
+    // counts of an XML document is.
+    LinesLeftOut withoutCount;
+    LinesLeftOut withoutAngle;
     for (const QString& line : data) {
-        const QStringList values = cutter.Values(line, pointsPerLine);
+        const std::optional<double> angle = def.AngleOn ? cutter.Angle(line) : std::nullopt;
+        QStringList values = cutter.Values(line, pointsPerLine);
         if (source.Trial && !cutter.Fits(line, values))
             throw Refusal();
-        if (!values.isEmpty() && def.AngleOn && (stated < 1 || double(scan.Values.size()) < stated))
-            lineAngles.push_back(cutter.Angle(line));
-        for (const QString& value : values) {
-            if (stated < 1 || double(scan.Values.size()) < stated)
-                scan.Values.push_back(Val(value) * (def.IntensityFactor != 0 ? def.IntensityFactor : 1));
+        // The line's counts end at one that is no number, as "---" or "n/a".
+        const auto unread = std::ranges::find_if(values, [](const QString& value) { return !StartsWithNumber(value); });
+        const bool countMissing = unread != values.end() || (values.isEmpty() && angle);
+        values.erase(unread, values.end());
+        if (stated >= 1 && double(scan.Values.size()) >= stated)
+            continue;
+        if (!values.isEmpty() && (angle || !variableSteps)) {
+            if (!variableSteps && withoutCount.Pending > 0)
+                throw Refusal();
+            withoutCount.Keep();
+            withoutAngle.Keep();
+            if (angle)
+                lineAngles.push_back({scan.Values.size(), *angle});
+            for (const QString& value : values) {
+                if (stated < 1 || double(scan.Values.size()) < stated)
+                    scan.Values.push_back(Val(value) * (def.IntensityFactor != 0 ? def.IntensityFactor : 1));
+            }
         }
+        if (scan.Values.empty())
+            continue;
+        if (countMissing)
+            withoutCount.Add(line);
+        else if (!values.isEmpty() && !angle && variableSteps)
+            withoutAngle.Add(line);
     }
     if (scan.Values.size() < 2)
         throw Refusal();
+    scan.LinesWithoutCount = withoutCount.Count;
+    scan.FirstLineWithoutCount = withoutCount.First;
+    scan.LinesWithoutAngle = withoutAngle.Count;
+    scan.FirstLineWithoutAngle = withoutAngle.First;
     if (stated >= 1)
         scan.NoteStated(qint64(std::min(stated, 1e15)), std::ssize(scan.Values));
 
-    std::vector<double> angles =
-        variableSteps ? lineAngles : EvenPositions(items, lineAngles, pointsPerLine, scan.Values.size());
+    std::vector<double> angles;
+    if (variableSteps)
+        std::ranges::transform(lineAngles, std::back_inserter(angles), &LineAngle::Angle);
+    else
+        angles = EvenPositions(items, lineAngles, scan.Values.size());
     const double angleFactor = def.AngleFactor != 0 ? def.AngleFactor : 1;
     // A final angle beside the step that places the points is weighed against where they end, as other headers'
     // ends are. Angles of another unit are no even steps of 2-theta, which that weighing needs.

@@ -60,6 +60,10 @@ struct RawScan {
     /// out; and the first of them.
     qint64 LinesWithoutCount = 0;
     QString FirstLineWithoutCount;
+    /// Lines among the points that give a count and no angle that is a number, where each point has its own, which are
+    /// left out; and the first of them.
+    qint64 LinesWithoutAngle = 0;
+    QString FirstLineWithoutAngle;
     /// Whether the file ends within a further scan, of which too little is left to read.
     bool CutAfter = false;
     QString AnodeName;     ///< A symbol or an atomic number.
