@@ -116,6 +116,18 @@ QString NegativeOccupancyLabels(const Structure& structure)
     return LabelsOf(structure, [](const AtomRec& atom) { return !atom.Excluded && atom.Occupancy < 0; });
 }
 
+bool IsFourCharacterForm(const QString& stored, const QString& label)
+{
+    if (stored == label)
+        return true;
+    if (stored.size() != StoredLabelLength || label.size() <= StoredLabelLength)
+        return false;
+    for (int first = 0; first <= StoredLabelLength; ++first)
+        if (label.left(first) + label.right(StoredLabelLength - first) == stored)
+            return true;
+    return false;
+}
+
 QHash<QString, QString> FourCharacterLabels(const Structure& structure)
 {
     QHash<QString, QString> written;

@@ -81,12 +81,45 @@ void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read,
     state.Warnings << text;
 }
 
+QStringList TakeDefaultBOfNotes(Structure& structure)
+{
+    // Written to 5 decimals as a U, the default B reads back within a few ten-thousandths.
+    constexpr float Written = 0.001F;
+    const float defaultB = structure.Header.DefaultB;
+    const QStringList parts = GetResText(Str::DefaultBReplaced).split(QStringLiteral("%1"));
+    if (defaultB <= 0 || parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty())
+        return {};
+    QStringList labels;
+    for (qsizetype at = structure.Notes.indexOf(parts[0]); at >= 0; at = structure.Notes.indexOf(parts[0], at)) {
+        at += parts[0].size();
+        const qsizetype end = structure.Notes.indexOf(parts[1], at);
+        if (end < 0)
+            break;
+        labels << structure.Notes.mid(at, end - at).split(QStringLiteral(", "));
+    }
+    // A record keeps four characters of a longer label.
+    const auto named = [&labels](const QString& label) {
+        return std::ranges::any_of(labels, [&label](const QString& l) { return IsFourCharacterForm(label, l); });
+    };
+    QStringList taken;
+    for (AtomRec& atom : structure.Atoms.Items())
+        if (atom.BisoGiven && atom.IsIsotropic() && std::abs(std::abs(atom.Biso) - defaultB) <= Written &&
+            named(atom.Label)) {
+            atom.BisoGiven = false;
+            atom.Biso = defaultB;
+            atom.BisoEsd = 0;
+            taken << atom.Label;
+        }
+    return taken;
+}
+
 void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& toldOtherwise)
 {
+    // The notes say it already of those that they name.
+    const QStringList told = TakeDefaultBOfNotes(structure) + toldOtherwise;
     QStringList labels;
     for (const AtomRec& atom : structure.Atoms.Items())
-        if (atom.IsIsotropic() && !atom.BisoGiven && !labels.contains(atom.Label) &&
-            !toldOtherwise.contains(atom.Label))
+        if (atom.IsIsotropic() && !atom.BisoGiven && !labels.contains(atom.Label) && !told.contains(atom.Label))
             labels << atom.Label;
     if (labels.isEmpty())
         return;

@@ -72,6 +72,12 @@ void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read,
 /// Notes that already say so, as those of a file written with them, are not given the note again.
 void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& toldOtherwise = {});
 
+/// Takes the atoms that the structure's own notes name as given the default B, as a file or record that this program
+/// wrote them to says of them beside the B that it writes, as not given again where they still hold the default B; a B
+/// written so would otherwise read as one that the atom's file gave. An atom of another B, or anisotropic, is left.
+/// Returns the labels of the atoms so taken.
+QStringList TakeDefaultBOfNotes(Structure& structure);
+
 /// Notes in the structure, and among the read's warnings, the atoms whose occupancy exceeds 1 and, joined by " + ",
 /// the atoms of one site (at one place, or at places that the group makes one) whose occupancies together exceed it,
 /// as a site listed twice; nothing when there are none. Occupancies that the file gave times the multiplicity are

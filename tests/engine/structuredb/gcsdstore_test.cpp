@@ -8,6 +8,7 @@
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
+#include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/files/csfwriter.h"
@@ -106,6 +107,39 @@ TEST_F(GcsdStore, SaysThatNegativeBsAreStoredWithoutTheirSign)
     other.Atoms[2].Occupancy = -0.02F;
     ASSERT_EQ(AddCSDPhase(path, other, {"Plain salt", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
     EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(), testing::Not(testing::HasSubstr("!!!")));
+}
+
+/// Atoms that took the default B, which a record stores as their B, open again as without a B of their own, as the
+/// note stored with them says, under the four characters that a record keeps of a long label; so does the structure
+/// file beside the record. An atom given the default B keeps its own.
+TEST_F(GcsdStore, KeepsTheDefaultBOfItsAtomsAsNotGiven)
+{
+    const QString path = CsdFile("defaults.csd");
+    CreateGcsd(path, 1);
+    const QString cif = "data_x\n_cell_length_a 5.463\n_cell_length_b 5.463\n_cell_length_c 5.463\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                        "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                        "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+                        "Ca(M1) Ca 0 0 0 ?\nF(M2) F 0.25 0.25 0.25 ?\nNa1 Na 0.5 0.5 0.5 0.006333\n";
+    const Structure read = ReadCifText(cif, {}).Value;
+    ASSERT_EQ(read.AtomCount(), 3);
+    ASSERT_TRUE(read.Atoms[3].BisoGiven);
+    ASSERT_EQ(AddCSDPhase(path, read, {"Defaults", read.Formula, {}, read.Notes}).Outcome, GcsdAddOutcome::Added);
+    const GcsdEntry entry = ReadGcsdDirectory(path).front();
+    const GcsdRecord record = ReadGcsdStructure(path, entry);
+    ASSERT_EQ(record.Phase.AtomCount(), 3);
+    EXPECT_NE(record.Phase.Atoms[1].Label, read.Atoms[1].Label);
+    for (const int n : {1, 2}) {
+        EXPECT_FALSE(record.Phase.Atoms[n].BisoGiven) << n;
+        EXPECT_FLOAT_EQ(record.Phase.Atoms[n].Biso, 0.5F);
+    }
+    EXPECT_TRUE(record.Phase.Atoms[3].BisoGiven);
+    EXPECT_EQ(StructFileDisagreement(path, entry, record), std::nullopt);
+    const QStringList files = ListFiles(CSDStructFolder(path), "GCS1_*.csf");
+    ASSERT_EQ(files.size(), 1);
+    const Structure file = ReadCsf(CSDStructFolder(path) + files.front(), {}).Value;
+    EXPECT_FALSE(file.Atoms[1].BisoGiven);
+    EXPECT_TRUE(file.Atoms[3].BisoGiven);
 }
 
 TEST_F(GcsdStore, FindsAStructureAgainWhetherItsHydrogensWereCountedWhenItWasStored)

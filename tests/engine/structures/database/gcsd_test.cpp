@@ -164,11 +164,12 @@ TEST_F(Gcsd, AStructureReadBackAndStoredAgainGivesTheSameBytes)
             ASSERT_EQ(read.AtomCount(), stored.AtomCount());
             const QHash<QString, QString> labels = FourCharacterLabels(stored);
             for (int a = 1; a <= read.AtomCount(); ++a) {
-                // Every field but the flags that travel in signs, and the label in its 4 characters, kept apart.
+                // Every field but the flags that travel in signs, and the label in its 4 characters, kept apart; a
+                // default B, which the notes name, is not given again where the atom's B is its only one.
                 AtomRec expected = stored.Atoms[a];
                 expected.Highlighted = false;
                 expected.Excluded = false;
-                expected.BisoGiven = true;
+                expected.BisoGiven = expected.BisoGiven || !expected.IsIsotropic();
                 expected.Label = labels.value(expected.Label.trimmed());
                 AtomRec got = read.Atoms[a];
                 got.Label = got.Label.trimmed();

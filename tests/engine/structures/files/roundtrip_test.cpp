@@ -743,6 +743,46 @@ TEST(StructureFiles, WrittenAndReadAgainAtADefaultBOfZeroNoteItOnce)
     }
 }
 
+/// Atoms that took the default B, which the files write as a B, read back as without a B of their own, beside the note
+/// that says so: where they still hold the default B. An atom of a B given as the default B, one given another B since,
+/// and an anisotropic one keep theirs.
+TEST(StructureFiles, WrittenAndReadAgainKeepTheDefaultBAsNotGiven)
+{
+    const QString cif = "data_x\n_cell_length_a 5.463\n_cell_length_b 5.463\n_cell_length_c 5.463\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                        "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                        "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n"
+                        "Ca1 Ca 0 0 0 ?\nF(long)1 F 0.25 0.25 0.25 .\nNa1 Na 0.5 0.5 0.5 0.5\nK1 K 0.1 0.1 0.1 ?\n";
+    const QString note = "Temperature Factors Not Given or of 0 or Less Replaced by the Default B [Ca1, F(long)1, K1]";
+    Structure first = ReadCifText(cif, {}).Value;
+    ASSERT_EQ(first.AtomCount(), 4);
+    ASSERT_EQ(first.Notes.count(note), 1);
+    first.Atoms[4].Biso = 0.9F; // as the structure window leaves an edited B
+    first.Atoms[4].BisoGiven = true;
+    const std::pair<const char*, std::function<Structure(const Structure&)>> layouts[] = {
+        {"cif", [](const Structure& s) { return ReadCifText(JoinLines(CifLines(s)), {}).Value; }},
+        {"csf", [](const Structure& s) { return ReadCsfText(JoinLines(CsfLines(s)), {}).Value; }},
+        {"xml", [](const Structure& s) {
+             XmlNode root{.Name = "QlvKelo"};
+             XmlSaveStructure(root.Add("Phase").SetAttr("id", "P1"), s, ReadSymmetryOps(s.Cell.SpaceGroup),
+                              {.Name = s.Name, .Formula = s.Formula, .Note = s.Notes}, true);
+             return ReadXmlStructure(root, "test.xml", {}, {}, false).value_or(StructureRead{}).Value;
+         }}};
+    for (const auto& [layout, through] : layouts) {
+        SCOPED_TRACE(layout);
+        const Structure again = through(first);
+        ASSERT_EQ(again.AtomCount(), 4);
+        for (const int n : {1, 2}) {
+            EXPECT_FALSE(again.Atoms[n].BisoGiven) << n;
+            EXPECT_FLOAT_EQ(again.Atoms[n].Biso, 0.5F);
+        }
+        EXPECT_TRUE(again.Atoms[3].BisoGiven) << "given as the default B";
+        EXPECT_TRUE(again.Atoms[4].BisoGiven) << "given another B since";
+        EXPECT_FLOAT_EQ(again.Atoms[4].Biso, 0.9F);
+        EXPECT_EQ(again.Notes.count(note), 1) << again.Notes.toStdString();
+    }
+}
+
 TEST(StructureFiles, WrittenAndReadAgainWithASiteListedTwiceNoteItOnce)
 {
     const QString cif = "data_fluorite\n_cell_length_a 5.463\n_cell_length_b 5.463\n_cell_length_c 5.463\n"
