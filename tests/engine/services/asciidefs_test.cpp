@@ -106,6 +106,21 @@ TEST(AsciiDefFile, TheTextFormIsReadWithAMarkOfItsEncodingAndItsShortLinesSkippe
     AsciiDefRec read = kept;
     ASSERT_TRUE(ReadAsciiDef(false, WriteScratch("b.aff", edited), read));
     EXPECT_EQ(read, kept);
+
+    // Nor does a line that ends before some of its numbers, as one written by hand: the fields behind it keep their
+    // values, where they were read as 0.
+    const qsizetype misc = text.indexOf("MISC=");
+    const qsizetype miscEnd = text.indexOf("\r\n", misc);
+    QList<QByteArray> numbers = text.mid(misc + 5, miscEnd - misc - 5).simplified().split(' ');
+    ASSERT_EQ(numbers.size(), 13);
+    AsciiDefRec shortMisc = sample;
+    shortMisc.DataWidth = 7;
+    shortMisc.AngleWidth = 5;
+    shortMisc.FixedStep = 0.5F;
+    read = shortMisc;
+    const QByteArray cut = QByteArray(text).replace(misc + 5, miscEnd - misc - 5, " " + numbers.mid(0, 10).join(' '));
+    ASSERT_TRUE(ReadAsciiDef(false, WriteScratch("c.aff", cut), read));
+    EXPECT_EQ(read, shortMisc);
 }
 
 TEST(AsciiDefFile, AFileOfEightyBytesOrLessIsMissing)

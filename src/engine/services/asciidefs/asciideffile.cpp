@@ -47,9 +47,13 @@ double NextNumber(QString& list)
     return number;
 }
 
+/// A line that ends before the field's number, as one written by hand may, leaves the field as it was: a width or a
+/// column of 0 would read no pattern that the file holds.
 template <class Field>
 void TakeField(QString& list, Field& field)
 {
+    if (list.isEmpty())
+        return;
     const double number = NextNumber(list);
     if constexpr (std::is_floating_point_v<Field>)
         field = ToFloat(number);
