@@ -576,10 +576,17 @@ void xTrace::Print(bool showDialog) const
             lists.push_back(StructureListPages(CurrentStructure, BondLists().Angles, kind, caption, title));
         PrintStructureLists(CurrentStructure, kind, lists);
     };
+    // A list prints the rows that its page shows, made once for both.
+    Table made;
+    const auto rows = [this, &made](const char* name, Table (*make)()) -> const Table& {
+        if (auto* shown = findChild<TableView*>(name))
+            return shown->Shown();
+        return made = make();
+    };
     if (m_page == ReflectionsTab && !StructurePattern.Reflections.Empty())
-        list(StructureReflectionTable(), StructureList::Reflections, Str::ReflectionsTab);
+        list(rows("pList", StructureReflectionTable), StructureList::Reflections, Str::ReflectionsTab);
     else if (m_page == LinesTab && !StructurePattern.Lines.Empty())
-        list(StructureLineTable(), StructureList::Lines, Str::LinesTab);
+        list(rows("qList", StructureLineTable), StructureList::Lines, Str::LinesTab);
     else if (m_page == BondsTab && BondDistances().RowCount() > 0)
         list(BondDistances(), StructureList::Bonds, Str::BondsTab);
     else
