@@ -219,6 +219,14 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     Notify(Changed::Structure | Changed::Cell);
     if (!StructurePattern.HasIntensity())
         return refuse(CalcOutcome::NoIntensity);
+    if (purpose == CalcPurpose::Quiet) {
+        // No one reads a status line here, as where a macro recalls a structure of the database to overlay it: what
+        // the intensities were calculated with stays in the structure's note.
+        if (StructurePattern.InvalidTemperature || !StructurePattern.NegativeBAtoms.empty())
+            AppendNote(structure, InvalidTemperatureText(structure, StructurePattern));
+        if (const QString negative = NegativeOccupancyLabels(structure); !negative.isEmpty())
+            AppendNote(structure, ResTextSub(Str::NegativeOccupancyCalculated, negative));
+    }
     if (interactive) {
         ShowStatus(Status::Plain, StructurePattern.InvalidTemperature || !StructurePattern.NegativeBAtoms.empty()
                                       ? InvalidTemperatureText(structure, StructurePattern)

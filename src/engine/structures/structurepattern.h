@@ -57,7 +57,8 @@ QString LacUnavailableText(int anode);
 /// On success the merged lines become the main window's calculated sticks. Then Changed::Structure. Interactive refuses
 /// a structure whose orientation correction has two parallel directions. A fast Interactive calculation turns the
 /// window's instant recalculation on, unless whole pattern fitting is open; an Interactive one says what
-/// ThermalModeNote and AbsorptionNote say.
+/// ThermalModeNote and AbsorptionNote say. A Quiet one adds to the structure's note that its intensities were
+/// calculated with invalid temperature factors or occupancies below 0, naming the atoms.
 CalcOutcome CalcStructurePattern(CalcPurpose purpose);
 
 /// The message of an outcome; empty for Calculated and for ParallelDirections, whose message is shown at once.

@@ -172,6 +172,49 @@ TEST(CardStructure, StructuresAreRecalledByNumberOrName)
     EXPECT_FALSE(RecallCsdStructure("13"));
 }
 
+/// What a macro recalls and overlays is calculated with no window to read: an occupancy below 0, which no crystal has,
+/// stays said in the structure's note, as the window's Calculate says it on the status line.
+TEST(CardStructure, AStructureRecalledToOverlayKeepsInItsNoteWhatItsIntensitiesWereCalculatedWith)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    RefDbPaths.CsdFolder = Scratch() + "/";
+    RefDbPaths.GcsdFile = "negative.csd";
+    {
+        GcsdWriter writer(Scratch("negative.csd"), GcsdSource::User);
+        writer.Append(Halite(), {.PhaseId = "Halite", .Formula = "Na Cl"}, 1);
+        Structure below = Halite();
+        below.Name = "Sylvite";
+        below.Atoms[1].Occupancy = -0.5F;
+        writer.Append(below, {.PhaseId = "Sylvite", .Formula = "K Cl"}, 2);
+        Structure odd = Halite();
+        odd.Name = "Odd salt";
+        odd.Header.ThermalKind = ThermalKind::UAniso;
+        odd.Atoms[1].Aniso = {0.01F, 0.01F, -0.01F, 0, 0, 0};
+        writer.Append(odd, {.PhaseId = "Odd salt", .Formula = "Na Cl"}, 3);
+        writer.Close();
+    }
+    const QString note = "Intensities Calculated with Occupancies below 0, Which No Crystal Has [";
+    const int overlays = OverlayCount();
+    ASSERT_TRUE(RecallCsdStructure("Halite"));
+    EXPECT_FALSE(CurrentStructure.Notes.contains(note)) << CurrentStructure.Notes.toStdString();
+    ASSERT_TRUE(RecallCsdStructure("2"));
+    ASSERT_EQ(CurrentStructure.Name, "Sylvite");
+    ASSERT_EQ(CurrentStructure.Atoms[1].Occupancy, -0.5F) << "kept as stored";
+    EXPECT_EQ(OverlayCount(), overlays + 2);
+    const QString label = CurrentStructure.Atoms[1].Label.trimmed();
+    EXPECT_TRUE(CurrentStructure.Notes.contains(note + label + "]")) << CurrentStructure.Notes.toStdString();
+    // Recalled again, it is said once.
+    ASSERT_TRUE(RecallCsdStructure("2"));
+    EXPECT_EQ(CurrentStructure.Notes.count(note), 1) << CurrentStructure.Notes.toStdString();
+    // So are anisotropic values that no crystal has, calculated with the atom's isotropic B.
+    ASSERT_TRUE(RecallCsdStructure("3"));
+    const QString atom = CurrentStructure.Atoms[1].Label.trimmed();
+    EXPECT_TRUE(CurrentStructure.Notes.contains("Invalid Temperature Factor [" + atom + "]"))
+        << CurrentStructure.Notes.toStdString();
+    EXPECT_FALSE(CurrentStructure.Notes.contains(note)) << CurrentStructure.Notes.toStdString();
+}
+
 TEST(CardStructure, ARecalledStructureThatNoLongerMatchesItsStructureFileSaysSo)
 {
     ASSERT_FALSE(LoadSGTables(true));
