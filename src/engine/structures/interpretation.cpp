@@ -541,6 +541,12 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
             // origin, as operators written so do.
             if (index == 0)
                 index = EntryOfShiftedOrigin(structure, *hall);
+            // One of a group that the table lacks for its centring (-C 1) is read by its operators, as a file's.
+            if (index == 0 && FormGroup(*hall) && EntryCompletedByCentring(*hall) > 0) {
+                state.SymOperators = *hall;
+                state.OperatorsUnmatched = true;
+                operatorsOfSymbol = true;
+            }
         }
     }
     if (index > 0)
