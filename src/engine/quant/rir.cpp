@@ -419,6 +419,17 @@ QStringList KeptPhaseDoubts()
     return {};
 }
 
+/// The overlays beyond those that an assay weighs: their peaks weigh nothing, and without a standard the others share
+/// 100 % among themselves as if the sample held nothing else.
+QStringList OverlaysBeyondPhases()
+{
+    if (OverlayCount() <= MaxQuantPhases)
+        return {};
+    return {ResTextSub(Str::OverlaysNotWeighed, QString::number(MaxQuantPhases),
+                       QString::number(OverlayCount() - MaxQuantPhases),
+                       RefOverlay[MaxQuantPhases + 1].Name.trimmed())};
+}
+
 /// What a calculation of weights could not weigh: the phases other than the standard that it left out, which under a
 /// standard keep the weights that they had and without one have none, the others weighed to 100 % without them; and a
 /// phase marked as standard that could not serve as one, weighed to 100 % with the others, or, where it could not be
@@ -786,7 +797,7 @@ QStringList AssayDoubts(const QStringList& corrections)
 {
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     QStringList doubts = WeighingDoubts(measured);
-    doubts << KeptPhaseDoubts() << corrections;
+    doubts << OverlaysBeyondPhases() << KeptPhaseDoubts() << corrections;
     if (FindInternalStandard() > 0)
         doubts << WeightsBeyondWhole();
     for (int p = 1; p < int(measured.size()); ++p)

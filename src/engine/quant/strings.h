@@ -8,6 +8,7 @@ constexpr ResText UnableToRefine{6049, "Unable to Refine Current Profiles."};
 constexpr ResText NoWeightFractions{47303, "No weight fractions: [%1] lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
 constexpr ResText NoWeightFractionOf{61753, "No new weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
 constexpr ResText WeighedKeptPhases{87602, "[%1] kept from another pattern, where it was overlaid, and not identified on this one: weighed as a phase of this pattern all the same."};
+constexpr ResText OverlaysNotWeighed{95461, "Only the First %1 Overlays Are Weighed: %2 from [%3] On Are Left Out, and Weights Shared to 100 % Leave Them Out Too"};
 constexpr ResText AssayOfPresetPhases{
     94862, "The Assay [%1] Weighs the Phases Saved with It, %2, in Place of the Pattern's Overlays, %3: Those Not Among Them Are Not Weighed!"};
 constexpr ResText WeighedWithout{86128, "No weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR. The other phases are weighed without it."};

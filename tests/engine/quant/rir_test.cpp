@@ -830,6 +830,25 @@ TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
     EXPECT_FALSE(CanCalculate(QuantMode::Rirs));
 }
 
+// The 17th overlay and those after it are no phases of the assay: the first 16 share 100 % among themselves.
+TEST(Rir, OverlaysBeyondTheSixteenWeighedAreSaidToBeLeftOut)
+{
+    const auto noted = [] { return ComputedResultDoubts().filter("Overlays Are Weighed"); };
+    SetQuantPhases({{1, 4}, {1, 4}}, {{1, 1000, 100, 30}, {2, 1000, 100, 40}});
+    while (OverlayCount() < 16)
+        RefOverlay.Add({.Name = QString("Phase %1").arg(OverlayCount() + 1), .ScaleBase = 100, .RIR = 1, .Density = 4});
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_TRUE(noted().isEmpty()) << qPrintable(ComputedResultDoubts().join('\n'));
+    for (const QString name : {"Quartz", "Calcite"})
+        RefOverlay.Add({.Name = name, .ScaleBase = 100, .RIR = 1, .Density = 4});
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_NEAR(100 * RefOverlay[1].WtPct, 50, Percent);
+    EXPECT_EQ(RefOverlay[17].WtComputed, false);
+    EXPECT_EQ(noted(),
+              QStringList{"Only the First 16 Overlays Are Weighed: 2 from [Quartz] On Are Left Out, and Weights "
+                          "Shared to 100 % Leave Them Out Too"});
+}
+
 TEST(Rir, AnAbsorptionWorkedOutFromTheFormulaFollowsTheAnodeAndOneTypedStays)
 {
     ThreePhases();
