@@ -60,7 +60,7 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     constexpr std::size_t LargestWave = 256;
     // Every pair of a set of base lines and the trial indices of its first line is one item, and so is every triple of
     // axis lines of the zone search.
-    enum class Kind { Assigned, Oblique, Zones, Planes };
+    enum class Kind { Assigned, PastAnOrder, Oblique, Zones, Planes };
     struct Item {
         int Base = 0;
         int First = 0;
@@ -70,6 +70,17 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     for (int b = 0; b < int(s.Bases.size()); ++b)
         for (const int t : Choices(s, s.Bases[std::size_t(b)][0]))
             items.push_back({b, t, Kind::Assigned});
+    // A monoclinic cell's first lines often hold an order of an earlier one, 002 of 001 or 220 of 110, and where lines
+    // of something else take others of them, no set among them solves the four terms: its sets also take the next
+    // line. Their lattices are a way of solving of their own, which keeps its own best and takes no place of those of
+    // the sets before: kept among those, the lattices of chance of so many more sets took the places of cells that the
+    // sets before had found.
+    const std::vector<std::vector<int>> pastAnOrder = s.System == CrystalSystem::Monoclinic && s.ForeignShare
+                                                          ? BaseSetsPastAnOrder(s, s.Bases)
+                                                          : std::vector<std::vector<int>>{};
+    for (int b = 0; b < int(pastAnOrder.size()); ++b)
+        for (const int t : Choices(s, pastAnOrder[std::size_t(b)][0]))
+            items.push_back({b, t, Kind::PastAnOrder});
     // Monoclinic cells also from three lines of the upright zones, among the first 3 + width + 2: where lines of
     // something else lie among the first, the three that give a, b and c may lie further on.
     const std::vector<std::vector<int>> uprightBases = s.System == CrystalSystem::Monoclinic
@@ -103,17 +114,22 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     // lattices that it developed itself. The zones are solved from other lines than the low ones that take trial
     // indices, and where a line of something else lies among those, what their solutions give near the cell is the
     // cell drawn off by that line: a zone's solution near it still finds the cell.
-    enum Way : std::uint8_t { ByTrials, ByObliqueTerm, ByZones, Ways };
+    enum Way : std::uint8_t { ByTrials, ByTrialsPastAnOrder, ByObliqueTerm, ByZones, Ways };
     const auto wayOf = [](Kind kind) {
-        return kind == Kind::Assigned ? ByTrials : kind == Kind::Oblique ? ByObliqueTerm : ByZones;
+        return kind == Kind::Assigned      ? ByTrials
+               : kind == Kind::PastAnOrder ? ByTrialsPastAnOrder
+               : kind == Kind::Oblique     ? ByObliqueTerm
+                                           : ByZones;
     };
     std::array<KnownLattices, Ways> known;
     std::atomic<bool> stop = false;
     Search assigned = s;
+    Search past = s;
     Search oblique = so;
     Search zones = sz;
     const bool deep = s.Control.Depth > IndexingDepth::Routine;
-    for (const auto& [each, way] : {std::pair{&assigned, ByTrials}, {&oblique, ByObliqueTerm}, {&zones, ByZones}}) {
+    for (const auto& [each, way] :
+         {std::pair{&assigned, ByTrials}, {&past, ByTrialsPastAnOrder}, {&oblique, ByObliqueTerm}, {&zones, ByZones}}) {
         each->Stop = &stop;
         if (deep)
             each->Known = &known[way];
@@ -132,6 +148,7 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
         };
         switch (item.Of) {
         case Kind::Assigned:
+        case Kind::PastAnOrder:
             return 1e-3 * assignments(s.Trials.size(), s.Unknowns - 1);
         case Kind::Oblique:
             return 1e-2 * assignments(so.Trials.size(), 2);
@@ -183,6 +200,9 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                     switch (item.Of) {
                     case Kind::Assigned:
                         Enumerate(assigned, s.Bases[std::size_t(item.Base)], item.First, found[i]);
+                        break;
+                    case Kind::PastAnOrder:
+                        Enumerate(past, pastAnOrder[std::size_t(item.Base)], item.First, found[i]);
                         break;
                     case Kind::Oblique:
                         EnumerateOblique(oblique, uprightBases[std::size_t(item.Base)], item.First, found[i]);

@@ -347,6 +347,38 @@ std::vector<std::vector<int>> BaseSets(int p, int width, int lines)
     return sets;
 }
 
+std::vector<std::vector<int>> BaseSetsPastAnOrder(const Search& s, const std::vector<std::vector<int>>& bases)
+{
+    int pool = 0;
+    for (const std::vector<int>& set : bases)
+        if (!set.empty())
+            pool = std::max(pool, set.back() + 1);
+    if (pool == 0 || pool >= int(s.Q.size()))
+        return {};
+    // A line at four or nine times the Q of an earlier one, within their windows, is as likely that line's second or
+    // third order, and a set that holds both solves one term less.
+    const auto isOrder = [&](int i) {
+        for (int j = 0; j < i; ++j)
+            for (const double n : {4.0, 9.0})
+                if (std::abs(s.Q[std::size_t(i)] - n * s.Q[std::size_t(j)]) <=
+                    s.Tolerance[std::size_t(i)] + n * s.Tolerance[std::size_t(j)])
+                    return true;
+        return false;
+    };
+    bool order = false;
+    for (int i = 1; i < pool && !order; ++i)
+        order = isOrder(i);
+    if (!order)
+        return {};
+    const int p = int(bases.front().size());
+    std::vector<std::vector<int>> sets;
+    for (std::vector<int> set : BaseSets(p - 1, pool - p + 1, pool)) {
+        set.push_back(pool);
+        sets.push_back(std::move(set));
+    }
+    return sets;
+}
+
 void Enumerate(const Search& s, const std::vector<int>& base, int first, std::vector<LatticeFit>& found)
 {
     if (s.Unknowns == 6) {

@@ -17,6 +17,10 @@ AxisChanges ChangesOf(CrystalSystem system, const std::vector<Miller>& trials);
 /// The sets of `p` lines among the first p + width, each in rising order.
 std::vector<std::vector<int>> BaseSets(int p, int width, int lines);
 
+/// Where the lines of `bases` hold a higher order of an earlier one, the sets of as many lines that take the next line
+/// with the others among them; none else.
+std::vector<std::vector<int>> BaseSetsPastAnOrder(const Search& s, const std::vector<std::vector<int>>& bases);
+
 /// All assignments of distinct trial indices to the base lines whose first one takes `first`. Of the assignments that
 /// a change of axes takes into one another, which give one lattice, only the first in the order of the trials is
 /// solved.

@@ -3300,6 +3300,21 @@ TEST(IndexingPeakLists, AMonoclinicListIsSearchedAgainWithoutTheLinesThatItsBest
     EXPECT_LE(rank, 3);
 }
 
+TEST(IndexingPeakLists, AMonoclinicCCellWhoseFirstLinesHoldAnOrderAndLinesOfSomethingElse)
+{
+    // A laboratory's list of a C-centred monoclinic cell of 10.02, 9.71 and 4.44 angstroms and 92 degrees, six of its
+    // 20 lines an impurity's or misread, three of them among the first six. Of the first seven lines the cell's are
+    // 110, 11-1, 111 and 220, the second order of 110, which leave two of the four terms unsolved: only sets that also
+    // take the eighth line, 02-1, solve the cell, and among the lattices of all those sets together it ranked far below
+    // the best that the search keeps, behind cells of chance that meet nearly every line loosely.
+    UseListLines({{12.488F, 71}, {12.679F, 71},  {23.468F, 27}, {23.688F, 27}, {24.005F, 56},
+                  {24.387F, 17}, {25.528F, 100}, {27.197F, 17}, {27.866F, 30}, {28.230F, 6},
+                  {28.949F, 26}, {32.229F, 18},  {33.028F, 19}, {33.539F, 34}, {34.272F, 40},
+                  {34.973F, 36}, {35.250F, 9},   {35.408F, 28}, {35.618F, 20}, {35.834F, 4}});
+    IndexListAlone(4);
+    EXPECT_EQ(LatticeRankOf("C2/c (15) <b-unique>", {10.02, 9.71, 4.44, 90, 92, 90}), 1);
+}
+
 TEST(IndexingPeakLists, AnOrthorhombicListIsNotSearchedAgainWithoutTheLinesThatItsBestCellLeaves)
 {
     // A card's list of an I-centred orthorhombic cell of 8.12, 8.81 and 8.41 angstroms with a zero error, seven of its
