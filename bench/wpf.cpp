@@ -1,9 +1,18 @@
 // kelo-bench wpf: whole pattern fitting of measured patterns against the structures of their phases.
 
 #include "cases.h"
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/model/overlays.h"
+#include "engine/refdb/cardcell.h"
+#include "engine/refdb/index/patterntable.h"
+#include "engine/refdb/index/referencepattern.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/structures/formula.h"
 #include "engine/structures/scattering.h"
+#include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/refinewarnings.h"
+#include "engine/wholefit/setup.h"
 #include "engine/wholefit/sizestrain.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfsettings.h"
@@ -45,6 +54,9 @@ struct Setup {
     double Brindley = 0; // particle size in micrometres of the micro-absorption correction; 0 for none
     QMap<QString, std::array<int, 3>> Orientations; // by the CIF's name without extension
     QString Set;                                    // of the cases' table; empty for all
+    /// With `--cards REFERENCES.tsv`, each phase is the structureless phase of the first card of its name in the
+    /// table, its lines and cell, as the fitting window takes an overlay, in place of its CIF.
+    QMap<QString, CardId> Cards; // by the name in lower case
 };
 
 /// The structures of the CIFs, with the orientation vectors of the setup.
@@ -190,6 +202,15 @@ Setup TakeSetup(QStringList& args)
             throw Error(ErrorNumber::InvalidArgument, "--brindley takes the particle size in micrometres");
         args.remove(at, 2);
     }
+    if (const qsizetype at = args.indexOf(QStringLiteral("--cards")); at >= 0) {
+        const QString table = args.value(at + 1);
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+        std::vector<ReferencePattern> patterns = ReadPatternTable(table, 1);
+        for (std::size_t i = 0; i < patterns.size(); ++i)
+            if (const QString name = patterns[i].Name.toLower(); !setup.Cards.contains(name))
+                setup.Cards[name] = {1 + int(i) / ListLimit, 1 + int(i) % ListLimit};
+        BuildDatabase(std::move(patterns));
+    }
     while (true) {
         const qsizetype at = args.indexOf(QStringLiteral("--orientation"));
         if (at < 0)
@@ -205,9 +226,33 @@ Setup TakeSetup(QStringList& args)
     return setup;
 }
 
+/// The phases of the cards of these names as structureless phases of the model, each from its card overlaid on the
+/// current pattern; false where a card gives no phase.
+bool AddCardPhases(WPFModel& model, const WPFData& data, const QStringList& names, const Setup& setup)
+{
+    RefOverlay.Clear();
+    for (const QString& name : names) {
+        CardEntry card{.Id = setup.Cards.value(name.toLower())};
+        CellRec cell;
+        if (!LoadOverlayCard(card) || !OverlayToCell(OverlayCount(), cell))
+            return false;
+        const OverlayRec& overlay = RefOverlay[OverlayCount()];
+        if (!AddOverlayPhase(model, overlay, cell, CellUnits, data.End(), PDFNumText(overlay.Id)))
+            return false;
+        // The instrument's terms stay those of the standard rounds, which refine the zero or the displacement alone.
+        const bool displacement = model.Global.GlobalParam[Displacement].Flag;
+        InitPhaseParams(model, model.LastPhase());
+        model.Global.GlobalParam[Displacement].Flag = displacement;
+    }
+    return true;
+}
+
 WPFResult RefineCurrent(const WPFData& data, const QStringList& cifs, const Setup& setup, double& ms)
 {
-    WPFModel model = StandardRoundsModel(data, ReadStructures(cifs, setup), setup.Rounds);
+    WPFModel model =
+        StandardRoundsModel(data, ReadStructures(setup.Cards.isEmpty() ? cifs : QStringList{}, setup), setup.Rounds);
+    if (!setup.Cards.isEmpty() && !AddCardPhases(model, data, cifs, setup))
+        return {};
     model.Global.OptDampShifts = setup.Damp;
     model.Global.OptNegScale = setup.NegativeScale;
     if (setup.PositiveB)
@@ -307,20 +352,29 @@ int RefineCases(const QString& table, const QStringList& folders, const Setup& s
         }
         if (!setup.Set.isEmpty() && field("set") != setup.Set)
             return;
-        const QString skip = names.isEmpty() || names.size() != weighed.size()
-                                 ? QStringLiteral("without a weighed amount for each phase")
-                             : std::abs(total - 100) > 1
-                                 ? QStringLiteral("whose weighed amounts do not add up to 100 %")
-                             : !std::ranges::all_of(cifs, [](const QString& cif) { return QFileInfo::exists(cif); })
-                                 ? QStringLiteral("without a CIF for each phase")
-                                 : QString();
+        const QString skip =
+            names.isEmpty() || names.size() != weighed.size()
+                ? QStringLiteral("without a weighed amount for each phase")
+            : std::abs(total - 100) > 1 ? QStringLiteral("whose weighed amounts do not add up to 100 %")
+            : setup.Cards.isEmpty() &&
+                    !std::ranges::all_of(cifs, [](const QString& cif) { return QFileInfo::exists(cif); })
+                ? QStringLiteral("without a CIF for each phase")
+            : !setup.Cards.isEmpty() &&
+                    !std::ranges::all_of(names,
+                                         [&](const QString& name) { return setup.Cards.contains(name.toLower()); })
+                ? QStringLiteral("without a card of each phase's name")
+                : QString();
         if (!skip.isEmpty()) {
             ++skipped[skip];
             return;
         }
         double ms = 0;
         const WPFData data = BenchData(setup);
-        const WPFResult result = RefineCurrent(data, cifs, setup, ms);
+        const WPFResult result = RefineCurrent(data, setup.Cards.isEmpty() ? cifs : names, setup, ms);
+        if (result.Model.Phases.size() != std::size_t(names.size())) {
+            ++skipped[QStringLiteral("whose cards gave no phase")];
+            return;
+        }
         SetFigures& figures = sets[field("set")];
         ++figures.Fits;
         figures.Converged += result.End == WPFEnd::Converged ? 1 : 0;
@@ -415,7 +469,8 @@ int Main(const QStringList& arguments)
 
 const Verb verb{"wpf",
                 "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER[:CIF-FOLDER...] [--set SET]; [--single] "
-                "[--displacement] [--b] [--positive-b] [--sqrt-weights] [--damp] [--negative-scale] [--size-strain] "
+                "[--cards REFERENCES.tsv] [--displacement] [--b] [--positive-b] [--sqrt-weights] [--damp] "
+                "[--negative-scale] [--size-strain] "
                 "[--brindley MICRONS] [--orientation NAME:H,K,L]... [--counts FACTOR] [--step-parts N] "
                 "[--zero DEGREES] [--fewer SHARE] [--hump HEIGHT] [--foreign HEIGHT]",
                 Main};
