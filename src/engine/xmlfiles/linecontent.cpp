@@ -31,6 +31,27 @@ double AttrValue(const XmlNode& node, const QString& name)
     return Val(node.Attr(name).value_or(QString()));
 }
 
+constexpr double NoNumber = std::numeric_limits<double>::quiet_NaN();
+
+/// A d-spacing as the lists write it; none for a text that only begins with a number, as "3,342" in another locale's
+/// digits, which is no d of 3. An empty text is 0.
+double WrittenD(const QString& text)
+{
+    return text.trimmed().isEmpty() ? 0 : ParseNumber(text).value_or(NoNumber);
+}
+
+/// An intensity as the lists write it: a number, perhaps a percentage, that may stand before its share in brackets
+/// ("800 (100.0%)"); none for one written otherwise, as "12,5%", which is no intensity of 12. An empty text is 0.
+double WrittenIntensity(const QString& text)
+{
+    QString number = text.trimmed();
+    number.truncate(std::find_if(number.cbegin(), number.cend(), [](QChar c) { return c.isSpace() || c == u'('; }) -
+                    number.cbegin());
+    if (number.endsWith('%'))
+        number.chop(1);
+    return number.isEmpty() ? 0 : ParseNumber(number).value_or(NoNumber);
+}
+
 bool NotesNanometres(const XmlNode& node)
 {
     // The unit note names the unit after its label, and may go on after a comma to give the unit of sizes. Another
@@ -48,7 +69,8 @@ std::vector<WrittenLine> ReadXmlDIList(const XmlNode& list)
     const double unit = list.Attr("d") == "Nanometer" ? AngstromPerNanometre : 1;
     std::vector<WrittenLine> lines;
     for (const XmlNode* peak : list.All("Peak"))
-        lines.push_back({unit * AttrValue(*peak, "d"), Val(peak->Text), XmlHkl(*peak)});
+        lines.push_back(
+            {unit * WrittenD(peak->Attr("d").value_or(QString())), WrittenIntensity(peak->Text), XmlHkl(*peak)});
     return lines;
 }
 
@@ -63,9 +85,9 @@ std::vector<WrittenLine> ReadXmlPeakLines(const XmlNode& search)
             continue;
         // A list saved with one of the two columns hidden gives its lines the other.
         const bool byArea = child.Find("Area") && (PeakHeader.AreaScaling || !child.Find("Height"));
-        const double area = byArea ? child.ValueOf("Area") : 0;
-        lines.push_back({unit * (child.Attr("d") ? AttrValue(child, "d") : child.ValueOf("d")),
-                         area != 0 ? area : child.ValueOf("Height"), XmlHkl(child)});
+        const double area = byArea ? WrittenIntensity(child.TextOf("Area")) : 0;
+        lines.push_back({unit * WrittenD(child.Attr("d").value_or(child.TextOf("d"))),
+                         area != 0 ? area : WrittenIntensity(child.TextOf("Height")), XmlHkl(child)});
     }
     return lines;
 }
@@ -80,12 +102,12 @@ std::vector<WrittenLine> ReadXmlLineList(const XmlNode& list, const QString& ite
             unit = AngstromPerNanometre;
         if (child.Name != itemName)
             continue;
-        const double d = unit * child.ValueOf("d");
-        const double intensity = child.ValueOf("Intensity");
+        const double d = unit * WrittenD(child.TextOf("d"));
+        const double intensity = WrittenIntensity(child.TextOf("Intensity"));
         if (!lines.empty() && d > 0 && lines.back().D == d)
             lines.back().Intensity += intensity;
         else
-            lines.push_back({d, intensity != 0 ? intensity : child.ValueOf("I-ref"), XmlHkl(child)});
+            lines.push_back({d, intensity != 0 ? intensity : WrittenIntensity(child.TextOf("I-ref")), XmlHkl(child)});
     }
     return lines;
 }
@@ -167,9 +189,12 @@ std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& in
     if (auto written = WrittenLines(node)) {
         // A line without a d-spacing has no place in the pattern; the strongest of those that have one is 100 %.
         const int withoutD = int(std::erase_if(*written, [](const WrittenLine& line) { return !(line.D > 0); }));
+        const int unread =
+            int(std::erase_if(*written, [](const WrittenLine& line) { return std::isnan(line.Intensity); }));
         const int beyond = std::max(CountOf(*written) - MaxCardLines, 0);
         written->resize(written->size() - std::size_t(beyond));
-        return {{Finished(std::move(*written)), label, ToFloat(AttrValue(node, "RIR")), node.Name, beyond, withoutD}};
+        return {{Finished(std::move(*written)), label, ToFloat(AttrValue(node, "RIR")), node.Name, beyond, withoutD,
+                 unread}};
     }
 
     std::vector<XmlLineList> lists;
@@ -183,6 +208,8 @@ QString LinesNotReadText(const XmlLineList& list)
     QStringList notes;
     if (list.WithoutD > 0)
         notes << ResTextSub(Str::LinesWithoutD, NumText(list.WithoutD));
+    if (list.IntensityUnread > 0)
+        notes << ResTextSub(Str::LinesIntensityUnread, NumText(list.IntensityUnread));
     if (list.Beyond > 0)
         notes << ResTextSub(Str::LinesBeyondLimit, NumText(list.Beyond), NumText(MaxCardLines));
     return notes.join(' ');

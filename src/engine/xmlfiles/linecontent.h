@@ -29,9 +29,10 @@ struct XmlLineList {
     std::vector<LineRec> Lines;
     QString Label; ///< Its own, or that of the nearest element above it that has one.
     float RIR = 0;
-    QString Element;  ///< The name of the element that held it.
-    int Beyond = 0;   ///< The lines past the MaxCardLines that a list holds, which were not read.
-    int WithoutD = 0; ///< The lines whose d-spacing is not a number above 0, which were not read.
+    QString Element;         ///< The name of the element that held it.
+    int Beyond = 0;          ///< The lines past the MaxCardLines that a list holds, which were not read.
+    int WithoutD = 0;        ///< The lines whose d-spacing is not a number above 0, which were not read.
+    int IntensityUnread = 0; ///< The lines whose intensity is written in a text that is no number, not read.
 };
 
 /// All the lists below `node` that can be taken as lines: "d-I-List", "PeakSearch", "MergedLines" and "Reflections".

@@ -123,9 +123,10 @@ TEST(XmlLineLists, ALongerListThanALineListHoldsIsCutWithAWord)
     }
 }
 
-TEST(XmlLineLists, LinesWithoutADSpacingAreLeftOutWithAWord)
+TEST(XmlLineLists, LinesWithoutADSpacingOrAnIntensityThatIsANumberAreLeftOutWithAWord)
 {
-    // Of five lines two have no d-spacing that can be read; one of them is the strongest.
+    // Of seven lines three have no d-spacing that can be read, one of them the strongest and one written with a
+    // decimal comma, which is no d of 2; one has an intensity in those digits, which is no intensity of 5.
     struct Case {
         const char* Element;
         const char* Item;
@@ -155,17 +156,21 @@ TEST(XmlLineLists, LinesWithoutADSpacingAreLeftOutWithAWord)
         add(list, "-1", "900");
         add(list, "2.1281", "200");
         add(list, "1.8176", "100");
+        add(list, "2,9461", "800");
+        add(list, "2.5000", "5,2");
 
         const XmlLineList read = ReadXmlLineLists(pattern).at(0);
         ASSERT_EQ(read.Lines.size(), 3U) << element;
-        EXPECT_EQ(read.WithoutD, 2) << element;
+        EXPECT_EQ(read.WithoutD, 3) << element;
+        EXPECT_EQ(read.IntensityUnread, 1) << element;
         EXPECT_EQ(read.Lines[0].Intensity, XmlLineList::Top) << element << ": the strongest line read is 100 %";
         EXPECT_EQ(read.Lines[2].Intensity, 2500) << element;
 
         if (QString(element) == "d-I-List") {
             User().Statuses.clear();
             ASSERT_TRUE(XmlDIOverlay(pattern, "sample.xml"));
-            EXPECT_EQ(User().Statuses.join('\n'), "2 Line(s) Without a d-Spacing not Read!");
+            EXPECT_EQ(User().Statuses.join('\n'),
+                      "3 Line(s) Without a d-Spacing not Read! 1 Line(s) Whose Intensity Is No Number not Read!");
         }
     }
 }
