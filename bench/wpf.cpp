@@ -243,6 +243,8 @@ bool AddCardPhases(WPFModel& model, const WPFData& data, const QStringList& name
         const bool displacement = model.Global.GlobalParam[Displacement].Flag;
         InitPhaseParams(model, model.LastPhase());
         model.Global.GlobalParam[Displacement].Flag = displacement;
+        // The range ends where the phase's lines do, as the window limits it when it takes the overlay.
+        InitRange2T(model, SpanOf(data), false);
     }
     return true;
 }
