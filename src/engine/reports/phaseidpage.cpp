@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/overlaylines.h"
 #include "engine/graphics/layers/overlaysticks.h"
 #include "engine/graphics/layers/scancurves.h"
 #include "engine/graphics/page/captions.h"
@@ -17,6 +18,7 @@
 #include "engine/simulation/overlayphases.h"
 #include "engine/surface/typeface.h"
 #include "platform/convert.h"
+#include "platform/restext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,18 +192,29 @@ void PrintPlot(const ReportPage& page, const QRectF& room)
     // The curve keeps below the list of phases, so that no label hides a peak. The list takes at most the upper half
     // of the plot; the strips below name their phases too.
     const double rowHeight = page.ReportLineHeight(ReportLine::Row);
-    const int listed = ReportOptions.PhasesOnPlot
-                           ? std::clamp(FloorToInt((box.height() / 2 - TextInset) / rowHeight), 0, CountOf(phases))
-                           : 0;
+    const int count = CountOf(phases);
+    const int rows = std::max(FloorToInt((box.height() / 2 - TextInset) / rowHeight), 0);
+    int listed = ReportOptions.PhasesOnPlot ? std::min(rows, count) : 0;
+    // Phases that neither a strip nor the list shows are said to be left out, on a line of the list's own.
+    if (std::max(listed, strips) < count && listed == rows)
+        --listed;
+    const int onPage = std::max(listed, strips);
+    const QString leftOut = onPage < count && rows > 0
+                                ? ResTextSub(Str::PhasesNotOnPage, QString::number(onPage), QString::number(count),
+                                             OverlayName(RefOverlay[phases[std::size_t(onPage)]]))
+                                : QString();
+    const int lines = listed + (leftOut.isEmpty() ? 0 : 1);
     {
         const ClipScope clip(page.Sheet(), box);
-        DrawScanOutline(plotIn(box.adjusted(0, listed > 0 ? TextInset + listed * rowHeight : 0, 0, 0)), 1);
+        DrawScanOutline(plotIn(box.adjusted(0, lines > 0 ? TextInset + lines * rowHeight : 0, 0, 0)), 1);
     }
     QRectF line = Inset(page.Band(box.top() + TextInset, rowHeight), 30);
     for (int entry = 0; entry < listed; ++entry) {
         PrintPhaseLabel(page, line, phases[std::size_t(entry)], Align::Left);
         line.translate(0, line.height());
     }
+    if (!leftOut.isEmpty())
+        page.PrintAt(Inset(line), leftOut, {.Scale = page.ScaleToFit(leftOut, Inset(line).width())});
     for (int strip = 0; strip < strips; ++strip)
         PrintStrip(page, page.Band(box.bottom() + strip * stripHeight, stripHeight), range, phases[strip]);
     DrawXAxis(plotIn(room), {.Title = true});

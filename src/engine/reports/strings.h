@@ -29,6 +29,7 @@ constexpr ResText PhasesNotListed{95460, "Only the First %1 Shown Phases Are Lis
 constexpr ResText ScansNotCompared{94931, "Only the First %1 Overlaid Scans Are Compared: %2 from [%3] On Are Left Out"};
 constexpr ResText HitsKeptFrom{88480, "Hits Kept from %1: Their FOM, I% and 2T(0) Are of That Pattern"};
 constexpr ResText PhaseIdReport{40035, "Phase ID Report"};
+constexpr ResText PhasesNotOnPage{95462, "Only %1 of the %2 Identified Phases Are on the Page: Those from [%3] On Are Left Out - Clear \'Plot on Report Page\' to List Them All"};
 
 constexpr ResText TwoTheta{1650, "2-Theta"};
 constexpr ResText TwoT{1663, "2T"};

@@ -338,6 +338,46 @@ TEST(ReportPages, ListsAndPhasesGoOnBeyondThePage)
     EXPECT_EQ(TimesPrinted(phases, "Client Information:"), 2);
 }
 
+// In plot mode a phase is on the page by its strip or on the list on the plot; one on neither is said to be left out.
+TEST(ReportPages, PhasesThatThePlotHasNoRoomForAreSaidToBeLeftOut)
+{
+    LoadSilicon();
+    const auto leftOut = [] {
+        QStringList notes;
+        for (const RecordingSurface& sheet : RecordReport(DrawPhaseIDReport))
+            notes << sheet.Texts().filter("Identified Phases Are on the Page");
+        return notes;
+    };
+    const auto addPhases = [](int last) {
+        while (OverlayCount() < last)
+            RefOverlay.Add({.IsCard = true, .Name = QString("Mineral %1").arg(OverlayCount() + 1), .MineralGroup = 1});
+    };
+    addPhases(16);
+    EXPECT_TRUE(leftOut().isEmpty());
+    addPhases(20);
+    EXPECT_EQ(leftOut(), QStringList{"Only 16 of the 20 Identified Phases Are on the Page: Those from [Mineral 17] On "
+                                     "Are Left Out - Clear 'Plot on Report Page' to List Them All"});
+    // The list on the plot shows what fits in its upper half, and the line that names the rest takes one of its rows:
+    // every phase before the first that it names is on the page, and none from it on.
+    ReportOptions.PhasesOnPlot = true;
+    addPhases(60);
+    const QStringList notes = leftOut();
+    ASSERT_EQ(notes.size(), 1);
+    const int onPage = notes[0].section(' ', 1, 1).toInt();
+    EXPECT_TRUE(notes[0].contains(
+        QString("of the 60 Identified Phases Are on the Page: Those from [Mineral %1] On").arg(onPage + 1)))
+        << qPrintable(notes[0]);
+    QStringList printed;
+    for (const RecordingSurface& sheet : RecordReport(DrawPhaseIDReport))
+        printed << sheet.Texts();
+    for (int phase = 1; phase <= 60; ++phase)
+        EXPECT_EQ(printed.contains(QString("00-0000> Mineral %1").arg(phase)), phase <= onPage) << phase;
+    ReportOptions.PhasesOnPlot = false;
+    ReportOptions.PlotOnPage = false;
+    EXPECT_TRUE(leftOut().isEmpty());
+    ReportOptions.PlotOnPage = true;
+}
+
 // The names have 6000 twips however short they are, the card numbers the room of "00-0000" and 180 twips.
 TEST(ReportPages, ThePhaseTableKeepsTheWidthsOfItsNamesAndCardNumbers)
 {
