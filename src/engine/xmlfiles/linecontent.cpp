@@ -40,18 +40,6 @@ double WrittenD(const QString& text)
     return text.trimmed().isEmpty() ? 0 : ParseNumber(text).value_or(NoNumber);
 }
 
-/// An intensity as the lists write it: a number, perhaps a percentage, that may stand before its share in brackets
-/// ("800 (100.0%)"); none for one written otherwise, as "12,5%", which is no intensity of 12. An empty text is 0.
-double WrittenIntensity(const QString& text)
-{
-    QString number = text.trimmed();
-    number.truncate(std::find_if(number.cbegin(), number.cend(), [](QChar c) { return c.isSpace() || c == u'('; }) -
-                    number.cbegin());
-    if (number.endsWith('%'))
-        number.chop(1);
-    return number.isEmpty() ? 0 : ParseNumber(number).value_or(NoNumber);
-}
-
 bool NotesNanometres(const XmlNode& node)
 {
     // The unit note names the unit after its label, and may go on after a comma to give the unit of sizes. Another
@@ -70,7 +58,7 @@ std::vector<WrittenLine> ReadXmlDIList(const XmlNode& list)
     std::vector<WrittenLine> lines;
     for (const XmlNode* peak : list.All("Peak"))
         lines.push_back(
-            {unit * WrittenD(peak->Attr("d").value_or(QString())), WrittenIntensity(peak->Text), XmlHkl(*peak)});
+            {unit * WrittenD(peak->Attr("d").value_or(QString())), XmlWrittenNumber(peak->Text), XmlHkl(*peak)});
     return lines;
 }
 
@@ -85,9 +73,9 @@ std::vector<WrittenLine> ReadXmlPeakLines(const XmlNode& search)
             continue;
         // A list saved with one of the two columns hidden gives its lines the other.
         const bool byArea = child.Find("Area") && (PeakHeader.AreaScaling || !child.Find("Height"));
-        const double area = byArea ? WrittenIntensity(child.TextOf("Area")) : 0;
+        const double area = byArea ? XmlWrittenNumber(child.TextOf("Area")) : 0;
         lines.push_back({unit * WrittenD(child.Attr("d").value_or(child.TextOf("d"))),
-                         area != 0 ? area : WrittenIntensity(child.TextOf("Height")), XmlHkl(child)});
+                         area != 0 ? area : XmlWrittenNumber(child.TextOf("Height")), XmlHkl(child)});
     }
     return lines;
 }
@@ -103,11 +91,11 @@ std::vector<WrittenLine> ReadXmlLineList(const XmlNode& list, const QString& ite
         if (child.Name != itemName)
             continue;
         const double d = unit * WrittenD(child.TextOf("d"));
-        const double intensity = WrittenIntensity(child.TextOf("Intensity"));
+        const double intensity = XmlWrittenNumber(child.TextOf("Intensity"));
         if (!lines.empty() && d > 0 && lines.back().D == d)
             lines.back().Intensity += intensity;
         else
-            lines.push_back({d, intensity != 0 ? intensity : WrittenIntensity(child.TextOf("I-ref")), XmlHkl(child)});
+            lines.push_back({d, intensity != 0 ? intensity : XmlWrittenNumber(child.TextOf("I-ref")), XmlHkl(child)});
     }
     return lines;
 }
@@ -181,6 +169,16 @@ void XmlSaveDIList(XmlNode& parent, std::span<const LineRec> lines, const DIList
         XmlSetHkl(peak, line.H, line.K, line.L);
         peak.SetAttr("d", FormatDSpacing(line.D));
     }
+}
+
+double XmlWrittenNumber(const QString& text)
+{
+    QString number = text.trimmed();
+    number.truncate(std::find_if(number.cbegin(), number.cend(), [](QChar c) { return c.isSpace() || c == u'('; }) -
+                    number.cbegin());
+    if (number.endsWith('%'))
+        number.chop(1);
+    return number.isEmpty() ? 0 : ParseNumber(number).value_or(NoNumber);
 }
 
 std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& inheritedLabel)

@@ -35,6 +35,11 @@ struct XmlLineList {
     int IntensityUnread = 0; ///< The lines whose intensity is written in a text that is no number, not read.
 };
 
+/// A value of a line or peak as the lists write it: a number, perhaps a percentage, that may stand before its share or
+/// its ESD in brackets ("800 (100.0%)", "28.442(3)"); NaN for one written otherwise, as "12,5%" in another locale's
+/// digits, which is no value of 12. An empty text is 0.
+double XmlWrittenNumber(const QString& text);
+
 /// All the lists below `node` that can be taken as lines: "d-I-List", "PeakSearch", "MergedLines" and "Reflections".
 std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& inheritedLabel = {});
 

@@ -360,6 +360,24 @@ TEST_F(XmlResultsTest, AHeightNoteCountsForThePeaksAfterItAndAListStopsAtItsLimi
     EXPECT_FALSE(User().Statuses.join('\n').contains("Limit")) << qPrintable(User().Statuses.join('\n'));
 }
 
+TEST_F(XmlResultsTest, PeaksWithoutAnAngleThatIsANumberAreNotPutAtOneWithAWord)
+{
+    XmlNode search{.Name = "PeakSearch"};
+    for (const char* angle : std::initializer_list<const char*>{"30", nullptr, "28,44", "31.5(2)", ""}) {
+        XmlNode& peak = search.Add("Peak");
+        if (angle)
+            peak.Add("Angle", angle);
+        peak.Add("Height", "900");
+    }
+    User().Statuses.clear();
+    ASSERT_TRUE(ReadXmlPeakResults(search));
+    ASSERT_EQ(PeakList.Count(), 2);
+    EXPECT_FLOAT_EQ(PeakList[1].TwoTheta, 30);
+    EXPECT_FLOAT_EQ(PeakList[2].TwoTheta, 31.5);
+    EXPECT_TRUE(User().Statuses.contains("3 Peak(s) Without an Angle That Is a Number not Loaded!"))
+        << qPrintable(User().Statuses.join('\n'));
+}
+
 TEST_F(XmlResultsTest, PeaksOfAListSavedWithoutAColumnSayThatTheyLackIt)
 {
     const auto peaks = PeakList;

@@ -232,6 +232,7 @@ bool ReadXmlPeakResults(const XmlNode& search)
     std::vector<PeakRec> peaks;
     int ofScansNotLoaded = 0;
     int beyondLimit = 0;
+    int withoutAngle = 0;
     // A list saved with a column hidden holds no value of it, and its peaks take 0: a height at their background.
     constexpr std::array measures{"Height", "Area", "Background"};
     std::array<bool, measures.size()> missing{};
@@ -255,6 +256,14 @@ bool ReadXmlPeakResults(const XmlNode& search)
             ++ofScansNotLoaded;
             continue;
         }
+        // A peak without a position that is a number, left out by a task macro or written in another locale's digits,
+        // has no place in the pattern: it is not put at 0 degrees, or at the whole degrees that its digits begin with.
+        const QString angleText = element.TextOf("Angle");
+        const double angle = XmlWrittenNumber(angleText);
+        if (angleText.trimmed().isEmpty() || std::isnan(angle)) {
+            ++withoutAngle;
+            continue;
+        }
         if (std::ssize(peaks) == MaxPeaks) {
             ++beyondLimit;
             continue;
@@ -263,16 +272,15 @@ bool ReadXmlPeakResults(const XmlNode& search)
             missing[measure] = missing[measure] || !element.Find(measures[measure]);
         const int background = ToInt(element.ValueOf("Background"));
         const auto [h, k, l] = XmlHkl(element);
-        peaks.push_back(
-            {.TwoTheta = ToFloat(element.ValueOf("Angle") - zeroShift - (scan > 1 ? PatternRecs(scan).ScanShift : 0)),
-             .FWHM = ToFloat(element.ValueOf("FWHM")),
-             .Height = ToInt(element.ValueOf("Height") + (netHeights ? background : 0)),
-             .Area = ToInt(element.ValueOf("Area") / areaUnit),
-             .Background = background,
-             .H = h,
-             .K = k,
-             .L = l,
-             .Tag = scan - 1});
+        peaks.push_back({.TwoTheta = ToFloat(angle - zeroShift - (scan > 1 ? PatternRecs(scan).ScanShift : 0)),
+                         .FWHM = ToFloat(element.ValueOf("FWHM")),
+                         .Height = ToInt(element.ValueOf("Height") + (netHeights ? background : 0)),
+                         .Area = ToInt(element.ValueOf("Area") / areaUnit),
+                         .Background = background,
+                         .H = h,
+                         .K = k,
+                         .L = l,
+                         .Tag = scan - 1});
     }
     ClearPeakList();
     PeakList.Assign(peaks);
@@ -289,6 +297,8 @@ bool ReadXmlPeakResults(const XmlNode& search)
         ShowStatus(Status::Logged, ResTextSub(Str::OverlaidScanPeaksNotLoaded, NumText(ofScansNotLoaded)));
     if (beyondLimit > 0)
         ShowStatus(Status::Logged, ResTextSub(Str::PeaksBeyondLimit, NumText(beyondLimit), NumText(MaxPeaks)));
+    if (withoutAngle > 0)
+        ShowStatus(Status::Logged, ResTextSub(Str::PeaksWithoutAngle, NumText(withoutAngle)));
     return !peaks.empty();
 }
 

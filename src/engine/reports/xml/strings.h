@@ -12,6 +12,7 @@ constexpr ResText SelectPhaseList{86163, "Select One of the Phase Lists to Read"
 constexpr ResText OverlaidScanFitsNotLoaded{88683, "%1 Fitted Profile(s) of Overlaid Scans not Loaded!"};
 constexpr ResText OverlaidScanPeaksNotLoaded{88746, "%1 Peak(s) of Overlaid Scans not Loaded!"};
 constexpr ResText PeaksBeyondLimit{88676, "%1 Peak(s) Beyond the Limit of %2 not Loaded!"};
+constexpr ResText PeaksWithoutAngle{95303, "%1 Peak(s) Without an Angle That Is a Number not Loaded!"};
 constexpr ResText PeakMeasuresNotSaved{89001, "%1 of the Peaks not in the Document: Read as 0!"};
 constexpr ResText FitsBeyondLimit{88677, "%1 Fitted Profile(s) Beyond the Limit of %2 not Loaded!"};
 constexpr ResText NoPeaksInRange{30149, "No Peaks in Valid Range (0-180 degs)!"};
