@@ -376,6 +376,22 @@ TEST_F(XmlResultsTest, PeaksWithoutAnAngleThatIsANumberAreNotPutAtOneWithAWord)
     EXPECT_FLOAT_EQ(PeakList[2].TwoTheta, 31.5);
     EXPECT_TRUE(User().Statuses.contains("3 Peak(s) Without an Angle That Is a Number not Loaded!"))
         << qPrintable(User().Statuses.join('\n'));
+
+    // So are fitted profiles, whose angle may carry its deviation.
+    XmlNode fit{.Name = "PeakFit"};
+    for (const char* angle : std::initializer_list<const char*>{"30.1 (0.01)", nullptr, "28,44 (0.01)"}) {
+        XmlNode& peak = fit.Add("Peak");
+        if (angle)
+            peak.Add("Angle", angle);
+        peak.Add("Height", "900");
+        peak.Add("FWHM", "0.1");
+    }
+    User().Statuses.clear();
+    ASSERT_TRUE(LoadXmlProfileFits(fit));
+    ASSERT_EQ(FitProfile.Count(), 1);
+    EXPECT_FLOAT_EQ(FitProfile[1].TwoTheta, 30.1F);
+    EXPECT_TRUE(User().Statuses.contains("2 Fitted Profile(s) Without an Angle That Is a Number not Loaded!"))
+        << qPrintable(User().Statuses.join('\n'));
 }
 
 TEST_F(XmlResultsTest, PeaksOfAListSavedWithoutAColumnSayThatTheyLackIt)

@@ -19,6 +19,7 @@
 #include "engine/reports/xml/strings.h"
 #include "engine/services/files/scanexport.h"
 #include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/linecontent.h"
 #include "engine/xmlfiles/patterncontent.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
@@ -269,20 +270,29 @@ bool LoadXmlProfileFits(const XmlNode& fit)
     NumberedList<FitProfileRec> profiles;
     int ofOverlaidScans = 0;
     int beyondLimit = 0;
+    int withoutAngle = 0;
     for (const XmlNode* peak : fit.All("Peak")) {
+        // A task macro may leave out the positions, and a profile without one, or with one in digits that give no
+        // number, as "28,44" in another locale's, cannot be drawn or fitted again: it is not put at 0 degrees, or at
+        // the whole degrees that its digits begin with.
+        const QString angle = peak->TextOf("Angle");
+        const bool placed = !angle.trimmed().isEmpty() && !std::isnan(XmlWrittenNumber(angle));
         // A fit over all scans gives the other scans' profiles the numbers that those scans had when it was saved. The
         // document tells neither whether the scans overlaid now are those nor their backgrounds: they are left, and
         // the status line says so.
         if (peak->Attr("p").value_or("1") != "1")
             ++ofOverlaidScans;
-        // A task macro may leave out the positions, and a profile without one cannot be drawn or fitted again.
-        else if (peak->Find("Angle") && profiles.Count() < MaxFitProfiles)
+        else if (!placed)
+            ++withoutAngle;
+        else if (profiles.Count() < MaxFitProfiles)
             profiles.Add(
                 ReadProfile(*peak, profiles.Count() + 1, ToFloat(fit.ValueOf("ZeroOffset")), areaUnit, ofMacro));
-        else if (peak->Find("Angle"))
+        else
             ++beyondLimit;
     }
-    const auto tellLeft = qScopeGuard([ofOverlaidScans, beyondLimit] { // after what the loading itself shows
+    const auto tellLeft = qScopeGuard([ofOverlaidScans, beyondLimit, withoutAngle] { // after what the loading shows
+        if (withoutAngle > 0)
+            ShowStatus(Status::Logged, ResTextSub(Str::FitsWithoutAngle, NumText(withoutAngle)));
         if (ofOverlaidScans > 0)
             ShowStatus(Status::Logged, ResTextSub(Str::OverlaidScanFitsNotLoaded, NumText(ofOverlaidScans)));
         if (beyondLimit > 0)

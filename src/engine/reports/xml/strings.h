@@ -15,6 +15,7 @@ constexpr ResText PeaksBeyondLimit{88676, "%1 Peak(s) Beyond the Limit of %2 not
 constexpr ResText PeaksWithoutAngle{95303, "%1 Peak(s) Without an Angle That Is a Number not Loaded!"};
 constexpr ResText PeakMeasuresNotSaved{89001, "%1 of the Peaks not in the Document: Read as 0!"};
 constexpr ResText FitsBeyondLimit{88677, "%1 Fitted Profile(s) Beyond the Limit of %2 not Loaded!"};
+constexpr ResText FitsWithoutAngle{95304, "%1 Fitted Profile(s) Without an Angle That Is a Number not Loaded!"};
 constexpr ResText NoPeaksInRange{30149, "No Peaks in Valid Range (0-180 degs)!"};
 
 } // namespace kelo::Str
