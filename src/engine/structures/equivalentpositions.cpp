@@ -363,6 +363,35 @@ int EntryCompletedByCentring(const std::vector<SymOperator>& operators)
     return 0;
 }
 
+std::vector<SymOperator> OperatorsAtShiftedOrigin(const std::vector<SymOperator>& operators, const Point& shift)
+{
+    std::vector<SymOperator> moved = operators;
+    for (SymOperator& op : moved)
+        for (int i = 0; i < 3; ++i)
+            op.Shift[i] = Wrapped(op.Shift[i] - double(shift[i]) +
+                                  (op.Rows[i][0] * double(shift[0]) + op.Rows[i][1] * double(shift[1]) +
+                                   op.Rows[i][2] * double(shift[2])));
+    return moved;
+}
+
+std::optional<ShiftedEntry> EntryCompletedByCentringAtCentre(const std::vector<SymOperator>& operators)
+{
+    // Each operator of inversion -x+t has its centre at t/2, and at t/2 moved by half a lattice step.
+    constexpr Rotation Inversion{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+    for (const SymOperator& op : operators) {
+        if (op.Rows != Inversion)
+            continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Point centre{float(Wrapped(op.Shift[0] / 2 + (corner & 1 ? 0.5 : 0))),
+                               float(Wrapped(op.Shift[1] / 2 + (corner & 2 ? 0.5 : 0))),
+                               float(Wrapped(op.Shift[2] / 2 + (corner & 4 ? 0.5 : 0)))};
+            if (const int entry = EntryCompletedByCentring(OperatorsAtShiftedOrigin(operators, centre)); entry > 0)
+                return ShiftedEntry{entry, centre};
+        }
+    }
+    return std::nullopt;
+}
+
 bool FormGroup(const std::vector<SymOperator>& operators)
 {
     std::vector<Point> given;

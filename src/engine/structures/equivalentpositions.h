@@ -62,6 +62,14 @@ int EntryOfRotations(const std::vector<SymOperator>& operators);
 /// with the atoms repeated at the centring translations that it lacks. 0 for none.
 int EntryCompletedByCentring(const std::vector<SymOperator>& operators);
 
+/// For centric operators of a group that the table lacks for its centring, at an origin other than the table's (C-1
+/// about a centre at 1/8, 1/4, 3/8): the entry that CentringCompletes for them once the origin is moved to a centre of
+/// symmetry, and that shift; none where no centre gives one.
+std::optional<ShiftedEntry> EntryCompletedByCentringAtCentre(const std::vector<SymOperator>& operators);
+
+/// The operators as they act once the origin is moved by `shift`: on coordinates that are the given ones minus it.
+std::vector<SymOperator> OperatorsAtShiftedOrigin(const std::vector<SymOperator>& operators, const Point& shift);
+
 /// Whether the operators are a whole group: none repeats another, and every product of two is one of them,
 /// translations taken modulo 1.
 bool FormGroup(const std::vector<SymOperator>& operators);

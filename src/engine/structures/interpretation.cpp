@@ -277,17 +277,23 @@ QString SymbolKey(const QString& symbol)
 }
 
 /// The entry whose operators the given ones are with another origin, which the atoms then take.
-int EntryOfShiftedOrigin(Structure& structure, const std::vector<SymOperator>& operators)
+/// Moves the atoms to coordinates that are theirs minus `shift`, and says so in the notes.
+void MoveOrigin(Structure& structure, const Point& shift)
 {
-    const std::optional<ShiftedEntry> shifted = EntryOfShiftedOperators(operators);
-    if (!shifted)
-        return 0;
-    const Point back{-shifted->Shift[0], -shifted->Shift[1], -shifted->Shift[2]};
+    const Point back{-shift[0], -shift[1], -shift[2]};
     TranslateAtoms(structure, back);
     QStringList texts;
     for (const float v : back)
         texts << (v > 0 ? QStringLiteral("+") : QString()) + CoordText(v, true);
     AppendNote(structure, ResTextSub(Str::CoordinatesTranslated, texts.join(u',')));
+}
+
+int EntryOfShiftedOrigin(Structure& structure, const std::vector<SymOperator>& operators)
+{
+    const std::optional<ShiftedEntry> shifted = EntryOfShiftedOperators(operators);
+    if (!shifted)
+        return 0;
+    MoveOrigin(structure, shifted->Shift);
     return shifted->Entry;
 }
 
@@ -534,6 +540,13 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
         if (index == 0)
             index = EntryOfShiftedOrigin(structure, state.SymOperators);
         state.OperatorsUnmatched = index == 0;
+        // A group that the table lacks for its centring, about a centre of symmetry away from the origin: its sites
+        // are moved with the origin to that centre, as those of a group of the table at another origin are.
+        if (index == 0 && EntryCompletedByCentring(state.SymOperators) == 0)
+            if (const std::optional<ShiftedEntry> centre = EntryCompletedByCentringAtCentre(state.SymOperators)) {
+                MoveOrigin(structure, centre->Shift);
+                state.SymOperators = OperatorsAtShiftedOrigin(state.SymOperators, centre->Shift);
+            }
     } else if (!state.HallSymbol.trimmed().isEmpty()) {
         if (const std::optional<std::vector<SymOperator>> hall = HallOperators(state.HallSymbol)) {
             index = EntryOfOperators(*hall, SymbolKey(state.SGSymbolIn));
