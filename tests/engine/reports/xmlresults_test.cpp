@@ -425,6 +425,36 @@ TEST_F(XmlResultsTest, PeaksOfAListSavedWithoutAColumnSayThatTheyLackIt)
         EXPECT_TRUE(saveAndLoad(c.Hidden).contains(c.Status)) << c.Status;
 }
 
+// Saved without the widths, which only the FWHM option writes, the peaks take those that the search measures from
+// their areas and heights; without their areas either, the note says that the widths are missing too.
+TEST_F(XmlResultsTest, PeaksOfAListSavedWithoutTheirWidthsTakeThoseOfTheirAreasAndHeights)
+{
+    ASSERT_GE(PeakList.Count(), 3);
+    const auto peaks = PeakList;
+    ASSERT_GT(peaks[1].FWHM, 0.01F);
+    const auto saveAndLoad = [this](int options) {
+        PeakHeader.OptionBits =
+            (PeakHeader.OptionBits & ~(PeakOption::EstimateFwhm | PeakOption::EstimateSize | PeakOption::HideArea)) |
+            options;
+        EXPECT_TRUE(Command::SaveXmlFile(XmlContent::MarkedPeaks, Path));
+        User().Statuses.clear();
+        EXPECT_TRUE(Command::LoadXmlResults(XmlResults::Peaks, Path));
+        return User().Statuses.join('\n');
+    };
+    EXPECT_FALSE(saveAndLoad(PeakOption::EstimateFwhm).contains("not in the Document"));
+    const auto saved = PeakList;
+    for (int peak = 1; peak <= peaks.Count(); ++peak)
+        EXPECT_NEAR(saved[peak].FWHM, peaks[peak].FWHM, 0.0015) << peak;
+
+    EXPECT_FALSE(saveAndLoad(0).contains("not in the Document"));
+    for (int peak = 1; peak <= peaks.Count(); ++peak)
+        EXPECT_NEAR(PeakList[peak].FWHM, peaks[peak].FWHM, 0.01 * peaks[peak].FWHM) << peak;
+
+    EXPECT_TRUE(saveAndLoad(PeakOption::HideArea).contains("Area, FWHM of the Peaks not in the Document: Read as 0!"))
+        << qPrintable(User().Statuses.join('\n'));
+    EXPECT_EQ(PeakList[1].FWHM, 0);
+}
+
 TEST_F(XmlResultsTest, FewerOverlaysLeaveNoneOfAnEarlierSave)
 {
     OverlayCards(3);

@@ -10,6 +10,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/peaks/peaksearch.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/peakidreports.h"
 #include "engine/reports/xml/strings.h"
@@ -234,8 +235,9 @@ bool ReadXmlPeakResults(const XmlNode& search)
     int beyondLimit = 0;
     int withoutAngle = 0;
     // A list saved with a column hidden holds no value of it, and its peaks take 0: a height at their background.
-    constexpr std::array measures{"Height", "Area", "Background"};
+    constexpr std::array measures{"Height", "Area", "Background", "FWHM"};
     std::array<bool, measures.size()> missing{};
+    constexpr std::size_t Width = 3;
     QString foundOn;
     for (const XmlNode& element : search.Children) {
         if (element.Name == "Note") {
@@ -268,19 +270,29 @@ bool ReadXmlPeakResults(const XmlNode& search)
             ++beyondLimit;
             continue;
         }
-        for (std::size_t measure = 0; measure < measures.size(); ++measure)
+        for (std::size_t measure = 0; measure < Width; ++measure)
             missing[measure] = missing[measure] || !element.Find(measures[measure]);
         const int background = ToInt(element.ValueOf("Background"));
         const auto [h, k, l] = XmlHkl(element);
-        peaks.push_back({.TwoTheta = ToFloat(angle - zeroShift - (scan > 1 ? PatternRecs(scan).ScanShift : 0)),
-                         .FWHM = ToFloat(element.ValueOf("FWHM")),
-                         .Height = ToInt(element.ValueOf("Height") + (netHeights ? background : 0)),
-                         .Area = ToInt(element.ValueOf("Area") / areaUnit),
-                         .Background = background,
-                         .H = h,
-                         .K = k,
-                         .L = l,
-                         .Tag = scan - 1});
+        PeakRec& peak = peaks.emplace_back(
+            PeakRec{.TwoTheta = ToFloat(angle - zeroShift - (scan > 1 ? PatternRecs(scan).ScanShift : 0)),
+                    .FWHM = ToFloat(element.ValueOf("FWHM")),
+                    .Height = ToInt(element.ValueOf("Height") + (netHeights ? background : 0)),
+                    .Area = ToInt(element.ValueOf("Area") / areaUnit),
+                    .Background = background,
+                    .H = h,
+                    .K = k,
+                    .L = l,
+                    .Tag = scan - 1});
+        // A list saved without its widths gives each peak the width that the search measures, from its area and net
+        // height, where the peak holds both: a width of 0 would read as a peak narrower than the instrument's.
+        if (!element.Find(measures[Width])) {
+            const float step = std::abs(PatternRecs(scan).StepSize);
+            if (peak.Area > 0 && peak.NetHeight() > 0 && step > 0)
+                peak.FWHM = FWHMFactor() * float(peak.Area) * step / float(peak.NetHeight());
+            else
+                missing[Width] = true;
+        }
     }
     ClearPeakList();
     PeakList.Assign(peaks);
