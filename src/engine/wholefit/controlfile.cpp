@@ -5,6 +5,8 @@
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/services/formats/checks.h"
 #include "engine/structures/elementsymbols.h"
+#include "engine/structures/readstate.h"
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/strings.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -15,6 +17,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace kelo {
 
@@ -186,6 +190,36 @@ QByteArray WriteControlFile(const ControlFile& file)
     return c.Bytes();
 }
 
+namespace {
+
+/// A B that a fit refined from the default B is the atom's own, and the file keeps it as given; which atoms started
+/// from the default it does not keep. The phase's note, as its structure's read left it, names the atoms that took the
+/// default B: those whose B starts from it start from the default again, so that a reset takes them back to it.
+void TakeStartDefaultBs(WPFModel& model)
+{
+    for (const WPFPhase& phase : model.Phases) {
+        const WPFPhaseRec& r = phase.Rec;
+        const int count = std::min(r.AtomCount, model.LastAtom() - r.FirstAtom);
+        if (count <= 0)
+            continue;
+        Structure started;
+        started.Header.DefaultB = phase.Model.Header.DefaultB;
+        started.Notes = phase.Model.Note;
+        for (int j = 1; j <= count; ++j) {
+            AtomRec atom = model.Atoms[r.FirstAtom + j];
+            atom.Biso = model.AtomRefine[r.FirstAtom + j].AtomParam[AtomB].Start;
+            atom.BisoGiven = true;
+            started.Atoms.Add(atom);
+        }
+        TakeDefaultBOfNotes(started);
+        for (int j = 1; j <= count; ++j)
+            if (!started.Atoms[j].BisoGiven)
+                model.AtomRefine[r.FirstAtom + j].StartBDefault = true;
+    }
+}
+
+} // namespace
+
 std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QString& name, QString& fault,
                                            bool withBackground)
 {
@@ -234,6 +268,7 @@ std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QStrin
                 if (refine.AtomParam[c].Value != refine.AtomParam[c].Start)
                     refine.StartEsd[std::size_t(c)] = 0;
         }
+        TakeStartDefaultBs(model);
         for (AtomRec& atom : model.Atoms.Items())
             FindStoredScatFactors(atom);
         c.CheckCount(refLines + 1, RefLineBytes);

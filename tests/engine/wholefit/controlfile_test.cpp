@@ -4,12 +4,14 @@
 #include "engine/model/scans.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/strings.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/setup.h"
 #include "platform/codec.h"
+#include "platform/restext.h"
 #include "platform/safesave.h"
 #include "support/engine/samplescan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -506,6 +508,41 @@ TEST_F(WholeFitControlFile, AResetAfterTheFileIsReadBackGivesTheEsdsOfTheValuesT
     EXPECT_EQ(sodium.Occupancy, model.AtomRefine[1].AtomParam[AtomOcc].Start);
     EXPECT_EQ(sodium.OccEsd, 0);
     EXPECT_EQ(sodium.XyzEsd[0], 0.002F);
+}
+
+/// An atom that took the default B, as its structure's read says in the note that it keeps, has that B refined by a fit
+/// and stored as the atom's own; read back, a reset takes it back to the default, as it does before the file is saved.
+/// An atom of its own B, the same value, which the note does not name, keeps its B as its own.
+TEST_F(WholeFitControlFile, AResetAfterTheFileIsReadBackTakesAnAtomThatStartedFromTheDefaultBBackToIt)
+{
+    ControlFile file = RockSaltSetup();
+    WPFModel& model = file.Model;
+    const float defaultB = model.Phases[0].Model.Header.DefaultB;
+    ASSERT_GT(defaultB, 0);
+    model.Phases[0].Model.Note = ResTextSub(Str::DefaultBReplaced, model.Atoms[1].Label.trimmed());
+    for (const int i : {1, 2}) {
+        model.Atoms[i].Biso = defaultB;
+        model.Atoms[i].BisoGiven = i == 2;
+        SetParam(model.AtomRefine[i].AtomParam[AtomB], defaultB);
+        model.AtomRefine[i].StartBDefault = i == 1;
+    }
+    // The fit refined both: each B is now the atom's own.
+    for (const int i : {1, 2}) {
+        model.Atoms[i].Biso = model.AtomRefine[i].AtomParam[AtomB].Value = 0.8F + 0.1F * float(i);
+        model.Atoms[i].BisoGiven = true;
+    }
+    WPFModel before = model;
+    ResetPhase(before, 0);
+    ASSERT_FALSE(before.Atoms[1].BisoGiven) << "the reset in the window";
+    QString fault;
+    std::optional<ControlFile> back = ReadControlFile(WriteControlFile(file), "salt.wpf", fault);
+    ASSERT_TRUE(back) << fault.toStdString();
+    EXPECT_TRUE(back->Model.Atoms[1].BisoGiven) << "refined, the atom's own";
+    ResetPhase(back->Model, 0);
+    EXPECT_EQ(back->Model.Atoms[1].Biso, defaultB);
+    EXPECT_FALSE(back->Model.Atoms[1].BisoGiven);
+    EXPECT_EQ(back->Model.Atoms[2].Biso, defaultB);
+    EXPECT_TRUE(back->Model.Atoms[2].BisoGiven);
 }
 
 } // namespace
