@@ -80,13 +80,21 @@ QString KeyOf(const SpaceGroupRec& group)
     return group.Symbol.trimmed().left(KeyLength);
 }
 
-int FindSGBarSwapped(QString symbol, int number)
+/// The symbol with its first bar before the character in front of it (Fm3-m to Fm-3m); empty where the bar stands
+/// before the third character or there is none.
+QString BarSwapped(QString symbol)
 {
     const qsizetype bar = symbol.indexOf(u'-');
     if (bar < 2)
-        return 0;
+        return {};
     std::swap(symbol[bar], symbol[bar - 1]);
-    return FindSGRecord(MakeSGKey(symbol), number);
+    return symbol;
+}
+
+int FindSGBarSwapped(const QString& symbol, int number)
+{
+    const QString swapped = BarSwapped(symbol);
+    return swapped.isEmpty() ? 0 : FindSGRecord(MakeSGKey(swapped), number);
 }
 
 /// A symbol of today's tables whose "e" names the double glide plane of a centred orthorhombic group, such as "Cmce"
@@ -229,7 +237,10 @@ int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOr
     // The number's first entry is another lattice than the symbol's (P-1 for C-1): the symbol's own operators decide.
     if (state.SymOperators.empty() && !key.isEmpty() &&
         (index == 0 || KeyOf(SpaceGroupTable[index]).front() != key.front())) {
-        if (std::optional<std::vector<SymOperator>> centred = CentredOperators(key)) {
+        std::optional<std::vector<SymOperator>> centred = CentredOperators(key);
+        if (const QString swapped = BarSwapped(symbol); !centred && !swapped.isEmpty())
+            centred = CentredOperators(MakeSGKey(swapped));
+        if (centred) {
             state.SymOperators = std::move(*centred);
             return LacksCentring;
         }

@@ -1070,13 +1070,14 @@ TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
                                             atoms + "K2 K 0.78 0.5 0.14 1 0.8\nO2 O 0.5 0.64 0.99 1 0.8\n"),
                                         {})
                                 .Value;
-    // C-1 by its symbol and number, by its symbol alone, by its operators alone or by its Hall symbol alone: P-1 with
-    // the centred atoms added, never P-1 with half of them.
-    for (const QString& symmetry : {QString("_symmetry_space_group_name_H-M 'C -1'\n_symmetry_Int_Tables_number 2"),
-                                    QString("_symmetry_space_group_name_H-M 'C -1'"),
-                                    QString("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,-z'\n"
-                                            "'x+1/2,y+1/2,z'\n'-x+1/2,-y+1/2,-z'"),
-                                    QString("_space_group_name_Hall '-C 1'")}) {
+    // C-1 by its symbol and number, by its symbol alone, its bar after the digit, by its operators alone or by its Hall
+    // symbol alone: P-1 with the centred atoms added, never P-1 with half of them.
+    for (const QString& symmetry :
+         {QString("_symmetry_space_group_name_H-M 'C -1'\n_symmetry_Int_Tables_number 2"),
+          QString("_symmetry_space_group_name_H-M 'C -1'"), QString("_symmetry_space_group_name_H-M 'C 1-'"),
+          QString("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,-z'\n"
+                  "'x+1/2,y+1/2,z'\n'-x+1/2,-y+1/2,-z'"),
+          QString("_space_group_name_Hall '-C 1'")}) {
         SCOPED_TRACE(symmetry.toStdString());
         user.Messages.clear();
         const StructureRead read = ReadCif(WriteScratch("centred.cif", cif(symmetry, atoms).toUtf8()), {});
