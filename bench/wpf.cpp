@@ -435,11 +435,17 @@ int Main(const QStringList& arguments)
         throw Error(ErrorNumber::FileNotFound, QStringLiteral("structure tables"));
     if (cases)
         return RefineCases(args[0], args[1].split(u':', Qt::SkipEmptyParts), setup);
+    if (!setup.Cards.isEmpty())
+        for (const QString& name : args.mid(2))
+            if (!setup.Cards.contains(name.toLower()))
+                throw Error(ErrorNumber::InvalidArgument, "the reference table has no card named " + name);
     LoadPattern(args[0]);
     SetRadiation(args[1].toDouble(), !single);
     const WPFData data = BenchData(setup);
     double ms = 0;
     const WPFResult result = RefineCurrent(data, args.mid(2), setup, ms);
+    if (result.Model.Phases.size() != std::size_t(args.size() - 2))
+        throw Error(ErrorNumber::InvalidArgument, "a card gives no phase of its lines and cell");
     for (const WPFPhase& phase : result.Model.Phases) {
         const WPFPhaseRec& r = phase.Rec;
         auto esd = [](const WPFParamRec& p) { return p.Variance > 0 ? std::sqrt(p.Variance) : 0.0; };
