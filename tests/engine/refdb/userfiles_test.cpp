@@ -937,7 +937,8 @@ QString WriteKelo3(int storedCount = -4, int classFlags = 2)
 }
 
 // Version 4 (tag "G4") and 5 (tag "R5"): two user entries; the directory may list more than the other parts hold.
-QString WriteKelo4(int directoryCount = 2, int linesCount = 2, int zeroWord = 0)
+QString WriteKelo4(int directoryCount = 2, int linesCount = 2, int zeroWord = 0, float density = 2.65F,
+                   float secondD = 4.26F)
 {
     const QByteArray tag = "G4";
     OldPart texts;
@@ -949,7 +950,7 @@ QString WriteKelo4(int directoryCount = 2, int linesCount = 2, int zeroWord = 0)
     OldPart lines;
     lines.C(tag).L({linesCount});
     const int firstLines = lines.Next();
-    lines.W({2}).F({3.34F}).B({100, 1, 0, 1}).F({4.26F}).B({35, 255});
+    lines.W({2}).F({3.34F}).B({100, 1, 0, 1}).F({secondD}).B({35, 255});
     const int secondLines = lines.Next();
     lines.W({1}).F({2.5F}).B({60, 254, 1, 0});
 
@@ -962,7 +963,7 @@ QString WriteKelo4(int directoryCount = 2, int linesCount = 2, int zeroWord = 0)
     chemistry.C(tag).L({2}).L({0x12345}).W({16, 8, 3, 2, 1, 0, 100, 200, 50, 10, 5, 0});
     chemistry.L({9}).W({26, 0, 0, 0, 0, 0, 300, 0, 0, 0, 0, 0});
     OldPart summary;
-    summary.C(tag).L({2}).B({3, 5, 154, 1}).F({4.913F, 4.913F, 5.405F, 90, 90, 120, 3, 2.65F, 3.4F}).C("P3221   ");
+    summary.C(tag).L({2}).B({3, 5, 154, 1}).F({4.913F, 4.913F, 5.405F, 90, 90, 120, 3, density, 3.4F}).C("P3221   ");
     summary.B({9, 0, 0, 0}).F({0, 0, 0, 0, 0, 0, 0, 0, 0}).C("        ");
     return SaveParts("OLD4",
                      {{"idx", &directory}, {"ids", &texts}, {"idc", &chemistry}, {"idz", &summary}, {"idr", &lines}});
@@ -1038,6 +1039,11 @@ TEST(OldUserfiles, ThatAreDamagedAreRefusedAndTheEntriesAreThoseOfTheLastPart)
     EXPECT_THROW(ReadOldUserfile(WriteKelo4(2, 2, 1), 4), Error);
     EXPECT_THROW(ReadOldUserfile(WriteKelo4(2, 0), 4), Error);
     EXPECT_THROW(ReadOldUserfile(WriteKelo4(2, 10000), 4), Error);
+    // A figure that is no number is damage too, not a density or a line of the card.
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(ReadOldUserfile(WriteKelo4(2, 2, 0, none), 4), Error);
+    EXPECT_THROW(ReadOldUserfile(WriteKelo4(2, 2, 0, 2.65F, std::numeric_limits<float>::infinity()), 4), Error);
+    EXPECT_NO_THROW(ReadOldUserfile(WriteKelo4(2, 2, 0, 0), 4));
 
     const OldUserfile cut = ReadOldUserfile(WriteKelo4(3, 2), 4);
     EXPECT_EQ(cut.Patterns.size(), 2U);

@@ -157,6 +157,18 @@ void GetEntry5(OldFiles& files, const OldEntry& entry, int record, ReferencePatt
     files.Summary.Seek(HeaderBytes + record * SummaryBytes).Get(pattern.Summary);
 }
 
+/// Figures of single precision that are no number, or infinite, are bytes of a damaged file: they would stand in the
+/// card as its density, RIR or cell, and in the searches and quantifications that take them.
+void CheckFigures(const ReferencePattern& pattern)
+{
+    const CardSummary& s = pattern.Summary;
+    const std::array figures{s.Z,       s.Density, s.RIR,      s.Volume,   s.Atoms,   s.Edge[0],
+                             s.Edge[1], s.Edge[2], s.Angle[0], s.Angle[1], s.Angle[2]};
+    if (!std::ranges::all_of(figures, [](float figure) { return std::isfinite(figure); }) ||
+        !std::ranges::all_of(pattern.Lines, [](const LineRec& line) { return std::isfinite(line.D); }))
+        ThrowBadData();
+}
+
 std::optional<ReferencePattern> GetEntry(OldFiles& files, int record, int version)
 {
     OldEntry entry;
@@ -169,6 +181,7 @@ std::optional<ReferencePattern> GetEntry(OldFiles& files, int record, int versio
     if (!InUserSets(pattern.Id.Set))
         return ReadPattern({.Id = pattern.Id});
     (version == 3 ? GetEntry3 : version == 4 ? GetEntry4 : GetEntry5)(files, entry, record, pattern);
+    CheckFigures(pattern);
     MapOldElements(pattern.Chemistry);
     return pattern;
 }
