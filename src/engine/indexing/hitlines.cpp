@@ -20,6 +20,11 @@ bool SameBits(float a, float b)
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 template <std::size_t N>
 bool SameBits(const std::array<float, N>& a, const std::array<float, N>& b)
 {
@@ -34,6 +39,14 @@ bool BitForBit(const CellRec& a, const CellRec& b)
            SameBits(a.TwoThetaLo, b.TwoThetaLo) && SameBits(a.TwoThetaHi, b.TwoThetaHi) &&
            SameBits(a.ZeroOffset, b.ZeroOffset) && SameBits(a.Displacement, b.Displacement) &&
            SameBits(a.EsdFactor, b.EsdFactor) && SameBits(a.Esd, b.Esd) && SameBits(a.ErrWindow, b.ErrWindow);
+}
+
+bool BitForBit(const IndexedCounts& a, const IndexedCounts& b)
+{
+    return SameBits(a.StartAngle, b.StartAngle) && SameBits(a.StepSize, b.StepSize) && a.Counts == b.Counts &&
+           std::ranges::equal(a.Peaks, b.Peaks, [](float x, float y) { return SameBits(x, y); }) &&
+           SameBits(a.Width, b.Width) && SameBits(a.Wavelength, b.Wavelength) && SameBits(a.KAlpha2, b.KAlpha2) &&
+           SameBits(a.KBeta, b.KBeta);
 }
 
 bool BitForBit(const ObsLine& a, const ObsLine& b)
@@ -51,7 +64,7 @@ void KeptHitFindings::Over(const IndexingState& state)
                                          [](const ObsLine& a, const ObsLine& b) { return BitForBit(a, b); }) &&
                       SameBits(m_lines->InvDMin, state.InvDMin) && SameBits(m_lines->InvDMax, state.InvDMax) &&
                       SameBits(m_lines->Lambda, Lambda()) && SameBits(m_lines->HalfLambda, HalfLambda()) &&
-                      m_lines->ForeignShare == state.ForeignShare;
+                      m_lines->ForeignShare == state.ForeignShare && BitForBit(m_lines->Counts, state.Counts);
     if (same)
         return;
     m_kept.clear();
@@ -61,7 +74,8 @@ void KeptHitFindings::Over(const IndexingState& state)
                     .InvDMax = state.InvDMax,
                     .Lambda = Lambda(),
                     .HalfLambda = HalfLambda(),
-                    .ForeignShare = state.ForeignShare};
+                    .ForeignShare = state.ForeignShare,
+                    .Counts = state.Counts};
 }
 
 HitFindings KeptHitFindings::Take(const CellRec& hit)

@@ -56,6 +56,7 @@ public:
     enum class Asked : std::uint8_t {
         SameReducedCell, // SameReducedCell of the two lattices, at the tolerance for the edges and the cosines
         Multiple,        // whether the first lattice is a multiple of the second up to LargestSupercell
+        RisesShown,      // whether the counts at the first hit's extra reflections confirm it above the second
     };
 
     /// The answer kept for the two hits, or `find`'s, kept.
@@ -102,10 +103,10 @@ private:
 
 /// What the orders of a run's hits found of each hit, kept from one order for the next: a new hit reorders them all,
 /// and each hit that stays as it was explains the same lines as before. What is kept of a hit goes with the hit bit for
-/// bit, and all of it is forgotten when the lines of the run or the wavelength change.
+/// bit, and all of it is forgotten when the lines of the run, the counts that it was given or the wavelength change.
 class KeptHitFindings {
 public:
-    /// Forgets what was kept where it was found over other lines than those of `state`.
+    /// Forgets what was kept where it was found over other lines or counts than those of `state`.
     void Over(const IndexingState& state);
     /// What is kept of `hit`, taken out; nothing where none is.
     HitFindings Take(const CellRec& hit);
@@ -124,6 +125,7 @@ private:
         float Lambda = 0;
         float HalfLambda = 0;
         bool ForeignShare = false;
+        IndexedCounts Counts;
     };
     std::optional<Lines> m_lines;
     std::vector<std::pair<CellRec, HitFindings>> m_kept;
@@ -417,6 +419,14 @@ public:
             return false;
         return Answer(a, b, HitPairAnswers::Asked::SameReducedCell, tolerance,
                       [&] { return SameReducedCell(*Lattice(a), *Lattice(b), tolerance, tolerance); });
+    }
+
+    /// Whether the counts confirm hit `super` as the lattice above hit `cell`, as `find` says, kept for the next order
+    /// of the same lines and counts.
+    template <class Find>
+    bool RisesShown(std::size_t super, std::size_t cell, Find&& find)
+    {
+        return Answer(super, cell, HitPairAnswers::Asked::RisesShown, 0, std::forward<Find>(find));
     }
 
     /// Puts hit `from` at the place `at` above it; the hits between go one place down.

@@ -232,9 +232,12 @@ void SupercellsAboveOnTheirCounts(const IndexingState& state, std::span<CellRec>
     for (const ObsLine& line : state.Observed)
         observed.push_back(line.TwoTheta);
     std::ranges::sort(observed);
+    // Each order asks it of the same pairs again: the answer is kept with the hits.
     const auto confirmed = [&](std::size_t super, std::size_t cell) {
-        return ChanceOnTheCounts(state.Counts, lines.Angles(super), lines.Angles(cell), observed, from, to) <
-               ChanceOfRisesShown;
+        return lines.RisesShown(super, cell, [&] {
+            return ChanceOnTheCounts(state.Counts, lines.Angles(super), lines.Angles(cell), observed, from, to) <
+                   ChanceOfRisesShown;
+        });
     };
     for (std::size_t j = 1; j < hits.size(); ++j) {
         std::size_t target = j;
