@@ -196,7 +196,7 @@ void PrintPlot(const ReportPage& page, const QRectF& room)
     const int rows = std::max(FloorToInt((box.height() / 2 - TextInset) / rowHeight), 0);
     int listed = ReportOptions.PhasesOnPlot ? std::min(rows, count) : 0;
     // Phases that neither a strip nor the list shows are said to be left out, on a line of the list's own.
-    if (std::max(listed, strips) < count && listed == rows)
+    if (std::max(listed, strips) < count && listed > 0 && listed == rows)
         --listed;
     const int onPage = std::max(listed, strips);
     const QString leftOut = onPage < count && rows > 0
