@@ -109,6 +109,38 @@ TEST_F(XmlResultsTest, PeaksFitsAndOverlaysOfOneDocumentLoadBackEqual)
     EXPECT_EQ(RefOverlay[2].CrystalSize, 450);
 }
 
+// An overlay's figure written in another locale's digits keeps the overlay's default, as a missing one does, and is
+// said, where it was read as the whole number that its digits begin with: a d-scale of 0,9985 as none at all.
+TEST_F(XmlResultsTest, OverlayFiguresThatAreNoNumberAreSaid)
+{
+    OverlayCards(2);
+    RefOverlay[2].Shift2T = 0.25F;
+    RefOverlay[2].DRatio = 0.9985F;
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::ReferenceOverlays, Path));
+    const auto said = [](const QString& what) { return User().Statuses.filter(what); };
+
+    RefOverlay.Clear();
+    User().Statuses.clear();
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Overlays, Path));
+    ASSERT_EQ(OverlayCount(), 2);
+    EXPECT_FLOAT_EQ(RefOverlay[2].DRatio, 0.9985F);
+    EXPECT_TRUE(said("That Are No Number").isEmpty()) << qPrintable(User().Statuses.join('\n'));
+
+    QString text = QString::fromUtf8(BytesOf(Path));
+    text.replace("<d-Scaling>0.9985</d-Scaling>", "<d-Scaling>0,9985</d-Scaling>");
+    text.replace("<x-Offset>0.25</x-Offset>", "<x-Offset>0,25</x-Offset>");
+    WriteScratch("results.xml", text.toUtf8());
+    RefOverlay.Clear();
+    User().Statuses.clear();
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Overlays, Path));
+    ASSERT_EQ(OverlayCount(), 2);
+    EXPECT_FLOAT_EQ(RefOverlay[2].DRatio, 1);
+    EXPECT_FLOAT_EQ(RefOverlay[2].Shift2T, 0);
+    const QStringList notes = said("That Are No Number");
+    ASSERT_EQ(notes.size(), 1) << qPrintable(User().Statuses.join('\n'));
+    EXPECT_TRUE(notes[0].endsWith("That Are No Number Were Not Read: d-Scaling, x-Offset")) << qPrintable(notes[0]);
+}
+
 // A fitted profile is written where the list shows it, under the display zero shift, and its centroid as the list's
 // column gives it, without the shift; a painted peak's ends and centroid carry the shift.
 TEST_F(XmlResultsTest, AFitsAndAPaintsPositionsAreWrittenAsTheirListsShowThem)

@@ -6,12 +6,14 @@
 #include "engine/core/prompts.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
+#include "engine/core/status.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/xml/strings.h"
 #include "engine/services/files/companions.h"
 #include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/linecontent.h"
 #include "engine/xmlfiles/patterncontent.h"
 #include "engine/xmlfiles/phasecontent.h"
 #include "platform/convert.h"
@@ -114,19 +116,36 @@ OverlayRec EntryOf(const XmlNode& element)
         entry.FileName = FilePart(name);
     }
 
+    // A figure written in digits that give no number, as "0,9985" in another locale's, keeps the entry's default as a
+    // missing one does, and is said: it is not the figure of the digits that it begins with.
+    QStringList unread;
+    const auto figure = [&](const QString& name, const QString& text) {
+        const double value = XmlWrittenNumber(text);
+        if (!std::isnan(value))
+            return value;
+        unread << name;
+        return 0.0;
+    };
     // A listing writes a scale below 1 % as "<1%", which comes back as 1 %, the nearest that it tells, not as none.
-    QString scale = element.TextOf("y-Scaling");
+    QString scale = element.TextOf("y-Scaling").trimmed();
     if (scale.startsWith('<'))
         scale.remove(0, 1);
-    if (Val(scale) > 0)
-        entry.IScale = ToFloat(Val(scale) / (scale.endsWith('%') ? 100 : 1));
-    if (element.ValueOf("d-Scaling") > 0)
-        entry.DRatio = ToFloat(element.ValueOf("d-Scaling"));
-    entry.Shift2T = ToFloat(element.ValueOf("x-Offset"));
-    entry.RIR = ToFloat(element.ValueOf("RIR"));
-    entry.WtPct = ToFloat(element.ValueOf("WeightFraction"));
-    if (const XmlNode* size = element.Find("Crystallite"))
-        entry.CrystalSize = ToInt(Val(size->Text) * (size->Attr("unit") == "Nanometer" ? AngstromPerNanometre : 1));
+    if (const double value = figure("y-Scaling", scale); value > 0)
+        entry.IScale = ToFloat(value / (scale.endsWith('%') ? 100 : 1));
+    if (const double ratio = figure("d-Scaling", element.TextOf("d-Scaling")); ratio > 0)
+        entry.DRatio = ToFloat(ratio);
+    entry.Shift2T = ToFloat(figure("x-Offset", element.TextOf("x-Offset")));
+    entry.RIR = ToFloat(figure("RIR", element.TextOf("RIR")));
+    entry.WtPct = ToFloat(figure("WeightFraction", element.TextOf("WeightFraction")));
+    // A size written as a bound or as unknown, "<1", ">1000" or "?", is read as before.
+    if (const XmlNode* size = element.Find("Crystallite")) {
+        const QString text = size->Text.trimmed();
+        const bool bound = text.startsWith('<') || text.startsWith('>') || text == "?";
+        entry.CrystalSize = ToInt((bound ? Val(text) : figure("Crystallite", text)) *
+                                  (size->Attr("unit") == "Nanometer" ? AngstromPerNanometre : 1));
+    }
+    if (!unread.isEmpty())
+        ShowStatus(Status::Logged, ResTextSub(Str::OverlayFiguresUnread, entry.Name.trimmed(), unread.join(", ")));
     if (element.Find("d-I-Labeling"))
         entry.LabelBits = ToInt(element.ValueOf("d-I-Labeling"));
     entry.Color = element.Find("LineColor") ? ColorRef(ToInt(element.ValueOf("LineColor"))) : Colors::LightRed;
