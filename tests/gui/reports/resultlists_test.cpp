@@ -286,6 +286,21 @@ TEST_F(ResultLists, ThePeakComparisonSaysThatAScanOfAnotherAnodeIsComparedAsItSt
     EXPECT_TRUE(ClipboardText().contains(TextOf("ReportNotes")));
 }
 
+TEST_F(ResultLists, TheCompactIdReportNamesTheShownPhasesItHasNoColumnFor)
+{
+    for (int phase = 1; phase <= 32; ++phase)
+        OverlaySilicon(0, QString("Phase %1").arg(phase));
+    ASSERT_TRUE(ShowWindow(WindowId::xPID2));
+    EXPECT_FALSE(Find<QWidget>("ReportNotes").isVisible());
+    OverlaySilicon(0, "Phase 33");
+    Notify(Changed::Overlays);
+    EXPECT_TRUE(Find<QWidget>("ReportNotes").isVisible());
+    EXPECT_EQ(TextOf("ReportNotes"), "Only the First 32 Shown Phases Are Listed: 1 from [Phase 33] On Are Left Out, "
+                                     "and No Peak Shows Their Lines");
+    Click("ListCopy");
+    EXPECT_TRUE(ClipboardText().contains(TextOf("ReportNotes")));
+}
+
 TEST_F(ResultLists, TheCalibrationListShowsTheDoubtsOfItsCurveUnderItsFigures)
 {
     AddOverlaidScan(Mixture(0.04));
