@@ -84,6 +84,30 @@ TEST(OverlayLines, ACaptionJoinsNameAndFormulaAndLeavesOutAPartThatIsNotThere)
     EXPECT_EQ(caption("Silicon oxide", "?", 0), "Silicon oxide");
 }
 
+TEST(OverlayLines, ABracketAfterAHyphenOfTheNameIsPartOfTheMineralShown)
+{
+    // Cut at the bracket, the rare-earth and anion species of a mineral would all read "Monazite-" or "Apatite-".
+    const std::pair<const char*, const char*> names[] = {
+        {"Monazite-(Ce)", "Monazite-(Ce)"},
+        {"Apatite-(CaF) (low)", "Apatite-(CaF)"},
+        {"Bastnasite-(La) - syn", "Bastnasite-(La)"},
+        {"Beta - fergusonite-(Ce)", "Beta"},
+        {"Quartz (low) - syn", "Quartz"},
+        {"Oddity-()", "Oddity-"},
+        {"(Cr.938V.062)N", ""},
+    };
+    for (const auto& [name, shown] : names) {
+        EXPECT_EQ(ShownPhaseName(name), shown) << name;
+        EXPECT_EQ(OverlayName({.IsCard = true, .Name = name, .Formula = "X", .MineralGroup = 1}), *shown ? shown : "X")
+            << name;
+    }
+    EXPECT_EQ(
+        RefOverlayCaption({.IsCard = true, .Name = "Monazite-(La)", .Formula = "La P O4", .MineralGroup = 1}, false),
+        "Monazite-(La) - La P O4");
+    // Names are still matched and indexed by the short name that the index files hold.
+    EXPECT_EQ(ShortPhaseName("Monazite-(Ce)"), "Monazite-");
+}
+
 TEST(PeakMeasures, APaintIsMeasuredAboveItsSlopingBaseLine)
 {
     Pattern scan;

@@ -90,7 +90,7 @@ QString RefOverlayCaption(const OverlayRec& overlay, bool withLabel)
     // A mineral goes by its short name, which a name all in brackets lacks; an empty or unknown part is left out.
     const bool mineral = overlay.MineralGroup != 0;
     QStringList parts;
-    for (const QString& part : {mineral ? ShortPhaseName(name) : formula, mineral ? formula : name})
+    for (const QString& part : {mineral ? ShownPhaseName(name) : formula, mineral ? formula : name})
         if (!part.isEmpty() && part != "?")
             parts << part;
     const QString caption = parts.join(" - ");

@@ -42,10 +42,22 @@ float OverlayLineTwoTheta(const OverlayRec& overlay, const LineRec& line)
     return SinToTwoTheta(d > 0 ? HalfLambda() / d : 1) + overlay.Shift2T;
 }
 
+namespace {
+constexpr int MostNameCharacters = 32;
+} // namespace
+
 QString ShortPhaseName(const QString& name)
 {
-    constexpr int MostCharacters = 32;
-    return name.section('(', 0, 0).section(" -", 0, 0).trimmed().left(MostCharacters);
+    return name.section('(', 0, 0).section(" -", 0, 0).trimmed().left(MostNameCharacters);
+}
+
+QString ShownPhaseName(const QString& name)
+{
+    const qsizetype open = name.indexOf('(');
+    const qsizetype close = name.indexOf(')', open + 1);
+    const qsizetype dash = name.indexOf(" -");
+    const bool suffix = open > 0 && name[open - 1] == '-' && close > open + 1 && (dash < 0 || dash > open);
+    return suffix ? name.left(close + 1).trimmed().left(MostNameCharacters) : ShortPhaseName(name);
 }
 
 QString OverlayName(const OverlayRec& overlay, NameForm form)
@@ -54,7 +66,7 @@ QString OverlayName(const OverlayRec& overlay, NameForm form)
     const QString formula = overlay.IsCard ? overlay.Formula.trimmed() : QString();
     const bool formulaWanted = !cut && (overlay.MineralGroup == 0 || RefDbOptions.FormulaMineralsOnly);
 
-    QString name = ShortPhaseName(overlay.Name);
+    QString name = ShownPhaseName(overlay.Name);
     if (!formula.isEmpty() && (name.isEmpty() || formulaWanted))
         name = formula;
     return cut ? name.left(RefDbOptions.StickLabelChars) : name;

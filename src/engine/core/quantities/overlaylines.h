@@ -21,6 +21,10 @@ float OverlayLineTwoTheta(const OverlayRec& overlay, const LineRec& line);
 /// The name up to its first "(" or " -", in at most 32 characters.
 QString ShortPhaseName(const QString& name);
 
+/// The short name as labels and captions show it: a bracket that follows a hyphen of the name, as in "Monazite-(Ce)"
+/// or "Apatite-(CaF)", belongs to the mineral's name and stays, where the short name would read "Monazite-".
+QString ShownPhaseName(const QString& name);
+
 enum class NameForm { Full, StickLabel };
 
 /// The short name of the phase, or its formula where that says more.

@@ -27,7 +27,7 @@ bool GoesByName(const CardEntry& hit)
 QString PhaseLabel(const CardEntry& hit)
 {
     constexpr int LongestLabel = 32;
-    const QString name = ShortPhaseName(hit.Name);
+    const QString name = ShownPhaseName(hit.Name);
     const QString formula = hit.Formula.trimmed();
     if (name.isEmpty())
         return formula;
@@ -94,7 +94,7 @@ QString LineLabelText(const CardEntry& hit, const LineRec& line, LineLabelItems 
 {
     QString text;
     if (items.Phase)
-        text = GoesByName(hit) ? ShortPhaseName(hit.Name) : hit.Formula.trimmed();
+        text = GoesByName(hit) ? ShownPhaseName(hit.Name) : hit.Formula.trimmed();
     if (items.Hkl)
         text += MillerText(line.Hkl());
     if (!items.Intensity)
