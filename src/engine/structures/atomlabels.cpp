@@ -116,16 +116,15 @@ QString NegativeOccupancyLabels(const Structure& structure)
     return LabelsOf(structure, [](const AtomRec& atom) { return !atom.Excluded && atom.Occupancy < 0; });
 }
 
-bool IsFourCharacterForm(const QString& stored, const QString& label)
+QStringList FourCharacterForms(const QString& label)
 {
-    if (stored == label)
-        return true;
-    if (stored.size() != StoredLabelLength || label.size() <= StoredLabelLength)
-        return false;
-    for (int first = 0; first <= StoredLabelLength; ++first)
-        if (label.left(first) + label.right(StoredLabelLength - first) == stored)
-            return true;
-    return false;
+    if (label.size() <= StoredLabelLength)
+        return {label};
+    // Its first characters, then its first and last ones, one more of the last each time, then its last ones.
+    QStringList forms{label.left(StoredLabelLength)};
+    for (int first = 1; first < StoredLabelLength; ++first)
+        forms << label.left(first) + label.right(StoredLabelLength - first);
+    return forms << label.right(StoredLabelLength);
 }
 
 QHash<QString, QString> FourCharacterLabels(const Structure& structure)
@@ -142,14 +141,8 @@ QHash<QString, QString> FourCharacterLabels(const Structure& structure)
             pending << label;
         }
     }
-    const std::function<QString(const QString&)> forms[] = {
-        [](const QString& l) { return l.left(4); },
-        [](const QString& l) { return l.left(1) + l.right(3); },
-        [](const QString& l) { return l.left(2) + l.right(2); },
-        [](const QString& l) { return l.left(3) + l.right(1); },
-        [](const QString& l) { return l.right(4); },
-    };
-    for (const auto& form : forms) {
+    for (qsizetype k = 0; k <= StoredLabelLength; ++k) {
+        const auto form = [k](const QString& label) { return FourCharacterForms(label)[k]; };
         QHash<QString, int> uses;
         for (const QString& label : pending)
             ++uses[form(label)];

@@ -30,8 +30,9 @@ int FindAtomByLabel(const Structure& structure, const QString& label, LabelSearc
 /// O171 to O178), and so on.
 QHash<QString, QString> FourCharacterLabels(const Structure& structure);
 
-/// Whether `stored` is one of the forms of four characters that FourCharacterLabels gives `label`, or the label itself.
-bool IsFourCharacterForm(const QString& stored, const QString& label);
+/// The forms of four characters that FourCharacterLabels may give a longer label, but those it numbers; a label of
+/// four or fewer as it is.
+QStringList FourCharacterForms(const QString& label);
 
 /// The labels, joined with commas, of the atoms whose B is below zero: given so, as a refinement may give it, where the
 /// written forms keep a B without its sign.

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/numbertext.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -89,22 +90,23 @@ QStringList TakeDefaultBOfNotes(Structure& structure)
     const QStringList parts = GetResText(Str::DefaultBReplaced).split(QStringLiteral("%1"));
     if (defaultB <= 0 || parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty())
         return {};
-    QStringList labels;
+    // A record keeps four characters of a longer label.
+    QSet<QString> named;
     for (qsizetype at = structure.Notes.indexOf(parts[0]); at >= 0; at = structure.Notes.indexOf(parts[0], at)) {
         at += parts[0].size();
         const qsizetype end = structure.Notes.indexOf(parts[1], at);
         if (end < 0)
             break;
-        labels << structure.Notes.mid(at, end - at).split(QStringLiteral(", "));
+        for (const QString& label : structure.Notes.mid(at, end - at).split(QStringLiteral(", "))) {
+            named.insert(label);
+            for (const QString& form : FourCharacterForms(label))
+                named.insert(form);
+        }
     }
-    // A record keeps four characters of a longer label.
-    const auto named = [&labels](const QString& label) {
-        return std::ranges::any_of(labels, [&label](const QString& l) { return IsFourCharacterForm(label, l); });
-    };
     QStringList taken;
     for (AtomRec& atom : structure.Atoms.Items())
         if (atom.BisoGiven && atom.IsIsotropic() && std::abs(std::abs(atom.Biso) - defaultB) <= Written &&
-            named(atom.Label)) {
+            named.contains(atom.Label.trimmed())) {
             atom.BisoGiven = false;
             atom.Biso = defaultB;
             atom.BisoEsd = 0;
