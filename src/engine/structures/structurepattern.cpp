@@ -221,11 +221,16 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
         return refuse(CalcOutcome::NoIntensity);
     if (purpose == CalcPurpose::Quiet) {
         // No one reads a status line here, as where a macro recalls a structure of the database to overlay it: what
-        // the intensities were calculated with stays in the structure's note.
+        // the intensities were calculated with stays in the structure's note, once: a structure of a database that
+        // the conversion of an ICSD built holds it from there.
+        const auto note = [&structure](const QString& text) {
+            if (!structure.Notes.contains(text))
+                AppendNote(structure, text);
+        };
         if (StructurePattern.InvalidTemperature || !StructurePattern.NegativeBAtoms.empty())
-            AppendNote(structure, InvalidTemperatureText(structure, StructurePattern));
+            note(InvalidTemperatureText(structure, StructurePattern));
         if (const QString negative = NegativeOccupancyLabels(structure); !negative.isEmpty())
-            AppendNote(structure, ResTextSub(Str::NegativeOccupancyCalculated, negative));
+            note(ResTextSub(Str::NegativeOccupancyCalculated, negative));
     }
     if (interactive) {
         ShowStatus(Status::Plain, StructurePattern.InvalidTemperature || !StructurePattern.NegativeBAtoms.empty()

@@ -192,6 +192,13 @@ TEST(CardStructure, AStructureRecalledToOverlayKeepsInItsNoteWhatItsIntensitiesW
         odd.Header.ThermalKind = ThermalKind::UAniso;
         odd.Atoms[1].Aniso = {0.01F, 0.01F, -0.01F, 0, 0, 0};
         writer.Append(odd, {.PhaseId = "Odd salt", .Formula = "Na Cl"}, 3);
+        // As the conversion of an ICSD stores such an entry: its note says it already.
+        odd.Name = "Converted salt";
+        writer.Append(odd,
+                      {.PhaseId = "Converted salt",
+                       .Formula = "Na Cl",
+                       .Note = "Invalid Temperature Factor [" + odd.Atoms[1].Label.trimmed() + "]"},
+                      4);
         writer.Close();
     }
     const QString note = "Intensities Calculated with Occupancies below 0, Which No Crystal Has [";
@@ -213,6 +220,10 @@ TEST(CardStructure, AStructureRecalledToOverlayKeepsInItsNoteWhatItsIntensitiesW
     EXPECT_TRUE(CurrentStructure.Notes.contains("Invalid Temperature Factor [" + atom + "]"))
         << CurrentStructure.Notes.toStdString();
     EXPECT_FALSE(CurrentStructure.Notes.contains(note)) << CurrentStructure.Notes.toStdString();
+    // A stored note that says it already is not lengthened.
+    ASSERT_TRUE(RecallCsdStructure("4"));
+    ASSERT_EQ(CurrentStructure.Name, "Converted salt");
+    EXPECT_EQ(CurrentStructure.Notes.count("Invalid Temperature Factor ["), 1) << CurrentStructure.Notes.toStdString();
 }
 
 TEST(CardStructure, ARecalledStructureThatNoLongerMatchesItsStructureFileSaysSo)
