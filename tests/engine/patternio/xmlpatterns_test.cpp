@@ -698,6 +698,31 @@ TEST(XmlPatterns, ATraceThatLostItsStartOrSomeOfItsCountsIsReadWithTheRestOrSays
     EXPECT_EQ(few.Short->LastAngle, 16);
 }
 
+// A trace that gives its start, step, counts or wavelength twice, with two values, as a document merged by hand may, is
+// refused: the first was taken for the scan's without a word. The same element twice over says one thing.
+TEST(XmlPatterns, AnElementGivenTwiceWithTwoValuesIsRefused)
+{
+    const auto read = [](const QString& wavelengths, const QString& trace) {
+        return ReadPatternFile(WriteScratch("twice.xml", ("<QLV><Pattern id=\"Q\">" + wavelengths + "<ScanTrace>" +
+                                                          trace + "</ScanTrace></Pattern></QLV>")
+                                                             .toUtf8()));
+    };
+    const QString cu = "<Wavelength Source=\"Cu\">1.540562</Wavelength>";
+    const QString range = "<StartAngle>10</StartAngle><AngleStep>2</AngleStep>";
+    const QString counts = "<Data>10 20 30 40</Data>";
+    ASSERT_TRUE(read(cu, range + counts));
+    EXPECT_TRUE(read(cu + cu, range + counts + counts));
+    for (const auto& [wavelengths, trace] :
+         {std::pair(cu + "<Wavelength Source=\"Co\">1.78897</Wavelength>", range + counts),
+          {cu + "<Wavelength Source=\"Co\">1.540562</Wavelength>", range + counts},
+          {cu, range + "<StartAngle>20</StartAngle>" + counts},
+          {cu, range + "<AngleStep>0.5</AngleStep>" + counts},
+          {cu, range + counts + "<Data>1 2 3 4</Data>"},
+          {cu, range + "<Data n=\"1\"><y>10</y><y>20</y></Data><Data n=\"1\"><y>10</y><y>30</y></Data>"}}) {
+        EXPECT_FALSE(read(wavelengths, trace)) << qPrintable(wavelengths + trace);
+    }
+}
+
 TEST(XmlPatterns, CountsInBase64ReadAsWrittenOrNotAtAll)
 {
     CurrentScan = Ramp("Quartz", "a.raw");

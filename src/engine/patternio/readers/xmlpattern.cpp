@@ -91,8 +91,28 @@ const XmlNode& InfoOf(const XmlNode& pattern, const XmlNode& trace, const char* 
     return trace.Find(name) ? trace : pattern;
 }
 
+/// An element that `parent` holds twice with other texts, as in a document merged by hand, says two things of the scan;
+/// the first is not taken for the scan's without a word.
+void RefuseContradictions(const XmlNode& parent, std::initializer_list<const char*> names)
+{
+    const auto same = [](const XmlNode& one, const XmlNode& other) {
+        return one.Text.trimmed() == other.Text.trimmed() && one.Attr("Source") == other.Attr("Source") &&
+               std::ranges::equal(one.Children, other.Children, [](const XmlNode& a, const XmlNode& b) {
+                   return a.Name == b.Name && a.Text.trimmed() == b.Text.trimmed();
+               });
+    };
+    for (const char* name : names) {
+        const std::vector<const XmlNode*> all = parent.All(name);
+        if (std::ranges::any_of(all, [&](const XmlNode* one) { return !same(*one, *all[0]); }))
+            throw Refusal();
+    }
+}
+
 RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
 {
+    RefuseContradictions(
+        trace, {"StartAngle", "EndAngle", "AngleStep", "DataPointCount", "StepCountTime", "ScanSlewSpeed", "Data"});
+    RefuseContradictions(InfoOf(pattern, trace, "Wavelength"), {"Wavelength"});
     RawScan scan{.Start = NumberOf(trace, "StartAngle"),
                  .Step = NumberOf(trace, "AngleStep"),
                  .Comment = InfoOf(pattern, trace, "Comment").TextOf("Comment")};
