@@ -16,6 +16,7 @@
 #include "platform/restext.h"
 #include "platform/text.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -363,9 +364,7 @@ bool AddTranslatedAtoms(Structure& structure, const StructureReadState& state, i
     return true;
 }
 
-} // namespace
-
-QString MakeSGKey(const QString& symbol)
+QString KeyOfSymbol(const QString& symbol)
 {
     QString t;
     bool higher = false;
@@ -405,6 +404,21 @@ QString MakeSGKey(const QString& symbol)
         result = t.left(1).toUpper() + t.mid(1).toLower();
     }
     return result.left(KeyLength);
+}
+
+} // namespace
+
+QString MakeSGKey(const QString& symbol)
+{
+    // A structure file's checks compare its symbol with the key of every symbol of the table, so each thread keeps the
+    // keys that it made, up to a few thousand.
+    constexpr qsizetype MostKept = 4096;
+    thread_local QHash<QString, QString> made;
+    if (const auto found = made.constFind(symbol); found != made.cend())
+        return *found;
+    if (made.size() >= MostKept)
+        made.clear();
+    return *made.insert(symbol, KeyOfSymbol(symbol));
 }
 
 int FindSGRecord(const QString& key, int number)
