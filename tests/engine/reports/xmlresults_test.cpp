@@ -424,6 +424,27 @@ TEST_F(XmlResultsTest, PeaksWithoutAnAngleThatIsANumberAreNotPutAtOneWithAWord)
     EXPECT_FLOAT_EQ(FitProfile[1].TwoTheta, 30.1F);
     EXPECT_TRUE(User().Statuses.contains("2 Fitted Profile(s) Without an Angle That Is a Number not Loaded!"))
         << qPrintable(User().Statuses.join('\n'));
+    EXPECT_TRUE(User().Statuses.filter("That Are No Number Were Not Read").isEmpty());
+
+    // A width or skewness in those digits keeps the profile's default, and is said, where the width was 0.
+    XmlNode commas{.Name = "PeakFit"};
+    for (const char* width : {"0.100 (0.001)", "0,12 (0,01)"}) {
+        XmlNode& peak = commas.Add("Peak");
+        peak.Add("Angle", "30.1 (0.01)");
+        peak.Add("Height", "900 (30)");
+        peak.Add("FWHM", width);
+        peak.Add("ShapeMix", "1.500p");
+        peak.Add("Skewness", QString(width).startsWith("0,") ? "0,5" : "0.000");
+    }
+    User().Statuses.clear();
+    ASSERT_TRUE(LoadXmlProfileFits(commas));
+    ASSERT_EQ(FitProfile.Count(), 2);
+    EXPECT_GT(FitProfile[2].Fwhm, 0);
+    EXPECT_FLOAT_EQ(FitProfile[2].Fwhm, InitFitProfile(ShapeChoice::Chosen, 2, 30.1F, 0).Fwhm);
+    EXPECT_FLOAT_EQ(FitProfile[1].Exponent, 1.5F);
+    EXPECT_TRUE(
+        User().Statuses.contains("Figures of 1 Fitted Profile(s) That Are No Number Were Not Read: FWHM, Skewness"))
+        << qPrintable(User().Statuses.join('\n'));
 }
 
 TEST_F(XmlResultsTest, PeaksOfAListSavedWithoutAColumnSayThatTheyLackIt)

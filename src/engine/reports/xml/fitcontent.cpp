@@ -72,35 +72,67 @@ void AddSummary(XmlNode& fit)
         fit.Add("Note", doubt);
 }
 
+/// The figures of the profiles written in digits that give no number, as a width of "0,12" in another locale's: they
+/// keep their defaults and are said, where they were the whole number that their digits begin with.
+struct UnreadFigures {
+    QStringList Names;
+    int Profiles = 0;
+    bool InProfile = false;
+
+    std::optional<double> Of(const QString& name, const QString& text)
+    {
+        const double value = XmlWrittenNumber(text);
+        if (!std::isnan(value))
+            return value;
+        if (!Names.contains(name))
+            Names << name;
+        InProfile = true;
+        return std::nullopt;
+    }
+
+    void EndProfile() { Profiles += std::exchange(InProfile, false) ? 1 : 0; }
+};
+
 /// Reads "1234 (12)" into a value and its variance, if the child is there.
 template <class Value>
-void ParseValueEsd(const XmlNode& peak, const QString& name, Value& value, float& variance)
+void ParseValueEsd(const XmlNode& peak, const QString& name, Value& value, float& variance, UnreadFigures& unread)
 {
     const QString text = peak.TextOf(name);
     if (text.isEmpty())
         return;
-    value = std::is_integral_v<Value> ? Value(ToInt(Val(text))) : Value(ToFloat(Val(text)));
+    const std::optional<double> number = unread.Of(name, text);
+    if (!number)
+        return;
+    value = std::is_integral_v<Value> ? Value(ToInt(*number)) : Value(ToFloat(*number));
     if (text.contains('('))
         variance = ToFloat(std::pow(Val(text.section('(', 1)), 2));
 }
 
 /// `netHeights`: a task macro writes the height above the background.
-FitProfileRec ReadProfile(const XmlNode& peak, int number, float zeroShift, double areaUnit, bool netHeights)
+FitProfileRec ReadProfile(const XmlNode& peak, int number, float zeroShift, double areaUnit, bool netHeights,
+                          UnreadFigures& unread)
 {
     FitProfileRec profile = InitFitProfile(ShapeChoice::Chosen, number, ToFloat(peak.ValueOf("Angle")), 0);
     const bool pseudoVoigt = peak.Attr("type").value_or(QString()).contains("pseudo-Voigt");
     profile.ShapeKind = pseudoVoigt ? ProfileShape::PseudoVoigt : ProfileShape::PearsonVII;
     profile.Amorphous = peak.Attr("id") == "Amorphous";
-    ParseValueEsd(peak, "Height", profile.TopCounts, profile.Esd[EsdHeight]);
-    ParseValueEsd(peak, "Angle", profile.TwoTheta, profile.Esd[EsdTwoTheta]);
-    ParseValueEsd(peak, "FWHM", profile.Fwhm, profile.Esd[EsdFwhm]);
+    ParseValueEsd(peak, "Height", profile.TopCounts, profile.Esd[EsdHeight], unread);
+    ParseValueEsd(peak, "Angle", profile.TwoTheta, profile.Esd[EsdTwoTheta], unread);
+    ParseValueEsd(peak, "FWHM", profile.Fwhm, profile.Esd[EsdFwhm], unread);
     profile.TwoTheta -= zeroShift;
-    profile.BackCounts = ToInt(peak.ValueOf("Background"));
+    const auto figure = [&](const QString& name, QString text) {
+        // The shape's figure is written with the letter of its kind after it, "1.500v".
+        text = text.trimmed();
+        if (name == "ShapeMix" && !text.isEmpty() && text.back().isLetter())
+            text.chop(1);
+        return unread.Of(name, text).value_or(0);
+    };
+    profile.BackCounts = ToInt(figure("Background", peak.TextOf("Background")));
     if (netHeights)
         profile.TopCounts += profile.BackCounts;
-    profile.AreaCounts = ToInt(peak.ValueOf("Area") / areaUnit);
-    (pseudoVoigt ? profile.Mixing : profile.Exponent) = ToFloat(peak.ValueOf("ShapeMix"));
-    profile.Skewness = float(std::clamp(peak.ValueOf("Skewness"), -LargestSkew, LargestSkew));
+    profile.AreaCounts = ToInt(figure("Area", peak.TextOf("Area")) / areaUnit);
+    (pseudoVoigt ? profile.Mixing : profile.Exponent) = ToFloat(figure("ShapeMix", peak.TextOf("ShapeMix")));
+    profile.Skewness = float(std::clamp(figure("Skewness", peak.TextOf("Skewness")), -LargestSkew, LargestSkew));
     if (peak.Find("FWHM") && profile.Fwhm > 0) { // The written width, and its deviation, are the skewed profile's.
         const float widening = SkewedPeakValue(SkewedValue::Width, profile) / profile.Fwhm;
         profile.Fwhm /= widening;
@@ -271,6 +303,7 @@ bool LoadXmlProfileFits(const XmlNode& fit)
     int ofOverlaidScans = 0;
     int beyondLimit = 0;
     int withoutAngle = 0;
+    UnreadFigures unread;
     for (const XmlNode* peak : fit.All("Peak")) {
         // A task macro may leave out the positions, and a profile without one, or with one in digits that give no
         // number, as "28,44" in another locale's, cannot be drawn or fitted again: it is not put at 0 degrees, or at
@@ -285,14 +318,18 @@ bool LoadXmlProfileFits(const XmlNode& fit)
         else if (!placed)
             ++withoutAngle;
         else if (profiles.Count() < MaxFitProfiles)
-            profiles.Add(
-                ReadProfile(*peak, profiles.Count() + 1, ToFloat(fit.ValueOf("ZeroOffset")), areaUnit, ofMacro));
+            profiles.Add(ReadProfile(*peak, profiles.Count() + 1, ToFloat(fit.ValueOf("ZeroOffset")), areaUnit, ofMacro,
+                                     unread));
         else
             ++beyondLimit;
+        unread.EndProfile();
     }
-    const auto tellLeft = qScopeGuard([ofOverlaidScans, beyondLimit, withoutAngle] { // after what the loading shows
+    const auto tellLeft = qScopeGuard([ofOverlaidScans, beyondLimit, withoutAngle, unread] { // after the loading's own
         if (withoutAngle > 0)
             ShowStatus(Status::Logged, ResTextSub(Str::FitsWithoutAngle, NumText(withoutAngle)));
+        if (unread.Profiles > 0)
+            ShowStatus(Status::Logged,
+                       ResTextSub(Str::FitFiguresUnread, NumText(unread.Profiles), unread.Names.join(", ")));
         if (ofOverlaidScans > 0)
             ShowStatus(Status::Logged, ResTextSub(Str::OverlaidScanFitsNotLoaded, NumText(ofOverlaidScans)));
         if (beyondLimit > 0)
