@@ -1,6 +1,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
+#include "engine/model/openoptions.h"
 #include "engine/model/overlays.h"
 #include "engine/refdb/import/listdescription.h"
 #include "engine/refdb/import/listimport.h"
@@ -620,6 +621,27 @@ TEST(ListImport, TheWindowStartsFromTheDefaultsOrFromTheDescriptionLastSaved)
         EXPECT_EQ(TextOf("Title"), "Phase:");
         EXPECT_TRUE(IsEnabled("KillOK"));
     });
+}
+
+// The description last in use that cannot be read now, as one damaged since, is not shown in use, and one chosen from
+// the list is not taken: each says so, where the window showed it chosen over the built-in description.
+TEST(ListImport, ADescriptionThatCannotBeReadIsNotShownInUse)
+{
+    ASSERT_TRUE(WriteDescription(AllUsersDir + "good.dff", {.Title = "Phase:"}));
+    QFile bad(AllUsersDir + "bad.dff");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(335, 'x'));
+    bad.close();
+    DefinitionFiles.LineList = "bad.dff";
+    User().Statuses.clear();
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("fList"), "Current Settings");
+        Click("QuitOK");
+    });
+    ShowWindow(WindowId::xDIList);
+    EXPECT_TRUE(User().Statuses.contains("d-I List Description Cannot Be Read [bad.dff] - Not in Use"))
+        << qPrintable(User().Statuses.join('\n'));
+    DefinitionFiles.LineList.clear();
 }
 
 } // namespace

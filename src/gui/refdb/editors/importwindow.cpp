@@ -4,6 +4,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/registration.h"
+#include "engine/core/status.h"
 #include "engine/core/viewfile.h"
 #include "engine/model/openoptions.h"
 #include "engine/refdb/import/listimport.h"
@@ -25,10 +26,23 @@ constexpr int ImportPlace = 55;
 constexpr int LongestKey = 64;
 
 /// The description in use. It is read when first wanted, and outlives the window.
+/// A description file that is there and cannot be read, as one damaged or of another program, says so: the window
+/// would otherwise show it as the one in use.
+bool TellUnreadable(const QString& path)
+{
+    if (SafeFileLen(path) <= 0 || ReadDescription(path))
+        return false;
+    ShowStatus(Status::Logged, ResTextSub(Str::DescriptionUnreadable, FilePart(path)));
+    return true;
+}
+
 DIListDesc& DIDesc()
 {
-    static DIListDesc description =
-        ReadDescription(DataFileName(DefinitionFiles.LineList, "dff")).value_or(DIListDesc());
+    static DIListDesc description = [] {
+        const QString path = DataFileName(DefinitionFiles.LineList, "dff");
+        TellUnreadable(path);
+        return ReadDescription(path).value_or(DIListDesc());
+    }();
     return description;
 }
 
@@ -106,11 +120,12 @@ private:
     bool m_saved = false;
 };
 
-/// Whether the description last loaded or saved is still there.
+/// Whether the description last loaded or saved is still there, as it was written.
 bool LastDescriptionExists()
 {
     return !DefinitionFiles.LineList.isEmpty() &&
-           PresetNames("dff").contains(BaseName(DefinitionFiles.LineList), Qt::CaseInsensitive);
+           PresetNames("dff").contains(BaseName(DefinitionFiles.LineList), Qt::CaseInsensitive) &&
+           ReadDescription(DataFileName(DefinitionFiles.LineList, "dff"));
 }
 
 xDIList::xDIList() : Dialog(WindowId::xDIList, Str::ImportTitle, ImportPlace)
@@ -120,6 +135,8 @@ xDIList::xDIList() : Dialog(WindowId::xDIList, Str::ImportTitle, ImportPlace)
         ResetDescription();
     else if (LastDescriptionExists())
         m_descriptionFile = DataFileName(DefinitionFiles.LineList, "dff");
+    else if (!DefinitionFiles.LineList.isEmpty())
+        TellUnreadable(DataFileName(DefinitionFiles.LineList, "dff"));
     SetLayout(Column{DescriptionRow(), KeywordGrid(), Rule(), ColumnGrid(), ButtonRow()});
 }
 
@@ -168,7 +185,8 @@ bool xDIList::Load(const QString& path)
 {
     const std::optional<DIListDesc> description = ReadDescription(path);
     if (!description) {
-        ShowMsg(Str::FilterFileMissing, Msg::Information);
+        if (!TellUnreadable(path))
+            ShowMsg(Str::FilterFileMissing, Msg::Information);
         return false;
     }
     DIDesc() = *description;

@@ -71,5 +71,6 @@ constexpr ResText AllFiles{40075, "All Files"};
 constexpr ResText KindDList{143, "d-I Listing File"};
 constexpr ResText FileTypeRequired{40819, "File Type of 1-3 Letters Required!"};
 constexpr ResText FilterFileMissing{40650, "Filter File Does Not Exist!"};
+constexpr ResText DescriptionUnreadable{95307, "d-I List Description Cannot Be Read [%1] - Not in Use"};
 
 } // namespace kelo::Str
