@@ -56,6 +56,10 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                                                       const IndexCache::Key& key)
 {
     constexpr std::size_t MostLattices = 300;
+    // The sets that take the line past an order come only where lines of something else may be many, and the cell that
+    // they solve leaves those lines: the score that keeps the lattices charges it for each of them, and it ranked below
+    // the best 300 of its way behind lattices of chance that meet nearly every line loosely.
+    constexpr std::size_t MostPastAnOrder = 1000;
     constexpr std::size_t FirstWave = 16; // items
     constexpr std::size_t LargestWave = 256;
     // Every pair of a set of base lines and the trial indices of its first line is one item, and so is every triple of
@@ -166,14 +170,15 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     std::vector<std::vector<LatticeFit>> found(items.size());
     if (reused)
         std::ranges::copy(zoneFinds->Found, found.begin() + std::ptrdiff_t(firstZone));
-    // Of the lattices of one part, those beyond the best MostLattices cannot be among the best of its way of solving,
-    // as each part keeps one of each reduced cell: they go once the part is done, but for their reduced cells, which
-    // the waves after it leave alone.
-    const auto keepBest = [&](std::vector<LatticeFit>& fits) {
-        if (fits.size() <= MostLattices)
+    // Of the lattices of one part, those beyond the best that its way keeps cannot be among the best of its way of
+    // solving, as each part keeps one of each reduced cell: they go once the part is done, but for their reduced cells,
+    // which the waves after it leave alone.
+    const auto mostOf = [&](Kind kind) { return kind == Kind::PastAnOrder ? MostPastAnOrder : MostLattices; };
+    const auto keepBest = [&](std::vector<LatticeFit>& fits, std::size_t most) {
+        if (fits.size() <= most)
             return;
         std::ranges::stable_sort(fits, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
-        fits.resize(MostLattices);
+        fits.resize(most);
         fits.shrink_to_fit();
     };
     std::vector<std::vector<CellConstants>> cellsOf(items.size());
@@ -227,7 +232,7 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                         for (const LatticeFit& fit : found[i])
                             cellsOf[i].push_back(fit.Reduced);
                     }
-                    keepBest(found[i]);
+                    keepBest(found[i], mostOf(item.Of));
                 }
             },
             [&](double share) {
@@ -260,9 +265,10 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
         zoneFinds->Planes = planes.size();
         zoneFinds->Found.assign(found.begin() + std::ptrdiff_t(firstZone), found.end());
     }
-    // Each way of solving keeps its best MostLattices. The more solutions a way tries, the more lattices of chance it
-    // finds whose score passes that of the cell; over 22 or 28 trial reflections six unknowns take some 10^8 of them,
-    // which would leave no room for those of the zones. The lattices that several ways give are kept once.
+    // Each way of solving keeps its best MostLattices, that past an order MostPastAnOrder. The more solutions a way
+    // tries, the more lattices of chance it finds whose score passes that of the cell; over 22 or 28 trial reflections
+    // six unknowns take some 10^8 of them, which would leave no room for those of the zones. The lattices that several
+    // ways give are kept once.
     DistinctLattices distinct;
     for (int way = 0; way < Ways; ++way) {
         DistinctLattices ofWay;
@@ -271,8 +277,9 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                 for (const LatticeFit& fit : found[i])
                     ofWay.Keep(fit);
         std::vector<LatticeFit> best = BestFirst(ofWay);
-        if (best.size() > MostLattices)
-            best.resize(MostLattices);
+        const std::size_t most = way == ByTrialsPastAnOrder ? MostPastAnOrder : MostLattices;
+        if (best.size() > most)
+            best.resize(most);
         for (const LatticeFit& fit : best)
             distinct.Keep(fit);
     }

@@ -3302,17 +3302,34 @@ TEST(IndexingPeakLists, AMonoclinicListIsSearchedAgainWithoutTheLinesThatItsBest
 
 TEST(IndexingPeakLists, AMonoclinicCCellWhoseFirstLinesHoldAnOrderAndLinesOfSomethingElse)
 {
-    // A laboratory's list of a C-centred monoclinic cell of 10.02, 9.71 and 4.44 angstroms and 92 degrees, six of its
-    // 20 lines an impurity's or misread, three of them among the first six. Of the first seven lines the cell's are
-    // 110, 11-1, 111 and 220, the second order of 110, which leave two of the four terms unsolved: only sets that also
-    // take the eighth line, 02-1, solve the cell, and among the lattices of all those sets together it ranked far below
-    // the best that the search keeps, behind cells of chance that meet nearly every line loosely.
-    UseListLines({{12.488F, 71}, {12.679F, 71},  {23.468F, 27}, {23.688F, 27}, {24.005F, 56},
-                  {24.387F, 17}, {25.528F, 100}, {27.197F, 17}, {27.866F, 30}, {28.230F, 6},
-                  {28.949F, 26}, {32.229F, 18},  {33.028F, 19}, {33.539F, 34}, {34.272F, 40},
-                  {34.973F, 36}, {35.250F, 9},   {35.408F, 28}, {35.618F, 20}, {35.834F, 4}});
-    IndexListAlone(4);
-    EXPECT_EQ(LatticeRankOf("C2/c (15) <b-unique>", {10.02, 9.71, 4.44, 90, 92, 90}), 1);
+    // Laboratories' lists of a C-centred monoclinic cell of 10.02, 9.71 and 4.44 angstroms and 92 degrees. In the
+    // first, six of the 20 lines are an impurity's or misread, three of them among the first six: of the first seven
+    // lines the cell's are 110, 11-1, 111 and 220, the second order of 110, which leave two of the four terms unsolved;
+    // only sets that also take the eighth line, 02-1, solve the cell, and among the lattices of all those sets together
+    // it ranked far below the best that the search keeps, behind cells of chance that meet nearly every line loosely.
+    // The second, read 0.02 degree high with errors of up to 0.04 degree, has five lines of an impurity, two of them
+    // the second and third: the sets past the order solve its cell too, but leaving the impurity's lines it ranked
+    // below the best 300 lattices of those sets.
+    const struct {
+        std::vector<std::pair<float, int>> Lines;
+        int Lowest; // rank
+    } lists[] = {
+        {{{12.488F, 71}, {12.679F, 71}, {23.468F, 27}, {23.688F, 27}, {24.005F, 56}, {24.387F, 17}, {25.528F, 100},
+          {27.197F, 17}, {27.866F, 30}, {28.230F, 6},  {28.949F, 26}, {32.229F, 18}, {33.028F, 19}, {33.539F, 34},
+          {34.272F, 40}, {34.973F, 36}, {35.250F, 9},  {35.408F, 28}, {35.618F, 20}, {35.834F, 4}},
+         1},
+        {{{12.684F, 71}, {14.548F, 25}, {17.391F, 17}, {23.508F, 27}, {24.077F, 56}, {25.532F, 100}, {27.219F, 17},
+          {27.820F, 22}, {28.297F, 6},  {28.971F, 26}, {30.201F, 39}, {32.275F, 18}, {32.720F, 13},  {33.080F, 19},
+          {34.281F, 40}, {35.445F, 28}, {35.631F, 20}, {37.009F, 3},  {38.754F, 8},  {40.501F, 10}},
+         3},
+    };
+    for (const auto& list : lists) {
+        UseListLines(list.Lines);
+        IndexListAlone(4);
+        const int rank = LatticeRankOf("C2/c (15) <b-unique>", {10.02, 9.71, 4.44, 90, 92, 90});
+        EXPECT_GE(rank, 1) << list.Lines.front().first;
+        EXPECT_LE(rank, list.Lowest) << list.Lines.front().first;
+    }
 }
 
 TEST(IndexingPeakLists, AnOrthorhombicListIsNotSearchedAgainWithoutTheLinesThatItsBestCellLeaves)
