@@ -211,14 +211,26 @@ std::optional<std::vector<SymOperator>> GroupClosure(const std::vector<SymOperat
             return std::nullopt;
         gens.push_back(*e);
     }
-    std::set<Exact> group{Exact{Rows({1, 0, 0, 0, 1, 0, 0, 0, 1}), {}}};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const Exact& a : std::vector(group.begin(), group.end()))
-            for (const Exact& g : gens)
-                grew |= group.insert(Compose(a, g)).second;
-        if (group.size() > std::size_t(LargestGroup))
-            return std::nullopt;
+    // The generators are taken one at a time, and one that the group holds already adds nothing: a file lists every
+    // operator of its group, and a few of them generate it.
+    const Exact identity{Rows({1, 0, 0, 0, 1, 0, 0, 0, 1}), {}};
+    std::set<Exact> group{identity};
+    std::vector<Exact> elements{identity};
+    std::vector<Exact> used;
+    for (const Exact& g : gens) {
+        if (group.contains(g))
+            continue;
+        used.push_back(g);
+        // Every product of an element with a generator taken so far, until the group holds them all.
+        for (std::size_t next = 0; next < elements.size(); ++next)
+            for (const Exact& u : used) {
+                const Exact product = Compose(elements[next], u);
+                if (!group.insert(product).second)
+                    continue;
+                if (group.size() > std::size_t(LargestGroup))
+                    return std::nullopt;
+                elements.push_back(product);
+            }
     }
     std::vector<SymOperator> all;
     for (const Exact& e : group)
