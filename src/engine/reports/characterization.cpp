@@ -263,9 +263,7 @@ bool SaveCharacterization(const QString& path, const QString& text)
 {
     if (IsXmlFile(path))
         return XmlSaveMacroResults(path);
-    // Headed as its printed pages are, by the run: the table holds every pattern of it, and the current one is at most
-    // its last.
-    return WriteOutput(path, [&] { SaveLines(path, QStringList(MacroSubtitle()) + SplitLines(text)); });
+    return WriteOutput(path, [&] { SaveLines(path, QStringList(PatternTitle()) + SplitLines(text)); });
 }
 
 void DrawCharacterization(ReportPage& page, const QString& text)

@@ -10,7 +10,7 @@ namespace kelo {
 /// Of the macro's results file. Throws Error.
 QString CharacterizationText();
 
-/// As that text under the line that names the macro ("Task Macro [Clays]"), or into an XML document.
+/// As that text, or into an XML document.
 bool SaveCharacterization(const QString& path, const QString& text);
 
 void DrawCharacterization(ReportPage& page, const QString& text);

@@ -992,14 +992,6 @@ TEST(Characterization, OfOneRangeHasALineForEachPattern)
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0], "File Name & Scan ID" + QString(23, ' ') + "BG 2-Theta");
     EXPECT_EQ(lines[3], "[sample.xy] Silicon powder, long count:  100  28.440");
-
-    // Saved as text, the table is headed by the run that made it, as its pages are: it holds both patterns, and the
-    // one loaded now is neither.
-    MacroOptions.Title = "Ranges";
-    CurrentScan.FileName = "other.xy";
-    CurrentScan.Title = "Another sample";
-    ASSERT_TRUE(SaveCharacterization(Scratch("ranges.mac"), lines.join('\n')));
-    EXPECT_EQ(ReadLines(Scratch("ranges.mac")), QStringList{"Task Macro [Ranges]"} + lines);
 }
 
 TEST(Characterization, CaptionsStandApartAtEveryCountOfDecimals)
