@@ -210,22 +210,15 @@ bool HasShare(const QString& name)
     return name == "Height" || name == "Area";
 }
 
-/// Whether any of the rows has the attribute: the indices of a list whose first peak or line has none, as one that was
-/// not indexed, are those of the others.
-bool AnyHas(const std::vector<const XmlNode*>& rows, const char* attribute)
-{
-    return std::ranges::any_of(rows, [attribute](const XmlNode* row) { return row->Attr(attribute).has_value(); });
-}
-
-/// As a general list, laid out by the first row; the attributes by all of them.
+/// As a general list, laid out by the first row.
 void PeakSearch(ResultList& result, const std::vector<const XmlNode*>& rows)
 {
     const XmlNode& first = *rows.front();
-    if (AnyHas(rows, "p"))
+    if (first.Attr("p"))
         result.Columns.push_back({"p", true, false, "@p"});
-    if (AnyHas(rows, "hkl"))
+    if (first.Attr("hkl"))
         result.Columns.push_back({"(hkl)", true, false, "@hkl"});
-    if (AnyHas(rows, "d"))
+    if (first.Attr("d"))
         result.Columns.push_back({"d   ", true, false, "@d"});
     for (const XmlNode& child : first.Children) {
         if (!IsElement(child))
@@ -257,7 +250,7 @@ void PeakSearch(ResultList& result, const std::vector<const XmlNode*>& rows)
 
 void DILines(ResultList& result, const XmlNode& list, const std::vector<const XmlNode*>& rows)
 {
-    if (AnyHas(rows, "hkl"))
+    if (rows.front()->Attr("hkl"))
         result.Columns.push_back({"(hkl)", true, false, "@hkl"});
     const QString unit = list.Attr("d") == "Nanometer" ? "nm" : QString::fromUtf8("\u00c5");
     result.Columns.push_back({"d(" + unit + ')', true, false, "@d"});

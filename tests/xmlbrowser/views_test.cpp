@@ -80,18 +80,6 @@ TEST(XmlBrowserLists, PlacesEachValueUnderItsOwnHeading)
     EXPECT_TRUE(list.Columns.back().Hidden);
     EXPECT_EQ(ResultListText("Peaks", list).split("\r\n").at(1), "p\t(hkl)\td   \tHeight\t% \tBG");
     EXPECT_EQ(ResultListTitle("PeakSearch"), "Peak Search");
-
-    // Peaks and lines of which only later ones have indices, as those grafted past an unindexed first peak, show them.
-    const ResultList grafted = ListOfResults(Parse("<PeakSearch><Peak d=\"4.26\"><Height>1234</Height></Peak>"
-                                                   "<Peak hkl=\"1 0 1\" d=\"3.34\"><Height>2176</Height></Peak>"
-                                                   "</PeakSearch>"));
-    EXPECT_EQ(Headings(grafted), QStringList({"(hkl)", "d   ", "Height", ""}));
-    EXPECT_EQ(grafted.Rows.at(0), QStringList({" ", "4.26", "1234", " "}));
-    EXPECT_EQ(grafted.Rows.at(1), QStringList({"1 0 1", "3.34", "2176", " "}));
-    const ResultList lines = ListOfResults(
-        Parse("<d-I-List><Peak d=\"4.26\">100</Peak><Peak hkl=\"1 0 1\" d=\"3.34\">50</Peak></d-I-List>"));
-    EXPECT_EQ(Headings(lines), QStringList({"(hkl)", QString::fromUtf8("d(\u00c5)"), "Intensity", ""}));
-    EXPECT_EQ(lines.Rows.at(1), QStringList({"1 0 1", "3.34", "50", " "}));
 }
 
 TEST(XmlBrowserLists, AreLaidOutByTheirFirstRow)
