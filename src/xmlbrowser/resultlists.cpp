@@ -140,8 +140,8 @@ QString ChildKey(const XmlNode& child)
     return id ? child.Name + '\n' + *id : child.Name;
 }
 
-/// The first row lays out the columns; a value that only later rows have gets a column after them, but for one with an
-/// id of its own, which gets a column beside those of its name. Columns of one name are headed by their ids.
+/// The first row lays out the columns; a value that only later rows have goes to the hidden last column, but for one
+/// with an id of its own, which gets a column beside those of its name. Columns of one name are headed by their ids.
 void General(ResultList& result, const std::vector<const XmlNode*>& rows)
 {
     const XmlNode& first = *rows.front();
@@ -165,16 +165,6 @@ void General(ResultList& result, const std::vector<const XmlNode*>& rows)
             const auto place = sameName == result.Columns.rend() ? result.Columns.end() : sameName.base();
             result.Columns.insert(place, {ShortHeading(child.Name), AlignsRight(child.Text), false, ChildKey(child)});
         }
-    }
-    // A value that only later rows have, as the line that a peak matched where the first peak matched none, gets a
-    // column of its own after the others: in the hidden last column it would not be seen, nor copied.
-    for (const XmlNode* row : rows) {
-        for (const auto& [name, value] : row->Attributes)
-            if (name != "n" && !has('@' + name))
-                result.Columns.push_back({name, AlignsRight(value), false, '@' + name});
-        for (const XmlNode& child : row->Children)
-            if (HoldsOneNode(child) && !has(ChildKey(child)))
-                result.Columns.push_back({ShortHeading(child.Name), AlignsRight(child.Text), false, ChildKey(child)});
     }
     for (ResultColumn& column : result.Columns) {
         const QString name = column.Key.section('\n', 0, 0);

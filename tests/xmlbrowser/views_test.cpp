@@ -5,8 +5,6 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-#include <array>
-
 namespace kelo {
 namespace {
 
@@ -84,39 +82,16 @@ TEST(XmlBrowserLists, PlacesEachValueUnderItsOwnHeading)
 
 TEST(XmlBrowserLists, AreLaidOutByTheirFirstRow)
 {
-    // A listing leaves out what a card does not have, as the first card's RIR here; what only a later row has gets a
-    // column after those of the first row, and the rows without it a blank there. So an extended identification whose
-    // first peak matched no line shows, and copies, the lines that the others matched, where they stood in the hidden
-    // column, the row's last of them alone.
-    struct Case {
-        const char* Xml;
-        QStringList Headings;
-        std::array<QStringList, 2> Rows;
-    };
-    const Case cases[] = {
-        {"<PhaseListing><Phase id=\"Quartz\"><Formula>Si O2</Formula><Card>46-1045</Card></Phase>"
-         "<Phase id=\"Corundum\" Date=\"today\"><Formula>Al2 O3</Formula><RIR>1.00</RIR><Card>10-0173</Card>"
-         "</Phase></PhaseListing>",
-         {"id", "Formula", "Card", "Date", "RIR", ""},
-         {QStringList{"Quartz", "Si O2", "46-1045", " ", " ", " "},
-          QStringList{"Corundum", "Al2 O3", "10-0173", "today", "1.00", " "}}},
-        {"<Peak-ID-Extended><Peak n=\"1\" id=\"?\" d=\"3.59\"><Height>12.0%</Height></Peak>"
-         "<Peak n=\"2\" id=\"Corundum\" d=\"3.48\"><Height>31.2%</Height><Intensity>61.2%</Intensity>"
-         "<Delta-2T>-0.010</Delta-2T></Peak></Peak-ID-Extended>",
-         {"id", "d", "Height", "Intensity", "Delta-2T", ""},
-         {QStringList{"?", "3.59", "12.0%", " ", " ", " "},
-          QStringList{"Corundum", "3.48", "31.2%", "61.2%", "-0.010", " "}}},
-    };
-    for (const Case& c : cases) {
-        const ResultList list = ListOfResults(Parse(c.Xml));
-        EXPECT_EQ(Headings(list), c.Headings) << c.Xml;
-        ASSERT_EQ(list.Rows.size(), 2u);
-        for (std::size_t row = 0; row < 2; ++row) {
-            EXPECT_EQ(list.Rows[row], c.Rows.at(row)) << c.Xml;
-            const QStringList shown = c.Rows.at(row).mid(0, c.Rows.at(row).size() - 1);
-            EXPECT_TRUE(ResultListText("List", list).contains(shown.join('\t') + "\r\n")) << c.Xml;
-        }
-    }
+    // A listing leaves out what a card does not have, as the first card's RIR here; what only a later row has goes
+    // to the hidden last column, the row's last such value there.
+    const ResultList phases = ListOfResults(
+        Parse("<PhaseListing><Phase id=\"Quartz\"><Formula>Si O2</Formula><Card>46-1045</Card></Phase>"
+              "<Phase id=\"Corundum\" Date=\"today\"><Formula>Al2 O3</Formula><RIR>1.00</RIR><Card>10-0173</Card>"
+              "</Phase></PhaseListing>"));
+    EXPECT_EQ(Headings(phases), QStringList({"id", "Formula", "Card", ""}));
+    ASSERT_EQ(phases.Rows.size(), 2u);
+    EXPECT_EQ(phases.Rows[0], QStringList({"Quartz", "Si O2", "46-1045", " "}));
+    EXPECT_EQ(phases.Rows[1], QStringList({"Corundum", "Al2 O3", "10-0173", "1.00"}));
 
     // Each child of the first row has a column, also one of a name that came before in it: the value goes to the
     // first column of its name.
