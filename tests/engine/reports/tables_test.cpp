@@ -992,6 +992,10 @@ TEST(Characterization, OfOneRangeHasALineForEachPattern)
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0], "File Name & Scan ID" + QString(23, ' ') + "BG 2-Theta");
     EXPECT_EQ(lines[3], "[sample.xy] Silicon powder, long count:  100  28.440");
+
+    // Saved as text, the table is headed by the title of the current pattern, the last that a run measured.
+    ASSERT_TRUE(SaveCharacterization(Scratch("ranges.mac"), lines.join('\n')));
+    EXPECT_EQ(ReadLines(Scratch("ranges.mac")), QStringList{"Silicon powder, long count"} + lines);
 }
 
 TEST(Characterization, CaptionsStandApartAtEveryCountOfDecimals)
