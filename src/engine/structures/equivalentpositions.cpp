@@ -5,6 +5,7 @@
 #include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/axisswap.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -207,6 +208,8 @@ namespace {
 /// it is no fraction of twelve or eight, or when it holds no translation of that kind.
 QString TranslationAsFraction(const QString& component)
 {
+    if (std::ranges::none_of(component, [](QChar c) { return c.isDigit(); }))
+        return component; // no number, no translation
     static const QRegularExpression number(R"(([+-]?)(\d*\.\d+|\d+\.?)(/(\d+))?)");
     QString rest;
     double shift = 0;
@@ -244,9 +247,7 @@ QString TranslationAsFraction(const QString& component)
     return component;
 }
 
-} // namespace
-
-std::optional<SymOperator> ParseSymOperator(QStringView text)
+std::optional<SymOperator> ParsedSymOperator(QStringView text)
 {
     QString cleaned = text.toString().trimmed();
     if (cleaned.size() >= 2 && (cleaned.front() == u'\'' || cleaned.front() == u'"') &&
@@ -266,6 +267,22 @@ std::optional<SymOperator> ParseSymOperator(QStringView text)
         op.Shift[r] = component->Denominator > 0 ? Wrapped(double(component->Numerator) / component->Denominator) : 0;
     }
     return op;
+}
+
+} // namespace
+
+std::optional<SymOperator> ParseSymOperator(QStringView text)
+{
+    // The files of a folder repeat each other's operators, and a file read again all of its own: each thread keeps
+    // what the texts that it read gave, up to a few thousand.
+    constexpr qsizetype MostKept = 4096;
+    thread_local QHash<QString, std::optional<SymOperator>> read;
+    const QString key = text.toString();
+    if (const auto found = read.constFind(key); found != read.cend())
+        return *found;
+    if (read.size() >= MostKept)
+        read.clear();
+    return *read.insert(key, ParsedSymOperator(text));
 }
 
 namespace {
