@@ -90,7 +90,9 @@ QStringList TakeDefaultBOfNotes(Structure& structure)
     const QStringList parts = GetResText(Str::DefaultBReplaced).split(QStringLiteral("%1"));
     if (defaultB <= 0 || parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty())
         return {};
-    // A record keeps four characters of a longer label.
+    QSet<QString> present;
+    for (const AtomRec& atom : structure.Atoms.Items())
+        present.insert(atom.Label.trimmed());
     QSet<QString> named;
     for (qsizetype at = structure.Notes.indexOf(parts[0]); at >= 0; at = structure.Notes.indexOf(parts[0], at)) {
         at += parts[0].size();
@@ -98,9 +100,18 @@ QStringList TakeDefaultBOfNotes(Structure& structure)
         if (end < 0)
             break;
         for (const QString& label : structure.Notes.mid(at, end - at).split(QStringLiteral(", "))) {
-            named.insert(label);
+            if (present.contains(label)) {
+                named.insert(label);
+                continue;
+            }
+            // A record keeps four characters of a longer label: its atom is the one atom that bears one of them, and
+            // none where two do, as an atom of a short label that is one of them beside it.
+            QStringList bearers;
             for (const QString& form : FourCharacterForms(label))
-                named.insert(form);
+                if (present.contains(form) && !bearers.contains(form))
+                    bearers << form;
+            if (bearers.size() == 1)
+                named.insert(bearers.front());
         }
     }
     QStringList taken;

@@ -743,6 +743,17 @@ TEST(StructureFiles, WrittenAndReadAgainAtADefaultBOfZeroNoteItOnce)
     }
 }
 
+/// The structure written as a CIF, a structure exchange file and an XML document's phase, and read again from each.
+std::vector<std::pair<const char*, Structure>> ThroughEachLayout(const Structure& s)
+{
+    XmlNode root{.Name = "QlvKelo"};
+    XmlSaveStructure(root.Add("Phase").SetAttr("id", "P1"), s, ReadSymmetryOps(s.Cell.SpaceGroup),
+                     {.Name = s.Name, .Formula = s.Formula, .Note = s.Notes}, true);
+    return {{"cif", ReadCifText(JoinLines(CifLines(s)), {}).Value},
+            {"csf", ReadCsfText(JoinLines(CsfLines(s)), {}).Value},
+            {"xml", ReadXmlStructure(root, "test.xml", {}, {}, false).value_or(StructureRead{}).Value}};
+}
+
 /// Atoms that took the default B, which the files write as a B, read back as without a B of their own, beside the note
 /// that says so: where they still hold the default B. An atom of a B given as the default B, one given another B since,
 /// and an anisotropic one keep theirs.
@@ -759,18 +770,8 @@ TEST(StructureFiles, WrittenAndReadAgainKeepTheDefaultBAsNotGiven)
     ASSERT_EQ(first.Notes.count(note), 1);
     first.Atoms[4].Biso = 0.9F; // as the structure window leaves an edited B
     first.Atoms[4].BisoGiven = true;
-    const std::pair<const char*, std::function<Structure(const Structure&)>> layouts[] = {
-        {"cif", [](const Structure& s) { return ReadCifText(JoinLines(CifLines(s)), {}).Value; }},
-        {"csf", [](const Structure& s) { return ReadCsfText(JoinLines(CsfLines(s)), {}).Value; }},
-        {"xml", [](const Structure& s) {
-             XmlNode root{.Name = "QlvKelo"};
-             XmlSaveStructure(root.Add("Phase").SetAttr("id", "P1"), s, ReadSymmetryOps(s.Cell.SpaceGroup),
-                              {.Name = s.Name, .Formula = s.Formula, .Note = s.Notes}, true);
-             return ReadXmlStructure(root, "test.xml", {}, {}, false).value_or(StructureRead{}).Value;
-         }}};
-    for (const auto& [layout, through] : layouts) {
+    for (const auto& [layout, again] : ThroughEachLayout(first)) {
         SCOPED_TRACE(layout);
-        const Structure again = through(first);
         ASSERT_EQ(again.AtomCount(), 4);
         for (const int n : {1, 2}) {
             EXPECT_FALSE(again.Atoms[n].BisoGiven) << n;
@@ -781,6 +782,41 @@ TEST(StructureFiles, WrittenAndReadAgainKeepTheDefaultBAsNotGiven)
         EXPECT_FLOAT_EQ(again.Atoms[4].Biso, 0.9F);
         EXPECT_EQ(again.Notes.count(note), 1) << again.Notes.toStdString();
     }
+}
+
+/// A B that the file gives stays the atom's own where the notes name another atom whose label shares four characters
+/// with it: a short label that is one of the forms that a record keeps of a longer one, or a label that differs from
+/// one named only beyond its fourth character. Where two atoms bear forms of a label that no atom bears, neither is
+/// taken; where one does, it is. A note of another wording names none.
+TEST(StructureFiles, WrittenAndReadAgainTakeTheDefaultBOfNoAtomThatTheNotesDoNotName)
+{
+    const QString cif = "data_x\n_cell_length_a 5.1\n_cell_length_b 6.2\n_cell_length_c 7.3\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                        "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                        "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n"
+                        "Ca1a1 Ca 0.1 0.1 0.1 ?\nCa11 Ca 0.2 0.2 0.2 0.5\nO1a12 O 0.3 0.3 0.3 ?\n"
+                        "O1a13 O 0.4 0.4 0.4 0.5\n";
+    const Structure first = ReadCifText(cif, {}).Value;
+    ASSERT_EQ(first.AtomCount(), 4);
+    ASSERT_EQ(first.Notes.count("Replaced by the Default B [Ca1a1, O1a12]"), 1) << first.Notes.toStdString();
+    for (const auto& [layout, again] : ThroughEachLayout(first)) {
+        SCOPED_TRACE(layout);
+        ASSERT_EQ(again.AtomCount(), 4);
+        EXPECT_TRUE(again.Atoms[2].BisoGiven) << "a short label among the forms of a named one";
+        EXPECT_TRUE(again.Atoms[4].BisoGiven) << "differs from a named label beyond its fourth character";
+        EXPECT_FALSE(again.Atoms[3].BisoGiven) << again.Atoms[3].Label.toStdString();
+        // A record keeps Ca1a1 as Ca1a, beside Ca11, which is a form of Ca1a1 too.
+        EXPECT_EQ(again.Atoms[1].BisoGiven, std::string(layout) == "csf");
+    }
+
+    // A note of another program's words, beside the B that its file gives, names no atom.
+    QString foreign = cif;
+    foreign.replace("?", "0.5");
+    foreign.replace("data_x\n", "data_x\n_publ_section_comment 'Default B [Ca1a1, O1a12]'\n");
+    const Structure other = ReadCifText(foreign, {}).Value;
+    ASSERT_EQ(other.AtomCount(), 4);
+    for (const AtomRec& atom : other.Atoms.Items())
+        EXPECT_TRUE(atom.BisoGiven) << atom.Label.toStdString();
 }
 
 TEST(StructureFiles, WrittenAndReadAgainWithASiteListedTwiceNoteItOnce)
