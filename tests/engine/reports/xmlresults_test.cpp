@@ -408,6 +408,27 @@ TEST_F(XmlResultsTest, PeaksWithoutAnAngleThatIsANumberAreNotPutAtOneWithAWord)
     EXPECT_FLOAT_EQ(PeakList[2].TwoTheta, 31.5);
     EXPECT_TRUE(User().Statuses.contains("3 Peak(s) Without an Angle That Is a Number not Loaded!"))
         << qPrintable(User().Statuses.join('\n'));
+    EXPECT_TRUE(User().Statuses.filter("That Are No Number Were Not Read").isEmpty());
+
+    // A width in those digits is not one of 0: the peak takes the width that the search measures from its area and
+    // net height, as one saved without its width does, and the status line says which figures were not read.
+    XmlNode widths{.Name = "PeakSearch"};
+    for (const char* width : {"0.120", "0,12"}) {
+        XmlNode& peak = widths.Add("Peak");
+        peak.Add("Angle", "30");
+        peak.Add("Height", "900 (100.0%)");
+        peak.Add("Area", "120 (100.0%)");
+        peak.Add("Background", "100");
+        peak.Add("FWHM", width);
+    }
+    User().Statuses.clear();
+    ASSERT_TRUE(ReadXmlPeakResults(widths));
+    ASSERT_EQ(PeakList.Count(), 2);
+    EXPECT_FLOAT_EQ(PeakList[1].FWHM, 0.12F);
+    EXPECT_GT(PeakList[2].FWHM, 0);
+    EXPECT_EQ(PeakList[2].Height, PeakList[1].Height);
+    EXPECT_TRUE(User().Statuses.contains("Figures of 1 Peak(s) That Are No Number Were Not Read: FWHM"))
+        << qPrintable(User().Statuses.join('\n'));
 
     // So are fitted profiles, whose angle may carry its deviation.
     XmlNode fit{.Name = "PeakFit"};

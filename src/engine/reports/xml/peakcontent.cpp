@@ -238,6 +238,10 @@ bool ReadXmlPeakResults(const XmlNode& search)
     constexpr std::array measures{"Height", "Area", "Background", "FWHM"};
     std::array<bool, measures.size()> missing{};
     constexpr std::size_t Width = 3;
+    // Figures written in digits that give no number, as a width of "0,12" in another locale's, are not the whole number
+    // that their digits begin with: the peak takes none of them, and the status line says which.
+    QStringList unreadNames;
+    int unreadPeaks = 0;
     QString foundOn;
     for (const XmlNode& element : search.Children) {
         if (element.Name == "Note") {
@@ -272,13 +276,25 @@ bool ReadXmlPeakResults(const XmlNode& search)
         }
         for (std::size_t measure = 0; measure < Width; ++measure)
             missing[measure] = missing[measure] || !element.Find(measures[measure]);
-        const int background = ToInt(element.ValueOf("Background"));
+        bool unread = false;
+        const auto figure = [&](const QString& name) {
+            const double value = XmlWrittenNumber(element.TextOf(name));
+            if (!std::isnan(value))
+                return value;
+            unread = true;
+            if (!unreadNames.contains(name))
+                unreadNames << name;
+            return 0.0;
+        };
+        const int background = ToInt(figure("Background"));
         const auto [h, k, l] = XmlHkl(element);
+        const double width = figure("FWHM");
+        const bool widthUnread = std::isnan(XmlWrittenNumber(element.TextOf("FWHM")));
         PeakRec& peak = peaks.emplace_back(
             PeakRec{.TwoTheta = ToFloat(angle - zeroShift - (scan > 1 ? PatternRecs(scan).ScanShift : 0)),
-                    .FWHM = ToFloat(element.ValueOf("FWHM")),
-                    .Height = ToInt(element.ValueOf("Height") + (netHeights ? background : 0)),
-                    .Area = ToInt(element.ValueOf("Area") / areaUnit),
+                    .FWHM = ToFloat(width),
+                    .Height = ToInt(figure("Height") + (netHeights ? background : 0)),
+                    .Area = ToInt(figure("Area") / areaUnit),
                     .Background = background,
                     .H = h,
                     .K = k,
@@ -286,13 +302,14 @@ bool ReadXmlPeakResults(const XmlNode& search)
                     .Tag = scan - 1});
         // A list saved without its widths gives each peak the width that the search measures, from its area and net
         // height, where the peak holds both: a width of 0 would read as a peak narrower than the instrument's.
-        if (!element.Find(measures[Width])) {
+        if (!element.Find(measures[Width]) || widthUnread) {
             const float step = std::abs(PatternRecs(scan).StepSize);
             if (peak.Area > 0 && peak.NetHeight() > 0 && step > 0)
                 peak.FWHM = FWHMFactor() * float(peak.Area) * step / float(peak.NetHeight());
-            else
+            else if (!widthUnread)
                 missing[Width] = true;
         }
+        unreadPeaks += unread ? 1 : 0;
     }
     ClearPeakList();
     PeakList.Assign(peaks);
@@ -311,6 +328,8 @@ bool ReadXmlPeakResults(const XmlNode& search)
         ShowStatus(Status::Logged, ResTextSub(Str::PeaksBeyondLimit, NumText(beyondLimit), NumText(MaxPeaks)));
     if (withoutAngle > 0)
         ShowStatus(Status::Logged, ResTextSub(Str::PeaksWithoutAngle, NumText(withoutAngle)));
+    if (unreadPeaks > 0)
+        ShowStatus(Status::Logged, ResTextSub(Str::PeakFiguresUnread, NumText(unreadPeaks), unreadNames.join(", ")));
     return !peaks.empty();
 }
 

@@ -15,6 +15,7 @@ constexpr ResText PeaksBeyondLimit{88676, "%1 Peak(s) Beyond the Limit of %2 not
 constexpr ResText PeaksWithoutAngle{95303, "%1 Peak(s) Without an Angle That Is a Number not Loaded!"};
 constexpr ResText OverlayFiguresUnread{95305, "Figures of [%1] That Are No Number Were Not Read: %2"};
 constexpr ResText FitFiguresUnread{95306, "Figures of %1 Fitted Profile(s) That Are No Number Were Not Read: %2"};
+constexpr ResText PeakFiguresUnread{95309, "Figures of %1 Peak(s) That Are No Number Were Not Read: %2"};
 constexpr ResText PeakMeasuresNotSaved{89001, "%1 of the Peaks not in the Document: Read as 0!"};
 constexpr ResText FitsBeyondLimit{88677, "%1 Fitted Profile(s) Beyond the Limit of %2 not Loaded!"};
 constexpr ResText FitsWithoutAngle{95304, "%1 Fitted Profile(s) Without an Angle That Is a Number not Loaded!"};
