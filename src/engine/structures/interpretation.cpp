@@ -300,6 +300,28 @@ void MoveOrigin(Structure& structure, const Point& shift)
     AppendNote(structure, ResTextSub(Str::CoordinatesTranslated, texts.join(u',')));
 }
 
+/// For operators of a group that the table lacks for its centring, about a centre of symmetry away from the origin:
+/// the sites are moved with the origin to that centre, as those of a group of the table at another origin are, and the
+/// operators become those about it. Nothing changes where the origin is such a centre already, or no centre is.
+void MoveToCentreOfCentredGroup(Structure& structure, std::vector<SymOperator>& operators)
+{
+    if (EntryCompletedByCentring(operators) > 0)
+        return;
+    if (const std::optional<ShiftedEntry> centre = EntryCompletedByCentringAtCentre(operators)) {
+        MoveOrigin(structure, centre->Shift);
+        operators = OperatorsAtShiftedOrigin(operators, centre->Shift);
+    }
+}
+
+/// The group as the file names it, for the messages that name it beside the group taken: its symbol, else its Hall
+/// symbol, else "?".
+QString NamedGroup(const StructureReadState& state)
+{
+    if (!state.OriginalSGText.trimmed().isEmpty())
+        return state.OriginalSGText;
+    return state.HallSymbol.trimmed().isEmpty() ? QStringLiteral("?") : state.HallSymbol.trimmed();
+}
+
 int EntryOfShiftedOrigin(Structure& structure, const std::vector<SymOperator>& operators)
 {
     const std::optional<ShiftedEntry> shifted = EntryOfShiftedOperators(operators);
@@ -319,7 +341,7 @@ int NearestEntry(StructureReadState& state)
         index = EntryOfRotations(state.SymOperators);
     if (index > 0) {
         state.SGUnrecognised = true;
-        TellUser(state, ResTextSub(Str::SpecialSpaceGroup, state.OriginalSGText, SpaceGroupName(true, index)));
+        TellUser(state, ResTextSub(Str::SpecialSpaceGroup, NamedGroup(state), SpaceGroupName(true, index)));
     }
     return index;
 }
@@ -556,22 +578,14 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
         const QString text = ResTextSub(Str::OperatorsFormNoGroup, SpaceGroupName(true, index));
         AppendNote(structure, text);
         state.Warnings << text;
-        TellUser(state,
-                 ResTextSub(Str::SpecialSpaceGroup,
-                            state.OriginalSGText.trimmed().isEmpty() ? QStringLiteral("?") : state.OriginalSGText,
-                            SpaceGroupName(true, index)));
+        TellUser(state, ResTextSub(Str::SpecialSpaceGroup, NamedGroup(state), SpaceGroupName(true, index)));
     } else if (!state.SymOperators.empty()) {
         index = EntryOfOperators(state.SymOperators, SymbolKey(state.SGSymbolIn));
         if (index == 0)
             index = EntryOfShiftedOrigin(structure, state.SymOperators);
         state.OperatorsUnmatched = index == 0;
-        // A group that the table lacks for its centring, about a centre of symmetry away from the origin: its sites
-        // are moved with the origin to that centre, as those of a group of the table at another origin are.
-        if (index == 0 && EntryCompletedByCentring(state.SymOperators) == 0)
-            if (const std::optional<ShiftedEntry> centre = EntryCompletedByCentringAtCentre(state.SymOperators)) {
-                MoveOrigin(structure, centre->Shift);
-                state.SymOperators = OperatorsAtShiftedOrigin(state.SymOperators, centre->Shift);
-            }
+        if (index == 0)
+            MoveToCentreOfCentredGroup(structure, state.SymOperators);
     } else if (!state.HallSymbol.trimmed().isEmpty()) {
         if (const std::optional<std::vector<SymOperator>> hall = HallOperators(state.HallSymbol)) {
             index = EntryOfOperators(*hall, SymbolKey(state.SGSymbolIn));
@@ -579,11 +593,15 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
             // origin, as operators written so do.
             if (index == 0)
                 index = EntryOfShiftedOrigin(structure, *hall);
-            // One of a group that the table lacks for its centring (-C 1) is read by its operators, as a file's.
-            if (index == 0 && FormGroup(*hall) && EntryCompletedByCentring(*hall) > 0) {
-                state.SymOperators = *hall;
-                state.OperatorsUnmatched = true;
-                operatorsOfSymbol = true;
+            // One of a group that the table lacks for its centring (-C 1), at its origin or with a shift of its own
+            // (-C 1 (1 2 3)), is read by its operators, as a file's.
+            if (std::vector<SymOperator> operators = *hall; index == 0 && FormGroup(operators)) {
+                MoveToCentreOfCentredGroup(structure, operators);
+                if (EntryCompletedByCentring(operators) > 0) {
+                    state.SymOperators = std::move(operators);
+                    state.OperatorsUnmatched = true;
+                    operatorsOfSymbol = true;
+                }
             }
         }
     }

@@ -36,6 +36,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -1089,19 +1090,27 @@ TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
         EXPECT_TRUE(read.State.Warnings.value(0).endsWith(
             "Read as [P-1 (2)] with Each Atom Repeated at Its Centring Translations"));
     }
-    // So do its operators about a centre away from the origin, the sites moved with them: the sites are moved back.
-    const Structure moved =
-        ReadCifText(cif("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+1/4,-y+1/2,-z+3/4'\n'x+1/2,y+1/2,z'\n"
-                        "'-x+3/4,-y,-z+3/4'",
-                        "K1 K 0.405 0.25 0.515 1 0.8\nO1 O 0.125 0.39 0.365 1 0.8\n"),
-                    {})
-            .Value;
-    EXPECT_EQ(moved.Cell.SpaceGroup, whole.Cell.SpaceGroup);
-    ASSERT_EQ(moved.AtomCount(), 4);
-    EXPECT_NEAR(moved.Header.Density, whole.Header.Density, 1e-4);
-    EXPECT_NEAR(moved.Atoms[1].Xyz[0], 0.28, 1e-5);
-    EXPECT_NEAR(moved.Atoms[2].Xyz[1], 0.14, 1e-5);
-    EXPECT_TRUE(moved.Notes.contains("Coordinates Translated")) << moved.Notes.toStdString();
+    // So do its operators about a centre away from the origin, and its Hall symbol with a shift of its origin, the
+    // sites moved with them: the sites are moved back, and the message names the group as read.
+    for (const auto& [symmetry, sites, named] :
+         {std::tuple{QString("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+1/4,-y+1/2,-z+3/4'\n'x+1/2,y+1/2,z'\n"
+                             "'-x+3/4,-y,-z+3/4'"),
+                     QString("K1 K 0.405 0.25 0.515 1 0.8\nO1 O 0.125 0.39 0.365 1 0.8\n"), QString("?")},
+          std::tuple{QString("_space_group_name_Hall '-C 1 (1 2 3)'"),
+                     QString("K1 K 0.363333 0.166667 0.39 1 0.8\nO1 O 0.083333 0.306667 0.24 1 0.8\n"),
+                     QString("-C 1 (1 2 3)")}}) {
+        SCOPED_TRACE(symmetry.toStdString());
+        user.Messages.clear();
+        const Structure moved = ReadCif(WriteScratch("moved.cif", cif(symmetry, sites).toUtf8()), {}).Value;
+        EXPECT_EQ(moved.Cell.SpaceGroup, whole.Cell.SpaceGroup);
+        ASSERT_EQ(moved.AtomCount(), 4);
+        EXPECT_NEAR(moved.Header.Density, whole.Header.Density, 1e-4);
+        EXPECT_NEAR(moved.Atoms[1].Xyz[0], 0.28, 1e-5);
+        EXPECT_NEAR(moved.Atoms[2].Xyz[1], 0.14, 1e-5);
+        EXPECT_TRUE(moved.Notes.contains("Coordinates Translated")) << moved.Notes.toStdString();
+        EXPECT_TRUE(user.Messages.contains("Special Space Group [" + named + "] - Closest Match [P-1 (2)]"))
+            << user.Messages.join('|').toStdString();
+    }
     // A full monoclinic symbol of a centring that the table lacks names its unique axis by its 1s: the primitive
     // group on that axis, with the centred atoms added.
     EXPECT_EQ(
