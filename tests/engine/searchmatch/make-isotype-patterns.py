@@ -19,9 +19,11 @@ proportion and each line's structure factor the blend of theirs (the square root
 by their indices); --steps LOW,HIGH, the step in degrees (one of 0.01-0.03); --zero MOST, the zero error's bound (0.05);
 --stripped SHARE, the share of patterns whose K-alpha-2 is stripped (0); --pairs, after each card's pattern one of its
 nearest isotype, as that card's pattern is made with the chosen card as its nearest isotype (where the isotype is of no
-open case and has six lines or more, all indexed), so that each pair is judged both ways.
+open case and has six lines or more, all indexed), so that each pair is judged both ways; a name that has a pattern
+already, as a card chosen that is another's nearest isotype, gets no second one (its numbers are drawn all the same and
+its file left out, so that the others keep their names and counts of the seed as before).
 """
-import csv, math, random, re, sys, zlib
+import csv, math, os, random, re, sys, zlib
 from pathlib import Path
 sys.path.insert(0, str(Path(__file__).parent))
 from labpattern import card_lines, reciprocal_metric, peaks_of, write_pattern
@@ -79,7 +81,7 @@ def texture_axis(r):
     return None
 (OUT / "p").mkdir(parents=True, exist_ok=True)
 rows = []
-def make(i, r, near):
+def make(i, r, near, kept=True):
     step = round(rng.uniform(*STEPS), 4) if STEPS else rng.choice([0.01, 0.015, 0.02, 0.025, 0.03])
     top = round(math.exp(rng.uniform(*(math.log(c) for c in COUNTS))))
     zero = rng.uniform(-ZERO, ZERO) if rng.random() < 0.6 else 0.0; strain = rng.uniform(-0.001, 0.001)
@@ -116,7 +118,8 @@ def make(i, r, near):
     stripped = STRIPPED > 0 and rng.random() < STRIPPED
     lines = peaks_of(items, zero, w0, 0.04)
     if stripped: lines = lines[0::2]
-    write_pattern(OUT / "p" / f"i{i:03d}.xy", lines, start, end, step, top, rng)
+    write_pattern(OUT / "p" / f"i{i:03d}.xy" if kept else os.devnull, lines, start, end, step, top, rng)
+    if not kept: return
     iso = isotypes(r)
     blended = f" share={share:.2f} of {near['name']}" if BLEND else ""
     rows.append({"file": f"p/i{i:03d}.xy", "set": "single", "wavelength": "1.54056", "doublet": "0" if stripped else "1",
@@ -127,13 +130,16 @@ def nearest(r):
     return min(isotypes(r), key=lambda o: sum(abs(math.log(cell(o)[k] / cell(r)[k])) for k in range(3)))
 def patternable(r):
     return r["name"].lower() not in open_names and len(card_lines(r)) >= 6 and all(l[2] for l in card_lines(r))
-made = 0
+made = 0; named = set()
+def pattern(r, near):
+    global made
+    make(made, r, near, r["name"].lower() not in named); named.add(r["name"].lower()); made += 1
 for r in chosen:
     near = nearest(r)
-    make(made, r, near); made += 1
+    pattern(r, near)
     # The pair's other member under conditions of its own, each judged against the other.
     if PAIRS and patternable(near) and isotypes(near):
-        make(made, near, r); made += 1
+        pattern(near, r)
 with open(OUT / "cases.tsv", "w", newline="") as f:
     w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
 print(len(uniq), "cards of names with isotypes in part", PART, ";", len(rows), "patterns")
