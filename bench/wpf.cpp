@@ -2,6 +2,7 @@
 
 #include "cases.h"
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/folders.h"
 #include "engine/model/overlays.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/refdb/index/patterntable.h"
@@ -206,6 +207,9 @@ Setup TakeSetup(QStringList& args)
         const QString table = args.value(at + 1);
         args.remove(at, std::min<qsizetype>(2, args.size() - at));
         std::vector<ReferencePattern> patterns = ReadPatternTable(table, 1);
+        // The database goes into the run's own profile, as a search's does, not into the folder that the run is
+        // started from, where two runs side by side would write over each other's.
+        UserNameSetup();
         for (std::size_t i = 0; i < patterns.size(); ++i)
             if (const QString name = patterns[i].Name.toLower(); !setup.Cards.contains(name))
                 setup.Cards[name] = {1 + int(i) / ListLimit, 1 + int(i) % ListLimit};
