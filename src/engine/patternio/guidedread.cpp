@@ -60,6 +60,9 @@ QStringList ReadOmissions(const QString& path, const PatternFile& file)
     // Read at another wavelength than the one it was measured at, its d-spacings would be wrong without a word.
     if (!file.UnreadWavelength.isEmpty())
         texts << reading + ResTextSub(Str::WavelengthUnread, file.UnreadWavelength);
+    // The file's own date stands in for a measurement's that cannot be told, which lists and reports show as its.
+    if (!file.UnreadDate.isEmpty())
+        texts << reading + ResTextSub(Str::DateUnread, file.UnreadDate);
     // So is a wavelength that none can have, or an anode that none of the table is; every scan takes the anode in use
     // where the user wants it so.
     if (const std::optional<AnodeDoubt>& doubt = file.Anode; doubt && !Prefs.ForceAnode) {

@@ -145,6 +145,7 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
             const bool descending = scan.Step < 0;
             if (file.Scans.empty()) {
                 file.UnreadWavelength = scan.UnreadWavelength;
+                file.UnreadDate = scan.UnreadDate;
                 file.LinesWithoutCount = scan.LinesWithoutCount;
                 file.FirstLineWithoutCount = scan.FirstLineWithoutCount;
                 file.LinesWithoutAngle = scan.LinesWithoutAngle;

@@ -42,6 +42,8 @@ struct PatternFile {
     QString FirstLineWithoutAngle;
     /// The text of the first scan's stated wavelength, whose digits gave no number: the scan takes another anode's.
     QString UnreadWavelength;
+    /// The text of the first scan's stated date, which gives no one date: the scan takes the file's.
+    QString UnreadDate;
     /// Of the first scan: what its file says of its anode or wavelength that the scan cannot take as it stands.
     std::optional<AnodeDoubt> Anode;
     /// Of the first scan: a header whose end of the scan is not where the points at its step end.

@@ -39,6 +39,7 @@ constexpr ResText CountsOutOfRange{41336, "A count in the file lies beyond 21474
 constexpr ResText OwnReportNoPattern{41337, "[%1] is a report or d-I list of this program, not a pattern"};
 constexpr ResText FileEndsEarly{59197, "[%1] ends before its data do: the file was cut short"};
 constexpr ResText Reading{40059, "Reading [%1]"};
+constexpr ResText DateUnread{95310, "Its Date [%1] can't be Read: the Pattern Takes the Date of the File"};
 constexpr ResText WavelengthUnread{90052, "Its Wavelength [%1] can't be Read: the Pattern Takes That of the Anode It Names, or of the Anode in Use"};
 constexpr ResText WavelengthOutsideNamed{92350, "Its Wavelength [%1 Å] Lies Outside 0.05 to 10 Å: the Pattern Takes That of Its Anode [%2]"};
 constexpr ResText WavelengthOutside{92351, "Its Wavelength [%1 Å] Lies Outside 0.05 to 10 Å: the Pattern Takes That of the Anode in Use"};

@@ -1545,6 +1545,31 @@ TEST(ForeignAscii, AWavelengthItemWhoseDigitsGiveNoNumberIsSaid)
     User().Messages.clear();
 }
 
+// A date item that gives no one date is said as the file is read: the pattern takes the file's date, which lists and
+// reports show as that of the measurement.
+TEST(ForeignAscii, ADateItemThatGivesNoDateIsSaid)
+{
+    AsciiDefRec& def = KeywordDefinition();
+    def.Items[DateTimeItem] = {true, 1, 24, "Date:"};
+    for (const auto& [stated, said] : {std::pair("2024-03-05 10:11:12", false),
+                                       {"", false},
+                                       {"5th of March", true},
+                                       {"2024-13-45 10:11:12", true}}) {
+        SCOPED_TRACE(stated);
+        User().Messages.clear();
+        const PatternFile file = ReadForUser(
+            WriteScratch("d.txt", "Start: 10\nStep: 0.5\nDate: " + QByteArray(stated) + "\nDATA\n100\n400\n900\n16\n"),
+            ForeignAscii, ReadPurpose::Loading);
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_EQ(file.Scans.at(0).Scan.FileDate == QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)), !said && *stated);
+        EXPECT_EQ(User().Messages.join('\n').contains(QString("Its Date [") + stated +
+                                                      "] can't be Read: the Pattern Takes the Date of the File"),
+                  said)
+            << User().Messages.join('\n').toStdString();
+    }
+    User().Messages.clear();
+}
+
 TEST(ForeignAscii, NumbersWithADecimalCommaAreReadWhole)
 {
     AsciiDefRec& def = KeywordDefinition();

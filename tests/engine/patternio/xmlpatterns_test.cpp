@@ -125,6 +125,8 @@ TEST(XmlPatterns, KeepTheTimeOfTheScanNotThatOfTheDocument)
         ASSERT_EQ(file.Scans.size(), 1U);
         EXPECT_EQ(file.Scans[0].Scan.FileDate.toString(Qt::ISODate),
                   (c.Kept ? c.Measured : QFileInfo(Scratch("timed.xml")).lastModified()).toString(Qt::ISODate));
+        // The file's time stands in for the scan's only with a word.
+        EXPECT_EQ(file.UnreadDate.isEmpty(), c.Kept) << file.UnreadDate.toStdString();
         QFile::remove(Scratch("timed.xml"));
     }
     QLocale::setDefault(system);
@@ -134,6 +136,7 @@ TEST(XmlPatterns, KeepTheTimeOfTheScanNotThatOfTheDocument)
     ASSERT_TRUE(XmlSaveAllScans(Scratch("untimed.xml")));
     EXPECT_EQ(ReadPatternFile(Scratch("untimed.xml")).Scans.at(0).Scan.FileDate,
               QFileInfo(Scratch("untimed.xml")).lastModified());
+    EXPECT_TRUE(ReadPatternFile(Scratch("untimed.xml")).UnreadDate.isEmpty());
 }
 
 TEST(XmlPatterns, ScansWithOneTitleStayApartAndTheUserMayPickOne)

@@ -287,6 +287,8 @@ RawScans ReadAsciiImport(const Source& source)
     scan.StateWavelength(items[WavelengthItem]); // which notes digits that give no number
     scan.Header.Title = items[ScanIdItem];
     scan.Header.FileDate = ParseDate(items[DateTimeItem]);
+    if (!scan.Header.FileDate.isValid() && !items[DateTimeItem].trimmed().isEmpty())
+        scan.UnreadDate = items[DateTimeItem].trimmed();
     if (const double dwell = NumberInText(items[DwellTimeItem]); dwell != 0)
         scan.Header.DwellTime = ToFloat(dwell);
     else

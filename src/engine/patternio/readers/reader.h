@@ -72,6 +72,8 @@ struct RawScan {
     double SecondWavelength = 0;
     /// The text of a wavelength that the file states in digits that give no number; empty for none.
     QString UnreadWavelength;
+    /// The text of the scan's date that the file states in a form that gives no one date; empty for none.
+    QString UnreadDate;
     bool CountsPerSecond = false;
     bool Ka2Stripped = false; ///< The file says that its counts were freed of K-alpha-2.
     /// The background that the file says was removed from its counts, at their points; empty for none.

@@ -121,6 +121,8 @@ RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
     header.TypeText = pattern.Attr("type").value_or(QString());
     // The scan's own time, which a copy of the document must keep: without it the file's time stands in.
     header.FileDate = ParseSystemDateTime(pattern.TextOf("FileDate"));
+    if (!header.FileDate.isValid() && !pattern.TextOf("FileDate").trimmed().isEmpty())
+        scan.UnreadDate = pattern.TextOf("FileDate").trimmed();
     const XmlNode& info = InfoOf(pattern, trace, "Wavelength");
     if (const XmlNode* wavelength = info.Find("Wavelength")) {
         // It is that of the line in use, which may be K-beta: the name decides, except for the user's anode.
