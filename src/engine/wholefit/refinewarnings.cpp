@@ -93,4 +93,12 @@ QString RefineWarnings(const WPFModel& model, double latticeDrift, bool thetaSli
     return parts.join("\r\n\r\n");
 }
 
+QStringList WarningLines(const QString& warnings)
+{
+    QStringList lines = warnings.split("\r\n\r\n", Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line.replace("\r\n", " ").replace('\r', ' ');
+    return lines;
+}
+
 } // namespace kelo

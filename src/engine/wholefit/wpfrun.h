@@ -277,6 +277,8 @@ struct WPFResult {
     /// What the figures of a fit that ended say against themselves: refined values that no crystal can have, and an
     /// agreement that the counts cannot explain, each a line naming the phase and the value; empty for a sound fit.
     QStringList Doubts;
+    /// The signs of an unsound model that the window pointed out after the run, a line each.
+    QStringList UnsoundSigns;
     QStringList Log; // the refinement log: a line for every iteration, then the closing message
     /// With "Show Parameter Shift%", of the last trial that reported them: per slot the parameter with the largest
     /// relative shift, "SF(2)=12%", or "PH(2)<1%" and "GPS<1%" where every shift rounds to 0 %.

@@ -426,9 +426,10 @@ void RefineModel(WholeFitView& view, bool oneRound)
     if (result.Iterations > 0) {
         QStringList parts{RefineWarnings(CurrentWPFModel, view.Settings.LatticeDrift / 100, view.ThetaSlit)};
         parts.removeAll(QString());
-        // The notes take the warning and each doubt on a line of their own.
-        for (const QString& part : parts + result.Doubts)
-            AddNote(QString(part).replace("\r\n", " ").replace('\r', ' '));
+        // The notes, the prints and the reports take each warning and each doubt on a line of its own.
+        LastWPFResult.UnsoundSigns = WarningLines(parts.join(QString()));
+        for (const QString& line : result.UnsoundSigns + result.Doubts)
+            AddNote(QString(line).replace("\r\n", " ").replace('\r', ' '));
         if (!result.Doubts.isEmpty())
             parts << result.Doubts.join("\r\n");
         if (!parts.isEmpty() && (view.Settings.DisplayFlags & WPFDisplay::WarningMessages))

@@ -63,16 +63,21 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     EXPECT_TRUE(quant.contains("From")) << "no orientation vector";
     EXPECT_FALSE(quant.contains("PS*"));
     EXPECT_TRUE(all.contains("NOTE: Fitting Converged at Iteration 3, Round 1: R=")) << all.toStdString();
-    // The doubts of a fit follow the note, each wrapped to the page.
+    // The signs of an unsound model that the window warned of, and the doubts of a fit, follow the note, each wrapped
+    // to the page.
+    result.UnsoundSigns = {"Lattice Constant (LC) Drifts More Than 1.0% In: Kaolinite - Al2 Si2 O5 (O H)4"};
     result.Doubts = {
         "[Zincite] Temperature Factor (B) of Zn Refined Below Zero (-1.2) - No Crystal Has It: Check "
         "Absorption and Model!",
         "R = 48.1% against E = 6.5%: the Model Misses 47% of the Diffracted Counts Beyond Counting Noise - "
         "Check Phases, Background and Profiles!"};
     const QString doubted = texts(WholeFitSummary::Quantitative).join(' ');
-    for (const QString& doubt : result.Doubts)
+    for (const QString& doubt : result.UnsoundSigns + result.Doubts)
         EXPECT_TRUE(doubted.contains(doubt)) << doubted.toStdString();
     result.Doubts.clear();
+    EXPECT_TRUE(texts(WholeFitSummary::Quantitative).join(' ').contains(result.UnsoundSigns.front()))
+        << "a sound fit of an unsound model";
+    result.UnsoundSigns.clear();
     EXPECT_TRUE(quant.contains("R=12.0%")) << "the R of the last iteration, at the curve's end";
     EXPECT_TRUE(quant.contains("R=30.0%")) << "over the graph, the first iteration's, where the curve starts";
     EXPECT_FALSE(quant.contains("R=11.8%")) << "the refined model's stands in the note";

@@ -175,6 +175,13 @@ TEST(WholeFitReport, TheDoubtsOfAFitFollowItsEndLineInTheTextAndAmongTheNotesOfT
         if (child.Name == "Note")
             notes << child.Text;
     EXPECT_EQ(notes.mid(notes.size() - 2), result.Doubts);
+    // The signs of an unsound model that the window warned of come first, with doubts or without.
+    result.UnsoundSigns = {"Overall Scale Factor (SF) Vanishes In: Zincite - Zn O"};
+    EXPECT_EQ(WholeFitReportLines(result, "mix", 0, nullptr, {}).mid(lines.size() - 2),
+              result.UnsoundSigns + result.Doubts);
+    result.Doubts.clear();
+    EXPECT_EQ(WholeFitReportLines(result, "mix", 0, nullptr, {}).back(), result.UnsoundSigns.front());
+    result.UnsoundSigns.clear();
     // A fit halted at its minimum says so after its summary, which alone would read as any halt.
     result.Doubts.clear();
     result.End = WPFEnd::Halted;

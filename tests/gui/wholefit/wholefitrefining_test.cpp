@@ -23,6 +23,7 @@
 #include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitprint.h"
+#include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/database/gcsd.h"
@@ -163,6 +164,14 @@ TEST(xWhole, AFitWhoseModelMissesThePatternSaysSoInItsWarningAndNotes)
     EXPECT_EQ(User().Messages.filter(doubt).size(), 1) << qPrintable(User().Messages.join('\n'));
     EXPECT_TRUE(QString(CurrentWPFModel.Notes).remove('\r').split('\n').contains(doubt))
         << "a line of its own, after the warning on hematite's cell: " << qPrintable(CurrentWPFModel.Notes);
+    // The report and the printed page say what the window warned of, the drifted cell before the doubts.
+    const QStringList signs = LastWPFResult.UnsoundSigns.filter("Lattice Constant (LC) Drifts More Than");
+    ASSERT_EQ(signs.size(), 1) << qPrintable(LastWPFResult.UnsoundSigns.join('\n'));
+    EXPECT_TRUE(signs.front().contains("Hematite")) << qPrintable(signs.front());
+    EXPECT_TRUE(QString(CurrentWPFModel.Notes).remove('\r').split('\n').contains(signs.front()));
+    const QStringList report = WholeFitReportLines(LastWPFResult, QString(), 0, nullptr, {});
+    EXPECT_EQ(report.mid(report.size() - LastWPFResult.Doubts.size() - LastWPFResult.UnsoundSigns.size()),
+              LastWPFResult.UnsoundSigns + LastWPFResult.Doubts);
     Find<QTabWidget>("Tabs").setCurrentIndex(3);
     Shoot("xWhole-doubtful-fit");
 }

@@ -106,10 +106,11 @@ bool WholePatternFit(const QString& preset)
                                         CurrentScan.FileName, RangeText(CurrentWPFModel.Global)));
     // A run that got under way leaves the signs of an unsound model that it shows, and each doubt, in the notes of the
     // set-up, whether or not the warnings are shown, as the window's run does.
-    QString warnings;
     if (result.Iterations > 0) {
-        warnings = RefineWarnings(CurrentWPFModel, settings.LatticeDrift / 100, options.ThetaSlit);
-        for (const QString& line : QStringList(warnings) + result.Doubts)
+        // The reports and prints of the step's fit take them too.
+        LastWPFResult.UnsoundSigns =
+            WarningLines(RefineWarnings(CurrentWPFModel, settings.LatticeDrift / 100, options.ThetaSlit));
+        for (const QString& line : result.UnsoundSigns + result.Doubts)
             AddNoteLine(CurrentWPFModel.Notes, OneLine(line));
     }
     // A refinement that could not run or gave up ends the macro, and says of which pattern.
@@ -120,8 +121,7 @@ bool WholePatternFit(const QString& preset)
         // stands, and says so, a warning or doubt to a line.
         QStringList said;
         if (warningsShown)
-            for (const QString& warning : warnings.split("\r\n\r\n", Qt::SkipEmptyParts))
-                said << OneLine(warning);
+            said = result.UnsoundSigns;
         if (said += result.Doubts; !said.isEmpty())
             PatternNote(QStringList(result.Message) << said);
     }

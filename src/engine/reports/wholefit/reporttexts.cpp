@@ -175,13 +175,16 @@ QString RefinementSummaryText(const WPFResult& result, bool withStatus)
 
 QStringList EndNotes(const WPFResult& result)
 {
+    // A page or report that left out what the window warned of would give the fit as a sound one.
+    QStringList notes = result.UnsoundSigns;
     if (!result.Doubts.isEmpty())
-        return result.Doubts;
+        return notes + result.Doubts;
     // A fit that gave up says so: its summary alone reads as any halt, and its figures as those of a fit.
     const bool gaveUp =
         result.End == WPFEnd::Diverged || result.End == WPFEnd::SingularMatrix || result.End == WPFEnd::Failed;
-    return (result.HaltedAtMinimum || gaveUp) && !result.Message.isEmpty() ? QStringList{result.Message}
-                                                                           : QStringList{};
+    if ((result.HaltedAtMinimum || gaveUp) && !result.Message.isEmpty())
+        notes << result.Message;
+    return notes;
 }
 
 QString CorrelationPairText(const QString& first, const QString& second, const QString& coefficient)

@@ -57,9 +57,9 @@ QStringList RefinementSetupLines(const WPFGlobalRec& global, const WPFOptionStat
 /// "Fitting Converged at Iteration 7, Round 3", with the status "R=12.3%  (E=8.1%  , P=12  , EPS=0.5)".
 QString RefinementSummaryText(const WPFResult& result, bool withStatus);
 
-/// The lines that follow the summary of a finished fit: what its figures say against themselves, or for a fit halted
-/// at its minimum, one that diverged, one whose final matrix was singular or one that an error ended, its end line,
-/// which says so.
+/// The lines that follow the summary of a finished fit: the signs of an unsound model that the window pointed out, then
+/// what its figures say against themselves, or for a fit halted at its minimum, one that diverged, one whose final
+/// matrix was singular or one that an error ended, its end line, which says so.
 QStringList EndNotes(const WPFResult& result);
 
 /// The status values of a refinement: "R=12.3%", "E=8.1%" and "P=12".
