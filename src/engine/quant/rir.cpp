@@ -757,9 +757,17 @@ bool CalculateQuant(QuantMode mode)
     if (!done) {
         if (mode == QuantMode::Weights)
             ForgetComputedWeights();
-        const int phase = PhaseWithoutResult(mode);
-        const QString name = RefOverlay.Has(phase) ? RefOverlay[phase].Name.trimmed() : QString();
-        MsgNote(refined + ResTextSub(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs, name));
+        // Weights shared to 100 % fail only where no phase can be weighed: naming the first would read as if the others
+        // had been. The overlays beyond those weighed are said too, as their lines may be what the phases share.
+        QStringList said{refined};
+        if (mode == QuantMode::Weights && standard == 0 && QuantPhaseCount() > 1) {
+            said.back() += ResTextSub(Str::NoPhaseWeighable, QString::number(QuantPhaseCount()));
+        } else {
+            const int phase = PhaseWithoutResult(mode);
+            const QString name = RefOverlay.Has(phase) ? RefOverlay[phase].Name.trimmed() : QString();
+            said.back() += ResTextSub(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs, name);
+        }
+        MsgNote((said + OverlaysBeyondPhases()).join('\n'));
         return false;
     }
     // The corrections as this calculation made them: the doubts beside its results say the same after the settings

@@ -6,6 +6,7 @@ namespace kelo::Str {
 
 constexpr ResText UnableToRefine{6049, "Unable to Refine Current Profiles."};
 constexpr ResText NoWeightFractions{47303, "No weight fractions: [%1] lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
+constexpr ResText NoPhaseWeighable{95590, "No weight fractions: none of the %1 phases has fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
 constexpr ResText NoWeightFractionOf{61753, "No new weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
 constexpr ResText WeighedKeptPhases{87602, "[%1] kept from another pattern, where it was overlaid, and not identified on this one: weighed as a phase of this pattern all the same."};
 constexpr ResText OverlaysNotWeighed{95461, "Only the First %1 Overlays Are Weighed: %2 from [%3] On Are Left Out, and Weights Shared to 100 % Leave Them Out Too"};

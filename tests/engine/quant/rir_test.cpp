@@ -352,7 +352,7 @@ TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
     EXPECT_NEAR(Weights()[1], 200.0 / 3, Percent);
     EXPECT_EQ(Weights()[2], 0);
 
-    // With none that can be weighed there are no fractions at all.
+    // With none that can be weighed there are no fractions at all, and the note says that it is none, not the first.
     for (FitProfileRec& profile : FitProfile)
         profile.RefIntensity = 0;
     for (OverlayRec& phase : RefOverlay)
@@ -360,7 +360,9 @@ TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
     User().Messages.clear();
     EXPECT_FALSE(CalculateQuant(QuantMode::Weights));
     ASSERT_EQ(User().Messages.size(), 1);
-    EXPECT_TRUE(User().Messages[0].contains("[Phase 1]")) << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].startsWith("No weight fractions: none of the 3 phases has fitted peaks"))
+        << User().Messages[0].toStdString();
+    EXPECT_FALSE(User().Messages[0].contains("[Phase 1]")) << User().Messages[0].toStdString();
     EXPECT_EQ(Weights(), (std::vector<double>{0, 0, 0}));
 
     // A phase with an RIR below 0.01 keeps its value under an internal standard, and the others are computed.
@@ -847,6 +849,19 @@ TEST(Rir, OverlaysBeyondTheSixteenWeighedAreSaidToBeLeftOut)
     EXPECT_EQ(noted(),
               QStringList{"Only the First 16 Overlays Are Weighed: 2 from [Quartz] On Are Left Out, and Weights "
                           "Shared to 100 % Leave Them Out Too"});
+    // An assay that weighs nothing says so of all the phases, of which 14 have no fits, and that the overlays beyond
+    // them were not weighed.
+    for (FitProfileRec& profile : FitProfile)
+        profile.RefIntensity = 0;
+    User().Messages.clear();
+    EXPECT_FALSE(CalculateQuant(QuantMode::Weights));
+    ASSERT_EQ(User().Messages.size(), 1);
+    EXPECT_EQ(User().Messages[0].split('\n'),
+              (QStringList{"Unable to Refine Current Profiles.",
+                           "No weight fractions: none of the 16 phases has fitted peaks with a reference intensity and "
+                           "an area that the other phases do not explain, or an RIR.",
+                           "Only the First 16 Overlays Are Weighed: 2 from [Quartz] On Are Left Out, and Weights "
+                           "Shared to 100 % Leave Them Out Too"}));
 }
 
 TEST(Rir, AnAbsorptionWorkedOutFromTheFormulaFollowsTheAnodeAndOneTypedStays)
