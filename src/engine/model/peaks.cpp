@@ -88,7 +88,26 @@ bool PeaksFromFits()
 
 PeakLocator ListedPeakTops()
 {
-    return PeaksFromFits() ? PeakLocator::ProfileFit : PeakHeader.PeakLocation;
+    return PeaksFromFits() ? PeakLocator::ProfileFit : ListedPeakSearch().PeakLocation;
+}
+
+PeakSearchSettings CurrentPeakSearch()
+{
+    const PeakHeaderRec& h = PeakHeader;
+    return {.Filter = h.Filter,
+            .FilterType = h.FilterType,
+            .PeakLocation = h.PeakLocation,
+            .Sigmas = h.Sigmas,
+            .Cutoff = h.Cutoff,
+            .BGRange = h.BGRange,
+            .BGAverage = h.BGAverage,
+            .RangeFrom = h.RangeFrom,
+            .RangeTo = h.RangeTo};
+}
+
+PeakSearchSettings ListedPeakSearch()
+{
+    return PeakHeader.ListSearch.value_or(CurrentPeakSearch());
 }
 
 } // namespace kelo

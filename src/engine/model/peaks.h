@@ -8,6 +8,7 @@
 
 #include <bitset>
 #include <functional>
+#include <optional>
 
 namespace kelo {
 
@@ -107,6 +108,21 @@ enum : int {
 };
 } // namespace PeakOption
 
+/// The settings that a search ran with, as the reports of its peaks name them.
+struct PeakSearchSettings {
+    int Filter = 3;
+    PeakFilterShape FilterType = PeakFilterShape::Parabolic;
+    PeakLocator PeakLocation = PeakLocator::Summit;
+    float Sigmas = 3;
+    float Cutoff = 0.1f;
+    float BGRange = 1;
+    int BGAverage = 3;
+    float RangeFrom = 0;
+    float RangeTo = 0;
+
+    bool operator==(const PeakSearchSettings&) const = default;
+};
+
 struct PeakHeaderRec {
     // The search.
     int Filter = 3; // 0..46: the filter's half-width is Filter + 3 points
@@ -153,6 +169,10 @@ struct PeakHeaderRec {
     /// The overlaid scans whose peaks the list holds as their search found them, by tag, as far as a stored header
     /// has room: such a scan without a listed peak has none, where of one never searched nothing is known.
     std::bitset<SearchedScanTags> SearchedScans;
+
+    /// What the search of the listed peaks ran with, where the settings above may have been changed since; none for a
+    /// list of no search of this run, as one read from a file, whose settings are those above.
+    std::optional<PeakSearchSettings> ListSearch;
 };
 
 extern PeakHeaderRec PeakHeader;
@@ -186,6 +206,10 @@ bool PeaksFromFits();
 /// How the tops of the listed peaks were found: by the fit for peaks taken over from fitted profiles, else by the
 /// search's method.
 PeakLocator ListedPeakTops();
+/// The settings as they stand, which the next search runs with.
+PeakSearchSettings CurrentPeakSearch();
+/// The settings that the listed peaks were found with: those of their search, else those that stand.
+PeakSearchSettings ListedPeakSearch();
 /// In the order in which they were painted.
 extern NumberedList<PaintRec> PaintList;
 

@@ -113,7 +113,8 @@ void OverlayToPeaks(int overlay)
     }
     PeakList = std::move(peaks);
     PeakHeader.SearchedScans.reset();
-    PeakListKeptFrom.clear(); // laid on this pattern, in place of any kept from another
+    PeakHeader.ListSearch.reset(); // laid on the lines, of no search
+    PeakListKeptFrom.clear();      // laid on this pattern, in place of any kept from another
     PeakHeader.LineMatch = 0;
     WriteLog(Str::DListPeaksTip, SpInBrackets(RefOverlayCaption(list, true)));
     AfterPeakChange();

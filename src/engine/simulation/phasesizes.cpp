@@ -93,7 +93,7 @@ SizeEstimate EstimateSizes(PhaseSource source)
     SayIfPeakSearchStopped(peaks);
     // The mean width of the header is then that of an earlier search, maybe of another pattern.
     if (peaks.empty()) {
-        ShowStatus(Status::Logged, ResTextSub(Str::NoPeaksFound, PeakSearchLine(LineLabel::Without)));
+        ShowStatus(Status::Logged, ResTextSub(Str::NoPeaksFound, CurrentPeakSearchLine()));
         return SizeEstimate::None;
     }
 

@@ -25,9 +25,11 @@
 #include "engine/refdb/phaselists.h"
 #include "engine/refdb/samplecards.h"
 #include "engine/refdb/userfiles/userfilelist.h"
+#include "engine/reports/peakreport.h"
 #include "engine/reports/xml/fitcontent.h"
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/formats/hitfile.h"
 #include "engine/services/work/loadedscans.h"
@@ -37,6 +39,7 @@
 #include "engine/xmlfiles/phasecontent.h"
 #include "platform/numberparse.h"
 #include "platform/paths.h"
+#include "platform/textfile.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -527,6 +530,37 @@ TEST_F(XmlResultsTest, PeaksOfAListSavedWithoutTheirWidthsTakeThoseOfTheirAreasA
     EXPECT_TRUE(saveAndLoad(PeakOption::HideArea).contains("Area, FWHM of the Peaks not in the Document: Read as 0!"))
         << qPrintable(User().Statuses.join('\n'));
     EXPECT_EQ(PeakList[1].FWHM, 0);
+}
+
+// The settings that found the peaks go with them in their reports and documents: those that the user changes before
+// the next search are not theirs until that search, nor those of a list read from a file.
+TEST_F(XmlResultsTest, ThePeaksNameTheSettingsThatFoundThemThoughTheyWereChangedSince)
+{
+    const auto threshold = [this] {
+        EXPECT_TRUE(Command::SaveXmlFile(XmlContent::MarkedPeaks, Path));
+        const XmlNode root = OpenXmlDocument(Path).value();
+        return root.Descendants("PeakSearch").at(0)->Find("Threshold")->Text;
+    };
+    const QString found = PeakSearchLine();
+    const QString foundThreshold = threshold();
+    PeakHeader.Sigmas = 7.5F;
+    PeakHeader.Cutoff = 2;
+    PeakHeader.Filter = 5;
+    const QString changed = CurrentPeakSearchLine();
+    ASSERT_TRUE(changed.contains("Threshold=7.5")) << qPrintable(changed);
+    EXPECT_EQ(PeakSearchLine(), found);
+    EXPECT_EQ(threshold(), foundThreshold);
+    ASSERT_TRUE(SavePID(Scratch("found.pid")));
+    EXPECT_TRUE(ReadLines(Scratch("found.pid")).contains(found));
+
+    PeakFind(false);
+    EXPECT_EQ(PeakSearchLine(LineLabel::Without), changed);
+    EXPECT_NE(threshold(), foundThreshold);
+
+    // A list read from a document is of no search of this run: the settings that stand name it.
+    PeakHeader.Sigmas = 4;
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Peaks, Path));
+    EXPECT_EQ(PeakSearchLine(LineLabel::Without), CurrentPeakSearchLine());
 }
 
 TEST_F(XmlResultsTest, FewerOverlaysLeaveNoneOfAnEarlierSave)

@@ -76,7 +76,7 @@ bool HasComparedPeaks()
 /// As the peak search window says it on the status line, with the parameters that found none.
 void LeaveNoPeaksFound()
 {
-    LeaveUndone(ResTextSub(Str::NoPeaksFound, PeakSearchLine(LineLabel::Without)) + SpInBrackets(CurrentScan.FileName));
+    LeaveUndone(ResTextSub(Str::NoPeaksFound, CurrentPeakSearchLine()) + SpInBrackets(CurrentScan.FileName));
 }
 
 bool FindPeaksWith(const QString& preset)

@@ -57,6 +57,7 @@ void EmptyPeakList(KeepSearched searched)
     PeakHeader.PeakPick = 0;
     if (searched == KeepSearched::No)
         PeakHeader.SearchedScans.reset();
+    PeakHeader.ListSearch.reset();
     PeakList.Clear();
     UnloadPeakWindows(PeakChange::PeaksErased);
     ResetPeakViews();
@@ -95,7 +96,7 @@ const Registration registration{
 
 void PeakFind(bool show)
 {
-    const QString parameters = PeakSearchLine(LineLabel::Without);
+    const QString parameters = CurrentPeakSearchLine();
     if (show)
         ShowBusy(Status::Plain, Str::LocatingPeaks);
     std::vector<PeakRec> found;
@@ -114,6 +115,8 @@ void PeakFind(bool show)
     SayIfAreasHeldAsHeights(found, CurrentScan.StepSize);
 
     MergePeaks(0, found);
+    // The reports of these peaks name the settings that found them, whatever the user sets before the next search.
+    PeakHeader.ListSearch = CurrentPeakSearch();
     if (show) {
         PlotState.ShowLayers.Peaks = true;
         PeakHeader.LineMatch = 0;
@@ -305,6 +308,7 @@ KeptPeakList::KeptPeakList() : m_from(PeakListKeptFrom)
         m_peaks.assign(PeakList.begin(), PeakList.end());
         m_lineMatch = PeakHeader.LineMatch;
         m_searchedScans = PeakHeader.SearchedScans;
+        m_search = PeakHeader.ListSearch;
     }
 }
 
@@ -315,6 +319,7 @@ KeptPeakList::~KeptPeakList()
     PeakHeader.PeakPick = 0;
     PeakHeader.LineMatch = m_lineMatch;
     PeakHeader.SearchedScans = m_searchedScans;
+    PeakHeader.ListSearch = m_search;
     PeakList.Assign(m_peaks);
     PeakListKeptFrom = m_from;
     UnloadPeakWindows(PeakChange::PeaksRecomputed);

@@ -84,6 +84,7 @@ private:
     std::vector<PeakRec> m_peaks;
     int m_lineMatch = 0;
     std::bitset<SearchedScanTags> m_searchedScans;
+    std::optional<PeakSearchSettings> m_search;
 };
 
 /// A list that the user edits by hand on the current pattern (a peak added, deleted or moved, indices typed) is that

@@ -39,7 +39,8 @@ QString Percent(float value, float scale)
 
 void AddSearchParameters(XmlNode& list, PeakContent content)
 {
-    const PeakHeaderRec& search = PeakHeader;
+    // Those that found the peaks, where the user may have changed them since.
+    const PeakSearchSettings search = ListedPeakSearch();
     XmlSetAngle(list, "StartAngle", FormatNum(search.RangeFrom, 1));
     XmlSetAngle(list, "EndAngle", FormatNum(search.RangeTo, 1));
     XmlSetAngle(list, "ZeroOffset", FormatNum(PlotState.ZeroShift, 6));

@@ -98,17 +98,32 @@ QString FileScanLine(const Pattern& scan, float wavelength, ScanLineParts parts)
     return (parts.Label ? GetResText(Str::ScanLabel) : QString()) + items.join(", ");
 }
 
-QString PeakSearchLine(LineLabel label)
+namespace {
+
+QString SearchSettingsText(const PeakSearchSettings& h, PeakLocator tops)
 {
     constexpr FixedList<ResText, 4> Locators{Str::Summit, Str::CentroidFit, Str::ParabolicTop, Str::ProfileFit};
-    const PeakHeaderRec& h = PeakHeader;
     const ResText filter = h.FilterType == PeakFilterShape::Quartic ? Str::QuarticFilter : Str::ParabolicFilter;
     const QStringList items{NumText(2 * (h.Filter + 3) + 1) + "-pts/" + GetResText(filter),
                             Setting(Str::Threshold, FormatNum(h.Sigmas, 2)),
                             Setting(Str::Cutoff, FormatNum(h.Cutoff, 2) + u'%'),
                             "BG=" + NumText(h.BGAverage) + u'/' + FormatNum(h.BGRange, 2),
-                            Setting(Str::PeakTop, Locators[static_cast<int>(ListedPeakTops())])};
-    return (label == LineLabel::With ? GetResText(Str::PeakLabelText) : QString()) + items.join(", ");
+                            Setting(Str::PeakTop, Locators[static_cast<int>(tops)])};
+    return items.join(", ");
+}
+
+} // namespace
+
+QString PeakSearchLine(LineLabel label)
+{
+    return (label == LineLabel::With ? GetResText(Str::PeakLabelText) : QString()) +
+           SearchSettingsText(ListedPeakSearch(), ListedPeakTops());
+}
+
+QString CurrentPeakSearchLine()
+{
+    const PeakSearchSettings settings = CurrentPeakSearch();
+    return SearchSettingsText(settings, settings.PeakLocation);
 }
 
 QString IntensityUnitNote()

@@ -32,8 +32,10 @@ QString ScanLine(const Pattern& scan, ScanLineParts parts = {});
 /// a file that names the user's anode has its own.
 QString FileScanLine(const Pattern& scan, float wavelength, ScanLineParts parts = {});
 
-/// "PEAK: 13-pts/Parabolic Filter, Threshold=3.0, ...".
+/// "PEAK: 13-pts/Parabolic Filter, Threshold=3.0, ...": the settings that the listed peaks were found with.
 QString PeakSearchLine(LineLabel label = LineLabel::With);
+/// The same of the settings as they stand, which a search runs with.
+QString CurrentPeakSearchLine();
 
 /// "NOTE: Intensity = Counts".
 QString IntensityUnitNote();

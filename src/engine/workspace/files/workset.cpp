@@ -105,6 +105,7 @@ void TakeResultsOf(OldWork& work, const std::vector<int>& tags, const QString& p
         beyond > 0)
         MsgNote(ResTextSub(Str::OldPeaksLeftOut, QString::number(beyond), FilePart(path)));
     PeakList = work.Peaks;
+    PeakHeader.ListSearch.reset(); // of no search of this run: the settings that stand name them
     PaintList = work.Paints;
     FitProfile = work.Profiles;
     PublishFits();
