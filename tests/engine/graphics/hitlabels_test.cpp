@@ -31,6 +31,9 @@ TEST(HitLabels, TheLegendNamesEveryHitAndTheFormulaStandsForANameAllInBrackets)
         {1, "Zincite (high pressure)", "Zn O", "Zincite"},
         {0, "(Cr.938V.062)N", "(Cr.938 V.062) N", "(Cr.938 V.062) N"},
         {1, "(Mg,Fe)2SiO4", "(Mg , Fe)2 Si O4", "(Mg , Fe)2 Si O4"},
+        // The rare-earth species of one mineral stay apart.
+        {1, "Monazite-(La)", "La P O4", "Monazite-(La)"},
+        {1, "Monazite-(Ce) (syn)", "Ce P O4", "Monazite-(Ce)"},
     };
     for (const auto& [group, name, formula, legend] : cases) {
         SCOPED_TRACE(name);
@@ -46,6 +49,7 @@ TEST(HitLabels, ALineOfAMineralWithoutAShortNameIsLabelledByItsFormula)
     EXPECT_EQ(LineLabelText(Hit(1, "Quartz, low", "Si O2"), line, items), QString("Quartz, low(110)=50%"));
     EXPECT_EQ(LineLabelText(Hit(1, "(Mg,Fe)2SiO4", "(Mg , Fe)2 Si O4"), line, items),
               QString("(Mg , Fe)2 Si O4(110)=50%"));
+    EXPECT_EQ(LineLabelText(Hit(1, "Fluocerite-(Nd)", "Nd F3"), line, items), QString("Fluocerite-(Nd)(110)=50%"));
 }
 
 } // namespace
