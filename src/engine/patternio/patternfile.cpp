@@ -3,6 +3,7 @@
 #include "engine/patternio/readers/readers.h"
 #include "engine/patternio/readers/textview.h"
 #include "engine/patternio/storedscan.h"
+#include "engine/services/files/idreportfile.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/formats/dlistfile.h"
 #include "platform/convert.h"
@@ -63,9 +64,12 @@ Decoding Attempt(const ReaderEntry& entry, const Source& source, bool namedByCal
     }
 }
 
-/// The program's own reports and d-I lists hold columns of numbers too, but d-spacings or peak lists are no pattern.
-bool IsOwnReport(std::string_view bytes)
+/// The program's own reports and d-I lists hold columns of numbers too, but d-spacings or peak lists are no pattern;
+/// nor is a phase-ID report file, whose records no reader knows.
+bool IsOwnReport(const QByteArray& whole, std::string_view bytes)
 {
+    if (IsReportFile(whole))
+        return true;
     TextLines lines(bytes.substr(0, 4096));
     const QString first = Decoded(lines.Next());
     const QString second = Decoded(lines.Next());
@@ -82,7 +86,7 @@ Decoding Decode(const QString& path, PatternFormat format, const QList<PatternFo
     source.Trial = !named;
     if (named && !CanRead(format))
         throw Refusal{ReadFault::Undescribed};
-    if (IsOwnReport(source.Bytes))
+    if (IsOwnReport(bytes, source.Bytes))
         throw Refusal{ReadFault::OwnReport};
 
     // Formats that share a reader are accepted for one another, and the file keeps its true one.

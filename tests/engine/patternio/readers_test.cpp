@@ -15,6 +15,7 @@
 #include "engine/patternio/readers/textview.h"
 #include "engine/patternio/scanid.h"
 #include "engine/services/asciidefs/asciideffile.h"
+#include "engine/services/files/idreportfile.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/formats/dlistfile.h"
@@ -487,6 +488,16 @@ TEST(Readers, TheProgramsOwnReportsAndListsAreNoPatterns)
         EXPECT_EQ(ReadPatternFile(path, XYColumns).Fault, ReadFault::OwnReport);
         EXPECT_THAT(ReadErrorMessage(ReadFault::OwnReport, path, XYColumns).toStdString(),
                     testing::HasSubstr("[own.txt]"));
+    }
+    // The phase-ID report file as the report dialog saves it, whatever its name.
+    for (const QString name : {"rock.rpt", "rock.dat"}) {
+        const QString path = WriteScratch(name, {});
+        ASSERT_TRUE(SaveReportFile(path));
+        EXPECT_EQ(ReadPatternFile(path).Fault, ReadFault::OwnReport) << name.toStdString();
+        // A file that only begins as one is no such file.
+        QByteArray cut = BytesOf(path);
+        cut.chop(1);
+        EXPECT_NE(ReadPatternFile(WriteScratch("cut-" + name, cut)).Fault, ReadFault::OwnReport);
     }
     EXPECT_TRUE(ReadPatternFile(WriteScratch("a.xy", "USER: 10 1\n10 1\n11 2\n")));
 }

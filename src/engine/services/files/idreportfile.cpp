@@ -14,6 +14,7 @@
 #include "engine/services/formats/checks.h"
 #include "platform/codec.h"
 #include "platform/encoding.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
@@ -73,6 +74,18 @@ bool LoadReport(const QString& path)
     if (ReportAnalyst.Name.isEmpty())
         ReportAnalyst.Name = UserBase;
     return loaded;
+}
+
+bool IsReportFile(const QByteArray& bytes)
+{
+    Codec codec(bytes);
+    ReportFile file;
+    try {
+        codec.Get(file);
+    } catch (const Error&) {
+        return false;
+    }
+    return codec.AtEnd();
 }
 
 bool SaveReportFile(const QString& path)

@@ -1,6 +1,7 @@
 // The stored phase-ID report of a pattern: in its XML document, or else in a report file (*.rpt).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace kelo {
@@ -12,5 +13,8 @@ bool LoadReport(const QString& path = {});
 
 /// Without a path, as the report of the current pattern.
 bool SaveReportFile(const QString& path = {});
+
+/// Whether `bytes` are those of a report file, whole.
+bool IsReportFile(const QByteArray& bytes);
 
 } // namespace kelo
