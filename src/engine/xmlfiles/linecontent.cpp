@@ -26,11 +26,6 @@ struct WrittenLine {
     std::array<int, 3> Hkl;
 };
 
-double AttrValue(const XmlNode& node, const QString& name)
-{
-    return Val(node.Attr(name).value_or(QString()));
-}
-
 constexpr double NoNumber = std::numeric_limits<double>::quiet_NaN();
 
 /// A d-spacing as the lists write it; none for a text that only begins with a number, as "3,342" in another locale's
@@ -191,8 +186,11 @@ std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& in
             int(std::erase_if(*written, [](const WrittenLine& line) { return std::isnan(line.Intensity); }));
         const int beyond = std::max(CountOf(*written) - MaxCardLines, 0);
         written->resize(written->size() - std::size_t(beyond));
-        return {{Finished(std::move(*written)), label, ToFloat(AttrValue(node, "RIR")), node.Name, beyond, withoutD,
-                 unread}};
+        // An RIR in digits that give no number, as "3,40" in another locale's, is none rather than one of 3.
+        const QString rirText = node.Attr("RIR").value_or(QString()).trimmed();
+        const double rir = XmlWrittenNumber(rirText);
+        return {{Finished(std::move(*written)), label, std::isnan(rir) ? 0 : ToFloat(rir), node.Name, beyond, withoutD,
+                 unread, std::isnan(rir) ? rirText : QString()}};
     }
 
     std::vector<XmlLineList> lists;
@@ -208,6 +206,8 @@ QString LinesNotReadText(const XmlLineList& list)
         notes << ResTextSub(Str::LinesWithoutD, NumText(list.WithoutD));
     if (list.IntensityUnread > 0)
         notes << ResTextSub(Str::LinesIntensityUnread, NumText(list.IntensityUnread));
+    if (!list.RirUnread.isEmpty())
+        notes << ResTextSub(Str::RirUnread, list.RirUnread);
     if (list.Beyond > 0)
         notes << ResTextSub(Str::LinesBeyondLimit, NumText(list.Beyond), NumText(MaxCardLines));
     return notes.join(' ');

@@ -33,6 +33,7 @@ struct XmlLineList {
     int Beyond = 0;          ///< The lines past the MaxCardLines that a list holds, which were not read.
     int WithoutD = 0;        ///< The lines whose d-spacing is not a number above 0, which were not read.
     int IntensityUnread = 0; ///< The lines whose intensity is written in a text that is no number, not read.
+    QString RirUnread;       ///< The list's RIR where it is written in a text that is no number, which is not read.
 };
 
 /// A value of a line or peak as the lists write it: a number, perhaps a percentage, that may stand before its share or

@@ -15,6 +15,7 @@ constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
 constexpr ResText LinesBeyondLimit{88792, "%1 Line(s) Beyond the Limit of %2 not Read!"};
 constexpr ResText LinesWithoutD{88898, "%1 Line(s) Without a d-Spacing not Read!"};
 constexpr ResText LinesIntensityUnread{95302, "%1 Line(s) Whose Intensity Is No Number not Read!"};
+constexpr ResText RirUnread{95311, "Its RIR [%1] Is No Number: not Read!"};
 constexpr ResText Ka2StrippedUnsaid{
     94650, "XML Document Cannot Say That K-alpha2 Was Stripped - Read Again, the Pattern Is Taken to Hold It!"};
 constexpr ResText CountTimeUnsaid{

@@ -171,6 +171,14 @@ TEST(XmlLineLists, LinesWithoutADSpacingOrAnIntensityThatIsANumberAreLeftOutWith
             ASSERT_TRUE(XmlDIOverlay(pattern, "sample.xml"));
             EXPECT_EQ(User().Statuses.join('\n'),
                       "3 Line(s) Without a d-Spacing not Read! 1 Line(s) Whose Intensity Is No Number not Read!");
+            // Nor is an RIR in those digits one of their whole number: the list has none, and says so.
+            for (const auto& [written, rir] : {std::pair("3.40", 3.4F), {"3,40", 0.0F}}) {
+                list.SetAttr("RIR", written);
+                const XmlLineList withRir = ReadXmlLineLists(pattern).at(0);
+                EXPECT_FLOAT_EQ(withRir.RIR, rir) << written;
+                EXPECT_EQ(LinesNotReadText(withRir).contains("Its RIR [3,40] Is No Number: not Read!"), rir == 0)
+                    << written;
+            }
         }
     }
 }
