@@ -533,7 +533,7 @@ TEST_F(XmlResultsTest, PeaksOfAListSavedWithoutTheirWidthsTakeThoseOfTheirAreasA
 }
 
 // The settings that found the peaks go with them in their reports and documents: those that the user changes before
-// the next search are not theirs until that search, nor those of a list read from a file.
+// the next search are not theirs until that search, nor those that stand when a document's list is read.
 TEST_F(XmlResultsTest, ThePeaksNameTheSettingsThatFoundThemThoughTheyWereChangedSince)
 {
     const auto threshold = [this] {
@@ -557,8 +557,15 @@ TEST_F(XmlResultsTest, ThePeaksNameTheSettingsThatFoundThemThoughTheyWereChanged
     EXPECT_EQ(PeakSearchLine(LineLabel::Without), changed);
     EXPECT_NE(threshold(), foundThreshold);
 
-    // A list read from a document is of no search of this run: the settings that stand name it.
+    // A list read from a document is named by the settings that the document gives, and leaves those that stand; one
+    // whose document lacks a setting, by those that stand.
     PeakHeader.Sigmas = 4;
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Peaks, Path));
+    EXPECT_EQ(PeakSearchLine(LineLabel::Without), changed);
+    EXPECT_TRUE(CurrentPeakSearchLine().contains("Threshold=4.0")) << qPrintable(CurrentPeakSearchLine());
+    QString text = QString::fromUtf8(BytesOf(Path));
+    text.remove(QRegularExpression("<Threshold[^>]*>[^<]*</Threshold>"));
+    WriteScratch("results.xml", text.toUtf8());
     ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Peaks, Path));
     EXPECT_EQ(PeakSearchLine(LineLabel::Without), CurrentPeakSearchLine());
 }

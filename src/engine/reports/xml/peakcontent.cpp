@@ -23,7 +23,10 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -37,6 +40,40 @@ QString Percent(float value, float scale)
     return FormatCounts(value * scale) + '%';
 }
 
+const std::array<QString, 2> FilterNames{"Parabolic Filter", "Quartic Filter"};
+const std::array<QString, 4> LocatorNames{"Summit", "Centroid Fit", "Parabolic Fit", "Profile Fit"};
+
+/// The settings of the search that a list names; none where it lacks one of them or holds one that is no setting.
+std::optional<PeakSearchSettings> ReadSearchSettings(const XmlNode& list)
+{
+    const auto value = [&list](const char* name) {
+        const XmlNode* element = list.Find(name);
+        return element ? XmlWrittenNumber(element->Text) : std::nan("");
+    };
+    const auto index = [&list](const char* name, const auto& names) {
+        const XmlNode* element = list.Find(name);
+        const auto found = element ? std::ranges::find(names, element->Text.trimmed()) : names.end();
+        return found == names.end() ? -1 : int(found - names.begin());
+    };
+    const std::array numbers{value("FilterLength"), value("BG-Average"), value("Threshold"), value("IntensityCutoff"),
+                             value("BG-Range"),     value("StartAngle"), value("EndAngle")};
+    const int filter = index("FilterType", FilterNames);
+    const int locator = index("PeakLocation", LocatorNames);
+    if (filter < 0 || locator < 0 || !std::ranges::all_of(numbers, [](double v) { return std::isfinite(v); }))
+        return std::nullopt;
+    const auto [points, average, sigmas, cutoff, range, from, to] = numbers;
+    const PeakSearchSettings read{.Filter = ToInt((points - 1) / 2 - 3),
+                                  .FilterType = PeakFilterShape(filter),
+                                  .PeakLocation = PeakLocator(locator),
+                                  .Sigmas = ToFloat(sigmas),
+                                  .Cutoff = ToFloat(cutoff),
+                                  .BGRange = ToFloat(range),
+                                  .BGAverage = ToInt((average - 1) / 2),
+                                  .RangeFrom = ToFloat(from),
+                                  .RangeTo = ToFloat(to)};
+    return read.Filter >= 0 && read.BGAverage >= 0 ? std::optional(read) : std::nullopt;
+}
+
 void AddSearchParameters(XmlNode& list, PeakContent content)
 {
     // Those that found the peaks, where the user may have changed them since.
@@ -45,9 +82,8 @@ void AddSearchParameters(XmlNode& list, PeakContent content)
     XmlSetAngle(list, "EndAngle", FormatNum(search.RangeTo, 1));
     XmlSetAngle(list, "ZeroOffset", FormatNum(PlotState.ZeroShift, 6));
     list.Add("FilterLength", NumText(2 * (search.Filter + 3) + 1)).SetAttr("unit", "Points");
-    list.Add("FilterType", search.FilterType == PeakFilterShape::Parabolic ? "Parabolic Filter" : "Quartic Filter");
-    list.Add("PeakLocation",
-             QStringList{"Summit", "Centroid Fit", "Parabolic Fit", "Profile Fit"}.value(int(ListedPeakTops())));
+    list.Add("FilterType", FilterNames.at(std::size_t(search.FilterType)));
+    list.Add("PeakLocation", LocatorNames.at(std::size_t(ListedPeakTops())));
     list.Add("Threshold", FormatNum(search.Sigmas, 2)).SetAttr("unit", "Sigmas");
     list.Add("IntensityCutoff", FormatNum(search.Cutoff, 2)).SetAttr("unit", "%");
     XmlSetAngle(list, "BG-Range", FormatNum(search.BGRange, 2));
@@ -314,6 +350,9 @@ bool ReadXmlPeakResults(const XmlNode& search)
     }
     ClearPeakList();
     PeakList.Assign(peaks);
+    // The reports of the peaks name the search that the document says found them; the settings stand as they were.
+    if (!peaks.empty())
+        PeakHeader.ListSearch = ReadSearchSettings(search);
     MarkPeaksFoundOn(foundOn);
     AfterPeakChange();
     QStringList notSaved;
