@@ -113,7 +113,7 @@ std::vector<int> SearchedDatabases(int mainDb)
 }
 
 struct DatabaseCards::Digest {
-    std::vector<Sm::KeyLines> Keys;
+    std::vector<Sm::CardKeys> Keys;
     std::vector<CardTraits> Traits;
 };
 
@@ -127,7 +127,7 @@ std::shared_ptr<const DatabaseCards::Digest> DatabaseCards::DigestOf(const std::
         return known->second;
 
     const auto count = static_cast<std::size_t>(index->Count());
-    auto digest = std::make_shared<Digest>(Digest{std::vector<Sm::KeyLines>(count), std::vector<CardTraits>(count)});
+    auto digest = std::make_shared<Digest>(Digest{std::vector<Sm::CardKeys>(count), std::vector<CardTraits>(count)});
     const auto read = [&](Batch batch) {
         for (std::size_t i = batch.First; i < batch.End; ++i) {
             const int record = static_cast<int>(i);

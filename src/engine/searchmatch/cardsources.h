@@ -50,7 +50,7 @@ public:
     using SearchCards::SearchCards;
 
     std::size_t Count() const override { return m_keys.size(); }
-    const Sm::KeyLines* Keys(std::size_t index) const override { return m_keys[index]; }
+    const Sm::CardKeys* Keys(std::size_t index) const override { return m_keys[index]; }
 
 private:
     struct Digest;
@@ -68,7 +68,7 @@ private:
     std::vector<LineRec> Lines(std::size_t index) const override;
 
     std::vector<Part> m_parts;
-    std::vector<const Sm::KeyLines*> m_keys; // null for the cards that the rules bar
+    std::vector<const Sm::CardKeys*> m_keys; // null for the cards that the rules bar
 };
 
 /// Card i is entry i of the list.
@@ -77,14 +77,14 @@ public:
     ListedCardSource(std::span<const CardEntry> cards, CardRules rules);
 
     std::size_t Count() const override { return m_cards.size(); }
-    const Sm::KeyLines* Keys(std::size_t index) const override { return &m_keys[index]; }
+    const Sm::CardKeys* Keys(std::size_t index) const override { return &m_keys[index]; }
 
 private:
     CardEntry Entry(std::size_t index) const override { return m_cards[index]; }
     std::vector<LineRec> Lines(std::size_t index) const override { return m_cards[index].Lines; }
 
     std::vector<CardEntry> m_cards;
-    std::vector<Sm::KeyLines> m_keys;
+    std::vector<Sm::CardKeys> m_keys;
 };
 
 } // namespace kelo

@@ -41,11 +41,9 @@ std::vector<Blend> BlendsOf(std::span<const CardLine> lines)
     return blends;
 }
 
-} // namespace
-
-KeyLines KeyLinesOf(std::span<const CardLine> lines, double strongest)
+// The strongest of the blends, strongest first, their weakness counted from `strongest`.
+KeyLines KeysOfBlends(std::vector<Blend> blends, double strongest)
 {
-    std::vector<Blend> blends = BlendsOf(lines);
     KeyLines keys;
     if (blends.empty())
         return keys;
@@ -69,6 +67,27 @@ KeyLines KeyLinesOf(std::span<const CardLine> lines, double strongest)
         if (++keys.Count == KeyLines::Capacity)
             break;
     }
+    return keys;
+}
+
+} // namespace
+
+KeyLines KeyLinesOf(std::span<const CardLine> lines, double strongest)
+{
+    return KeysOfBlends(BlendsOf(lines), strongest);
+}
+
+CardKeys CardKeysOf(std::span<const CardLine> lines)
+{
+    std::vector<Blend> blends = BlendsOf(lines);
+    CardKeys keys{KeysOfBlends(blends, 0), {}};
+    if (keys.Strongest.Count == 0)
+        return keys;
+    const int shortest =
+        *std::ranges::min_element(keys.Strongest.Code.begin(), keys.Strongest.Code.begin() + keys.Strongest.Count);
+    const double strongest = std::ranges::max(blends, {}, &Blend::Intensity).Intensity;
+    std::erase_if(blends, [&](Blend line) { return line.D >= KeyLines::Spacing(shortest - 1); });
+    keys.Beyond = KeysOfBlends(std::move(blends), strongest);
     return keys;
 }
 

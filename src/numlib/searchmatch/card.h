@@ -66,6 +66,15 @@ struct alignas(64) KeyLines {
 // Weakness is counted from `strongest` where that is the intensity of a line of the card that is stronger than these.
 KeyLines KeyLinesOf(std::span<const CardLine> lines, double strongest = 0);
 
+// What screening needs of a card: its strongest lines, and the strongest of those of shorter spacing than all of them,
+// which place it on a pattern that begins beyond its strongest lines (none where it has no such lines).
+struct CardKeys {
+    KeyLines Strongest;
+    KeyLines Beyond;
+};
+
+CardKeys CardKeysOf(std::span<const CardLine> lines);
+
 class CardSource {
 public:
     virtual ~CardSource() = default;
@@ -73,7 +82,7 @@ public:
     virtual std::size_t Count() const = 0;
 
     // Null for a card that a filter rules out. Called from several threads at once.
-    virtual const KeyLines* Keys(std::size_t index) const = 0;
+    virtual const CardKeys* Keys(std::size_t index) const = 0;
 
     // Called from the searching thread only, and for a few hundred cards.
     virtual Card Read(std::size_t index) const = 0;
@@ -85,12 +94,12 @@ public:
     void Add(Card card);
 
     std::size_t Count() const override { return m_cards.size(); }
-    const KeyLines* Keys(std::size_t index) const override { return &m_keys[index]; }
+    const CardKeys* Keys(std::size_t index) const override { return &m_keys[index]; }
     Card Read(std::size_t index) const override { return m_cards[index]; }
 
 private:
     std::vector<Card> m_cards;
-    std::vector<KeyLines> m_keys;
+    std::vector<CardKeys> m_keys;
 };
 
 } // namespace kelo::Sm

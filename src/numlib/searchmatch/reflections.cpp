@@ -257,12 +257,12 @@ Reflections ReflectionsOf(const Card& card)
     return reflections;
 }
 
-KeyLines ScreeningKeys(const Card& card)
+CardKeys ScreeningKeys(const Card& card)
 {
     const Metric metric(card.Cell);
     const double spacing = SwollenSpacing(card, metric);
     if (spacing <= 0)
-        return KeyLinesOf(card.Lines);
+        return CardKeysOf(card.Lines);
     // A card is placed by the area of its strongest line, which is a basal order, though only its bands are keys.
     std::vector<CardLine> bands;
     double strongest = 0;
@@ -271,8 +271,8 @@ KeyLines ScreeningKeys(const Card& card)
         if (!line.Basal)
             bands.push_back({static_cast<float>(line.D), static_cast<float>(line.Intensity)});
     }
-    KeyLines keys = KeyLinesOf(bands, strongest);
-    keys.Swells = true;
+    CardKeys keys{KeyLinesOf(bands, strongest), {}};
+    keys.Strongest.Swells = true;
     return keys;
 }
 

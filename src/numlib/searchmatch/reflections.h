@@ -43,6 +43,6 @@ Reflections ReflectionsOf(const Card& card);
 
 // A clay whose layers take up water stacks them at random: it shows the orders of a spacing that varies from one
 // specimen to the next, and bands in place of the lines of its layers. Its key lines are then those of the bands.
-KeyLines ScreeningKeys(const Card& card);
+CardKeys ScreeningKeys(const Card& card);
 
 } // namespace kelo::Sm

@@ -65,19 +65,18 @@ public:
         std::optional<Lead> OnTallest;
     };
 
-    Placed Best(std::size_t card, const KeyLines& keys) const
+    Placed Best(std::size_t card, const CardKeys& cardKeys) const
     {
+        const KeyLines& keys = cardKeys.Strongest;
         // The first basal order of swelling layers may lie anywhere, so bands that explain little do not rule them out.
         constexpr float Unscored = -1e30F;
         const float least = keys.Swells ? Unscored : 0;
         Lead best{card, {}, least};
         Lead onTallest{card, {}, 0};
-        for (int line = 0, tried = 0; line < keys.Count && tried < m_anchorLines; ++line) {
-            const Reach reach = m_reaches[keys.Code[line]];
-            tried += reach.IsSearched;
-            for (int anchor = reach.FirstAnchor; anchor < reach.EndAnchor; ++anchor)
-                Try(keys, line, m_anchors[anchor], m_anchors[anchor].IsTallest ? &onTallest : nullptr, best);
-        }
+        // A pattern that begins beyond a card's strongest lines, as one of a large cell measured from 25 degrees
+        // does, shows only its weaker lines of shorter spacing: the strongest of those place it.
+        if (TryKeys(keys, best, onTallest) < m_anchorLines && cardKeys.Beyond.Count > 0)
+            TryKeys(cardKeys.Beyond, best, onTallest);
         Placed placed{std::nullopt, onTallest.Score > 0 && !keys.Swells ? std::optional(onTallest) : std::nullopt};
         if (best.Score > least)
             placed.Best = best;
@@ -88,6 +87,19 @@ public:
     }
 
 private:
+    // Tries the first of the keys that lie in the pattern's range on the open peaks; returns how many it tried.
+    int TryKeys(const KeyLines& keys, Lead& best, Lead& onTallest) const
+    {
+        int tried = 0;
+        for (int line = 0; line < keys.Count && tried < m_anchorLines; ++line) {
+            const Reach reach = m_reaches[keys.Code[line]];
+            tried += reach.IsSearched;
+            for (int anchor = reach.FirstAnchor; anchor < reach.EndAnchor; ++anchor)
+                Try(keys, line, m_anchors[anchor], m_anchors[anchor].IsTallest ? &onTallest : nullptr, best);
+        }
+        return tried;
+    }
+
     struct Anchor {
         float Angle = 0;
         double Area = 0;
@@ -271,12 +283,12 @@ std::optional<std::vector<Lead>> Screen(const CardSource& cards, std::size_t cou
         std::vector<Lead> swells;
         std::vector<Lead> onTallest;
         for (std::size_t card = batch.First; card < batch.End; ++card) {
-            const KeyLines* keys = cards.Keys(card);
+            const CardKeys* keys = cards.Keys(card);
             if (!keys)
                 continue;
             const auto placed = sieve.Best(card, *keys);
             if (placed.Best)
-                (keys->Swells ? swells : leads).push_back(*placed.Best);
+                (keys->Strongest.Swells ? swells : leads).push_back(*placed.Best);
             if (placed.OnTallest)
                 onTallest.push_back(*placed.OnTallest);
         }

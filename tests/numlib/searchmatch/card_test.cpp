@@ -78,5 +78,34 @@ TEST(KeyLines, AreThoseOfTheWholeListSortedFromTheStrongestLineWhateverTheTiesCo
     EXPECT_GT(sorted, 400);
 }
 
+TEST(CardKeys, BeyondTheStrongestLinesAreTheStrongestOfShorterSpacingWeighedFromTheCardsStrongest)
+{
+    // Forty lines of falling spacing whose intensities fall with it, and five weak ones of long spacing: the twenty
+    // strongest end at the twentieth, and the keys beyond them are the next twenty, however weak beside the first.
+    std::vector<CardLine> lines;
+    for (int i = 0; i < 40; ++i)
+        lines.push_back({static_cast<float>(12 * std::pow(0.95, i)), static_cast<float>(1000 * std::pow(0.85, i)), {}});
+    for (int i = 0; i < 5; ++i)
+        lines.push_back({static_cast<float>(20 + i), 1, {}});
+    const CardKeys keys = CardKeysOf(lines);
+    ASSERT_EQ(keys.Strongest.Count, KeyLines::Capacity);
+    ASSERT_EQ(keys.Beyond.Count, KeyLines::Capacity);
+    const auto spacing = [](const KeyLines& keys, int line) { return KeyLines::Spacing(keys.Code[line]); };
+    const int shortest = *std::ranges::min_element(keys.Strongest.Code);
+    for (int line = 0; line < keys.Beyond.Count; ++line) {
+        EXPECT_LT(keys.Beyond.Code[line], shortest);
+        EXPECT_NEAR(spacing(keys.Beyond, line), 12 * std::pow(0.95, 20 + line), 0.01);
+        // Weaker than the card's strongest line by what the list says, not by what is left of it.
+        EXPECT_NEAR(keys.Beyond.Weakness[line] * KeyLines::LevelStep, -std::log(std::pow(0.85, 20 + line)),
+                    KeyLines::LevelStep);
+    }
+
+    // A card whose strongest lines are also its shortest has none beyond them.
+    std::vector<CardLine> rising;
+    for (int i = 0; i < 30; ++i)
+        rising.push_back({static_cast<float>(12 * std::pow(0.95, i)), static_cast<float>(10 + i), {}});
+    EXPECT_EQ(CardKeysOf(rising).Beyond.Count, 0);
+}
+
 } // namespace
 } // namespace kelo::Sm

@@ -336,6 +336,34 @@ TEST(FullSM, FindsAPhaseBesideOthersWhoseCellLiesAsFarFromItsCardsAsASolidSoluti
     }
 }
 
+TEST(FullSM, FindsALargeCellMeasuredFromBeyondAllItsStrongestLines)
+{
+    // A tetragonal cell of 14 by 20 Å whose lines fall steeply with the angle: more of its strongest than screen it
+    // lie below 26 degrees, where the pattern begins, and what it shows there is at most a twentieth of its strongest.
+    Card large{{}, {14, 14, 20, 90, 90, 90}};
+    for (std::int16_t h = 0; h < 12; ++h) {
+        for (std::int16_t k = 0; k <= h; ++k) {
+            for (std::int16_t l = h == 0 ? 1 : 0; l < 16; ++l) {
+                const float d = 1 / std::hypot(h / 14.0F, k / 14.0F, l / 20.0F);
+                if (d > 1.3F && (h + k + l) % 2 == 0)
+                    large.Lines.push_back({d, 1000 * std::exp(-3 / (d * d / 4)) * (d > 3.45F ? 1 : 0.1F), {h, k, l}});
+            }
+        }
+    }
+    const std::size_t card = Cards().size();
+    const std::vector<Card> own{large};
+    const std::vector<CardLine> lines = large.Lines;
+    const auto inRange = std::ranges::count_if(lines, [](const CardLine& line) { return line.D < 3.42F; });
+    const auto keysBelow = std::ranges::count_if(lines, [](const CardLine& line) { return line.D > 3.45F; });
+    ASSERT_GE(keysBelow, KeyLines::Capacity);
+    ASSERT_GE(inRange, 20);
+    for (const double from : {8.0, 26.0}) {
+        const Specimen specimen{{{card, 3e5}}, 0, Copper, 0.5, 7, from, 0.11, own};
+        const std::vector<Hit> hits = Search(specimen);
+        EXPECT_EQ(Believed(hits), (Numbers{card})) << from;
+    }
+}
+
 TEST(FullSM, AnOffsetNeedsItsWindow)
 {
     // Large enough that no slight change of the cell can stand in for it.
@@ -1824,9 +1852,9 @@ TEST(ReflectionsOf, GivesSwellingLayersTheirSpacingAndBands)
         const Reflections reflections = ReflectionsOf(card);
         EXPECT_EQ(reflections.LayerSpacing, 0);
         EXPECT_EQ(reflections.Lines.size(), card.Lines.size());
-        EXPECT_FALSE(ScreeningKeys(card).Swells);
+        EXPECT_FALSE(ScreeningKeys(card).Strongest.Swells);
     }
-    EXPECT_TRUE(ScreeningKeys(Smectite).Swells);
+    EXPECT_TRUE(ScreeningKeys(Smectite).Strongest.Swells);
 }
 
 // A fit goes on from the placement of the last: every line must start where the last fit left it, the basal orders of
