@@ -285,6 +285,15 @@ TEST(PeakIdTables, TheCompactReportSaysWhichShownPhasesItHasNoColumnFor)
     EXPECT_EQ(noted(printed.ColumnRemarks(4 + 10)),
               QStringList{"Only the First 10 Shown Phases Are Listed: 7 from [Phase 11] On Are Left Out, and No Peak "
                           "Shows Their Lines"});
+    // On a page, the note names the first phase whose column is not printed, whether the report or the page lacks it.
+    QStringList onPage;
+    for (const RecordingSurface& sheet : RecordTable(printed))
+        onPage << sheet.Texts();
+    const QStringList pageNotes = onPage.filter("Shown Phases Are Listed");
+    ASSERT_EQ(pageNotes.size(), 1) << qPrintable(onPage.join('|'));
+    const int listed = pageNotes[0].section(' ', 3, 3).toInt();
+    for (int phase = 1; phase <= 17; ++phase)
+        EXPECT_EQ(onPage.contains(QString("Phase %1").arg(phase)), phase <= listed) << phase;
     ASSERT_TRUE(XmlSavePeaks(Scratch("seventeen.xml"), PeakContent::IdCompact));
     EXPECT_EQ(xmlNotes(Scratch("seventeen.xml")), QStringList{beyond16});
     EXPECT_TRUE(CompactIdNotes().isEmpty());
