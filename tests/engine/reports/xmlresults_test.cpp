@@ -1,6 +1,7 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/idreport.h"
 #include "engine/core/commands/listreports.h"
+#include "engine/core/commands/refdb.h"
 #include "engine/core/commands/xml.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
@@ -142,6 +143,21 @@ TEST_F(XmlResultsTest, OverlayFiguresThatAreNoNumberAreSaid)
     const QStringList notes = said("That Are No Number");
     ASSERT_EQ(notes.size(), 1) << qPrintable(User().Statuses.join('\n'));
     EXPECT_TRUE(notes[0].endsWith("That Are No Number Were Not Read: d-Scaling, x-Offset")) << qPrintable(notes[0]);
+}
+
+// So is a card list's figure of merit, where a hit's of "12,3" had counted as one of 12.
+TEST_F(XmlResultsTest, CardListFiguresThatAreNoNumberAreSaid)
+{
+    const QString path = WriteScratch(
+        "cards.xml", "<QLV><Pattern id=\"p\"><Phase id=\"Quartz\"><Card>99-0001</Card><FOM>12,3</FOM></Phase>"
+                     "<Phase id=\"Calcite\"><Card>99-0002</Card><FOM>45.6</FOM></Phase></Pattern></QLV>");
+    User().Statuses.clear();
+    const std::vector<CardEntry> cards = Command::ReadXmlCardList(path);
+    ASSERT_EQ(cards.size(), 2U);
+    EXPECT_EQ(cards[0].Fom, 0);
+    EXPECT_EQ(cards[1].Fom, 456);
+    EXPECT_EQ(User().Statuses.filter("That Are No Number"),
+              QStringList{"Figures of [Quartz] That Are No Number Were Not Read: FOM"});
 }
 
 // A fitted profile is written where the list shows it, under the display zero shift, and its centroid as the list's

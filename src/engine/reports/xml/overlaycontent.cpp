@@ -99,6 +99,25 @@ std::vector<int> ReportPhases()
 }
 
 /// An overlay names its card in "Name"; an entry of a phase listing, in "Card".
+/// Figures of an entry written in digits that give no number, as "0,9985" in another locale's: each reads as 0, so
+/// that the entry keeps its default, and is named to be said.
+class XmlFigures {
+public:
+    double Of(const QString& name, const QString& text)
+    {
+        const double value = XmlWrittenNumber(text);
+        if (!std::isnan(value))
+            return value;
+        m_names << name;
+        return 0;
+    }
+    bool Unread() const { return !m_names.isEmpty(); }
+    QString Names() const { return m_names.join(", "); }
+
+private:
+    QStringList m_names;
+};
+
 OverlayRec EntryOf(const XmlNode& element)
 {
     OverlayRec entry{.Name = element.Attr("id").value_or(QString())};
@@ -118,14 +137,8 @@ OverlayRec EntryOf(const XmlNode& element)
 
     // A figure written in digits that give no number, as "0,9985" in another locale's, keeps the entry's default as a
     // missing one does, and is said: it is not the figure of the digits that it begins with.
-    QStringList unread;
-    const auto figure = [&](const QString& name, const QString& text) {
-        const double value = XmlWrittenNumber(text);
-        if (!std::isnan(value))
-            return value;
-        unread << name;
-        return 0.0;
-    };
+    XmlFigures figures;
+    const auto figure = [&figures](const QString& name, const QString& text) { return figures.Of(name, text); };
     // A listing writes a scale below 1 % as "<1%", which comes back as 1 %, the nearest that it tells, not as none.
     QString scale = element.TextOf("y-Scaling").trimmed();
     if (scale.startsWith('<'))
@@ -144,8 +157,8 @@ OverlayRec EntryOf(const XmlNode& element)
         entry.CrystalSize = ToInt((bound ? Val(text) : figure("Crystallite", text)) *
                                   (size->Attr("unit") == "Nanometer" ? AngstromPerNanometre : 1));
     }
-    if (!unread.isEmpty())
-        ShowStatus(Status::Logged, ResTextSub(Str::OverlayFiguresUnread, entry.Name.trimmed(), unread.join(", ")));
+    if (figures.Unread())
+        ShowStatus(Status::Logged, ResTextSub(Str::OverlayFiguresUnread, entry.Name.trimmed(), figures.Names()));
     if (element.Find("d-I-Labeling"))
         entry.LabelBits = ToInt(element.ValueOf("d-I-Labeling"));
     entry.Color = element.Find("LineColor") ? ColorRef(ToInt(element.ValueOf("LineColor"))) : Colors::LightRed;
@@ -312,14 +325,20 @@ std::vector<CardEntry> ReadXmlCardList(const QString& path)
         const OverlayRec entry = EntryOf(*element);
         if (!entry.IsCard)
             continue;
+        // A figure of merit or Z in digits that give no number is none, as for the entry's other figures.
+        XmlFigures figures;
+        const double fom = figures.Of("FOM", element->TextOf("FOM"));
+        const double z = figures.Of("FormulaUnits", element->TextOf("FormulaUnits"));
+        if (figures.Unread())
+            ShowStatus(Status::Logged, ResTextSub(Str::OverlayFiguresUnread, entry.Name.trimmed(), figures.Names()));
         CardEntry& card = cards.emplace_back(CardEntry{.Id = entry.Id,
                                                        .Name = entry.Name,
                                                        .Formula = element->TextOf("Formula"),
-                                                       .Fom = ClampToInt(element->ValueOf("FOM") * TenthsPerUnit, 0),
+                                                       .Fom = ClampToInt(fom * TenthsPerUnit, 0),
                                                        .Shift2T = entry.Shift2T,
                                                        .IScale = entry.IScale,
                                                        .DRatio = entry.DRatio});
-        card.Summary.Z = ToFloat(element->ValueOf("FormulaUnits"));
+        card.Summary.Z = ToFloat(z);
         card.LineCount = entry.Listed.LineCount;
         card.Summary.Edge = entry.Listed.Edge;
     }
