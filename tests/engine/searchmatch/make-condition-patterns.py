@@ -10,7 +10,8 @@ environment (a comma-separated list of the conditions' names) takes only those; 
 with `+` (`broad+zero`), and besides the conditions above it may name a zero error of 0.05-0.15 degree (`zero`), a
 coarse step of 0.04-0.06 degree (`coarse`), a large zero error of 0.15-0.3 degree (`bigzero`), a range that starts at
 20-30 degrees (`late`), one that begins 1-4 degrees beyond the card's strongest line where that lies at 10-40 degrees,
-so that only weaker lines of three or more of 1 % show (`beyond`), a range that ends at 60 degrees (`short`), a cell 0.3-2 % off the card's (`cell`), a strong texture that makes each line a tenth, once or five times its
+so that only weaker lines of three or more of 1 % show (`beyond`), one that begins 1-3 degrees beyond all of the card's
+twenty strongest lines where those lie below 40 degrees and three of 0.3 % or more beyond them (`pastkeys`), a range that ends at 60 degrees (`short`), a cell 0.3-2 % off the card's (`cell`), a strong texture that makes each line a tenth, once or five times its
 card's (`oriented`), another card's three to eight strongest lines at 5-30 % of the tallest (`foreign`, listed as
 the pattern's second phase) and a K-beta remnant of 1-5 % (`beta`). `--several` gives every pattern two or three
 conditions at once, by turns, drawn at random from the list (all of the names above where `TRAITS` is not set), one
@@ -64,7 +65,7 @@ if LABS:
 if os.environ.get("TRAITS"):
     traits = os.environ["TRAITS"].split(",")
 # conditions of which a pattern can have one only
-EXCLUSIVE = [set(TUBES), {"Mo", "cut5-40", "cut30-90", "late", "beyond", "short", "from20", "to60"}, {"zero", "bigzero"},
+EXCLUSIVE = [set(TUBES), {"Mo", "cut5-40", "cut30-90", "late", "beyond", "pastkeys", "short", "from20", "to60"}, {"zero", "bigzero"},
              {"texture", "oriented"}, {"vslit", "transmission", "capillary"}, {"cps", "scaled"}, {"coarse", "step05"}]
 ALUMINIUM = next(r for r in refs if r["name"] == "Aluminium")
 def several(k):
@@ -104,6 +105,15 @@ for i in range(N):
                 break
             r = pool.pop()
         start = round(first + rng.uniform(1, 4), 2)
+    if "pastkeys" in has:
+        def two_theta(d):
+            return 2 * math.degrees(math.asin(min(1.0, L.K1 / (2 * d))))
+        while True:
+            last = max(two_theta(d) for d, v in sorted(lines(r), key=lambda line: -line[1])[:20])
+            if last <= 40 and sum(two_theta(d) > last + 3 for d, v in lines(r) if v >= 3) >= 3:
+                break
+            r = pool.pop()
+        start = round(last + rng.uniform(1, 3), 2)
     while SEVERAL and sum(start < 2 * math.degrees(math.asin(min(1.0, L.K1 / (2 * d)))) < end
                           for d, v in lines(r) if v >= 10) < 3:  # three lines of 1 % or more in the range
         r = pool.pop()
@@ -162,7 +172,7 @@ for i in range(N):
                  "phases": phases, "wt_pct": wt, "impure": "0",
                  "source": f"{r['id']} trait={trait} lines={len(seen(r))} step={step} top={top} width={w0:.2f}"
                            + (f" zero={zero:+.3f}" if has & {"zero", "bigzero"} else "")
-                           + (f" range={start:g}-{end:g}" if has & {"late", "beyond", "short"} else "")
+                           + (f" range={start:g}-{end:g}" if has & {"late", "beyond", "pastkeys", "short"} else "")
                            + (f" ratio={ratio:.4f}" if "cell" in has else "")
                            + (f" beta={beta:.3f}" if beta else "") + note
                            + "".join(f" {k}={v}" for k, v in lab.items())
