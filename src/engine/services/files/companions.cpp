@@ -1,9 +1,11 @@
 #include "engine/services/files/companions.h"
 
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/services/files/strings.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/places.h"
@@ -102,7 +104,13 @@ QString CompanionOutput(const QString& ext)
 std::optional<QString> CompanionMissing(const QString& ext)
 {
     const QString path = CompanionOutput(ext);
-    return Prefs.SaveReportOnPrint && !MacroRunning && !FileExists(path) ? std::optional(path) : std::nullopt;
+    if (!Prefs.SaveReportOnPrint || MacroRunning)
+        return std::nullopt;
+    if (!FileExists(path))
+        return path;
+    // The file under the pattern's name may be of an earlier run: it is not taken for the report just printed.
+    ShowStatus(Status::Logged, ResTextSub(Str::CompanionKept, FilePart(path)));
+    return std::nullopt;
 }
 
 } // namespace kelo

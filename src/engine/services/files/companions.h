@@ -45,7 +45,7 @@ QString CompanionFile(const QString& ext);
 QString CompanionOutput(const QString& ext);
 
 /// Where a report that has just been printed is to be saved as well: only if the user wants that, no
-/// macro runs, and there is no such file yet.
+/// macro runs, and there is no such file yet; one that is there is kept, and the status line says so.
 std::optional<QString> CompanionMissing(const QString& ext);
 
 } // namespace kelo

@@ -10,6 +10,7 @@ constexpr ResText RecycleBinSlow{593, "Warning: your recycle-bin may have too mu
 constexpr ResText UnableToDelete{866, "Unable to Delete [%1] - File in Use or Read-Only!"};
 constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
 constexpr ResText InvalidOrObsolete{30135, "[%1] is invalid or obsolete!"};
+constexpr ResText CompanionKept{95591, "[%1] Exists and Is Not Rewritten upon Printing - Save the Report to Replace It"};
 constexpr ResText InvalidFilenameSpec{30142, "Invalid Filename Specification!"};
 constexpr ResText CantFind{30146, "Can't Find [%1]"};
 constexpr ResText UpdateNote{40014, "Update note in [%1]"};

@@ -41,7 +41,12 @@ TEST(Companions, AreSoughtInBothFoldersAndWrittenToTheChosenOne)
     EXPECT_EQ(CompanionFile("not"), beside);
 
     EXPECT_EQ(CompanionMissing("pid"), Scratch("Sample.pid"));
+    EXPECT_FALSE(User().Statuses.join('|').contains("Sample.pid")) << qPrintable(User().Statuses.join('|'));
+    // A report of the pattern that is there stays, and the status line says that it is not this print's.
     EXPECT_FALSE(CompanionMissing("not"));
+    EXPECT_EQ(User().LastStatus(), "[Sample.not] Exists and Is Not Rewritten upon Printing - Save the Report to "
+                                   "Replace It");
+    EXPECT_EQ(BytesOf(beside), "beside");
 
     CurrentScan.Folder = ShippedFolder();
     EXPECT_EQ(CompanionOutput("*.pks"), WorkFolder + "Sample.pks");
