@@ -42,6 +42,7 @@
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/files/loader.h"
 #include "gui/core/inputgate.h"
+#include "gui/core/secondinstance.h"
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
@@ -1143,6 +1144,39 @@ TEST(xWhole, AnotherPatternShowsNoAgreementEsdsOrShiftsOfTheFitBeforeIt)
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     Settle();
     EXPECT_EQ(TextOf("eZero(1)(0)"), "(esd)") << "the displacement refined on the pattern before";
+}
+
+/// A pattern that a second copy of the program hands over is loaded as any other: the analysis windows of the pattern
+/// before close, and the fitting window shows nothing of the fit before as this pattern's, on the plot or after it
+/// closes.
+TEST(xWhole, APatternHandedOverByASecondCopyShowsNoFitOfThePatternBefore)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    Click("DoWPF(8)");
+    ASSERT_GT(LastWPFResult.Iterations, 0) << LastWPFResult.Message.toStdString();
+    const QString fitR = TextOf("HelloBar(3)");
+    const CountArray fitted = UndoCounts;
+    ASSERT_TRUE(IsPending(DerivedKind::Simulation));
+    ASSERT_TRUE(ShowWindow(WindowId::xSmooth));
+
+    ReceiveHandOver({CopyOfSharedData("patterns/iucr/cpd-1b.xy")});
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentScan.FileName == "cpd-1b.xy"; }));
+    Settle();
+    EXPECT_FALSE(FormOpen(WindowId::xSmooth)) << "an analysis window of the pattern before";
+    ASSERT_TRUE(FormOpen(WindowId::xWhole));
+    EXPECT_TRUE(LastWPFResult.Pattern.Calc.empty()) << "the fit before, which the prints and reports would give";
+    EXPECT_NE(TextOf("HelloBar(3)"), fitR);
+    // What the plot shows is the model calculated on this pattern, and so is its R, after the window closes too.
+    ASSERT_TRUE(IsPending(DerivedKind::Simulation));
+    EXPECT_EQ(UndoCounts.size(), std::size_t(CurrentScan.NumPoints()));
+    EXPECT_NE(UndoCounts, fitted);
+    const CountArray calculated = UndoCounts;
+    User().Answers = {Answer::No};
+    Click("DoWPF(0)");
+    Settle();
+    ASSERT_FALSE(FormOpen(WindowId::xWhole));
+    EXPECT_EQ(UndoCounts, calculated);
 }
 
 TEST(xWhole, AHighBackgroundTipThatIsCancelledCancelsTheRefinement)
