@@ -93,26 +93,41 @@ QStringList TakeDefaultBOfNotes(Structure& structure)
     QSet<QString> present;
     for (const AtomRec& atom : structure.Atoms.Items())
         present.insert(atom.Label.trimmed());
-    QSet<QString> named;
+    QStringList labels;
     for (qsizetype at = structure.Notes.indexOf(parts[0]); at >= 0; at = structure.Notes.indexOf(parts[0], at)) {
         at += parts[0].size();
         const qsizetype end = structure.Notes.indexOf(parts[1], at);
         if (end < 0)
             break;
-        for (const QString& label : structure.Notes.mid(at, end - at).split(QStringLiteral(", "))) {
-            if (present.contains(label)) {
-                named.insert(label);
-                continue;
-            }
-            // A record keeps four characters of a longer label: its atom is the one atom that bears one of them, and
-            // none where two do, as an atom of a short label that is one of them beside it.
+        labels << structure.Notes.mid(at, end - at).split(QStringLiteral(", "));
+    }
+    QSet<QString> named;
+    for (const QString& label : labels)
+        if (present.contains(label))
+            named.insert(label);
+    // A record keeps four characters of a longer label: its atom is the one atom that bears one of them but those
+    // known to be other atoms that the notes name, and none while two do, as an atom of a short label that is one of
+    // them beside it may. Each atom so found is known, which may leave one for another label.
+    QStringList pending;
+    for (const QString& label : labels)
+        if (!present.contains(label))
+            pending << label;
+    for (bool found = true; found && !pending.isEmpty();) {
+        found = false;
+        QStringList left;
+        for (const QString& label : pending) {
             QStringList bearers;
             for (const QString& form : FourCharacterForms(label))
-                if (present.contains(form) && !bearers.contains(form))
+                if (present.contains(form) && !named.contains(form) && !bearers.contains(form))
                     bearers << form;
-            if (bearers.size() == 1)
+            if (bearers.size() == 1) {
                 named.insert(bearers.front());
+                found = true;
+            } else if (bearers.size() > 1) {
+                left << label;
+            }
         }
+        pending = left;
     }
     QStringList taken;
     for (AtomRec& atom : structure.Atoms.Items())

@@ -76,7 +76,8 @@ void NoteDefaultB(Structure& structure, StructureReadState& state, const QString
 /// wrote them to says of them beside the B that it writes, as not given again where they still hold the default B; a B
 /// written so would otherwise read as one that the atom's file gave. An atom of another B, or anisotropic, is left. A
 /// label that no atom bears names the one atom that bears one of the four-character forms of it that a record keeps,
-/// and none where two atoms bear them. Returns the labels of the atoms so taken.
+/// but those known to be other atoms that the notes name, and none while two such atoms bear them. Returns the labels
+/// of the atoms so taken.
 QStringList TakeDefaultBOfNotes(Structure& structure);
 
 /// Notes in the structure, and among the read's warnings, the atoms whose occupancy exceeds 1 and, joined by " + ",

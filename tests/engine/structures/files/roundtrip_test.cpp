@@ -787,7 +787,7 @@ TEST(StructureFiles, WrittenAndReadAgainKeepTheDefaultBAsNotGiven)
 /// A B that the file gives stays the atom's own where the notes name another atom whose label shares four characters
 /// with it: a short label that is one of the forms that a record keeps of a longer one, or a label that differs from
 /// one named only beyond its fourth character. Where two atoms bear forms of a label that no atom bears, neither is
-/// taken; where one does, it is. A note of another wording names none.
+/// taken; where one does, beside atoms that the notes name themselves, it is. A note of another wording names none.
 TEST(StructureFiles, WrittenAndReadAgainTakeTheDefaultBOfNoAtomThatTheNotesDoNotName)
 {
     const QString cif = "data_x\n_cell_length_a 5.1\n_cell_length_b 6.2\n_cell_length_c 7.3\n"
@@ -795,16 +795,21 @@ TEST(StructureFiles, WrittenAndReadAgainTakeTheDefaultBOfNoAtomThatTheNotesDoNot
                         "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
                         "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n"
                         "Ca1a1 Ca 0.1 0.1 0.1 ?\nCa11 Ca 0.2 0.2 0.2 0.5\nO1a12 O 0.3 0.3 0.3 ?\n"
-                        "O1a13 O 0.4 0.4 0.4 0.5\n";
+                        "O1a13 O 0.4 0.4 0.4 0.5\nCa2A Ca 0.5 0.5 0.5 ?\nCa12A Ca 0.6 0.6 0.6 ?\n"
+                        "Ca12B Ca 0.7 0.7 0.7 ?\nOU115 O 0.8 0.8 0.8 ?\nOU150 O 0.9 0.9 0.9 ?\n";
     const Structure first = ReadCifText(cif, {}).Value;
-    ASSERT_EQ(first.AtomCount(), 4);
-    ASSERT_EQ(first.Notes.count("Replaced by the Default B [Ca1a1, O1a12]"), 1) << first.Notes.toStdString();
+    ASSERT_EQ(first.AtomCount(), 9);
+    ASSERT_EQ(first.Notes.count("Replaced by the Default B [Ca1a1, O1a12, Ca2A, Ca12A, Ca12B, OU115, OU150]"), 1)
+        << first.Notes.toStdString();
     for (const auto& [layout, again] : ThroughEachLayout(first)) {
         SCOPED_TRACE(layout);
-        ASSERT_EQ(again.AtomCount(), 4);
+        ASSERT_EQ(again.AtomCount(), 9);
         EXPECT_TRUE(again.Atoms[2].BisoGiven) << "a short label among the forms of a named one";
         EXPECT_TRUE(again.Atoms[4].BisoGiven) << "differs from a named label beyond its fourth character";
-        EXPECT_FALSE(again.Atoms[3].BisoGiven) << again.Atoms[3].Label.toStdString();
+        // A record keeps Ca12A as C12A, beside Ca2A, which is a form of Ca12A that the notes name; and OU115 and OU150
+        // as OU11 and OU15, both forms of OU115, of which OU15 is OU150's alone.
+        for (const int n : {3, 5, 6, 7, 8, 9})
+            EXPECT_FALSE(again.Atoms[n].BisoGiven) << again.Atoms[n].Label.toStdString();
         // A record keeps Ca1a1 as Ca1a, beside Ca11, which is a form of Ca1a1 too.
         EXPECT_EQ(again.Atoms[1].BisoGiven, std::string(layout) == "csf");
     }
@@ -814,7 +819,7 @@ TEST(StructureFiles, WrittenAndReadAgainTakeTheDefaultBOfNoAtomThatTheNotesDoNot
     foreign.replace("?", "0.5");
     foreign.replace("data_x\n", "data_x\n_publ_section_comment 'Default B [Ca1a1, O1a12]'\n");
     const Structure other = ReadCifText(foreign, {}).Value;
-    ASSERT_EQ(other.AtomCount(), 4);
+    ASSERT_EQ(other.AtomCount(), 9);
     for (const AtomRec& atom : other.Atoms.Items())
         EXPECT_TRUE(atom.BisoGiven) << atom.Label.toStdString();
 }
