@@ -430,6 +430,9 @@ void RefineModel(WholeFitView& view, bool oneRound)
         LastWPFResult.UnsoundSigns = WarningLines(parts.join(QString()));
         for (const QString& line : result.UnsoundSigns + result.Doubts)
             AddNote(QString(line).replace("\r\n", " ").replace('\r', ' '));
+        // A range beyond the lines of a structureless phase, said before the run, is one of them too.
+        if (const QString limit = LineListLimitWarning(CurrentWPFModel, CurrentScanSpan()); !limit.isEmpty())
+            LastWPFResult.UnsoundSigns.prepend(limit);
         if (!result.Doubts.isEmpty())
             parts << result.Doubts.join("\r\n");
         if (!parts.isEmpty() && (view.Settings.DisplayFlags & WPFDisplay::WarningMessages))

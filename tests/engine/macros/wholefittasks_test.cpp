@@ -199,6 +199,8 @@ TEST(WholeFitTasks, AMacroSaysThatTheRangeReachesBeyondTheLinesOfAStructurelessP
             EXPECT_EQ(said.back(), warning + '\n' + CurrentScan.Path());
         }
         EXPECT_EQ(CurrentWPFModel.Notes.split('\n').contains(warning), c.Noted) << CurrentWPFModel.Notes.toStdString();
+        // The reports and prints of the fit say it too.
+        EXPECT_EQ(LastWPFResult.UnsoundSigns.value(0), warning);
     }
     RegWrite("User", "LID", WPFDisplay::Default);
 
@@ -226,6 +228,7 @@ TEST(WholeFitTasks, AMacroSaysThatTheRangeReachesBeyondTheLinesOfAStructurelessP
         EXPECT_TRUE(User().Messages.mid(before).filter("d-I List Limited").isEmpty())
             << c.File << ": " << User().Messages.join('\n').toStdString();
         EXPECT_FALSE(CurrentWPFModel.Notes.contains("d-I List Limited")) << c.File;
+        EXPECT_TRUE(LastWPFResult.UnsoundSigns.filter("d-I List Limited").isEmpty()) << c.File;
     }
 }
 

@@ -393,6 +393,9 @@ TEST(xWhole, AnUpperLimitBeyondTheLinesOfAStructurelessPhaseIsSaid)
     for (const Message& asked : User().Asked)
         EXPECT_NE(asked.Text, warning);
     EXPECT_EQ(CurrentWPFModel.Notes.count(warning), 1);
+    // The fit's page and reports say it after the run, and the notes keep it once.
+    ASSERT_GT(LastWPFResult.Iterations, 0) << LastWPFResult.Message.toStdString();
+    EXPECT_EQ(LastWPFResult.UnsoundSigns.value(0), warning);
 }
 
 TEST(xWhole, AnOverallBFarFromItsStartIsJudgedByTheSlitOption)

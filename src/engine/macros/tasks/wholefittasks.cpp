@@ -87,7 +87,8 @@ bool WholePatternFit(const QString& preset)
     // and says nothing of the lines.
     WPFModel withinPattern = CurrentWPFModel;
     ClampRange2T(withinPattern.Global, CurrentScanSpan());
-    if (const QString limit = LineListLimitWarning(withinPattern, CurrentScanSpan()); !limit.isEmpty()) {
+    const QString limit = LineListLimitWarning(withinPattern, CurrentScanSpan());
+    if (!limit.isEmpty()) {
         if (warningsShown)
             PatternNote({limit});
         else
@@ -125,6 +126,9 @@ bool WholePatternFit(const QString& preset)
         if (said += result.Doubts; !said.isEmpty())
             PatternNote(QStringList(result.Message) << said);
     }
+    // The reports of the step's fit say the range too, which was said before it.
+    if (result.Iterations > 0 && !limit.isEmpty())
+        LastWPFResult.UnsoundSigns.prepend(limit);
     return EndedWithFinalPass(result.End);
 }
 
