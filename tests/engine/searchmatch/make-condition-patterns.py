@@ -45,6 +45,8 @@ taken = {p.strip().lower() for c in cases for p in c["phases"].split(";")} | exc
 COPPER = (L.K1, L.K2, L.KB)
 def lines(r):
     return [(float(d), float(i)) for d, i, _ in (item.split(":") for item in r["lines"].split())]
+def two_theta(d):  # of the radiation that the pattern takes
+    return 2 * math.degrees(math.asin(min(1.0, L.K1 / (2 * d))))
 def seen(r):  # lines of the card of 1 % or more within 5-90 degrees under copper
     return [l for l in lines(r) if COPPER[0] / (2 * l[0]) < math.sin(math.radians(45)) and l[1] >= 10]
 names = set(); pool = []
@@ -97,8 +99,6 @@ for i in range(N):
     if "to60" in has:
         end = 60.0
     if "beyond" in has:
-        def two_theta(d):
-            return 2 * math.degrees(math.asin(min(1.0, L.K1 / (2 * d))))
         while True:
             first = two_theta(max(lines(r), key=lambda line: line[1])[0])
             if 10 <= first <= 40 and sum(two_theta(d) > first + 4 for d, v in lines(r) if v >= 10) >= 3:
@@ -106,16 +106,14 @@ for i in range(N):
             r = pool.pop()
         start = round(first + rng.uniform(1, 4), 2)
     if "pastkeys" in has:
-        def two_theta(d):
-            return 2 * math.degrees(math.asin(min(1.0, L.K1 / (2 * d))))
         while True:
             last = max(two_theta(d) for d, v in sorted(lines(r), key=lambda line: -line[1])[:20])
             if last <= 40 and sum(two_theta(d) > last + 3 for d, v in lines(r) if v >= 3) >= 3:
                 break
             r = pool.pop()
         start = round(last + rng.uniform(1, 3), 2)
-    while SEVERAL and sum(start < 2 * math.degrees(math.asin(min(1.0, L.K1 / (2 * d)))) < end
-                          for d, v in lines(r) if v >= 10) < 3:  # three lines of 1 % or more in the range
+    # three lines of 1 % or more in the range
+    while SEVERAL and sum(start < two_theta(d) < end for d, v in lines(r) if v >= 10) < 3:
         r = pool.pop()
     zero = rng.uniform(-0.02, 0.02)
     if "zero" in has:
