@@ -48,7 +48,8 @@ std::vector<LatticeFit> BestFirst(DistinctLattices& distinct)
     return kept;
 }
 
-/// The lattices that explain the lines, best first, at most MostLattices of each way of solving. None when stopped:
+/// The lattices that explain the lines, best first, at most MostLattices of each way of solving (MostPastAnOrder of the
+/// sets of base lines past an order). None when stopped:
 /// `proceed`, asked with the share done about every ReportInterval, says whether to go on. The parts of the zones take
 /// what those of an earlier search with the key found from `cache`, where given, or leave there what they find.
 std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Search& so, const Search& sz,
@@ -125,6 +126,7 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                : kind == Kind::Oblique     ? ByObliqueTerm
                                            : ByZones;
     };
+    const auto mostOf = [](Way way) { return way == ByTrialsPastAnOrder ? MostPastAnOrder : MostLattices; };
     std::array<KnownLattices, Ways> known;
     std::atomic<bool> stop = false;
     Search assigned = s;
@@ -173,7 +175,6 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     // Of the lattices of one part, those beyond the best that its way keeps cannot be among the best of its way of
     // solving, as each part keeps one of each reduced cell: they go once the part is done, but for their reduced cells,
     // which the waves after it leave alone.
-    const auto mostOf = [&](Kind kind) { return kind == Kind::PastAnOrder ? MostPastAnOrder : MostLattices; };
     const auto keepBest = [&](std::vector<LatticeFit>& fits, std::size_t most) {
         if (fits.size() <= most)
             return;
@@ -232,7 +233,7 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                         for (const LatticeFit& fit : found[i])
                             cellsOf[i].push_back(fit.Reduced);
                     }
-                    keepBest(found[i], mostOf(item.Of));
+                    keepBest(found[i], mostOf(wayOf(item.Of)));
                 }
             },
             [&](double share) {
@@ -277,9 +278,8 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                 for (const LatticeFit& fit : found[i])
                     ofWay.Keep(fit);
         std::vector<LatticeFit> best = BestFirst(ofWay);
-        const std::size_t most = way == ByTrialsPastAnOrder ? MostPastAnOrder : MostLattices;
-        if (best.size() > most)
-            best.resize(most);
+        if (best.size() > mostOf(Way(way)))
+            best.resize(mostOf(Way(way)));
         for (const LatticeFit& fit : best)
             distinct.Keep(fit);
     }
