@@ -54,6 +54,10 @@ QChar TakeLastLetter(QString& symbol, QStringView letters)
 /// A suffix after a colon: ":1" and ":2" name the origin, ":H" and ":R" the axes; others are dropped.
 void TakeColonSuffix(QString& symbol, SettingLetters& letters)
 {
+    // An origin choice in parentheses after the symbol's last letter (Fd-3m(2)) is one after a colon.
+    static const QRegularExpression OriginInParentheses(QStringLiteral("([^0-9\\s:])\\s*\\(\\s*([12])\\s*\\)$"));
+    if (!symbol.contains(u':'))
+        symbol.replace(OriginInParentheses, QStringLiteral("\\1:\\2"));
     const qsizetype colon = symbol.indexOf(u':');
     if (colon < 0)
         return;
@@ -395,8 +399,11 @@ QString KeyOfSymbol(const QString& symbol)
         if (c == u'{')
             break; // a remark such as "{rhombohedral axes}"
         if (c == u'(' && i + 1 < symbol.size()) {
-            // A screw axis such as 4(1) or 6(3) goes on; a number in parentheses ends the symbol.
-            if (symbol[i + 1] == u'1' || (symbol[i + 1].isDigit() && i + 2 < symbol.size() && symbol[i + 2] == u')'))
+            // A screw axis such as 4(1) or 6(3) goes on; a number in parentheses ends the symbol, as the origin
+            // choice of Fd-3m(2) does, which follows no axis.
+            const bool screw = symbol[i + 1].isDigit() && i + 2 < symbol.size() && symbol[i + 2] == u')' &&
+                               !t.isEmpty() && t.back().isDigit();
+            if (symbol[i + 1] == u'1' || screw)
                 continue;
             break;
         }

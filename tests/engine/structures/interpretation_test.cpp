@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <tuple>
 
 namespace kelo {
@@ -41,7 +42,8 @@ TEST(SpaceGroupKeys, AreTheTableForms)
         {"P 1 21/c 1", "P21/c"},     {"P21/c", "P21/c"},        {"P 21/c", "P21/c"},       {"P 4(1) 2(1) 2", "P41212"},
         {"Fm-3m", "Fm-3m"},          {"F m -3 m", "Fm-3m"},     {"C 1 2 1", "C2"},         {"P 1 1 21/b", "P21/b"},
         {"P 2/m 2/n 21/a", "Pmna"},  {"P n m a", "Pnma"},       {"P 63/m m c", "P63/mmc"}, {"P -1", "P-1"},
-        {"P 6(3)/m m c", "P63/mmc"}, {"I 41/a m d", "I41/amd"}, {"Pnma (62)", "Pnma"},
+        {"P 6(3)/m m c", "P63/mmc"}, {"I 41/a m d", "I41/amd"}, {"Pnma (62)", "Pnma"},     {"P 4(2)/m n m", "P42/mnm"},
+        {"Fd-3m(2)", "Fd-3m"},       {"F d -3 m (2)", "Fd-3m"},
     };
     for (const auto& [symbol, key] : cases)
         EXPECT_EQ(MakeSGKey(symbol), key) << symbol;
@@ -164,6 +166,13 @@ TEST(SpaceGroupInterpretation, ChoosesTheOrigin)
     EXPECT_EQ(Interpret("Fd-3m", 227, cubic, false).Group().SettingText.left(8), "origin 1");
     EXPECT_EQ(Interpret("F d -3 m :1", 227, cubic, true).Group().SettingText.left(8), "origin 1");
     EXPECT_EQ(Interpret("F d -3 m :2", 227, cubic, false).Group().SettingText.left(8), "origin 2");
+    // The choice in parentheses after the symbol, as some files write it.
+    for (const auto& [symbol, origin] : {std::pair{"Fd-3m(2)", "origin 2"}, std::pair{"F d -3 m (2)", "origin 2"},
+                                         std::pair{"F d -3 m ( 1 )", "origin 1"}}) {
+        const Interpreted read = Interpret(symbol, 0, cubic, !std::string_view(origin).ends_with('2'));
+        ASSERT_TRUE(read.Chosen) << symbol;
+        EXPECT_EQ(read.Group().SettingText.left(8), origin) << symbol;
+    }
     EXPECT_EQ(Interpret("Fd-3mz", 0, cubic, false).Group().SettingText.left(8), "origin 2");
 
     Interpreted special = Interpret("Fd-3mz1", 0, cubic, false);
