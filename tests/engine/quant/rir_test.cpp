@@ -365,6 +365,23 @@ TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
     EXPECT_FALSE(User().Messages[0].contains("[Phase 1]")) << User().Messages[0].toStdString();
     EXPECT_EQ(Weights(), (std::vector<double>{0, 0, 0}));
 
+    // Where one phase keeps the calculation from a result, the note still names that phase: a standard whose peak is
+    // not measured, and without a standard, RIRs of a phase whose weight is not known.
+    ThreePhases();
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].WtPct = 0.2F;
+    FitProfile[2].RefIntensity = 0;
+    User().Messages.clear();
+    EXPECT_FALSE(CalculateQuant(QuantMode::Weights));
+    EXPECT_TRUE(User().LastMessage().startsWith("No weight fractions: [Phase 2] lacks"))
+        << User().LastMessage().toStdString();
+    ThreePhases();
+    for (const auto& [p, weight] : {std::pair{1, 0.2F}, {2, 0.0F}, {3, 0.4F}})
+        RefOverlay[p].WtPct = weight;
+    User().Messages.clear();
+    EXPECT_FALSE(CalculateQuant(QuantMode::Rirs));
+    EXPECT_TRUE(User().LastMessage().startsWith("No RIRs: [Phase 2] lacks")) << User().LastMessage().toStdString();
+
     // A phase with an RIR below 0.01 keeps its value under an internal standard, and the others are computed.
     ThreePhases();
     RefOverlay[2].IntStd = true;
