@@ -317,15 +317,6 @@ void MoveToCentreOfCentredGroup(Structure& structure, std::vector<SymOperator>& 
     }
 }
 
-/// The group as the file names it, for the messages that name it beside the group taken: its symbol, else its Hall
-/// symbol, else "?".
-QString NamedGroup(const StructureReadState& state)
-{
-    if (!state.OriginalSGText.trimmed().isEmpty())
-        return state.OriginalSGText;
-    return state.HallSymbol.trimmed().isEmpty() ? QStringLiteral("?") : state.HallSymbol.trimmed();
-}
-
 int EntryOfShiftedOrigin(Structure& structure, const std::vector<SymOperator>& operators)
 {
     const std::optional<ShiftedEntry> shifted = EntryOfShiftedOperators(operators);
@@ -436,6 +427,15 @@ QString KeyOfSymbol(const QString& symbol)
 }
 
 } // namespace
+
+/// The group as the file names it, for the messages that name it beside the group taken: its symbol, else its Hall
+/// symbol, else "?".
+QString NamedGroup(const StructureReadState& state)
+{
+    if (!state.OriginalSGText.trimmed().isEmpty())
+        return state.OriginalSGText;
+    return state.HallSymbol.trimmed().isEmpty() ? QStringLiteral("?") : state.HallSymbol.trimmed();
+}
 
 QString MakeSGKey(const QString& symbol)
 {

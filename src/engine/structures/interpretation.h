@@ -14,6 +14,10 @@ namespace kelo {
 /// and no origin named takes the second. Returns whether an entry was chosen. Throws Error.
 bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool complete, bool preferOrigin2);
 
+/// The group as the file names it, for the messages that name it beside the group taken: its symbol, else its Hall
+/// symbol, else "?".
+QString NamedGroup(const StructureReadState& state);
+
 /// The entry that a symbol typed or pasted for a structure names, as the symbol of a structure file would: with its
 /// origin or axes suffix (":2", ":H"), a rhombohedral group on the axes of the structure's cell, a monoclinic one on
 /// its unique axis; 0 for none.

@@ -153,7 +153,7 @@ StructureRead CifStructureReader::Run(const std::vector<CifDataBlock>& blocks, s
         Warn(ResTextSub(Str::UnitsNotNumber, QString::number(double(S().Header.FormulaUnits))));
     if (numberAlone)
         WarnOfNumberAlone();
-    const QString asRead = state.GroupAsRead.isEmpty() ? QStringLiteral("?") : state.GroupAsRead;
+    const QString asRead = state.GroupAsRead.isEmpty() ? NamedGroup(state) : state.GroupAsRead;
     if (state.CentringAdded)
         Warn(ResTextSub(Str::CentringAsAtoms, asRead, SpaceGroupName(true, S().Cell.SpaceGroup)));
     else if (state.OperatorsUnmatched)

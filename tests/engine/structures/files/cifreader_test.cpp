@@ -1072,13 +1072,18 @@ TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
                                         {})
                                 .Value;
     // C-1 by its symbol and number, by its symbol alone, its bar after the digit, by its operators alone or by its Hall
-    // symbol alone: P-1 with the centred atoms added, never P-1 with half of them.
-    for (const QString& symmetry :
-         {QString("_symmetry_space_group_name_H-M 'C -1'\n_symmetry_Int_Tables_number 2"),
-          QString("_symmetry_space_group_name_H-M 'C -1'"), QString("_symmetry_space_group_name_H-M 'C 1-'"),
-          QString("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,-z'\n"
-                  "'x+1/2,y+1/2,z'\n'-x+1/2,-y+1/2,-z'"),
-          QString("_space_group_name_Hall '-C 1'")}) {
+    // symbol alone: P-1 with the centred atoms added, never P-1 with half of them; the note names the group as the file
+    // names it.
+    for (const auto& [symmetry, named] :
+         {std::pair{QString("_symmetry_space_group_name_H-M 'C -1'\n_symmetry_Int_Tables_number 2"),
+                    QString("C -1 (2)")},
+          std::pair{QString("_symmetry_space_group_name_H-M 'C -1'"), QString("C -1")},
+          std::pair{QString("_symmetry_space_group_name_H-M 'C 1-'"), QString("C 1-")},
+          std::pair{QString("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,-z'\n"
+                            "'x+1/2,y+1/2,z'\n'-x+1/2,-y+1/2,-z'"),
+                    QString("?")},
+          std::pair{QString("_space_group_name_Hall '-C 1'"), QString("-C 1")},
+          std::pair{QString("_symmetry_space_group_name_Hall '-C 1'"), QString("-C 1")}}) {
         SCOPED_TRACE(symmetry.toStdString());
         user.Messages.clear();
         const StructureRead read = ReadCif(WriteScratch("centred.cif", cif(symmetry, atoms).toUtf8()), {});
@@ -1087,8 +1092,8 @@ TEST(CifReader, AGroupThatTheTableLacksIsReadWhole)
         EXPECT_NEAR(read.Value.Header.Density, whole.Header.Density, 1e-4);
         EXPECT_TRUE(read.State.OperatorsUnmatched);
         EXPECT_EQ(read.State.Warnings.size(), 1);
-        EXPECT_TRUE(read.State.Warnings.value(0).endsWith(
-            "Read as [P-1 (2)] with Each Atom Repeated at Its Centring Translations"));
+        EXPECT_EQ(read.State.Warnings.value(0),
+                  "Space Group [" + named + "] Read as [P-1 (2)] with Each Atom Repeated at Its Centring Translations");
     }
     // So do its operators about a centre away from the origin, and its Hall symbol with a shift of its origin, the
     // sites moved with them: the sites are moved back, and the message names the group as read.
