@@ -9,6 +9,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/globals.h"
+#include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -48,6 +50,9 @@ float undoHitShift = 0; // degrees by which the current counts stand from those 
 // The current pattern's peaks as they were measured on the counts of the undo copy, where the operation changed the
 // counts in a way that the peaks cannot follow by a factor or a shift. An undo or a redo exchanges them.
 std::optional<std::vector<PeakRec>> peaksOfCopy;
+// What the search of those peaks ran with, exchanged with them: their reports name it, not that of the peaks searched
+// since. None where no search of this run found them.
+std::optional<PeakSearchSettings> searchOfCopy;
 // The fitted profiles, with the range, backgrounds and R value of their fit, as they were fitted to the counts of the
 // undo copy, where the operation changed the counts in a way that no factor takes back. An undo or a redo exchanges
 // them.
@@ -64,8 +69,8 @@ struct FitState {
 };
 std::optional<FitState> fitsOfCopy;
 std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
-const WorkData resetPending{pendingKind, pendingDescription, undoScale,     undoHitShift,
-                            peaksOfCopy, fitsOfCopy,         pendingFactor, LPState};
+const WorkData resetPending{pendingKind,  pendingDescription, undoScale,     undoHitShift, peaksOfCopy,
+                            searchOfCopy, fitsOfCopy,         pendingFactor, LPState};
 
 /// What an undo of work read again gives the peaks, the fits and the hits with the counts of the undo copy, as in the
 /// run that made the copy; and what the derived pattern shown beside it is. A file written before holds none of it:
@@ -75,6 +80,8 @@ const WorkChunk undoCompanions{"UNDO",
                                    double& scale = c.Use(undoScale);
                                    float& shift = c.Use(undoHitShift);
                                    std::optional<std::vector<PeakRec>>& peaks = c.Use(peaksOfCopy);
+                                   // Not stored: the settings that stand name the peaks of a copy read.
+                                   std::optional<PeakSearchSettings>& search = c.Use(searchOfCopy);
                                    std::optional<FitState>& fits = c.Use(fitsOfCopy);
                                    DerivedKind& kind = c.Use(pendingKind);
                                    QString& description = c.Use(pendingDescription);
@@ -82,6 +89,7 @@ const WorkChunk undoCompanions{"UNDO",
                                        scale = 1;
                                        shift = 0;
                                        peaks.reset();
+                                       search.reset();
                                        fits.reset();
                                        kind = DerivedKind::Threshold;
                                        description.clear();
@@ -268,6 +276,7 @@ void KeepInCopy(CountArray counts, List<float> weights)
     undoScale = 1;
     undoHitShift = 0;
     peaksOfCopy.reset();
+    searchOfCopy.reset();
     fitsOfCopy.reset();
     pendingFactor = nullptr;
     UndoCopyPurge = PurgeRec{BackSet.PurgeState, RemovedCurve};
@@ -410,6 +419,7 @@ void NoteHitsShifted(float shift)
 void KeepPeaksForUndo()
 {
     peaksOfCopy = CurrentPatternPeaks();
+    searchOfCopy = PeakHeader.ListSearch;
 }
 
 void SetPeaksAside()
@@ -458,7 +468,9 @@ void FlipOkOops()
     SwapPointArrays();
     if (peaksOfCopy) {
         std::vector<PeakRec> current = CurrentPatternPeaks();
+        const std::optional<PeakSearchSettings> search = PeakHeader.ListSearch;
         ReplaceCurrentPatternPeaks(std::exchange(*peaksOfCopy, std::move(current)));
+        PeakHeader.ListSearch = std::exchange(searchOfCopy, search);
     } else {
         // A rescaling after the removal of the background is taken back before the background is given back, and
         // done again after it is taken again; the background is that of the counts as they were before the rescaling.

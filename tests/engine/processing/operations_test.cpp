@@ -20,6 +20,7 @@
 #include "engine/processing/operations/trimming.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/services/workfile/workformat.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/signal/kalpha2.h"
@@ -286,6 +287,27 @@ TEST(Intensities, ThePeaksTakeTheDeadTimeCorrectionWithTheCountsAndGiveItBackOnU
     EXPECT_EQ(PeakList, measured);
     AcceptDerived(); // redone
     EXPECT_EQ(PeakList, corrected);
+}
+
+// The peaks that an undo or a redo gives back are named by the settings that found them, not by those of a search
+// of the counts in between.
+TEST(Intensities, AnUndoGivesThePeaksBackWithTheSettingsThatFoundThem)
+{
+    LoadSilicon();
+    CurrentScan.DwellTime = 2;
+    Prefs.DeadTime = 20;
+    PeakFind();
+    ASSERT_GT(PeakList.Count(), 0);
+    const QString measured = PeakSearchLine();
+    ASSERT_TRUE(DeadTimeCorrect());
+    PeakHeader.Sigmas = 5;
+    PeakFind();
+    const QString corrected = PeakSearchLine();
+    ASSERT_TRUE(corrected.contains("Threshold=5.0")) << qPrintable(corrected);
+    AcceptDerived(); // undone
+    EXPECT_EQ(PeakSearchLine(), measured);
+    AcceptDerived(); // redone
+    EXPECT_EQ(PeakSearchLine(), corrected);
 }
 
 // An undo of work read again in a later run gives the peaks back with the counts of the undo copy, as in the run that
