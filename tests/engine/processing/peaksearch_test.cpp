@@ -1,5 +1,6 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/core/settings/defaults.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
@@ -20,6 +21,7 @@
 #include "engine/processing/peaks/peakmeasure.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/files/reportlines.h"
 #include "numlib/signal/kalpha2.h"
 #include "platform/convert.h"
 #include "support/engine/gaussianscan.h"
@@ -525,6 +527,25 @@ TEST(PeakList, IsSearchedForWhenOnlyOverlaidScansHavePeaks)
     EXPECT_EQ(EnsurePeakList(PeakListNeed::AskFirst), 0);
     EXPECT_EQ(EnsurePeakList(PeakListNeed::AskFirst), 3);
     EXPECT_EQ(EnsurePeakList(PeakListNeed::Search), 3);
+}
+
+// The peak search dialog's reset gives the settings their defaults and leaves what is known of the peaks listed: the
+// settings that found them, which their reports name, and the overlaid scans whose search found none.
+TEST(PeakList, AResetOfTheSearchSettingsLeavesWhatIsKnownOfTheListedPeaks)
+{
+    LoadSilicon();
+    AddOverlaidScan(GaussianScan({}));
+    PeakHeader.Sigmas = 5;
+    PeakFind();
+    OverlayPeaks();
+    ASSERT_FALSE(HasPeaksOf(1));
+    ASSERT_TRUE(ScanPeaksKnown(1));
+    const QString found = PeakSearchLine();
+    ASSERT_TRUE(found.contains("Threshold=5.0")) << qPrintable(found);
+    DefaultsPEAK();
+    EXPECT_EQ(PeakHeader.Sigmas, 3);
+    EXPECT_EQ(PeakSearchLine(), found);
+    EXPECT_TRUE(ScanPeaksKnown(1));
 }
 
 // An overlaid scan's lines have the K-alpha-2 companions of its own anode, which the screening takes out, where it

@@ -219,8 +219,10 @@ void DefaultsMetafileSize()
 void DefaultsPEAK()
 {
     using R = PeakHeaderRec;
+    // What is known of the listed peaks stays with them: the settings that found them and the scans searched.
     RestoreAllBut(PeakHeader, &R::RangeFrom, &R::RangeTo, &R::MeanFWHM, &R::PaintLabels, &R::LabelBoxWidth,
-                  &R::LabelBoxHeight, &R::OptionBits, &R::LineMatch, &R::Scale999, &R::PeakPick);
+                  &R::LabelBoxHeight, &R::OptionBits, &R::LineMatch, &R::Scale999, &R::PeakPick, &R::SearchedScans,
+                  &R::ListSearch);
     Restore(Prefs, &PrefsRec::DSpacingUnit, &PrefsRec::SizeUnit);
 }
 
