@@ -95,9 +95,10 @@ QString RefineWarnings(const WPFModel& model, double latticeDrift, bool thetaSli
 
 QStringList WarningLines(const QString& warnings)
 {
+    // A list of phases follows its heading; on one line its entries stay apart, as a name may hold a comma.
     QStringList lines = warnings.split("\r\n\r\n", Qt::SkipEmptyParts);
     for (QString& line : lines)
-        line.replace("\r\n", " ").replace('\r', ' ');
+        line.replace("\r\n", " ").replace('\r', "; ");
     return lines;
 }
 

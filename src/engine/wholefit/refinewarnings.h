@@ -10,7 +10,8 @@ namespace kelo {
 /// The combined warning for the refined model, whose start values are those the run began with; empty when all is
 /// well. `latticeDrift` is the largest relative move of a cell edge (0.01 for 1 %); `thetaSlit` the slit option.
 QString RefineWarnings(const WPFModel& refined, double latticeDrift, bool thetaSlit);
-/// The parts of the combined warning, each on one line, as the notes, the prints and the reports give them.
+/// The parts of the combined warning, each on one line, as the notes, the prints and the reports give them: a list of
+/// phases follows its heading after a blank, its entries joined by "; ".
 QStringList WarningLines(const QString& warnings);
 
 } // namespace kelo

@@ -183,6 +183,11 @@ TEST(WholeFitWarnings, AnUnsoundModelIsToldOnceWithAllItsSigns)
     EXPECT_EQ(parts[2], "Lattice Constant (LC) Drifts More Than 1.0% In:\r\nCalcite, magnesian - X");
     EXPECT_EQ(parts[3], "Overall Temperature Factor (TF) Too Low - Verify Slit Option!");
     EXPECT_FALSE(RefineWarnings(model, 0.05, true).contains("Drifts")) << "within 5 %";
+    // On a line each, as the notes, pages and reports give them, a list keeps its phases apart.
+    model.Phases[0].Rec.CellLengths[0].Value = 4.9F;
+    EXPECT_EQ(WarningLines(RefineWarnings(model, 0.01, false)).value(2),
+              "Lattice Constant (LC) Drifts More Than 1.0% In: Quartz - X; Calcite, magnesian - X");
+    model.Phases[0].Rec.CellLengths[0].Value = 5;
 
     model.Phases[1].Rec.FWHMParam[0].Value = 6;
     EXPECT_TRUE(RefineWarnings(model, 0.01, false).contains("Peak Profiles Too Diffuse in [Calcite - X]"));
