@@ -47,6 +47,13 @@ TEST(Companions, AreSoughtInBothFoldersAndWrittenToTheChosenOne)
     EXPECT_EQ(User().LastStatus(), "[Sample.not] Exists and Is Not Rewritten upon Printing - Save the Report to "
                                    "Replace It");
     EXPECT_EQ(BytesOf(beside), "beside");
+    // A macro's print saves no report beside it, and says nothing of one that is there.
+    User().Statuses.clear();
+    MacroRunning = 1;
+    EXPECT_FALSE(CompanionMissing("pid"));
+    EXPECT_FALSE(CompanionMissing("not"));
+    EXPECT_TRUE(User().Statuses.isEmpty()) << qPrintable(User().Statuses.join('|'));
+    MacroRunning = 0;
 
     CurrentScan.Folder = ShippedFolder();
     EXPECT_EQ(CompanionOutput("*.pks"), WorkFolder + "Sample.pks");
