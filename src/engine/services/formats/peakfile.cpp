@@ -35,6 +35,9 @@ void XferHeader(Codec& c, PeakHeaderRec& h, int& peakCount, int& paintCount)
     c.F32(h.Sigmas, h.Cutoff, h.RangeFrom, h.RangeTo, h.MarkerScale, h.MeanFWHM, h.HeightOffset, h.BGRange);
     c.I32(h.LabelBoxX, h.LabelBoxY, h.LabelBoxWidth, h.LabelBoxHeight).Flag16(h.CompareFWHM);
     XferSearchedScans(c, h.SearchedScans);
+    // Not stored: a header read names its peaks by the settings that it gives, not by those of a search of this run.
+    if (c.Reading())
+        h.ListSearch.reset();
 
     Require(c, h.Filter >= 0 && h.BGAverage >= 0 && UpTo(h.FilterType, PeakFilterShape::Quartic) &&
                    UpTo(h.PeakLocation, PeakLocator::Parabola) &&

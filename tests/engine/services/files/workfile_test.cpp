@@ -14,6 +14,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/searchmatch.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/services/workfile/workformat.h"
@@ -155,6 +156,20 @@ TEST(WorkFile, ItsFitsAreNotSaidToHaveHaltedShortAsAFitOfThisRunDid)
     ASSERT_TRUE(ReadWorkFile(Scratch("w.sav")));
     EXPECT_EQ(FitSetup.FitGroups[2].HaltedShort, FitGroup::Halt());
     EXPECT_EQ(FitSetup.FitGroups[2], FitGroup({2, 26, 27, {100, 5}}));
+}
+
+TEST(WorkFile, ItsPeaksAreNamedByTheSettingsItGivesNotByThoseOfASearchOfThisRun)
+{
+    DoSomeWork();
+    PeakHeader.Sigmas = 5;
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("w.sav")));
+    // A search of this run found its peaks with other settings.
+    PeakHeader.Sigmas = 7;
+    PeakHeader.ListSearch = CurrentPeakSearch();
+
+    ASSERT_TRUE(ReadWorkFile(Scratch("w.sav")));
+    EXPECT_EQ(PeakHeader.Sigmas, 5);
+    EXPECT_TRUE(PeakSearchLine().contains("Threshold=5.0")) << qPrintable(PeakSearchLine());
 }
 
 TEST(WorkFile, AFitHaltedShortOfItsMinimumStillSaysSoOnceReadAgain)
