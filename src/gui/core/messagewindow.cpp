@@ -46,19 +46,52 @@ QString PictureOf(Msg style)
     }
 }
 
-QLabel* MakeText(QString text)
+/// A word wider than `widest`, such as a line of a file that a message quotes, may break anywhere, so that the message
+/// keeps to the screen; a narrower one, such as a path, stays whole.
+QString BreakableWords(const QString& text, const QFontMetrics& metrics, int widest)
+{
+    constexpr QChar BreakOpportunity(0x200B); // zero width space
+    QString shown;
+    QString word;
+    const auto flush = [&] {
+        if (metrics.horizontalAdvance(word) > widest)
+            for (qsizetype i = 0; i < word.size(); ++i)
+                shown += (i > 0 && !word[i].isLowSurrogate() ? QString(BreakOpportunity) : QString()) + word[i];
+        else
+            shown += word;
+        word.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            flush();
+            shown += c;
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return shown;
+}
+
+QLabel* MakeText(QString text, const QScreen& screen)
 {
     auto* label = new QLabel;
     label->setObjectName("Message");
     label->setTextFormat(Qt::PlainText);
-    label->setText(text.replace("\r\n", "\n").replace('\r', '\n'));
+    text.replace("\r\n", "\n").replace('\r', '\n');
 
     const QFontMetrics metrics = label->fontMetrics();
+    // The icon, the frame and the margins take the rest of the screen's width.
+    constexpr double MessageWidthShare = 0.8;
+    const int widest = int(screen.availableGeometry().width() * MessageWidthShare) - 2 * IconSize.width();
+    text = BreakableWords(text, metrics, widest);
+    label->setText(text);
     if (metrics.size(0, text).width() > LongestUnwrapped * metrics.averageCharWidth()) {
         label->setWordWrap(true);
         // Wider where one word, such as a path, needs it.
         const QRect room(0, 0, WrappedWidth * metrics.averageCharWidth(), 0);
-        label->setFixedWidth(std::max(room.width(), metrics.boundingRect(room, Qt::TextWordWrap, text).width()));
+        label->setFixedWidth(
+            std::min(std::max(room.width(), metrics.boundingRect(room, Qt::TextWordWrap, text).width()), widest));
         label->setMinimumHeight(label->heightForWidth(label->width()));
     }
     return label;
@@ -134,8 +167,9 @@ xMsgBox::xMsgBox(const Message& message, Waits waits)
     // The countdown has a row of its own, so that the message keeps its place as the seconds go by.
     const Item icon = MakeIcon(message.Style);
     // The options stand in the bottom corners, under the buttons; the message keeps to the left beside its icon.
-    SetLayout(Column{Row{icon, WithinScreen(MakeText(message.Text), *screen()), Stretch{}}, Row{m_timerSign, Stretch{}},
-                     Row{Stretch{}, MakeButtons(message), Stretch{}}, Row{atCursor, Stretch{}, movePointer}});
+    SetLayout(Column{Row{icon, WithinScreen(MakeText(message.Text, *screen()), *screen()), Stretch{}},
+                     Row{m_timerSign, Stretch{}}, Row{Stretch{}, MakeButtons(message), Stretch{}},
+                     Row{atCursor, Stretch{}, movePointer}});
     SetHelpTopic(message.HelpTopic);
     Key("F1", [this] { ShowHelp(); });
     if (waits == Waits::No)
