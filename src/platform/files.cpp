@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -166,11 +167,12 @@ bool IsRegular(const QString& path)
     return status && S_ISREG(status->st_mode);
 }
 
+constexpr int CoarsestFileClock = 2; // seconds: a change this recent may be followed by one of the same date
+
 /// The name that differs from `name` in letter case at most. A file list looks for a missing companion of each of
 /// thousands of files, so the folder's names are kept for as long as it does not change.
 QString NameInAnyCase(const QString& folder, const QString& name)
 {
-    constexpr int CoarsestFileClock = 2; // seconds: a change this recent may be followed by one of the same date
     thread_local struct {
         QString Folder;
         QDateTime Changed;
@@ -475,6 +477,41 @@ QByteArray ReadBytesAt(const QString& path, qint64 offset, qint64 count)
     if (file.error() != QFile::NoError)
         ThrowFileError(file, path);
     return bytes;
+}
+
+const QByteArray& KeptBytes(const QString& path)
+{
+    struct Stamp {
+        dev_t Device = 0;
+        ino_t Node = 0;
+        off_t Size = -1;
+        timespec Modified{};
+        timespec Changed{};
+        bool operator==(const Stamp& other) const
+        {
+            const auto same = [](const timespec& a, const timespec& b) {
+                return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+            };
+            return Device == other.Device && Node == other.Node && Size == other.Size &&
+                   same(Modified, other.Modified) && same(Changed, other.Changed);
+        }
+    };
+    thread_local struct {
+        QString Path;
+        std::optional<Stamp> Known; // none while the file's times cannot yet be trusted to show its next change
+        QByteArray Bytes;
+    } kept;
+
+    std::optional<Stamp> now;
+    if (const std::optional<struct stat> status = StatusOf(path))
+        now = Stamp{status->st_dev, status->st_ino, status->st_size, status->st_mtim, status->st_ctim};
+    if (path != kept.Path || !now || !kept.Known || !(*now == *kept.Known)) {
+        kept = {};
+        QByteArray bytes = ReadBytes(path);
+        const bool settled = now && std::time(nullptr) - now->Changed.tv_sec > CoarsestFileClock;
+        kept = {path, settled ? now : std::nullopt, std::move(bytes)};
+    }
+    return kept.Bytes;
 }
 
 bool FileStartsWith(const QString& path, QByteArrayView tag)

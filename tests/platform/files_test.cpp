@@ -8,6 +8,7 @@
 #include "support/fulldisk.h"
 #include "support/sandbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,24 @@ TEST(Files, AreFoundInAnyCaseButNeverByAMask)
     // A name that holds a star is a name like any other.
     const QString starred = WriteScratch("a*.pks", "starred\n");
     EXPECT_EQ(FindFile(Scratch("A*.PKS")), starred);
+}
+
+// A table read over and over is kept, but a file put in its place is read, even at the same size and time.
+TEST(Files, KeptBytesAreThoseOfTheFileAsItIsNow)
+{
+    const QString path = WriteScratch("table.sym", "first");
+    EXPECT_EQ(KeptBytes(path), "first");
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    WriteScratch("table.sym", "other");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_EQ(QFileInfo(path).lastModified(), stamp);
+    EXPECT_EQ(KeptBytes(path), "other");
+    EXPECT_EQ(KeptBytes(WriteScratch("other.sym", "another table")), "another table");
+    EXPECT_EQ(KeptBytes(path), "other");
+    QFile::remove(path);
+    EXPECT_THROW(KeptBytes(path), Error);
 }
 
 TEST(Files, NamesWhoseBytesAreNoUtf8KeepEveryByteAndTheRestReadsAsUtf8)

@@ -13,9 +13,6 @@
 #include "platform/setlock.h"
 #include "platform/text.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-
 #include <optional>
 #include <ranges>
 
@@ -154,31 +151,6 @@ void SetSpaceGroup(CellRec& cell, int entry)
     cell.ReflConditions = group.Conditions;
 }
 
-namespace {
-
-/// The shipped file of the groups' operators, read once by each thread for as long as it stays as it was: the checks of
-/// a structure file that is read ask for the operators of many groups, and each asked for the whole file again.
-const QByteArray& ShippedOperators()
-{
-    struct Kept {
-        QString Path;
-        qint64 Size = -1;
-        QDateTime Modified;
-        QByteArray Bytes;
-    };
-    thread_local Kept kept;
-    const QString path = ProgDirFile("sym");
-    const QFileInfo file(path);
-    if (path != kept.Path || file.size() != kept.Size || file.lastModified() != kept.Modified || kept.Size < 0) {
-        kept = {};
-        QByteArray bytes = ReadBytes(path);
-        kept = {path, file.size(), file.lastModified(), std::move(bytes)};
-    }
-    return kept.Bytes;
-}
-
-} // namespace
-
 std::vector<SymOpRec> ReadSymOps(int entry)
 {
     const SpaceGroupRec& group = SpaceGroupTable[entry];
@@ -186,7 +158,8 @@ std::vector<SymOpRec> ReadSymOps(int entry)
         std::vector<UserGroup> groups = ReadUserGroups();
         return std::move(groups[StoredGroup(groups, entry)].Operators);
     }
-    Codec in(ShippedOperators());
+    // The checks of a structure file that is read ask for the operators of many groups.
+    Codec in(KeptBytes(ProgDirFile("sym")));
     in.Seek(std::abs(qint64(group.OpsPosition)) - 1);
     std::vector<SymOpRec> operators;
     XferIndexed(in, operators);
