@@ -8,13 +8,22 @@
 namespace kelo {
 
 PeakHeaderRec PeakHeader;
-const SettingsData resetPeakHeader{PeakHeader};
+// What is known of the listed peaks, the scans searched and the settings that found them, goes with the work.
+const SettingsData resetPeakHeader{[initial = PeakHeader] {
+    PeakHeaderRec settings = initial;
+    settings.SearchedScans = PeakHeader.SearchedScans;
+    settings.ListSearch = PeakHeader.ListSearch;
+    PeakHeader = settings;
+}};
 
 NumberedList<PeakRec> PeakList;
 QString PeakListKeptFrom;
 NumberedList<PaintRec> PaintList;
 const WorkData resetPeaks{PeakList, PeakListKeptFrom, PaintList};
-const WorkData resetSearchedScans{[] { PeakHeader.SearchedScans.reset(); }};
+const WorkData resetSearchedScans{[] {
+    PeakHeader.SearchedScans.reset();
+    PeakHeader.ListSearch.reset();
+}};
 
 void MarkPeaksFoundOn(const QString& path)
 {

@@ -4,6 +4,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
+#include "engine/model/globals.h"
 #include "engine/model/instrument.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
@@ -529,9 +530,9 @@ TEST(PeakList, IsSearchedForWhenOnlyOverlaidScansHavePeaks)
     EXPECT_EQ(EnsurePeakList(PeakListNeed::Search), 3);
 }
 
-// The peak search dialog's reset gives the settings their defaults and leaves what is known of the peaks listed: the
-// settings that found them, which their reports name, and the overlaid scans whose search found none.
-TEST(PeakList, AResetOfTheSearchSettingsLeavesWhatIsKnownOfTheListedPeaks)
+// A reset of the search settings or of all settings gives them their defaults and leaves what is known of the peaks
+// listed: the settings that found them, which their reports name, and the overlaid scans whose search found none.
+TEST(PeakList, AResetOfTheSettingsLeavesWhatIsKnownOfTheListedPeaks)
 {
     LoadSilicon();
     AddOverlaidScan(GaussianScan({}));
@@ -542,10 +543,19 @@ TEST(PeakList, AResetOfTheSearchSettingsLeavesWhatIsKnownOfTheListedPeaks)
     ASSERT_TRUE(ScanPeaksKnown(1));
     const QString found = PeakSearchLine();
     ASSERT_TRUE(found.contains("Threshold=5.0")) << qPrintable(found);
-    DefaultsPEAK();
-    EXPECT_EQ(PeakHeader.Sigmas, 3);
-    EXPECT_EQ(PeakSearchLine(), found);
-    EXPECT_TRUE(ScanPeaksKnown(1));
+    for (const auto& [name, reset] :
+         {std::pair<const char*, void (*)()>{"search settings", DefaultsPEAK}, {"all settings", LoadDefaults}}) {
+        SCOPED_TRACE(name);
+        PeakHeader.Sigmas = 4;
+        reset();
+        EXPECT_EQ(PeakHeader.Sigmas, 3);
+        EXPECT_EQ(PeakSearchLine(), found);
+        EXPECT_TRUE(ScanPeaksKnown(1));
+    }
+    // Work emptied is none of it.
+    InitGlobals();
+    EXPECT_EQ(PeakSearchLine(LineLabel::Without), CurrentPeakSearchLine());
+    EXPECT_FALSE(ScanPeaksKnown(1));
 }
 
 // An overlaid scan's lines have the K-alpha-2 companions of its own anode, which the screening takes out, where it
