@@ -80,7 +80,6 @@ constexpr ResText LoadingPdfData{30002, "Loading PDF Data"};
 constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
 constexpr ResText OldEntriesLeftOut{87607, "%1 of the %2 Entries of [%3] Left Out: Their Cards Are in No Installed Database, or They Hold No Lines"};
 constexpr ResText OldEntriesBeyondParts{88630, "%1 of the %2 Entries That the Directory of [%3] Lists Left Out: Its Other Files End Before Them"};
-constexpr ResText OldEntriesRenumbered{95308, "Entries of [%1] That Had the Number of an Entry Before Them Were Numbered Anew: %2"};
 constexpr ResText EarlierUserfile{86188, "[%1] Is a Userfile of an Earlier Version: Import Userfiles Created before Kelo 6 Reads It"};
 constexpr ResText Reading{30139, "Reading [%1]"};
 constexpr ResText InvalidFilenameSpec{30142, "Invalid Filename Specification!"};

@@ -799,21 +799,24 @@ TEST(OldUserfiles, OfEveryVersionAreImported)
     EXPECT_EQ(User().Messages, QStringList{"1 of the 2 Entries of [TWO.xid] Left Out: Their Cards Are in No Installed "
                                            "Database, or They Hold No Lines"});
 
-    // A later entry of an earlier one's number takes one that no entry has, where the two had been one card to every
-    // list and search that named it; the user learns which.
+    // An entry of no number takes the next one free in the user file that it goes into, whatever the numbers that the
+    // imported file leaves free.
+    const auto single = [&](const QString& name, const char* entry) {
+        WriteScratch(name + ".xid", "R5" + QByteArray::fromHex("000000000000") + QByteArray::fromHex("01000000") +
+                                        QByteArray::fromHex(entry));
+        for (const char* extension : {"sid", "cid", "zid", "rid"})
+            WriteScratch(name + '.' + extension, "R5" + QByteArray::fromHex("01000000") +
+                                                     ReadBytes(Scratch(QString("TWO.") + extension)).mid(6));
+        return Scratch(name + ".xid");
+    };
     User().Messages.clear();
     KillDBIndex(0);
     list.LoadUserfile(0);
-    WriteScratch("DUP.xid", "R5" + QByteArray::fromHex("000000000000") + count +
-                                QByteArray::fromHex("05000000 07000000 07000000 00000000"
-                                                    "05000000 07000000 07000000 00000000"));
-    for (const char* extension : {"sid", "cid", "zid", "rid"})
-        WriteScratch(QString("DUP.") + extension, ReadBytes(Scratch(QString("TWO.") + extension)));
-    ASSERT_TRUE(list.Import(Scratch("DUP.xid"), 5));
+    ASSERT_TRUE(list.Import(single("FIRST", "01000000 07000000 07000000 00000000"), 5));
+    ASSERT_TRUE(list.Import(single("NONE", "00000000 07000000 07000000 00000000"), 5));
     EXPECT_EQ(RefDB[0].Count, 2);
-    EXPECT_EQ(ReadPattern({.Id = {0, 1}}).value().Name, "Na");
-    EXPECT_EQ(User().Messages, QStringList{"Entries of [DUP.xid] That Had the Number of an Entry Before Them Were "
-                                           "Numbered Anew: 00-0005 -> 00-0001"});
+    EXPECT_EQ(ReadPattern({.Id = {0, 2}}).value().Name, "Na");
+    EXPECT_EQ(User().Messages, QStringList());
 
     // Entries of the directory that its other files end before are not read, and the user learns of them.
     User().Messages.clear();

@@ -200,27 +200,6 @@ OldUserfile ReadOldUserfile(const QString& path, int version)
         else
             ++file.LeftOut;
     }
-    // Two entries of the user's under one number would be one card to every list, overlay and search that names it:
-    // a later one, and one of no number, takes a number of its set that no entry has. A card of a database copied
-    // twice is that card twice.
-    QSet<int> taken;
-    for (const ReferencePattern& pattern : file.Patterns)
-        taken.insert(pattern.Id.Key());
-    QSet<int> seen;
-    for (ReferencePattern& pattern : file.Patterns) {
-        const bool numbered = pattern.Id.Number > 0 && !seen.contains(pattern.Id.Key());
-        seen.insert(pattern.Id.Key());
-        if (numbered || !InUserSets(pattern.Id.Set))
-            continue;
-        CardId free = pattern.Id;
-        for (free.Number = 1; free.Number < NumbersPerSet && taken.contains(free.Key()); ++free.Number) {
-        }
-        if (free.Number == NumbersPerSet)
-            ThrowBadData(); // a set full of entries holds no more
-        taken.insert(free.Key());
-        file.Renumbered.emplace_back(pattern.Id, free);
-        pattern.Id = free;
-    }
     return file;
 }
 

@@ -9,8 +9,6 @@ struct OldUserfile {
     int LeftOut = 0; ///< The entries of the file that are not among them.
     /// The entries of its directory beyond those that its other files give, which are not read.
     int BeyondParts = 0;
-    /// The user entries that had the number of an entry before them, and the numbers that they were given anew.
-    std::vector<std::pair<CardId, CardId>> Renumbered;
 };
 
 /// The cards of a user file of Kelo 3, 4 or 5; `path` is any one of its files. An entry that only refers to a

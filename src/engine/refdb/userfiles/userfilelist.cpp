@@ -269,12 +269,6 @@ bool UserfileList::Import(const QString& path, int version)
     if (old.BeyondParts > 0)
         MsgNote(ResTextSub(Str::OldEntriesBeyondParts, QString::number(old.BeyondParts),
                            QString::number(old.BeyondParts + old.LeftOut + std::ssize(old.Patterns)), FilePart(path)));
-    if (!old.Renumbered.empty()) {
-        QStringList numbers;
-        for (const auto& [was, now] : old.Renumbered)
-            numbers << FormatPDFNum(was) + " -> " + FormatPDFNum(now);
-        MsgNote(ResTextSub(Str::OldEntriesRenumbered, FilePart(path), numbers.join(", ")));
-    }
     return true;
 }
 
