@@ -44,6 +44,8 @@ QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat for
         return Str::NoPatternData;
     case ReadFault::NotAngles:
         return Str::NotAngles;
+    case ReadFault::GivenTwice:
+        return Str::GivenTwice;
     case ReadFault::CountRange:
         return Str::CountsOutOfRange;
     case ReadFault::FractionsOfCounts:

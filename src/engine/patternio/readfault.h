@@ -23,6 +23,7 @@ enum class ReadFault {
     Truncated = 11,         ///< A file of a format with a signature that ends before its data do.
     TooLarge = 12,          ///< Larger than any pattern file is; it is not read.
     FractionsOfCounts = 13, ///< Intensities scaled so far down that whole counts would lose the pattern.
+    GivenTwice = 14,        ///< A value of the scan that the file gives twice, with two values.
 };
 
 /// The largest pattern file that is read, in bytes.

@@ -722,8 +722,14 @@ TEST(XmlPatterns, AnElementGivenTwiceWithTwoValuesIsRefused)
           {cu, range + "<AngleStep>0.5</AngleStep>" + counts},
           {cu, range + counts + "<Data>1 2 3 4</Data>"},
           {cu, range + "<Data n=\"1\"><y>10</y><y>20</y></Data><Data n=\"1\"><y>10</y><y>30</y></Data>"}}) {
-        EXPECT_FALSE(read(wavelengths, trace)) << qPrintable(wavelengths + trace);
+        const PatternFile refused = read(wavelengths, trace);
+        EXPECT_FALSE(refused) << qPrintable(wavelengths + trace);
+        EXPECT_EQ(refused.Fault, ReadFault::GivenTwice) << qPrintable(wavelengths + trace);
     }
+    // The user learns what is wrong with the file.
+    EXPECT_EQ(ReadErrorMessage(ReadFault::GivenTwice, "twice.xml", PatternFormat::Xml),
+              "It Gives a Start, End, Step, Point Count, Counting Time, Counts or Wavelength of Its Scan Twice, with "
+              "Two Values");
 }
 
 TEST(XmlPatterns, CountsInBase64ReadAsWrittenOrNotAtAll)

@@ -104,7 +104,7 @@ void RefuseContradictions(const XmlNode& parent, std::initializer_list<const cha
     for (const char* name : names) {
         const std::vector<const XmlNode*> all = parent.All(name);
         if (std::ranges::any_of(all, [&](const XmlNode* one) { return !same(*one, *all[0]); }))
-            throw Refusal();
+            throw Refusal{ReadFault::GivenTwice};
     }
 }
 
