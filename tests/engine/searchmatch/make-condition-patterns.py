@@ -2,28 +2,29 @@
 """Single-phase lab patterns computed from reference cards that no open pattern holds, each under one measuring
 condition by turns: cobalt, molybdenum (to 50 degrees), chromium or iron radiation, a range cut to 5-40 or to 30-90
 degrees, a displaced specimen (0.2-0.4 degree times cos theta), an amorphous hump of a fifth to three fifths of the
-tallest peak, a background one to three times as high as it, 80 to 300 counts at the top, lines 0.3-0.8 degree broad,
-or a texture that makes each line a third, once or three times its card's. Every pattern has its radiation's K-alpha-1
-and -2, errors of up to 20 % in each line's intensity, steps of 0.01-0.03 degree and 1,000 to 20,000 counts (but the
-faint ones) with their noise. Cards whose names the tables given after the count hold are left out. `TRAITS` in the
-environment (a comma-separated list of the conditions' names) takes only those; a name may join several conditions
-with `+` (`broad+zero`), and besides the conditions above it may name a zero error of 0.05-0.15 degree (`zero`), a
-coarse step of 0.04-0.06 degree (`coarse`), a large zero error of 0.15-0.3 degree (`bigzero`), a range that starts at
-20-30 degrees (`late`), one that begins 1-4 degrees beyond the card's strongest line where that lies at 10-40 degrees,
-so that only weaker lines of three or more of 1 % show (`beyond`), one that begins 1-3 degrees beyond all of the card's
-twenty strongest lines where those lie below 40 degrees and three of 0.3 % or more beyond them (`pastkeys`), a range that ends at 60 degrees (`short`), a cell 0.3-2 % off the card's (`cell`), a strong texture that makes each line a tenth, once or five times its
-card's (`oriented`), another card's three to eight strongest lines at 5-30 % of the tallest (`foreign`, listed as
-the pattern's second phase) and a K-beta remnant of 1-5 % (`beta`). `--several` gives every pattern two or three
-conditions at once, by turns, drawn at random from the list (all of the names above where `TRAITS` is not set), one
-radiation, one range, one zero error and one texture at most, of a card with three lines of 1 % or more in its
-range. `--labs` adds the ways in which laboratories other than the cards' own measure: the radiations' intensities
-as their own angles give them (the cards' are of copper), a monochromator's polarisation (`mono`), a variable
-divergence slit whose counts grow with the sine of theta (`vslit`), a specimen in transmission with its foil's hump
-(`transmission`) or in a capillary with its glass's hump and broader lines (`capillary`), a sample holder's aluminium
-lines at 3-20 % of the tallest (`holder`, listed as the pattern's second phase), counts per second of 2-30 seconds a
-step (`cps`) or counts scaled by 0.01-100 (`scaled`), both with decimals, a step of 0.05 degree (`step05`), a range
-from 20 degrees (`from20`) or to 60 degrees (`to60`); with `--several` each pattern has one of these or of the
-radiations. Seeded:
+tallest peak, a background one to three times as high as it, 80 to 300 counts at the top, lines 0.3-0.8 degree broad, or
+a texture that makes each line a third, once or three times its card's. Every pattern has its radiation's K-alpha-1 and
+-2, errors of up to 20 % in each line's intensity, steps of 0.01-0.03 degree and 1,000 to 20,000 counts (but the faint
+ones) with their noise. Cards whose names the tables given after the count hold are left out. `TRAITS` in the
+environment (a comma-separated list of the conditions' names) takes only those; a name may join several conditions with
+`+` (`broad+zero`), and besides the conditions above it may name a zero error of 0.05-0.15 degree (`zero`), a coarse
+step of 0.04-0.06 degree (`coarse`), a large zero error of 0.15-0.3 degree (`bigzero`), a range that starts at 20-30
+degrees (`late`), one that begins 1-4 degrees beyond the card's strongest line where that lies at 10-40 degrees, so that
+only weaker lines of three or more of 1 % show (`beyond`), one that begins 1-3 degrees beyond all of the card's twenty
+strongest lines where those lie below 40 degrees and three of 0.3 % or more beyond them (`pastkeys`), a range that ends
+at 60 degrees (`short`), a cell 0.3-2 % off the card's (`cell`), a strong texture that makes each line a tenth, once or
+five times its card's (`oriented`), another card's three to eight strongest lines at 5-30 % of the tallest (`foreign`,
+listed as the pattern's second phase) and a K-beta remnant of 1-5 % (`beta`). `--several` gives every pattern two or
+three conditions at once, by turns, drawn at random from the list (all of the names above but `beyond` and `pastkeys`
+where `TRAITS` is not set), one radiation, one range, one zero error and one texture at most, of a card with three lines
+of 1 % or more in its range. `--labs` adds the ways in which laboratories other than the cards' own measure: the
+radiations' intensities as their own angles give them (the cards' are of copper), a monochromator's polarisation
+(`mono`), a variable divergence slit whose counts grow with the sine of theta (`vslit`), a specimen in transmission with
+its foil's hump (`transmission`) or in a capillary with its glass's hump and broader lines (`capillary`), a sample
+holder's aluminium lines at 3-20 % of the tallest (`holder`, listed as the pattern's second phase), counts per second of
+2-30 seconds a step (`cps`) or counts scaled by 0.01-100 (`scaled`), both with decimals, a step of 0.05 degree
+(`step05`), a range from 20 degrees (`from20`) or to 60 degrees (`to60`); with `--several` each pattern has one of these
+or of the radiations. Seeded:
     python3 make-condition-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [--several] [--labs] [CASES.tsv ...]
 """
 import csv, math, os, random, re, sys
@@ -67,8 +68,9 @@ if LABS:
 if os.environ.get("TRAITS"):
     traits = os.environ["TRAITS"].split(",")
 # conditions of which a pattern can have one only
-EXCLUSIVE = [set(TUBES), {"Mo", "cut5-40", "cut30-90", "late", "beyond", "pastkeys", "short", "from20", "to60"}, {"zero", "bigzero"},
-             {"texture", "oriented"}, {"vslit", "transmission", "capillary"}, {"cps", "scaled"}, {"coarse", "step05"}]
+EXCLUSIVE = [set(TUBES), {"Mo", "cut5-40", "cut30-90", "late", "beyond", "pastkeys", "short", "from20", "to60"},
+             {"zero", "bigzero"}, {"texture", "oriented"}, {"vslit", "transmission", "capillary"}, {"cps", "scaled"},
+             {"coarse", "step05"}]
 ALUMINIUM = next(r for r in refs if r["name"] == "Aluminium")
 def several(k):
     chosen = {rng.choice([t for t in LAB_TRAITS if t in traits])} if LABS else set()
