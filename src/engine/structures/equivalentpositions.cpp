@@ -4,8 +4,8 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/axisswap.h"
+#include "platform/keptresults.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -275,14 +275,8 @@ std::optional<SymOperator> ParseSymOperator(QStringView text)
 {
     // The files of a folder repeat each other's operators, and a file read again all of its own: each thread keeps
     // what the texts that it read gave, up to a few thousand.
-    constexpr qsizetype MostKept = 4096;
-    thread_local QHash<QString, std::optional<SymOperator>> read;
-    const QString key = text.toString();
-    if (const auto found = read.constFind(key); found != read.cend())
-        return *found;
-    if (read.size() >= MostKept)
-        read.clear();
-    return *read.insert(key, ParsedSymOperator(text));
+    thread_local KeptResults<QString, std::optional<SymOperator>> read;
+    return read.Of(text.toString(), [text] { return ParsedSymOperator(text); });
 }
 
 namespace {

@@ -13,10 +13,10 @@
 #include "engine/structures/strings.h"
 #include "engine/structures/symboloperators.h"
 #include "platform/error.h"
+#include "platform/keptresults.h"
 #include "platform/restext.h"
 #include "platform/text.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -441,13 +441,8 @@ QString MakeSGKey(const QString& symbol)
 {
     // A structure file's checks compare its symbol with the key of every symbol of the table, so each thread keeps the
     // keys that it made, up to a few thousand.
-    constexpr qsizetype MostKept = 4096;
-    thread_local QHash<QString, QString> made;
-    if (const auto found = made.constFind(symbol); found != made.cend())
-        return *found;
-    if (made.size() >= MostKept)
-        made.clear();
-    return *made.insert(symbol, KeyOfSymbol(symbol));
+    thread_local KeptResults<QString, QString> made;
+    return made.Of(symbol, [&symbol] { return KeyOfSymbol(symbol); });
 }
 
 int FindSGRecord(const QString& key, int number)
