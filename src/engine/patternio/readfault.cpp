@@ -46,6 +46,8 @@ QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat for
         return Str::NotAngles;
     case ReadFault::GivenTwice:
         return Str::GivenTwice;
+    case ReadFault::PointWithoutNumber:
+        return Str::PointWithoutNumber;
     case ReadFault::CountRange:
         return Str::CountsOutOfRange;
     case ReadFault::FractionsOfCounts:

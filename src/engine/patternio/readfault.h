@@ -17,13 +17,14 @@ enum class ReadFault {
     StepAngle = 3,
     DwellTime = 4,
     NoData = 6,
-    NotAngles = 8,          ///< A spectrum, or time-of-flight data.
-    OwnReport = 9,          ///< A report or d-I list that the program wrote, whose numbers are no pattern.
-    CountRange = 10,        ///< A count beyond what a pattern holds.
-    Truncated = 11,         ///< A file of a format with a signature that ends before its data do.
-    TooLarge = 12,          ///< Larger than any pattern file is; it is not read.
-    FractionsOfCounts = 13, ///< Intensities scaled so far down that whole counts would lose the pattern.
-    GivenTwice = 14,        ///< A value of the scan that the file gives twice, with two values.
+    NotAngles = 8,           ///< A spectrum, or time-of-flight data.
+    OwnReport = 9,           ///< A report or d-I list that the program wrote, whose numbers are no pattern.
+    CountRange = 10,         ///< A count beyond what a pattern holds.
+    Truncated = 11,          ///< A file of a format with a signature that ends before its data do.
+    TooLarge = 12,           ///< Larger than any pattern file is; it is not read.
+    FractionsOfCounts = 13,  ///< Intensities scaled so far down that whole counts would lose the pattern.
+    GivenTwice = 14,         ///< A value of the scan that the file gives twice, with two values.
+    PointWithoutNumber = 15, ///< A point among evenly stepped ones that gives no count, which would move the rest.
 };
 
 /// The largest pattern file that is read, in bytes.

@@ -35,6 +35,7 @@ constexpr ResText FormatUndescribed{40056, "Kelo cannot read %1: their layout is
 constexpr ResText NotAngles{40057, "The data in the file are not measured against an angle!"};
 constexpr ResText NoTypeFits{40058, "No known file type fits [%1] - Browse the file?"};
 constexpr ResText GivenTwice{95720, "It Gives a Start, End, Step, Point Count, Counting Time, Counts or Wavelength of Its Scan Twice, with Two Values"};
+constexpr ResText PointWithoutNumber{95721, "A Line among Its Evenly Stepped Points Gives No Count That Is a Number: the Points after It Would Take the Angles of Others"};
 constexpr ResText FractionsOfCounts{86154, "The intensities in the file are fractions below %1, which whole counts cannot hold: set an Intensity Multiplier in the Filter of the open dialog!"};
 constexpr ResText CountsOutOfRange{41336, "A count in the file lies beyond 2147483647, more than a pattern can hold!"};
 constexpr ResText OwnReportNoPattern{41337, "[%1] is a report or d-I list of this program, not a pattern"};

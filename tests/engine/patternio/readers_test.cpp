@@ -1676,7 +1676,9 @@ TEST(ForeignAscii, AnAngleOrCountThatIsNoNumberIsNotTakenAs0)
     EXPECT_EQ(read("Step: 0.5\nDATA\n10.0     100\n10.5     200\n11.0     300\n").Fault, ReadFault::StartAngle);
     def.AngleCol = 1;
     for (const QByteArray missing : {"10.5     n/a", "10.5      --"}) {
-        EXPECT_FALSE(read("Step: 0.5\nDATA\n10.0     100\n" + missing + "\n11.0     300\n")) << missing.data();
+        EXPECT_EQ(read("Step: 0.5\nDATA\n10.0     100\n" + missing + "\n11.0     300\n").Fault,
+                  ReadFault::PointWithoutNumber)
+            << missing.data();
         const PatternFile atEnd = read("Step: 0.5\nDATA\n10.0     100\n10.5     200\n" + missing + "\n");
         ASSERT_TRUE(atEnd) << int(atEnd.Fault);
         EXPECT_THAT(atEnd.Scans.at(0).Scan.Counts, ElementsAre(100, 200));

@@ -320,7 +320,7 @@ RawScans ReadAsciiImport(const Source& source)
             continue;
         if (!values.isEmpty() && (angle || !variableSteps)) {
             if (!variableSteps && withoutCount.Pending > 0)
-                throw Refusal();
+                throw source.Trial ? Refusal() : Refusal{ReadFault::PointWithoutNumber};
             withoutCount.Keep();
             withoutAngle.Keep();
             if (angle)
