@@ -262,14 +262,11 @@ void XmlBrowserWindow::ShowNote()
         return;
     }
     const QString noteName = QStringLiteral("Document_Note");
-    const bool hadNote = DocumentNote(*m_document).size() > 0 || m_document->Find(noteName);
-    if (!hadNote) {
+    // A document without a note gets an empty one to show and type into; only what is typed marks it modified,
+    // so that looking at the note leaves the document as it was read and closing asks nothing.
+    if (!m_document->Find(noteName))
         SetDocumentNote(*m_document, {});
-        RefreshTree(m_document->Find(noteName));
-        Changed();
-    } else {
-        RefreshTree(m_document->Find(noteName));
-    }
+    RefreshTree(m_document->Find(noteName));
     m_noteMode = true;
     // The data view's panel names the note and shows it as text, whatever the note element itself offers.
     m_dataView->setToolTip(noteName);

@@ -307,6 +307,34 @@ TEST(XmlBrowser, ANoteIsKeptAsItIsTyped)
     EXPECT_EQ(BytesOf(path), Report);
 }
 
+TEST(XmlBrowser, LookingAtTheNoteOfADocumentWithoutOneChangesNothing)
+{
+    const QByteArray bare = QByteArray(Report).replace("  <Document_Note>n</Document_Note>\r\n", "");
+    const QString path = WriteScratch("bare.xml", bare);
+    Command::BrowseXmlFile(path);
+    Click("NoteOK");
+    // The empty note is there to type into, right after the header, but the document is not modified by it.
+    EXPECT_EQ(Find<QPlainTextEdit>("NoteBox").toPlainText(), "");
+    EXPECT_EQ(SelectedLabel(), "<Document_Note>");
+    EXPECT_FALSE(Browser().Modified());
+    Click("TreeView");
+    EXPECT_FALSE(Browser().Modified());
+    User().Answers = {Answer::Yes};
+    const QString before = User().LastMessage();
+    Click("ExitOK");
+    Settle();
+    EXPECT_FALSE(FormOpen(WindowId::xBrowse));
+    EXPECT_EQ(User().LastMessage(), before);
+    EXPECT_EQ(BytesOf(path), bare);
+
+    // What is typed there marks it, as in a document that has a note.
+    Command::BrowseXmlFile(path);
+    Click("NoteOK");
+    Find<QPlainTextEdit>("NoteBox").setPlainText("typed");
+    EXPECT_TRUE(Browser().Modified());
+    EXPECT_EQ(Browser().Document()->TextOf("Document_Note"), "typed");
+}
+
 TEST(XmlBrowser, DrawsAScanAndShowsTheXmlOfAnElement)
 {
     QString values;
