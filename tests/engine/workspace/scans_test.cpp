@@ -19,6 +19,7 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/similar/similarsearch.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/services/view/panes.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/stress/stressfit.h"
@@ -87,6 +88,24 @@ TEST(SwapScan, MirrorsTheAdjustmentsAndKeepsResultsOnlyForALikeRange)
     SelectScanOverlay(2);
     SwapScan();
     EXPECT_TRUE(PeakList.Empty());
+}
+
+// The peaks of a scan that becomes the pattern are named by the settings that stand, not by those that found the
+// pattern's peaks before.
+TEST(SwapScan, ThePeaksOfTheScanSwappedInAreNotNamedByTheSearchOfThePatternBefore)
+{
+    LoadSilicon();
+    Overlay("b", GaussianScan({{30, 5000}}));
+    PeakHeader.Sigmas = 5;
+    PeakFind();
+    ASSERT_TRUE(PeakSearchLine().contains("Threshold=5.0"));
+    PeakHeader.Sigmas = 4;
+    OverlayPeaks();
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_TRUE(HasPeaksOf(0));
+    EXPECT_EQ(PeakSearchLine(LineLabel::Without), CurrentPeakSearchLine());
+    EXPECT_TRUE(CurrentPeakSearchLine().contains("Threshold=4.0"));
 }
 
 TEST(SwapScan, APeakListKeptFromAnotherPatternFollowsNoScanAndIsThatPatternsOwnWhenItComesIn)

@@ -102,8 +102,11 @@ void PeaksFollowSwap(int scan)
     if (!moved)
         return;
     PeakHeader.PeakPick = 0;
-    if (ofPattern)
+    if (ofPattern) {
         ResetPeakViews();
+        // The pattern's peaks are now those that the search of the overlaid scans found, of no record of their own.
+        PeakHeader.ListSearch.reset();
+    }
     AfterPeakChange();
 }
 
