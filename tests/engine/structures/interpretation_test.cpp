@@ -39,11 +39,17 @@ Interpreted Interpret(const QString& symbol, int number, std::array<float, 6> ce
 TEST(SpaceGroupKeys, AreTheTableForms)
 {
     const std::vector<std::pair<const char*, const char*>> cases{
-        {"P 1 21/c 1", "P21/c"},     {"P21/c", "P21/c"},        {"P 21/c", "P21/c"},       {"P 4(1) 2(1) 2", "P41212"},
-        {"Fm-3m", "Fm-3m"},          {"F m -3 m", "Fm-3m"},     {"C 1 2 1", "C2"},         {"P 1 1 21/b", "P21/b"},
-        {"P 2/m 2/n 21/a", "Pmna"},  {"P n m a", "Pnma"},       {"P 63/m m c", "P63/mmc"}, {"P -1", "P-1"},
-        {"P 6(3)/m m c", "P63/mmc"}, {"I 41/a m d", "I41/amd"}, {"Pnma (62)", "Pnma"},     {"P 4(2)/m n m", "P42/mnm"},
+        {"P 1 21/c 1", "P21/c"},     {"P21/c", "P21/c"},
+        {"P 21/c", "P21/c"},         {"P 4(1) 2(1) 2", "P41212"},
+        {"Fm-3m", "Fm-3m"},          {"F m -3 m", "Fm-3m"},
+        {"C 1 2 1", "C2"},           {"P 1 1 21/b", "P21/b"},
+        {"P 2/m 2/n 21/a", "Pmna"},  {"P n m a", "Pnma"},
+        {"P 63/m m c", "P63/mmc"},   {"P -1", "P-1"},
+        {"P 6(3)/m m c", "P63/mmc"}, {"I 41/a m d", "I41/amd"},
+        {"Pnma (62)", "Pnma"},       {"P 4(2)/m n m", "P42/mnm"},
         {"Fd-3m(2)", "Fd-3m"},       {"F d -3 m (2)", "Fd-3m"},
+        {"Fd-3m(1)", "Fd-3m"},       {"I 41/a m d (1)", "I41/amd"},
+        {"P 2(1)/c", "P21/c"},
     };
     for (const auto& [symbol, key] : cases)
         EXPECT_EQ(MakeSGKey(symbol), key) << symbol;
