@@ -639,7 +639,7 @@ TEST(ListImport, ADescriptionThatCannotBeReadIsNotShownInUse)
         Click("QuitOK");
     });
     ShowWindow(WindowId::xDIList);
-    EXPECT_TRUE(User().Statuses.contains("d-I List Description Cannot Be Read [bad.dff] - Not in Use"))
+    EXPECT_EQ(User().Statuses.count("d-I List Description Cannot Be Read [bad.dff] - Not in Use"), 1)
         << qPrintable(User().Statuses.join('\n'));
     DefinitionFiles.LineList.clear();
 }

@@ -38,11 +38,9 @@ bool TellUnreadable(const QString& path)
 
 DIListDesc& DIDesc()
 {
-    static DIListDesc description = [] {
-        const QString path = DataFileName(DefinitionFiles.LineList, "dff");
-        TellUnreadable(path);
-        return ReadDescription(path).value_or(DIListDesc());
-    }();
+    // The window that first takes it says of one that cannot be read.
+    static DIListDesc description =
+        ReadDescription(DataFileName(DefinitionFiles.LineList, "dff")).value_or(DIListDesc());
     return description;
 }
 
