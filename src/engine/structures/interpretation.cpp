@@ -391,8 +391,9 @@ QString KeyOfSymbol(const QString& symbol)
             break; // a remark such as "{rhombohedral axes}"
         if (c == u'(' && i + 1 < symbol.size()) {
             // A screw axis such as 4(1) or 6(3) goes on; a number in parentheses ends the symbol, as the origin
-            // choice of Fd-3m(1) or Fd-3m(2) does, which follows no axis.
-            const bool afterAxis = !t.isEmpty() && t.back().isDigit();
+            // choice of Fd-3m(1) or Fd-3m(2) does, which follows no axis, and the group's number of P2 (3) or P-1 (2)
+            // does, apart from the axis before it.
+            const bool afterAxis = i > 0 && symbol[i - 1].isDigit();
             const bool screw =
                 symbol[i + 1] == u'1' || (symbol[i + 1].isDigit() && i + 2 < symbol.size() && symbol[i + 2] == u')');
             if (afterAxis && screw)

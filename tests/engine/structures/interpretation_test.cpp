@@ -49,7 +49,8 @@ TEST(SpaceGroupKeys, AreTheTableForms)
         {"Pnma (62)", "Pnma"},       {"P 4(2)/m n m", "P42/mnm"},
         {"Fd-3m(2)", "Fd-3m"},       {"F d -3 m (2)", "Fd-3m"},
         {"Fd-3m(1)", "Fd-3m"},       {"I 41/a m d (1)", "I41/amd"},
-        {"P 2(1)/c", "P21/c"},
+        {"P 2(1)/c", "P21/c"},       {"P2 (3)", "P2"},
+        {"P-1 (2)", "P-1"},          {"P 1 (1)", "P1"},
     };
     for (const auto& [symbol, key] : cases)
         EXPECT_EQ(MakeSGKey(symbol), key) << symbol;
