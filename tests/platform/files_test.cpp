@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +62,38 @@ TEST(Files, KeptBytesAreThoseOfTheFileAsItIsNow)
     EXPECT_EQ(KeptBytes(path), "other");
     QFile::remove(path);
     EXPECT_THROW(KeptBytes(path), Error);
+}
+
+// A table whose times have settled is kept, and still read again when a file of the same size and times is put in its
+// place by a rename, or when it is rewritten where it lies and given back its time.
+TEST(Files, KeptBytesOfASettledFileAreReadAgainWhenItIsReplacedOrRewritten)
+{
+    const QString renamed = WriteScratch("renamed.sym", "first");
+    const QString rewritten = WriteScratch("rewritten.sym", "third");
+    const QString copy = WriteScratch("copy.sym", "other");
+    const QDateTime stamp = QFileInfo(renamed).lastModified();
+    const auto setTime = [](const QString& path, const QDateTime& time) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    ASSERT_TRUE(setTime(renamed, stamp) && setTime(copy, stamp) && setTime(rewritten, stamp));
+    const auto changed = [](const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ctim.tv_sec : time_t(0);
+    };
+    const time_t latest = std::max(changed(renamed), changed(rewritten));
+    while (std::time(nullptr) - latest <= 2) // the times of a file changed within the file clock's step are not trusted
+        usleep(100'000);
+
+    EXPECT_EQ(KeptBytes(renamed), "first");
+    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(renamed).constData()), 0);
+    ASSERT_EQ(QFileInfo(renamed).lastModified(), stamp);
+    EXPECT_EQ(KeptBytes(renamed), "other") << "put in place by a rename";
+
+    EXPECT_EQ(KeptBytes(rewritten), "third");
+    WriteScratch("rewritten.sym", "fifth");
+    ASSERT_TRUE(setTime(rewritten, stamp));
+    EXPECT_EQ(KeptBytes(rewritten), "fifth") << "rewritten in place at the same size and time";
 }
 
 TEST(Files, NamesWhoseBytesAreNoUtf8KeepEveryByteAndTheRestReadsAsUtf8)
