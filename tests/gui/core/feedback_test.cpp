@@ -154,6 +154,29 @@ TEST_F(RealFeedback, AMessageThatClosesByItselfStaysOnTheStatusLine)
     EXPECT_EQ(TextOf("Ready"), "Closed by itself, answered No: Remove the background before search/match?");
 }
 
+TEST_F(RealFeedback, AWordWiderThanTheScreenBreaksWithinItAndAPathStaysWhole)
+{
+    // As a line of a file that a message quotes whole, and the path of the file beside it.
+    const QString line = QString("0.0123;4567.8;").repeated(40);
+    const QString path = "C:/Patterns/Measured in January/quartz-standard-2026.raw";
+    const QString message = "Line Without a Number [" + line + "] in [" + path + "]";
+    InNextDialog([&] {
+        const auto& text = Find<QLabel>("Message");
+        const int screen = text.screen()->availableGeometry().width();
+        EXPECT_LE(text.width(), screen) << "the message is wider than the screen";
+        // Every character is there, and each line of it is laid out within the message's width.
+        EXPECT_EQ(QString(text.text()).remove(QChar(0x200B)), message);
+        const QRect laidOut =
+            text.fontMetrics().boundingRect(QRect(0, 0, text.width(), 0), Qt::TextWordWrap, text.text());
+        EXPECT_LE(laidOut.width(), text.width());
+        EXPECT_GE(text.height(), laidOut.height());
+        // Only the word too wide for the screen may break within itself.
+        EXPECT_TRUE(text.text().contains(path));
+        Click("cButton(1)");
+    });
+    ShowMsg(message);
+}
+
 TEST_F(RealFeedback, AMessageTallerThanTheScreenScrollsAndKeepsItsButtonsOnIt)
 {
     // As the doubts of a fit over many windows come, one sentence to a window.
