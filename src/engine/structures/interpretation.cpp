@@ -73,6 +73,25 @@ void TakeColonSuffix(QString& symbol, SettingLetters& letters)
         letters.RhombohedralAxes = true;
 }
 
+/// The symbol without the origin, setting and axes that follow it ("*Fd-3m", "Fd-3m:2", "Fd-3m(2)", "Fd-3mZ", "R-3cH"),
+/// which are kept in `letters`; `unrecognised` where a setting digit of no table entry follows it (s1, z2).
+QString SymbolWithoutSetting(const QString& text, SettingLetters& letters, bool& unrecognised)
+{
+    QString symbol = text.trimmed();
+    if (symbol.startsWith(u'*'))
+        symbol = symbol.mid(1) + u'z';
+    TakeColonSuffix(symbol, letters);
+    for (const char* suffix : {"s1", "s2", "z1", "z2"}) {
+        if (symbol.endsWith(QLatin1StringView(suffix))) {
+            symbol.chop(1);
+            unrecognised = true;
+        }
+    }
+    letters.Setting = TakeLastLetter(symbol, u"rsz");
+    letters.Axes = TakeLastLetter(symbol, u"hr");
+    return symbol;
+}
+
 QString GroupAsRead(const QString& symbol, int number)
 {
     if (symbol.isEmpty())
@@ -205,19 +224,10 @@ bool NamesOtherOrigin(const QString& symbol)
 /// with the symbol's operators in the read state.
 int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOrigin2)
 {
-    QString symbol = state.SGSymbolIn.trimmed();
-    if (symbol.startsWith(u'*'))
-        symbol = symbol.mid(1) + u'z';
     SettingLetters letters;
-    TakeColonSuffix(symbol, letters);
-    for (const char* suffix : {"s1", "s2", "z1", "z2"}) {
-        if (symbol.endsWith(QLatin1StringView(suffix))) {
-            symbol.chop(1);
-            state.SGUnrecognised = true;
-        }
-    }
-    letters.Setting = TakeLastLetter(symbol, u"rsz");
-    letters.Axes = TakeLastLetter(symbol, u"hr");
+    bool unrecognised = false;
+    const QString symbol = SymbolWithoutSetting(state.SGSymbolIn, letters, unrecognised);
+    state.SGUnrecognised = state.SGUnrecognised || unrecognised;
 
     const QString key = MakeSGKey(symbol);
     int index = FindSGDoubleGlide(key, state.SGNumberIn);
@@ -437,6 +447,13 @@ QString NamedGroup(const StructureReadState& state)
     if (!state.OriginalSGText.trimmed().isEmpty())
         return state.OriginalSGText;
     return state.HallSymbol.trimmed().isEmpty() ? QStringLiteral("?") : state.HallSymbol.trimmed();
+}
+
+QString KeyOfNamedGroup(const QString& symbol)
+{
+    SettingLetters letters;
+    bool unrecognised = false;
+    return MakeSGKey(SymbolWithoutSetting(symbol, letters, unrecognised));
 }
 
 QString MakeSGKey(const QString& symbol)

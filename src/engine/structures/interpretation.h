@@ -23,6 +23,10 @@ QString NamedGroup(const StructureReadState& state);
 /// its unique axis; 0 for none.
 int EntryOfGroupSymbol(const Structure& structure, const QString& symbol);
 
+/// The table form of the group that a file's symbol names, without the origin, setting or axes that follow it:
+/// "F d -3 m :2", "Fd-3m(2)" and "Fd-3mZ" give "Fd-3m".
+QString KeyOfNamedGroup(const QString& symbol);
+
 /// The normalised form of a Hermann-Mauguin symbol, as the table holds it: "P 1 21/c 1" gives "P21/c", "P 4(1) 2(1) 2"
 /// "P41212", "F m -3 m" "Fm-3m".
 QString MakeSGKey(const QString& symbol);

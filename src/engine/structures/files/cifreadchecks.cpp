@@ -88,7 +88,7 @@ void CifStructureReader::AddSymbolCentring()
 void CifStructureReader::CompleteNamedGroup()
 {
     StructureReadState& state = m_read.State;
-    const QString key = MakeSGKey(state.SGSymbolIn.trimmed());
+    const QString key = KeyOfNamedGroup(state.SGSymbolIn);
     // Operators that form a group of their own decide where they are not all of the named group, or are the whole
     // of it; those of only a part of it, as the identity alone, give the named group.
     if (state.SymOperators.empty() || (key.isEmpty() && state.SGNumberIn <= 0))
@@ -254,7 +254,7 @@ void CifStructureReader::WarnOfSymbolOfOtherSetting(const StructureRead& uninter
         return;
     // Operators decide the setting and the origin; a symbol of another group beside them is told.
     if (!state.SymOperators.empty()) {
-        const QString key = MakeSGKey(state.SGSymbolIn.trimmed());
+        const QString key = KeyOfNamedGroup(state.SGSymbolIn);
         const int read = SpaceGroupTable[S().Cell.SpaceGroup].GroupNumber;
         bool named = false;
         bool same = false;

@@ -230,6 +230,14 @@ inline std::vector<CifCase> HostileCifCases()
                      {},
                      "Only Some Symmetry Operators of the Group Listed - Read as the Named Space Group [Fm-3m (225)]",
                      "Fm-3m (225)"});
+    // So are they beside the symbol with an origin after it, which is no part of the group's name.
+    for (const char* origin : {" :1", ":2", "(1)"})
+        cases.push_back(
+            {QString("operators-some-origin%1").arg(QString(origin).trimmed()),
+             RockSaltCif("5.64", "1", "0", QString(some).replace("m -3 m'", QString("m -3 m") + origin + "'")),
+             {},
+             "Only Some Symmetry Operators of the Group Listed - Read as the Named Space Group [Fm-3m (225)]",
+             "Fm-3m (225)"});
     // Operators that form a group of their own, a part of the named one: the identity alone, and a twofold axis.
     for (const char* listed : {"'x,y,z'", "'x,y,z'\n'-x,-y,z'"})
         cases.push_back(
