@@ -8,11 +8,10 @@
 namespace kelo {
 
 PeakHeaderRec PeakHeader;
-// What is known of the listed peaks, the scans searched and the settings that found them, goes with the work.
+// What is known of the listed peaks goes with the work.
 const SettingsData resetPeakHeader{[initial = PeakHeader] {
     PeakHeaderRec settings = initial;
-    settings.SearchedScans = PeakHeader.SearchedScans;
-    settings.ListSearch = PeakHeader.ListSearch;
+    KeepWhatIsKnownOfThePeaks(settings, PeakHeader);
     PeakHeader = settings;
 }};
 
@@ -24,6 +23,14 @@ const WorkData resetSearchedScans{[] {
     PeakHeader.SearchedScans.reset();
     PeakHeader.ListSearch.reset();
 }};
+
+void KeepWhatIsKnownOfThePeaks(PeakHeaderRec& header, const PeakHeaderRec& from)
+{
+    header.LineMatch = from.LineMatch;
+    header.MeanFWHM = from.MeanFWHM;
+    header.SearchedScans = from.SearchedScans;
+    header.ListSearch = from.ListSearch;
+}
 
 void MarkPeaksFoundOn(const QString& path)
 {

@@ -531,7 +531,8 @@ TEST(PeakList, IsSearchedForWhenOnlyOverlaidScansHavePeaks)
 }
 
 // A reset of the search settings or of all settings gives them their defaults and leaves what is known of the peaks
-// listed: the settings that found them, which their reports name, and the overlaid scans whose search found none.
+// listed: the settings that found them, which their reports name, their mean width, the reference lines matched to
+// them, and the overlaid scans whose search found none.
 TEST(PeakList, AResetOfTheSettingsLeavesWhatIsKnownOfTheListedPeaks)
 {
     LoadSilicon();
@@ -543,6 +544,12 @@ TEST(PeakList, AResetOfTheSettingsLeavesWhatIsKnownOfTheListedPeaks)
     ASSERT_TRUE(ScanPeaksKnown(1));
     const QString found = PeakSearchLine();
     ASSERT_TRUE(found.contains("Threshold=5.0")) << qPrintable(found);
+    const float meanWidth = PeakHeader.MeanFWHM;
+    ASSERT_GT(meanWidth, 0);
+    // As the peak identification leaves them, matched to a line of the first overlay.
+    PeakList[1].LinePhase = 1;
+    PeakList[1].LineTwoTheta = PeakList[1].TwoTheta;
+    PeakHeader.LineMatch = 1;
     for (const auto& [name, reset] :
          {std::pair<const char*, void (*)()>{"search settings", DefaultsPEAK}, {"all settings", LoadDefaults}}) {
         SCOPED_TRACE(name);
@@ -551,6 +558,8 @@ TEST(PeakList, AResetOfTheSettingsLeavesWhatIsKnownOfTheListedPeaks)
         EXPECT_EQ(PeakHeader.Sigmas, 3);
         EXPECT_EQ(PeakSearchLine(), found);
         EXPECT_TRUE(ScanPeaksKnown(1));
+        EXPECT_EQ(PeakHeader.LineMatch, 1);
+        EXPECT_EQ(PeakHeader.MeanFWHM, meanWidth);
     }
     // Work emptied is none of it.
     InitGlobals();

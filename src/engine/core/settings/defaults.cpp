@@ -219,10 +219,10 @@ void DefaultsMetafileSize()
 void DefaultsPEAK()
 {
     using R = PeakHeaderRec;
-    // What is known of the listed peaks stays with them: the settings that found them and the scans searched.
-    RestoreAllBut(PeakHeader, &R::RangeFrom, &R::RangeTo, &R::MeanFWHM, &R::PaintLabels, &R::LabelBoxWidth,
-                  &R::LabelBoxHeight, &R::OptionBits, &R::LineMatch, &R::Scale999, &R::PeakPick, &R::SearchedScans,
-                  &R::ListSearch);
+    const PeakHeaderRec before = PeakHeader;
+    RestoreAllBut(PeakHeader, &R::RangeFrom, &R::RangeTo, &R::PaintLabels, &R::LabelBoxWidth, &R::LabelBoxHeight,
+                  &R::OptionBits, &R::Scale999, &R::PeakPick);
+    KeepWhatIsKnownOfThePeaks(PeakHeader, before);
     Restore(Prefs, &PrefsRec::DSpacingUnit, &PrefsRec::SizeUnit);
 }
 
