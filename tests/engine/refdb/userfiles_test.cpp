@@ -818,6 +818,21 @@ TEST(OldUserfiles, OfEveryVersionAreImported)
     EXPECT_EQ(ReadPattern({.Id = {0, 2}}).value().Name, "Na");
     EXPECT_EQ(User().Messages, QStringList());
 
+    // An entry of the number of a card in the user file, or of an entry before it in the imported file, refuses the
+    // import with that number named; the user file stays as it was.
+    const auto kept = IndexFolderContents();
+    EXPECT_FALSE(list.Import(single("AGAIN", "01000000 07000000 07000000 00000000"), 5));
+    EXPECT_EQ(User().LastMessage(), "PDF 00-0001 Already in [USERFILE]");
+    WriteScratch("DUP.xid", "R5" + QByteArray::fromHex("000000000000") + count +
+                                QByteArray::fromHex("05000000 07000000 07000000 00000000"
+                                                    "05000000 07000000 07000000 00000000"));
+    for (const char* extension : {"sid", "cid", "zid", "rid"})
+        WriteScratch(QString("DUP.") + extension, ReadBytes(Scratch(QString("TWO.") + extension)));
+    EXPECT_FALSE(list.Import(Scratch("DUP.xid"), 5));
+    EXPECT_EQ(User().LastMessage(), "PDF 00-0005 Already in [USERFILE]");
+    EXPECT_EQ(IndexFolderContents(), kept);
+    EXPECT_EQ(RefDB[0].Count, 2);
+
     // Entries of the directory that its other files end before are not read, and the user learns of them.
     User().Messages.clear();
     KillDBIndex(0);
