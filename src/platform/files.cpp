@@ -479,7 +479,7 @@ QByteArray ReadBytesAt(const QString& path, qint64 offset, qint64 count)
     return bytes;
 }
 
-const QByteArray& KeptBytes(const QString& path)
+QByteArray KeptBytes(const QString& path)
 {
     struct Stamp {
         dev_t Device = 0;

@@ -87,8 +87,9 @@ QByteArray ReadBytes(const QString& path, qint64 limit = -1);
 
 /// The whole file, as ReadBytes gives it, kept by each thread for the next ask while its name, size and times stay as
 /// they were: for a file read over and over, as the program's own tables are. A file changed within the file clock's
-/// step, whose next change may leave its times as they were, is read again at each ask. Throws Error.
-const QByteArray& KeptBytes(const QString& path);
+/// step, whose next change may leave its times as they were, is read again at each ask. The bytes given are the
+/// caller's, which a later ask does not change. Throws Error.
+QByteArray KeptBytes(const QString& path);
 
 /// Up to `count` bytes from `offset` on; fewer at the end of the file. Throws Error.
 QByteArray ReadBytesAt(const QString& path, qint64 offset, qint64 count);

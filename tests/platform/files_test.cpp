@@ -50,7 +50,8 @@ TEST(Files, AreFoundInAnyCaseButNeverByAMask)
 TEST(Files, KeptBytesAreThoseOfTheFileAsItIsNow)
 {
     const QString path = WriteScratch("table.sym", "first");
-    EXPECT_EQ(KeptBytes(path), "first");
+    const auto& held = KeptBytes(path);
+    EXPECT_EQ(held, "first");
     const QDateTime stamp = QFileInfo(path).lastModified();
     WriteScratch("table.sym", "other");
     QFile file(path);
@@ -58,6 +59,7 @@ TEST(Files, KeptBytesAreThoseOfTheFileAsItIsNow)
     file.close();
     ASSERT_EQ(QFileInfo(path).lastModified(), stamp);
     EXPECT_EQ(KeptBytes(path), "other");
+    EXPECT_EQ(held, "first") << "the bytes of an earlier ask stay as they were";
     EXPECT_EQ(KeptBytes(WriteScratch("other.sym", "another table")), "another table");
     EXPECT_EQ(KeptBytes(path), "other");
     QFile::remove(path);
