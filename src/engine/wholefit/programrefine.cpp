@@ -1,5 +1,6 @@
 // The refinement of the program's model against the current pattern, with the progress gauge.
 
+#include "engine/core/activitylog.h"
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
@@ -7,6 +8,8 @@
 #include "engine/core/status.h"
 #include "engine/model/scans.h"
 #include "engine/structures/scatteringcurves.h"
+#include "engine/wholefit/refinewarnings.h"
+#include "engine/wholefit/setup.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 
@@ -73,6 +76,13 @@ void AppendWPFLog(QStringList& log, const QStringList& messages)
 {
     for (const QString& message : messages)
         AppendWPFLog(log, message);
+}
+
+void KeepUnsoundSigns(const QString& warnings)
+{
+    LastWPFResult.UnsoundSigns = WarningLines(warnings);
+    for (const QString& line : LastWPFResult.UnsoundSigns + LastWPFResult.Doubts)
+        AddNoteLine(CurrentWPFModel.Notes, OnOneLine(line));
 }
 
 const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::function<void(const QString& line)>& cycle)

@@ -127,6 +127,10 @@ inline bool LastWPFIndexingCell = false;
 const WPFResult& RefineCurrentModel(const WPFOptions& options = {},
                                     const std::function<void(const QString& line)>& cycle = {});
 
+/// Keeps the signs of an unsound model that `warnings` gives (as RefineWarnings makes them) in LastWPFResult, a sign to
+/// a line, for the fit's reports and printed page, and notes each sign and each doubt of the fit on a line of its own.
+void KeepUnsoundSigns(const QString& warnings);
+
 /// How a refinement that ended so says it beyond the status line: in a message of that style; none for one that ran to
 /// its end or was stopped.
 std::optional<Msg> WPFEndMessageStyle(WPFEnd end);

@@ -427,9 +427,7 @@ void RefineModel(WholeFitView& view, bool oneRound)
         QStringList parts{RefineWarnings(CurrentWPFModel, view.Settings.LatticeDrift / 100, view.ThetaSlit)};
         parts.removeAll(QString());
         // The notes, the prints and the reports take each warning and each doubt on a line of its own.
-        LastWPFResult.UnsoundSigns = WarningLines(parts.join(QString()));
-        for (const QString& line : result.UnsoundSigns + result.Doubts)
-            AddNote(QString(line).replace("\r\n", " ").replace('\r', ' '));
+        KeepUnsoundSigns(parts.join(QString()));
         // A range beyond the lines of a structureless phase, said before the run, is one of them too.
         if (const QString limit = LineListLimitWarning(CurrentWPFModel, CurrentScanSpan()); !limit.isEmpty())
             LastWPFResult.UnsoundSigns.prepend(limit);

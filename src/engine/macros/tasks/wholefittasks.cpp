@@ -23,12 +23,6 @@
 namespace kelo {
 namespace {
 
-/// A warning or doubt on one line, as the notes of the set-up hold it.
-QString OneLine(QString text)
-{
-    return text.replace("\r\n", " ").replace('\r', ' ');
-}
-
 /// Whether the pattern holds so little of the range asked for that the refinement takes another in its place. A range
 /// that ends at 0 ends with the pattern, as the refinement takes it.
 bool RangeBeyondPattern(const WPFGlobalRec& asked, ScanSpan scan)
@@ -109,10 +103,7 @@ bool WholePatternFit(const QString& preset)
     // set-up, whether or not the warnings are shown, as the window's run does.
     if (result.Iterations > 0) {
         // The reports and prints of the step's fit take them too.
-        LastWPFResult.UnsoundSigns =
-            WarningLines(RefineWarnings(CurrentWPFModel, settings.LatticeDrift / 100, options.ThetaSlit));
-        for (const QString& line : result.UnsoundSigns + result.Doubts)
-            AddNoteLine(CurrentWPFModel.Notes, OneLine(line));
+        KeepUnsoundSigns(RefineWarnings(CurrentWPFModel, settings.LatticeDrift / 100, options.ThetaSlit));
     }
     // A refinement that could not run or gave up ends the macro, and says of which pattern.
     if (const std::optional<Msg> style = WPFEndMessageStyle(result.End)) {
