@@ -296,12 +296,6 @@ int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOr
     return index;
 }
 
-/// The table form of a symbol, without its suffix.
-QString SymbolKey(const QString& symbol)
-{
-    return MakeSGKey(symbol.section(u':', 0, 0));
-}
-
 /// The entry whose operators the given ones are with another origin, which the atoms then take.
 /// Moves the atoms to coordinates that are theirs minus `shift`, and says so in the notes.
 void MoveOrigin(Structure& structure, const Point& shift)
@@ -575,7 +569,7 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
     bool operatorsOfSymbol = false;
     if (state.HallSymbol.trimmed().isEmpty() && state.SGNumberIn >= 0) {
         if (const std::optional<std::vector<SymOperator>> named = MonoclinicOperators(state.SGSymbolIn)) {
-            const int entry = EntryOfOperators(*named, SymbolKey(state.SGSymbolIn));
+            const int entry = EntryOfOperators(*named, KeyOfNamedGroup(state.SGSymbolIn));
             const int axis = UniqueAxisOf(*named);
             const auto& angles = structure.Cell.Angles;
             const bool cellFits = std::ranges::all_of(std::array{0, 1, 2}, [&](int i) {
@@ -594,14 +588,14 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
     int index = 0;
     if (!state.SymOperators.empty() && !FormGroup(state.SymOperators)) {
         // Operators with a fault: the group that is nearest to them, with its own positions.
-        index = NearestEntryOfOperators(state.SymOperators, SymbolKey(state.SGSymbolIn));
+        index = NearestEntryOfOperators(state.SymOperators, KeyOfNamedGroup(state.SGSymbolIn));
         state.SGUnrecognised = true;
         const QString text = ResTextSub(Str::OperatorsFormNoGroup, SpaceGroupName(true, index));
         AppendNote(structure, text);
         state.Warnings << text;
         TellUser(state, ResTextSub(Str::SpecialSpaceGroup, NamedGroup(state), SpaceGroupName(true, index)));
     } else if (!state.SymOperators.empty()) {
-        index = EntryOfOperators(state.SymOperators, SymbolKey(state.SGSymbolIn));
+        index = EntryOfOperators(state.SymOperators, KeyOfNamedGroup(state.SGSymbolIn));
         if (index == 0)
             index = EntryOfShiftedOrigin(structure, state.SymOperators);
         state.OperatorsUnmatched = index == 0;
@@ -609,7 +603,7 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
             MoveToCentreOfCentredGroup(structure, state.SymOperators);
     } else if (!state.HallSymbol.trimmed().isEmpty()) {
         if (const std::optional<std::vector<SymOperator>> hall = HallOperators(state.HallSymbol)) {
-            index = EntryOfOperators(*hall, SymbolKey(state.SGSymbolIn));
+            index = EntryOfOperators(*hall, KeyOfNamedGroup(state.SGSymbolIn));
             // A Hall symbol with a shift of its own ("P 2ac 2ab (0 0 1)") names a group of the table at another
             // origin, as operators written so do.
             if (index == 0)
