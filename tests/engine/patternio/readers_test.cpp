@@ -1684,6 +1684,10 @@ TEST(ForeignAscii, AnAngleOrCountThatIsNoNumberIsNotTakenAs0)
         EXPECT_THAT(atEnd.Scans.at(0).Scan.Counts, ElementsAre(100, 200));
         EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
     }
+    // The user learns why such a file is refused.
+    EXPECT_EQ(ReadErrorMessage(ReadFault::PointWithoutNumber, "a.txt", ForeignAscii),
+              "A Line among Its Evenly Stepped Points Gives No Count That Is a Number: the Points after It Would Take "
+              "the Angles of Others");
     User().Messages.clear();
 }
 

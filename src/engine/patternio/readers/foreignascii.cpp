@@ -320,7 +320,7 @@ RawScans ReadAsciiImport(const Source& source)
             continue;
         if (!values.isEmpty() && (angle || !variableSteps)) {
             if (!variableSteps && withoutCount.Pending > 0)
-                throw source.Trial ? Refusal() : Refusal{ReadFault::PointWithoutNumber};
+                throw Refusal{ReadFault::PointWithoutNumber};
             withoutCount.Keep();
             withoutAngle.Keep();
             if (angle)
