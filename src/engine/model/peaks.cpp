@@ -11,7 +11,7 @@ PeakHeaderRec PeakHeader;
 // What is known of the listed peaks goes with the work.
 const SettingsData resetPeakHeader{[initial = PeakHeader] {
     PeakHeaderRec settings = initial;
-    KeepWhatIsKnownOfThePeaks(settings, PeakHeader);
+    TakeWhatIsKnownOfThePeaks(settings, PeakHeader);
     PeakHeader = settings;
 }};
 
@@ -19,12 +19,10 @@ NumberedList<PeakRec> PeakList;
 QString PeakListKeptFrom;
 NumberedList<PaintRec> PaintList;
 const WorkData resetPeaks{PeakList, PeakListKeptFrom, PaintList};
-const WorkData resetSearchedScans{[] {
-    PeakHeader.SearchedScans.reset();
-    PeakHeader.ListSearch.reset();
-}};
+// Emptied work knows nothing of peaks.
+const WorkData resetSearchedScans{[] { TakeWhatIsKnownOfThePeaks(PeakHeader, {}); }};
 
-void KeepWhatIsKnownOfThePeaks(PeakHeaderRec& header, const PeakHeaderRec& from)
+void TakeWhatIsKnownOfThePeaks(PeakHeaderRec& header, const PeakHeaderRec& from)
 {
     header.LineMatch = from.LineMatch;
     header.MeanFWHM = from.MeanFWHM;

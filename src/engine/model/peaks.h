@@ -206,9 +206,10 @@ bool PeaksFromFits();
 /// How the tops of the listed peaks were found: by the fit for peaks taken over from fitted profiles, else by the
 /// search's method.
 PeakLocator ListedPeakTops();
-/// Gives `header` what `from` knows of the listed peaks, which is no setting that a reset gives its default: what their
-/// matched lines hold, their mean width, the settings of their search and the overlaid scans searched.
-void KeepWhatIsKnownOfThePeaks(PeakHeaderRec& header, const PeakHeaderRec& from);
+/// Gives `header` what `from` knows of the listed peaks, which is no setting that a reset of the settings gives its
+/// default, and which emptied work knows nothing of: what their matched lines hold, their mean width, the settings of
+/// their search and the overlaid scans searched.
+void TakeWhatIsKnownOfThePeaks(PeakHeaderRec& header, const PeakHeaderRec& from);
 /// The settings as they stand, which the next search runs with.
 PeakSearchSettings CurrentPeakSearch();
 /// The settings that the listed peaks were found with: those of their search, else those that stand.

@@ -565,6 +565,8 @@ TEST(PeakList, AResetOfTheSettingsLeavesWhatIsKnownOfTheListedPeaks)
     InitGlobals();
     EXPECT_EQ(PeakSearchLine(LineLabel::Without), CurrentPeakSearchLine());
     EXPECT_FALSE(ScanPeaksKnown(1));
+    EXPECT_EQ(PeakHeader.LineMatch, 0);
+    EXPECT_EQ(PeakHeader.MeanFWHM, 0);
 }
 
 // An overlaid scan's lines have the K-alpha-2 companions of its own anode, which the screening takes out, where it

@@ -222,7 +222,7 @@ void DefaultsPEAK()
     const PeakHeaderRec before = PeakHeader;
     RestoreAllBut(PeakHeader, &R::RangeFrom, &R::RangeTo, &R::PaintLabels, &R::LabelBoxWidth, &R::LabelBoxHeight,
                   &R::OptionBits, &R::Scale999, &R::PeakPick);
-    KeepWhatIsKnownOfThePeaks(PeakHeader, before);
+    TakeWhatIsKnownOfThePeaks(PeakHeader, before);
     Restore(Prefs, &PrefsRec::DSpacingUnit, &PrefsRec::SizeUnit);
 }
 
