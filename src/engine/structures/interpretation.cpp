@@ -394,13 +394,15 @@ QString KeyOfSymbol(const QString& symbol)
         if (c == u'{')
             break; // a remark such as "{rhombohedral axes}"
         if (c == u'(' && i + 1 < symbol.size()) {
-            // A screw axis such as 4(1) or 6(3) goes on; a number in parentheses ends the symbol, as the origin
-            // choice of Fd-3m(1) or Fd-3m(2) does, which follows no axis, and the group's number of P2 (3) or P-1 (2)
-            // does, apart from the axis before it.
-            const bool afterAxis = i > 0 && symbol[i - 1].isDigit();
-            const bool screw =
-                symbol[i + 1] == u'1' || (symbol[i + 1].isDigit() && i + 2 < symbol.size() && symbol[i + 2] == u')');
-            if (afterAxis && screw)
+            // A screw axis such as 4(1) or 6(3) goes on: a proper axis of order 2, 3, 4 or 6 just before, and a
+            // translation below its order. A number in parentheses ends the symbol otherwise, as the origin choice of
+            // Fd-3m(1), Pn-3(2) or Fd-3 (1) does, and the group's number of P2 (3), P1(1) or P-1 (2) does.
+            const int axis = i > 0 && !(i > 1 && symbol[i - 2] == u'-') ? symbol[i - 1].digitValue() : -1;
+            const int translation = symbol[i + 1].digitValue();
+            const bool closed = i + 2 < symbol.size() && symbol[i + 2] == u')';
+            const bool screw = (axis == 2 || axis == 3 || axis == 4 || axis == 6) && translation >= 1 &&
+                               translation < axis && (translation == 1 || closed);
+            if (screw)
                 continue;
             break;
         }
