@@ -437,6 +437,31 @@ bool LatticeMeans::Complete() const
     return false;
 }
 
+namespace {
+
+/// The constants and angles of the system that no row gives.
+QStringList UnfixedConstants(const LatticeMeans& means)
+{
+    const LatticeSystem system = System();
+    QStringList unfixed;
+    if (means.Count[0] == 0)
+        unfixed << "a";
+    if (system >= LatticeSystem::Orthorhombic && means.Count[1] == 0)
+        unfixed << "b";
+    if (system != LatticeSystem::Cubic && means.Count[2] == 0)
+        unfixed << "c";
+    // The angles of the oblique systems come only with the constants, from the same subset of rows.
+    if (system == LatticeSystem::Monoclinic && (!unfixed.isEmpty() || LatticeSet.Beta == 0))
+        unfixed << "beta";
+    if (system == LatticeSystem::Triclinic && !unfixed.isEmpty())
+        unfixed << "alpha"
+                << "beta"
+                << "gamma";
+    return unfixed;
+}
+
+} // namespace
+
 LatticeMeans LatticeAverages()
 {
     LatticeMeans means;
@@ -523,8 +548,13 @@ QStringList LatticeDoubts(const LatticeMeans& means)
     }
     if (const QString lost = VanishedProfilesText(); !lost.isEmpty())
         doubts << ResTextSub(Str::LatticeProfilesVanished, lost);
-    if (!means.Complete())
+    if (!means.Complete()) {
+        // Rows that leave a constant of their system free give no cell: what they give is not handed on.
+        if (std::ranges::any_of(LatticeSet.Rows, IsLatticeRow))
+            doubts << ResTextSub(Str::CellNotFixed, LatticeSystemNames().value(int(System())),
+                                 UnfixedConstants(means).join(", "));
         return doubts;
+    }
     CellRec cell = CellOfMeans(means);
     CalcVolume(cell);
     const double shift = StandardShift();

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/safesave.h"
+#include "platform/textfile.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 
@@ -145,6 +146,51 @@ TEST(Lattice, AnIncompleteCellIsNeitherTakenNorApplied)
     EXPECT_FALSE(HandOverCell(means));
     EXPECT_FALSE(CellRefined);
     EXPECT_FALSE(CanApplyLattice(means));
+}
+
+TEST(Lattice, RowsThatLeaveAConstantFreeSayThatTheyGiveNoCell)
+{
+    // Peaks whose indices fix some constants of their system and not the others: what they give is no cell, and is
+    // not handed on, which the window, its reports and a macro's note say; a whole cell, or no row, says nothing.
+    struct Case {
+        int CellType;
+        std::vector<FitProfileRec> Profiles;
+        QString Unfixed; // empty for none
+    };
+    const std::vector<Case> cases{
+        {2, {ProfileAt(27.435F, 1, 1, 0), ProfileAt(39.19F, 2, 0, 0)}, "Tetragonal Cell: No Indexed Peak Fixes c - "},
+        {2, {ProfileAt(36.079F, 1, 0, 1)}, "Tetragonal Cell: No Indexed Peak Fixes a, c - "},
+        {1, {ProfileAt(34.42F, 0, 0, 2)}, "Hexagonal Cell: No Indexed Peak Fixes a - "},
+        {3,
+         {ProfileAt(27.435F, 1, 0, 0), ProfileAt(36.079F, 0, 1, 0)},
+         "Orthorhombic Cell: No Indexed Peak Fixes c - "},
+        {4,
+         {ProfileAt(27.435F, 1, 1, 0), ProfileAt(36.079F, 1, 0, 1), ProfileAt(39.19F, 2, 0, 0)},
+         "Monoclinic Cell: No Indexed Peak Fixes a, b, c, beta - "},
+        {2, {ProfileAt(27.435F, 1, 1, 0), ProfileAt(36.079F, 1, 0, 1), ProfileAt(62.757F, 0, 0, 2)}, {}},
+        {0, {ProfileAt(28.44F, 1, 1, 1)}, {}},
+        {2, {}, {}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        InstallPattern(GaussianScan({{30, 1000}}, 20, 70));
+        LatticeSet.CellType = c.CellType;
+        FitProfile.Assign(c.Profiles);
+        CollectLatticePeaks();
+        RefineLattice();
+        const LatticeMeans means = LatticeAverages();
+        const QStringList doubts = LatticeDoubts(means).filter(" Cell: No Indexed Peak Fixes ");
+        EXPECT_EQ(doubts.size(), c.Unfixed.isEmpty() ? 0 : 1) << doubts.join('\n').toStdString();
+        if (!c.Unfixed.isEmpty()) {
+            EXPECT_FALSE(means.Complete());
+            EXPECT_TRUE(doubts.value(0).startsWith(c.Unfixed)) << doubts.value(0).toStdString();
+        }
+        if (means.Found()) {
+            const QString report = dir.filePath("lattice.lcc");
+            ASSERT_TRUE(SaveLatticeReport(report, {}));
+            EXPECT_EQ(ReadText(report).contains(" Cell: No Indexed Peak Fixes "), !c.Unfixed.isEmpty());
+        }
+    }
 }
 
 TEST(Lattice, TheOverlayTakesTheCellOfTheConstantsAlsoAfterAnotherWindowChangedTheWorkingCell)
