@@ -78,10 +78,38 @@ GcsdCounts CountsOrThrow(const QString& gcsdPath)
 }
 
 // A structure is the same as a stored one where its structure file, read back, would be: that file writes coordinates
-// and lattice constants with five decimals, or a coordinate as the simple fraction that they would give; a structure
-// file written by an earlier build may hold the fraction for a coordinate within a ten-thousandth of it.
+// and cell edges with five decimals and cell angles with three, or a coordinate as the simple fraction that they would
+// give; a structure file written by an earlier build may hold the fraction for a coordinate within a ten-thousandth of
+// it.
 constexpr float CoordinateTolerance = 1e-4F;
-constexpr double VolumeTolerance = 1e-5; // of the volume
+constexpr double VolumeTolerance = 1e-5; // of the volume, for the single precision of the record
+constexpr float EdgeRounding = 5e-6F;    // Å, half the last decimal of an edge in the structure file
+constexpr float AngleRounding = 5e-4F;   // degrees, half the last decimal of an angle there
+
+/// How far the volume of a cell may lie from that of the same cell read back from its structure file: the sum of
+/// what each lattice constant's rounding there moves it, an angle of an oblique cell the most (a rhombohedral cell's
+/// angle of 55°, rounded by half a thousandth of a degree, moves it by 1.3e-5 of itself), beside the precision of the
+/// record.
+double VolumeMargin(const CellRec& cell)
+{
+    // Each constant is moved by a hundred times its rounding and the change divided by a hundred, so that the volume's
+    // single precision does not swamp it; the volume is near linear in each over such a step.
+    constexpr float Step = 100;
+    CellRec base = cell;
+    CalcVolume(base);
+    double margin = VolumeTolerance * base.Volume;
+    for (std::size_t i = 0; i < 3; ++i)
+        for (const bool angle : {false, true}) {
+            CellRec moved = cell;
+            float& constant = (angle ? moved.Angles : moved.Lengths)[i];
+            if (constant == 0) // not given: the file writes another constant in its place, as exact as that one
+                continue;
+            constant += Step * (angle ? AngleRounding : EdgeRounding);
+            CalcVolume(moved);
+            margin += std::abs(double(moved.Volume) - base.Volume) / Step;
+        }
+    return margin;
+}
 
 bool SameAtoms(const Structure& a, const Structure& b)
 {
@@ -386,6 +414,7 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     const QByteArray keys =
         ReadBytesAt(GcsdPartPath(gcsdPath, GcsdPart::Keys), GcsdHeaderSize, qint64(counts->RecordCount) * KeyBytes);
     const GcsdEntry own = MakeGcsdEntry(structure, 0, -1);
+    const double volumeMargin = VolumeMargin(structure.Cell);
     // The atoms per cell of the key count the hydrogens or not, as the option was when a structure was stored.
     Structure measured = structure;
     CalcVolume(measured.Cell);
@@ -413,7 +442,7 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
         GcsdEntry entry;
         bytes.Get(entry);
         // A record marked deleted goes with the next compaction: the structure is not in the database to keep.
-        if (entry.Deleted || !(std::abs(double(entry.Volume) - own.Volume) <= VolumeTolerance * own.Volume))
+        if (entry.Deleted || !(std::abs(double(entry.Volume) - own.Volume) <= volumeMargin))
             continue;
         const GcsdRecord same = ReadStoredStructure(gcsdPath, entry);
         if (same.Texts.PhaseId == stored.PhaseId && same.Texts.Formula == stored.Formula &&

@@ -437,6 +437,40 @@ TEST_F(GcsdStore, AStructureReadBackFromItsStructureFileIsTheStoredOne)
     EXPECT_EQ(Counts(path).RecordCount, 2);
 }
 
+/// The structure file keeps the cell's angles to three decimals: a structure on rhombohedral axes, whose angles give
+/// its volume the most, read back from the file with its angle rounded is still the stored one, either way round. A
+/// cell of another angle in the third decimal is another structure.
+TEST_F(GcsdStore, ARhombohedralCellReadBackFromItsStructureFileIsTheStoredOne)
+{
+    const QString cif = "data_x\n_cell_length_a 5.1284\n_cell_length_b 5.1284\n_cell_length_c 5.1284\n"
+                        "_cell_angle_alpha 55.2856\n_cell_angle_beta 55.2856\n_cell_angle_gamma 55.2856\n"
+                        "_symmetry_space_group_name_H-M 'R -3 c :R'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                        "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n"
+                        "Al1 0.35216 0.35216 0.35216 0.3\nO1 0.55624 -0.05624 0.25 0.3\n";
+    const Structure given = ReadCifText(cif, {}).Value;
+    ASSERT_EQ(given.Header.CellAtoms, 10);
+    const QString file = CsdFile("corundum.csf");
+    WriteCsf(file, given);
+    const Structure back = ReadCsf(file, {}).Value;
+    ASSERT_FLOAT_EQ(back.Cell.Angles[0], 55.286F) << "the file keeps three decimals of an angle";
+    const GcsdTexts texts{"Corundum", "Al2 O3"};
+    for (const auto& [stored, again] : {std::pair{given, back}, std::pair{back, given}}) {
+        const QString path = CsdFile(QString("corundum%1.csd").arg(stored.Cell.Angles[0] == back.Cell.Angles[0]));
+        CreateGcsd(path, 1);
+        ASSERT_EQ(AddCSDPhase(path, stored, texts).Outcome, GcsdAddOutcome::Added);
+        EXPECT_EQ(AddCSDPhase(path, again, texts).Outcome, GcsdAddOutcome::Duplicate) << stored.Cell.Angles[0];
+        // The same through the file beside the record.
+        const QStringList files = ListFiles(CSDStructFolder(path), "GCS1_*.csf");
+        ASSERT_EQ(files.size(), 1);
+        const Structure beside = ReadCsf(CSDStructFolder(path) + files.front(), {}).Value;
+        EXPECT_EQ(AddCSDPhase(path, beside, texts).Outcome, GcsdAddOutcome::Duplicate);
+        Structure other = stored;
+        other.Cell.Angles.fill(55.284F);
+        EXPECT_EQ(AddCSDPhase(path, other, texts).Outcome, GcsdAddOutcome::Added);
+        EXPECT_EQ(Counts(path).RecordCount, 2);
+    }
+}
+
 /// A structure file keeps occupancies to three decimals: the two species of a filled mixed site sum to just below one
 /// there, and the atoms per cell read back to just below a whole number. The structure is the same either way round.
 TEST_F(GcsdStore, AMixedSiteReadBackFromAStructureFileIsTheSameStructure)
