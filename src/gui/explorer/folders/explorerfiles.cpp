@@ -262,9 +262,13 @@ void xFolder::SortFiles()
     const bool descending = (m_sortKey < 0) != (std::abs(m_sortKey) == 5);
     // The size key of a file of 10 GB or more has more digits; the longer key is the larger number.
     const bool bySize = std::abs(m_sortKey) == 3;
+    // Each file's key is made once: a date's text, say, costs more than the comparisons that ask for it.
+    std::vector<QString> keys(order.size());
+    for (const std::size_t i : order)
+        keys[i] = keyOf(i);
     const auto before = [&](std::size_t a, std::size_t b) {
-        const QString first = keyOf(a);
-        const QString second = keyOf(b);
+        const QString& first = keys[a];
+        const QString& second = keys[b];
         return bySize && first.size() != second.size() ? first.size() < second.size() : first < second;
     };
     std::stable_sort(order.begin(), order.end(),
