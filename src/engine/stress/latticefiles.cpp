@@ -95,6 +95,7 @@ struct Candidate {
     float TwoTheta = 0;
     float Variance = 0;
     Miller Hkl;
+    int Phase = 0; // the overlay whose line gave the indices; 0 for none
 };
 
 /// The candidate nearest to each line within the error window: a line is one peak's, and gives its indices to that
@@ -172,8 +173,10 @@ void AddLatticePeak(const Candidate& candidate, const LineRec* line, const LineR
         if (std::abs(LatticeSet.Rows[row].TwoTheta - t) < SamePeak)
             return;
     const Miller hkl = line ? line->Hkl() : candidate.Hkl;
-    // With the phase's lines at hand, a peak that is none of them, and was given no indices, is not the phase's.
-    if (haveLines && !HasIndices(hkl))
+    // With the phase's lines at hand, a peak that is none of them, and was given no indices or those of another
+    // phase's line, is not the phase's: its indices would index this cell by another's line.
+    const bool otherPhase = candidate.Phase != 0 && candidate.Phase != OverlayIndex && RefOverlay.Has(candidate.Phase);
+    if (haveLines && (!HasIndices(hkl) || (!line && otherPhase)))
         return;
     if (!LatticeSet.HigherOrders && line) {
         for (int row = 0; row < filled; ++row)
@@ -445,11 +448,12 @@ void CollectLatticePeaks()
         if (2 * std::sqrt(double(p.TopCounts)) + p.BackCounts < p.TopCounts)
             candidates.push_back({FitSetup.Centroids ? SkewedPeakValue(SkewedValue::Position, p) : p.TwoTheta,
                                   p.Esd[EsdTwoTheta],
-                                  {p.H, p.K, p.L}});
+                                  {p.H, p.K, p.L},
+                                  p.Phase});
     }
     for (const PeakRec& peak : PeaksNotKept()) {
         if (2 * std::sqrt(double(peak.Height)) + peak.Background < peak.Height && peak.Tag == 0)
-            candidates.push_back({peak.TwoTheta, 0, {peak.H, peak.K, peak.L}});
+            candidates.push_back({peak.TwoTheta, 0, {peak.H, peak.K, peak.L}, peak.LinePhase});
     }
     const std::vector<const LineRec*> claimed = ClaimedLines(candidates, lines);
     const std::vector<const LineRec*> kept = ClaimedLines(candidates, stored);

@@ -16,6 +16,7 @@
 #include "engine/stress/lattice.h"
 #include "engine/stress/latticefiles.h"
 #include "numlib/cell/metric.h"
+#include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/safesave.h"
@@ -191,6 +192,64 @@ TEST(Lattice, RowsThatLeaveAConstantFreeSayThatTheyGiveNoCell)
             EXPECT_EQ(ReadText(report).contains(" Cell: No Indexed Peak Fixes "), !c.Unfixed.isEmpty());
         }
     }
+}
+
+TEST(Lattice, TheRowsOfAPhaseTakeNoLineOfAnotherPhase)
+{
+    // Anatase and zincite, each profile matched to its phase's line, with silicon's first line as the internal
+    // standard, itself matched to a silicon overlay. Zincite's six lines give its cell; anatase's 101 and 004, first
+    // and fifth of the pattern's lines and near none of zincite's, had taken two of its six rows with their own
+    // indices, and a = 5.247, c = 5.815 beside peaks far off their lines.
+    InstallPattern(GaussianScan({{30, 1000}}, 20, 70));
+    const auto spacing = [](double a, double c, Miller m, bool hexagonal) {
+        const double hk = hexagonal ? 4.0 / 3 * (m.H * m.H + m.H * m.K + m.K * m.K) : m.H * m.H + m.K * m.K;
+        return 1 / std::sqrt(hk / (a * a) + m.L * m.L / (c * c));
+    };
+    struct Phase {
+        const char* Name;
+        CardSystem System;
+        double A, C;
+        std::vector<Miller> Lines;
+    };
+    const std::vector<Phase> phases{
+        {"anatase", CardSystem::Tetragonal, 3.785, 9.514, {{1, 0, 1}, {0, 0, 4}, {2, 0, 0}, {1, 0, 5}, {2, 1, 1}}},
+        {"zincite",
+         CardSystem::Hexagonal,
+         3.2498,
+         5.2066,
+         {{1, 0, 0}, {0, 0, 2}, {1, 0, 1}, {1, 0, 2}, {1, 1, 0}, {1, 0, 3}}},
+        {"silicon", CardSystem::Cubic, 5.4309, 5.4309, {{1, 1, 1}}}};
+    std::vector<FitProfileRec> profiles;
+    for (std::size_t k = 0; k < phases.size(); ++k) {
+        const Phase& phase = phases[k];
+        OverlayRec overlay{.FileName = phase.Name, .Name = phase.Name, .HasHKL = true};
+        overlay.System = phase.System;
+        for (const Miller m : phase.Lines) {
+            const double d = spacing(phase.A, phase.C, m, phase.System == CardSystem::Hexagonal);
+            overlay.Lines.push_back({.D = float(d), .Intensity = 100, .H = m.H, .K = m.K, .L = m.L});
+            FitProfileRec profile = ProfileAt(SinToTwoTheta(float(HalfLambda() / d)), m.H, m.K, m.L);
+            profile.Phase = int(k) + 1;
+            profile.Esd[EsdTwoTheta] = 1e-6F;
+            profiles.push_back(profile);
+        }
+        ASSERT_TRUE(AddOverlay(overlay));
+    }
+    std::ranges::sort(profiles, {}, &FitProfileRec::TwoTheta);
+    FitProfile.Assign(profiles);
+    OverlayIndex = 2;
+    LatticeSet.UseInternal = true;
+    LatticeSet.StdD = float(phases[2].A / std::sqrt(3.0));
+    CollectLatticePeaks();
+    RefineLattice();
+    EXPECT_GT(LatticeSet.StdObs, 0) << "the standard's line is found among the silicon overlay's profiles";
+    for (const LatticeRowRec& row : LatticeSet.Rows)
+        EXPECT_TRUE(std::ranges::count(phases[1].Lines, Miller{ToInt(row.H), ToInt(row.K), ToInt(row.L)}) == 1)
+            << row.TwoTheta << "° (" << row.H << row.K << row.L << ")";
+    const LatticeMeans means = LatticeAverages();
+    EXPECT_NEAR(means.Value[0], phases[1].A, 1e-3);
+    EXPECT_NEAR(means.Value[2], phases[1].C, 1e-3);
+    EXPECT_TRUE(LatticeDoubts(means).filter("Peak at").isEmpty()) << LatticeDoubts(means).join('\n').toStdString();
+    RefOverlay.Clear();
 }
 
 TEST(Lattice, TheOverlayTakesTheCellOfTheConstantsAlsoAfterAnotherWindowChangedTheWorkingCell)
