@@ -127,6 +127,9 @@ bool xFolder::ListFolder(const QString& folder, const QString& select)
     const int type = OpenOptions.LastFileType;
     m_list.setSelectionMode(!m_allFiles && type > 0 && type < PatternTypes ? QAbstractItemView::ExtendedSelection
                                                                            : QAbstractItemView::SingleSelection);
+    // The row that is clicked below is identified first, so that the list is filled once.
+    if (row > 0 && !PicturePreview::IsPicture(m_files.Files[std::size_t(row - 1)].Name))
+        EnsureItemId(row, false);
     FillFileList();
     m_list.SelectRow(row);
     RowClicked(row);
