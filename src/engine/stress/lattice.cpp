@@ -589,6 +589,30 @@ bool HandOverCell(const LatticeMeans& means)
     return true;
 }
 
+bool OnRhombohedralAxes(const OverlayRec& overlay)
+{
+    if (overlay.System != CardSystem::Rhombohedral)
+        return false;
+    bool indexed = false;
+    bool obverse = true;
+    bool reverse = true;
+    for (const LineRec& line : overlay.Lines) {
+        if (line.Hkl() == Miller{})
+            continue;
+        indexed = true;
+        obverse = obverse && (-line.H + line.K + line.L) % 3 == 0;
+        reverse = reverse && (line.H - line.K + line.L) % 3 == 0;
+    }
+    return indexed && !obverse && !reverse;
+}
+
+Miller HexagonalIndices(const Miller& rhombohedral)
+{
+    // The hexagonal axes are a1 - a2, a2 - a3 and a1 + a2 + a3 of the rhombohedral ones, and indices go with the axes.
+    const auto [h, k, l] = rhombohedral;
+    return {h - k, k - l, h + k + l};
+}
+
 bool CanApplyLattice(const LatticeMeans& means)
 {
     return means.Complete() && OverlayCount() > 0 && RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].HasHKL;
@@ -600,9 +624,12 @@ void ApplyLatticeToOverlay()
     if (!RefOverlay.Has(OverlayIndex) || !HandOverCell(LatticeAverages()))
         return;
     OverlayRec& overlay = RefOverlay[OverlayIndex];
+    // The cell is on hexagonal axes, as the constants were taken.
+    const bool rhombohedral = OnRhombohedralAxes(overlay);
     for (LineRec& line : overlay.Lines) {
         if (line.H != 0 || line.K != 0 || line.L != 0) {
-            const double reciprocal = CalcDsp(Cell, line.H, line.K, line.L);
+            const Miller hkl = rhombohedral ? HexagonalIndices(line.Hkl()) : line.Hkl();
+            const double reciprocal = CalcDsp(Cell, hkl.H, hkl.K, hkl.L);
             if (reciprocal > 0)
                 line.D = float(1 / reciprocal);
         }
@@ -610,8 +637,11 @@ void ApplyLatticeToOverlay()
     overlay.DRatio = 1;
     overlay.Shift2T = 0;
     if (overlay.System > CardSystem::Orthorhombic) {
-        overlay.CellEdge = Cell.Lengths[0];
-        overlay.AxialRatio2 = float(Scalar::Square(Cell.Lengths[2] / Cell.Lengths[0]));
+        // An overlay on rhombohedral axes keeps its edge on them: a = c.
+        const double a = Cell.Lengths[0];
+        const double c = Cell.Lengths[2];
+        overlay.CellEdge = float(rhombohedral ? std::sqrt(3 * a * a + c * c) / 3 : a);
+        overlay.AxialRatio2 = rhombohedral ? 1 : float(Scalar::Square(c / a));
         overlay.AxialRatioChange = 1;
     }
     Notify(Changed::Overlays);

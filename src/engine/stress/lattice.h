@@ -6,6 +6,7 @@
 // corrects all positions by its shift.
 
 #include "engine/model/latticeset.h"
+#include "numlib/lines/linerec.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,8 @@
 #include <array>
 
 namespace kelo {
+
+struct OverlayRec;
 
 enum class LatticeSystem { Cubic, Hexagonal, Tetragonal, Orthorhombic, Monoclinic, Triclinic };
 
@@ -53,6 +56,13 @@ QString LatticeEsdText(double value, double variance);
 /// zero offset and displacement stay as they were, with their ESDs.
 /// Returns whether it took them.
 bool HandOverCell(const LatticeMeans& means);
+
+/// A rhombohedral overlay whose lines are indexed on rhombohedral axes: some of its indices meet neither the obverse
+/// nor the reverse condition of hexagonal axes, which every line of such a lattice meets there.
+bool OnRhombohedralAxes(const OverlayRec& overlay);
+
+/// The indices of the same plane on the hexagonal axes of the obverse setting, on which the hexagonal terms take it.
+Miller HexagonalIndices(const Miller& rhombohedral);
 
 /// The selected overlay lists Miller indices that the cell can place.
 bool CanApplyLattice(const LatticeMeans& means);

@@ -441,6 +441,14 @@ void CollectLatticePeaks()
         const NumberedList<LineRec> list =
             BuildLineList(RefOverlay[OverlayIndex], CurrentScan.StartAngle, CurrentScan.EndAngle);
         lines.assign(list.begin(), list.end());
+        // The hexagonal terms take indices on hexagonal axes.
+        if (OnRhombohedralAxes(RefOverlay[OverlayIndex]))
+            for (LineRec& line : lines) {
+                const Miller hexagonal = HexagonalIndices(line.Hkl());
+                line.H = hexagonal.H;
+                line.K = hexagonal.K;
+                line.L = hexagonal.L;
+            }
     }
 
     std::vector<Candidate> candidates;

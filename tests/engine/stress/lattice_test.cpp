@@ -252,6 +252,57 @@ TEST(Lattice, TheRowsOfAPhaseTakeNoLineOfAnotherPhase)
     RefOverlay.Clear();
 }
 
+TEST(Lattice, AnOverlayIndexedOnRhombohedralAxesGivesTheCellOnHexagonalAxes)
+{
+    // Arsenic's card on rhombohedral axes, a = 4.21908 Å and alpha = 53.8431°, as the starter database holds it: its
+    // cell on hexagonal axes is a = 2 a sin(alpha/2) = 3.8198 Å and c = a sqrt(3 (1 + 2 cos alpha)) = 10.7896 Å. The
+    // hexagonal terms had taken the card's indices as they stand, a = 5.879 and c = 21.511, every peak off its line.
+    InstallPattern(GaussianScan({{30, 1000}}, 20, 70));
+    OverlayRec arsenic{.FileName = "As", .Name = "As", .HasHKL = true};
+    arsenic.System = CardSystem::Rhombohedral;
+    arsenic.CellEdge = 4.21908F;
+    arsenic.AxialRatio2 = 1;
+    const std::vector<std::pair<float, Miller>> lines{{3.5965F, {1, 1, 1}},  {3.1633F, {1, 0, 0}},
+                                                      {2.8205F, {1, 1, 0}},  {2.0907F, {2, 1, 1}},
+                                                      {1.9103F, {-1, 1, 0}}, {1.8075F, {2, 2, 1}}};
+    std::vector<FitProfileRec> profiles;
+    for (const auto& [d, hkl] : lines) {
+        arsenic.Lines.push_back({.D = d, .Intensity = 100, .H = hkl.H, .K = hkl.K, .L = hkl.L});
+        profiles.push_back(ProfileAt(SinToTwoTheta(HalfLambda() / d)));
+        profiles.back().Esd[EsdTwoTheta] = 1e-6F;
+    }
+    FitProfile.Assign(profiles);
+    ASSERT_TRUE(AddOverlay(arsenic));
+    EXPECT_TRUE(OnRhombohedralAxes(RefOverlay[OverlayIndex]));
+    CollectLatticePeaks();
+    RefineLattice();
+    EXPECT_EQ(LatticeSet.CellType, 1);
+    const LatticeRowRec& first = LatticeSet.Rows[0];
+    EXPECT_EQ((Miller{ToInt(first.H), ToInt(first.K), ToInt(first.L)}), (Miller{0, 0, 3})) << "the 111 of R axes";
+    const LatticeMeans means = LatticeAverages();
+    EXPECT_NEAR(means.Value[0], 3.8198, 2e-3);
+    EXPECT_NEAR(means.Value[2], 10.7896, 5e-3);
+    EXPECT_TRUE(LatticeDoubts(means).filter("Peak at").isEmpty()) << LatticeDoubts(means).join('\n').toStdString();
+    // Applied to the overlay, its lines keep their places, and its edge stays one of rhombohedral axes.
+    ApplyLatticeToOverlay();
+    const OverlayRec& applied = RefOverlay[OverlayIndex];
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NEAR(applied.Lines[i].D, lines[i].first, 2e-3) << i;
+    EXPECT_NEAR(applied.CellEdge, 4.21908, 2e-3);
+    EXPECT_FLOAT_EQ(applied.AxialRatio2, 1);
+    EXPECT_TRUE(OnRhombohedralAxes(applied));
+    // The same lattice's card on hexagonal axes is taken as it stands, obverse or reverse.
+    for (const auto& [name, sign] : {std::pair{"obverse", 1}, std::pair{"reverse", -1}}) {
+        OverlayRec hexagonal = arsenic;
+        for (LineRec& line : hexagonal.Lines) {
+            const Miller hkl = HexagonalIndices(line.Hkl());
+            std::tie(line.H, line.K, line.L) = std::tuple(sign * hkl.H, sign * hkl.K, hkl.L);
+        }
+        EXPECT_FALSE(OnRhombohedralAxes(hexagonal)) << name;
+    }
+    RefOverlay.Clear();
+}
+
 TEST(Lattice, TheOverlayTakesTheCellOfTheConstantsAlsoAfterAnotherWindowChangedTheWorkingCell)
 {
     LoadRutile(0);
