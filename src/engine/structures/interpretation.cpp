@@ -385,8 +385,32 @@ bool AddTranslatedAtoms(Structure& structure, const StructureReadState& state, i
     return true;
 }
 
-QString KeyOfSymbol(const QString& symbol)
+/// The short symbol of a full one of a group of higher symmetry written in parts, "F 4/m -3 2/m", "P 4_2/m 2_1/n 2/m",
+/// "P 6_3/m 2/m 2/c", "R -3 2/m": each part after the first keeps its plane alone, and the first does too where a
+/// three-fold axis follows it, as in the cubic groups: "F m -3 m", "P 4_2/m n m", "P 6_3/m m c", "R -3 m". A symbol of
+/// fewer parts, or of lower symmetry, stays as it is.
+QString ShortOfFullSymbol(const QString& symbol)
 {
+    QStringList parts = symbol.section(u'{', 0, 0).split(u' ', Qt::SkipEmptyParts);
+    // The lattice written against the first part, "F4/m -3 2/m".
+    if (!parts.isEmpty() && parts.front().size() > 1 && parts.front().front().isLetter()) {
+        parts.insert(1, parts.front().mid(1));
+        parts.front().truncate(1);
+    }
+    static const QRegularExpression HigherAxis(QStringLiteral("[346]"));
+    if (parts.size() < 3 || parts.size() > 4 || !parts.front().front().isLetter() ||
+        !std::ranges::any_of(parts.mid(1), [](const QString& part) { return part.contains(HigherAxis); }))
+        return symbol;
+    const bool cubic = parts[2] == u"3" || parts[2] == u"-3";
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (i > 1 || cubic)
+            parts[i] = parts[i].mid(parts[i].lastIndexOf(u'/') + 1);
+    return parts.join(u' ');
+}
+
+QString KeyOfSymbol(const QString& given)
+{
+    const QString symbol = ShortOfFullSymbol(given);
     QString t;
     bool higher = false;
     for (qsizetype i = 0; i < symbol.size(); ++i) {

@@ -71,6 +71,27 @@ TEST(SpaceGroupKeys, AreTheTableForms)
         {"P 3(2) 2 1", "P3221"},
         {"P 6(5) 2 2", "P6522"},
         {"P -4 2(1) m", "P-421m"},
+        // Full symbols of groups of higher symmetry, with their screw axes written in every way, take the short form.
+        {"F 4/m -3 2/m", "Fm-3m"},
+        {"F4/m -3 2/m", "Fm-3m"},
+        {"F 41/d -3 2/m", "Fd-3m"},
+        {"I 4_1/a -3 2/d", "Ia-3d"},
+        {"P 4(2)/m -3 2/n", "Pm-3n"},
+        {"P 2/m -3", "Pm-3"},
+        {"P 21/a -3", "Pa-3"},
+        {"P 4/m 2/m 2/m", "P4/mmm"},
+        {"P 42/m 21/n 2/m", "P42/mnm"},
+        {"I 41/a 2/m 2/d", "I41/amd"},
+        {"P 6/m 2/m 2/m", "P6/mmm"},
+        {"P 63/m 2/m 2/c", "P63/mmc"},
+        {"R -3 2/m", "R-3m"},
+        {"P -3 2/m 1", "P-3m1"},
+        {"P -3 1 2/c", "P-31c"},
+        {"P 4/m", "P4/m"},
+        {"P 42/n", "P42/n"},
+        {"I 41/a", "I41/a"},
+        {"P 63/m", "P63/m"},
+        {"R -3 2/m {rhombohedral axes}", "R-3m"},
     };
     for (const auto& [symbol, key] : cases)
         EXPECT_EQ(MakeSGKey(symbol), key) << symbol;
@@ -100,6 +121,13 @@ TEST(SpaceGroupInterpretation, FindsTheGroupAndItsSetting)
     Interpreted rhombohedral = Interpret("R-3m", 0, {5, 5, 5, 60, 60, 60});
     EXPECT_EQ(rhombohedral.Group().CrystalSystem, CrystalSystem::Rhombohedral);
     EXPECT_EQ(Interpret("R -3 m :R", 0, {5, 5, 17, 90, 90, 120}).Group().CrystalSystem, CrystalSystem::Rhombohedral);
+
+    // A full symbol of a cubic group without its number, as some files give it, is its group.
+    Interpreted full = Interpret("F 4/m -3 2/m", 0, {4, 4, 4, 90, 90, 90}, false, {0, 0, 0});
+    ASSERT_TRUE(full.Chosen);
+    EXPECT_EQ(full.Group().GroupNumber, 225);
+    EXPECT_EQ(full.Value.Atoms[1].Multiplicity, 4);
+    EXPECT_EQ(Interpret("P 63/m 2/m 2/c", 0, {3, 3, 5, 90, 90, 120}).Group().GroupNumber, 194);
 
     Interpreted byNumber = Interpret("nonsense", 14, {5, 6, 7, 90, 104, 90});
     EXPECT_EQ(byNumber.Group().GroupNumber, 14);
