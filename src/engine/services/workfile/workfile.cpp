@@ -51,7 +51,7 @@ void SaveCompanions(const QString& workPath)
 void WriteWork(const QString& path)
 {
     const QByteArray bytes = EncodeWork();
-    const DecodedWork proof(bytes);
+    const DecodedWork proof(bytes, WorkDigest::JustMade);
     SaveBytes(path, bytes);
 }
 

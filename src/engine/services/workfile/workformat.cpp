@@ -49,10 +49,10 @@ QByteArray EncodeWork()
     return out.Bytes() + DigestOf(out.Bytes());
 }
 
-DecodedWork::DecodedWork(const QByteArray& bytes)
+DecodedWork::DecodedWork(const QByteArray& bytes, WorkDigest digest)
 {
     const qsizetype contentSize = bytes.size() - QCryptographicHash::hashLength(DigestKind);
-    if (contentSize < 0 || !bytes.endsWith(DigestOf(bytes.first(contentSize))))
+    if (contentSize < 0 || (digest == WorkDigest::Checked && !bytes.endsWith(DigestOf(bytes.first(contentSize)))))
         ThrowBadData();
     Codec in(bytes.first(contentSize));
     if (in.Tag(Signature).Read<std::int16_t>() != Version)

@@ -7,11 +7,14 @@ namespace kelo {
 
 QByteArray EncodeWork();
 
+/// Whether a work file's digest is checked: bytes that EncodeWork has just made end in theirs.
+enum class WorkDigest { Checked, JustMade };
+
 /// A work file that has been read and checked, but has changed nothing yet.
 class DecodedWork {
 public:
     /// Throws Error.
-    explicit DecodedWork(const QByteArray& bytes);
+    explicit DecodedWork(const QByteArray& bytes, WorkDigest digest = WorkDigest::Checked);
 
     /// Makes it the current work.
     void Commit();
