@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/model/macros.h"
 #include "engine/model/reflections.h"
 #include "engine/services/files/fileactions.h"
@@ -75,14 +76,32 @@ QStringList PointLine(const CellDataRec& p)
     return {line + name + '\t' + PrintNum(p.CellSystem).trimmed()};
 }
 
-std::optional<CellDataRec> ParsePointLine(const QString& line)
+/// A figure of a point as the file holds it: one number, or none (0) where the field is blank or holds the "?" of a
+/// figure that was no number when it was written; nothing for a text that only begins with a number, as "4,1569" in
+/// another locale's digits, whose leading digits are no figure of the point.
+std::optional<double> PointFigure(const QString& field)
 {
+    const QString text = field.trimmed();
+    return text.isEmpty() || text == u'?' ? std::optional(0.0) : ParseNumber(text);
+}
+
+/// The point of a line, or nothing where the line holds fewer fields than a point; `unreadable` is set where one of
+/// its figures is no number.
+std::optional<CellDataRec> ParsePointLine(const QString& line, bool& unreadable)
+{
+    unreadable = false;
     const QStringList fields = line.split('\t');
     if (fields.size() <= PointFields)
         return std::nullopt;
     std::array<double, PointFields> n{};
-    for (int i = 0; i < PointFields; ++i)
-        n[i] = Val(fields[i]);
+    for (int i = 0; i < PointFields; ++i) {
+        const std::optional<double> figure = PointFigure(fields[i]);
+        if (!figure) {
+            unreadable = true;
+            return std::nullopt;
+        }
+        n[i] = *figure;
+    }
     CellDataRec p;
     p.Shown = Scalar::Nearest(n[0]) != 0;
     p.XValue = float(n[1]);
@@ -107,6 +126,7 @@ std::optional<CellDataRec> ParsePointLine(const QString& line)
 struct CellDataSet {
     CellGraphRec Graph;
     std::vector<CellDataRec> Points;
+    int Unreadable = 0; // point lines with a figure that is no number, which are left out
 };
 
 void TakeMisc(QString values, CellGraphRec& g)
@@ -172,8 +192,10 @@ CellDataSet ReadSet(const QString& path)
         } else if (key == "data=") {
             data = true;
         } else if (data && !line.trimmed().isEmpty()) {
-            if (const auto point = ParsePointLine(line))
+            bool unreadable = false;
+            if (const auto point = ParsePointLine(line, unreadable))
                 set.Points.push_back(*point);
+            set.Unreadable += unreadable;
             if (CountOf(set.Points) >= MaxCellPoints)
                 break;
         }
@@ -575,6 +597,9 @@ bool ReadCellDataFile(const QString& path)
         CellData[0] = current;
         CellDataFile = BaseName(found);
         Refresh();
+        if (set.Unreadable > 0)
+            ShowStatus(Status::Logged,
+                       ResTextSub(Str::CellPointsNotNumbers, QString::number(set.Unreadable), FilePart(found)));
     });
 }
 

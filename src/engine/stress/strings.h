@@ -71,6 +71,7 @@ constexpr ResText LatticeProfilesVanished{88907, "Profile(s) at %1° Shrunk to N
 constexpr ResText RowsScatter{88620, "The %1 Values of %2 from the Peaks Lie %3 Times Farther from Their Mean Than Their ESDs Allow - Its ESD Too Small: Check the Zero Shift, Indices and Peaks!"};
 constexpr ResText RowMissesCell{88443, "Peak at %1 Lies %2° From Its Line Under the Constants, Beyond the Error Window (%3°) - Constants Doubtful: Check Indices and Peaks!"};
 constexpr ResText CellNotFixed{95900, "%1 Cell: No Indexed Peak Fixes %2 - the Constants Are No Whole Cell and Are Not Handed On: Index Peaks That Fix It!"};
+constexpr ResText CellPointsNotNumbers{95901, "%1 Point(s) of [%2] Whose Figures Are No Numbers not Read!"};
 constexpr ResText Cubic{3307, "Cubic"};
 constexpr ResText Hexagonal{3305, "Hexagonal"};
 constexpr ResText Tetragonal{3304, "Tetragonal"};

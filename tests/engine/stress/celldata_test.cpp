@@ -1,3 +1,4 @@
+#include "engine/core/status.h"
 #include "engine/model/cellgraph.h"
 #include "engine/stress/celldata.h"
 #include "platform/files.h"
@@ -299,6 +300,31 @@ TEST(CellDataFile, DoubtfulValuesAndLinesAreLeftOutAndAFailedReadChangesNothing)
     EXPECT_FALSE(ReadCellDataFile(folder.filePath("missing.ucd")));
     EXPECT_EQ(CellDataFile, "odd");
     EXPECT_EQ(CellData.Count(), 1);
+}
+
+TEST(CellDataFile, APointWhoseFigureOnlyBeginsAsANumberIsNotReadAndSaid)
+{
+    // Figures written in another locale's digits, or as an old program wrote a number too large for it, begin with
+    // digits that are not the figure: a point of a = 4,1569 had read as a = 4, one at X = 12,5 as X = 12. A blank, or
+    // the "?" written for a figure that was no number, is no figure, as before; ".5" and "-.5" are read as written.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("edited.ucd");
+    const QString tail = " \t 0 \t 0 \t 0 \t 0 \t 0 \t 0 \t 0 \t 0 \t 0 \t 0 \t 0 \t";
+    SaveLines(path,
+              {"iden= Edited", "data= 5", " 1 \t 5 \t 4,1569" + tail + "comma a\t 0",
+               " 1 \t 12,5 \t 4.1569" + tail + "comma x\t 0", " 1 \t 6 \t 1.#INF" + tail + "infinite\t 0",
+               " 1 \t .5 \t 4.1569 \t ?" + tail.mid(5) + "sound\t 0", " 1 \t-.5 \t  \t 0" + tail.mid(5) + "blank\t 0"});
+    ShowStatus(Status::Plain, {});
+    ASSERT_TRUE(ReadCellDataFile(path));
+    ASSERT_EQ(CellData.Count(), 2);
+    EXPECT_EQ(CellData[1].FileName, "sound");
+    EXPECT_FLOAT_EQ(CellData[1].XValue, 0.5F);
+    EXPECT_FLOAT_EQ(CellData[1].Abc[0], 4.1569F);
+    EXPECT_EQ(CellData[1].AbcEsd[0], 0);
+    EXPECT_EQ(CellData[2].FileName, "blank");
+    EXPECT_FLOAT_EQ(CellData[2].XValue, -0.5F);
+    EXPECT_EQ(CellData[2].Abc[0], 0);
+    EXPECT_EQ(StatusLine().Text, "3 Point(s) of [edited.ucd] Whose Figures Are No Numbers not Read!");
 }
 
 } // namespace
