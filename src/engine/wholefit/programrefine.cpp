@@ -48,6 +48,17 @@ QString PatternIdentity()
     return CurrentScan.Folder + CurrentScan.FileName + '|' + CurrentScan.FileDate.toString(Qt::ISODateWithMs);
 }
 
+QString ScanIdentity(const Pattern& scan)
+{
+    return QStringList{scan.Path(),
+                       scan.FileDate.toString(Qt::ISODateWithMs),
+                       scan.Title,
+                       QString::number(scan.Psi),
+                       QString::number(scan.StartAngle),
+                       QString::number(scan.StepSize)}
+        .join('|');
+}
+
 void AppendWPFLog(QStringList& log, const QString& message)
 {
     const QStringList lines = message.split('\n');

@@ -12,6 +12,8 @@
 
 namespace kelo {
 
+struct Pattern;
+
 /// The calculated pattern of the model, with the model's lines and the weight fractions that follow from it.
 /// `model` receives the starting scales of new phases and the weight fractions.
 WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const WPFOptions& options);
@@ -108,6 +110,9 @@ WPFData CurrentWPFData();
 inline WPFResult LastWPFResult;
 /// What tells the current pattern from another, also two of one name: a file read again, a simulation made again.
 QString PatternIdentity();
+/// What tells an overlaid scan from another, also two scans of one file: its file with its date, and its own title,
+/// tilt and range.
+QString ScanIdentity(const Pattern& scan);
 /// The refinement log holds at most this many characters, each line counted with its line break of two.
 constexpr int RefinementLogLimit = 20479;
 /// Adds a message of the refinement log to its lines, each of its own lines a line of the log. A log that would pass

@@ -143,6 +143,14 @@ std::vector<OverlaidScanLook> OverlaidScanLooks()
     return scans;
 }
 
+QStringList OverlaidScanIdentities()
+{
+    QStringList scans;
+    for (const Pattern& scan : OverlaidScans)
+        scans << ScanIdentity(scan);
+    return scans;
+}
+
 } // namespace
 
 void FillScans(WholeFitView& view)
@@ -151,7 +159,21 @@ void FillScans(WholeFitView& view)
     FillScanPhases(CurrentWPFModel, scans);
     view.SeenScanScales.clear();
     TakeChangedScanScales(CurrentWPFModel, view.SeenScanScales, scans);
+    view.ComponentScans = OverlaidScanIdentities();
     view.CurScan = 0;
+}
+
+void FollowScans(WholeFitView& view)
+{
+    if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1 || view.ComponentScans != OverlaidScanIdentities())
+        FillScans(view);
+    else
+        FollowScanScales(view);
+}
+
+void TakeComponentsAsOfScans(WholeFitView& view)
+{
+    view.ComponentScans = OverlaidScanIdentities();
 }
 
 void FollowScanScales(WholeFitView& view)

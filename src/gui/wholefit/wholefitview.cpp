@@ -522,6 +522,8 @@ bool LoadControl(WholeFitView& view, const QString& path)
     view.TitleTyped = CurrentWPFModel.Title.trimmed() != PatternTitle();
     if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
         FillScans(view);
+    else
+        TakeComponentsAsOfScans(view);
     view.CurPhase = CurrentWPFModel.LastPhase() >= 0 ? 0 : -1;
     view.ControlFile = path;
     view.Loaded = path;

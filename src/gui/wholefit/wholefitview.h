@@ -25,6 +25,7 @@ struct WholeFitView {
     int CurAmorph = 0;                 // the amorphous hump shown, 0..9
     int CurScan = 0;                   // the overlaid scan shown, from 0 for scan 2
     std::vector<float> SeenScanScales; // the overlaid scans' display scales as last seen
+    QStringList ComponentScans;        // the overlaid scans that the scan components are of, by ScanIdentity
     bool IgnoreRegions = false;
     bool AllPhases = true;      // flags and rounds of phase parameters go to every phase
     bool ListsEnlarged = false; // the option and correlation lists take their whole panes
@@ -153,6 +154,11 @@ void FillScans(WholeFitView& view);
 /// A display scale of an overlaid scan changed in the main window: its component takes it as its scale, and the
 /// pattern is calculated again when that component takes part.
 void FollowScanScales(WholeFitView& view);
+/// The scan components follow the overlaid scans: made again for scans that are not those they were made for (added,
+/// removed, in other places, or one of them swapped with the pattern), else taking the scans' display scales.
+void FollowScans(WholeFitView& view);
+/// The components that the model holds now are those of the scans overlaid now, as those that a control file brings.
+void TakeComponentsAsOfScans(WholeFitView& view);
 
 /// A note on the status line and in the notes of the set-up.
 void StatusNote(const QString& text);

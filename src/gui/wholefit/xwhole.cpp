@@ -178,10 +178,7 @@ public:
         });
         On(ZeroShiftNotices, [this] { m_shift = PlotState.ZeroShift; });
         On(Changed::Scans, [this] {
-            if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
-                FillScans(m_view);
-            else
-                FollowScanScales(m_view);
+            FollowScans(m_view);
             if (const QString pattern = PatternIdentity(); pattern != m_pattern) {
                 m_pattern = pattern;
                 NewPattern();

@@ -41,6 +41,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/files/loader.h"
+#include "engine/workspace/scans/scanoverlays.h"
 #include "gui/core/inputgate.h"
 #include "gui/core/secondinstance.h"
 #include "gui/core/windowfeedback.h"
@@ -581,6 +582,60 @@ TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
     // The overlay is drawn at its refined scale, which keeps its ESD.
     EXPECT_FLOAT_EQ(PatternRecs(2).ScanScale, refined.Value);
     EXPECT_GT(refined.Variance, 0);
+}
+
+// A scan component is made for its scan: where the overlaid scans change places, or the pattern changes places with one
+// of them, the components start again for the scans now overlaid, as when a scan is added or removed, and no scan takes
+// over the inclusion, RIR and weight that were given to another.
+TEST(xWhole, TheScanComponentsStartAgainWhenTheOverlaidScansChangePlaces)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    for (const QString name : {"quartz.xy", "calcite.xy"}) {
+        Pattern scan = CurrentScan;
+        scan.FileName = name;
+        AddOverlaidScan(std::move(scan));
+    }
+    Notify(Changed::Scans);
+    Settle();
+    ASSERT_EQ(CurrentWPFModel.OverlayPhases.Count(), 2);
+    const auto givenToTheFirst = [] {
+        Click("cScan");
+        Type("txtOSF(1)", "3");
+        ASSERT_TRUE(CurrentWPFModel.OverlayPhases[0].PatternScale.Flag);
+    };
+    const auto startedAgain = [](const char* after) {
+        ASSERT_EQ(CurrentWPFModel.OverlayPhases.Count(), 2) << after;
+        for (const OverlayPhaseRec& scan : CurrentWPFModel.OverlayPhases) {
+            EXPECT_FALSE(scan.PatternScale.Flag) << after;
+            EXPECT_EQ(scan.RIR, 0) << after;
+        }
+        EXPECT_FALSE(Find<QCheckBox>("cScan").isChecked()) << after;
+    };
+
+    givenToTheFirst();
+    PlotState.ActiveScan = 3;
+    ASSERT_TRUE(MoveActiveScan(2));
+    Settle();
+    ASSERT_EQ(PatternRecs(2).FileName, "calcite.xy");
+    startedAgain("calcite moved before quartz");
+
+    // The pattern swapped with an overlaid scan: the components are of other scans again.
+    PlotState.ActiveScan = 2;
+    givenToTheFirst();
+    SwapScan();
+    Settle();
+    ASSERT_EQ(CurrentScan.FileName, "calcite.xy");
+    startedAgain("the pattern swapped with calcite");
+
+    // A scale that the main window gives a scan is still followed, and the inclusion stays.
+    Click("cScan");
+    PatternRecs(2).ScanScale = 0.7F;
+    Notify(Changed::Scans);
+    Settle();
+    EXPECT_FLOAT_EQ(CurrentWPFModel.OverlayPhases[0].PatternScale.Value, 0.7F);
+    EXPECT_TRUE(CurrentWPFModel.OverlayPhases[0].PatternScale.Flag);
 }
 
 TEST(xWhole, AnOverlaidScansRirGivesTheWeightsAndAKnownWeightIsTypedInPercent)
