@@ -173,6 +173,8 @@ constexpr ResText InvalidOrientation{7311, "Invalid/Identical Orientation Vector
 constexpr ResText NoReflectionInRange{3203, "No Reflection in the Two-Theta Range!"};
 constexpr ResText ZeroReflectionIntensity{48047, "Zero Reflection Intensity - Check Atom List!"};
 constexpr ResText ReflectionsCut{88816, "Too Many Reflections - Only Those below %1 Degrees Two-Theta Calculated"};
+constexpr ResText OverlayLinesLeftOut{
+    95930, "Only the %1 Strongest of the %2 Calculated Lines Taken, as a Card Holds No More - Lines below %3 % Left Out"};
 constexpr ResText InvalidTemperatureFactor{7079, "Invalid Temperature Factor"};
 constexpr ResText NegativeOccupancyCalculated{94901, "Intensities Calculated with Occupancies below 0, Which No Crystal Has [%1]"};
 constexpr ResText CalculatingReflections{48048, "Calculating Reflections"};

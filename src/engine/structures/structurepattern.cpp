@@ -308,14 +308,41 @@ OverlayRec StructureOverlay(const Structure& structure, const CalcResult& result
     overlay.ScaleBase = int(FullStick);
     const MergedLineList& lines = result.Lines;
     const double percent = lines.Empty() ? 0 : lines[0].D;
+    const int weakest = WeakestOverlayLine(result);
+    // Of lines as weak as the weakest kept, those from the start while there is room.
+    int room = MostOverlayLines;
+    for (const LineRec& line : lines)
+        room -= line.Intensity > weakest;
     for (const LineRec& line : lines) {
-        if (overlay.LineCount() >= MostOverlayLines)
-            break;
+        if (line.Intensity < weakest || (line.Intensity == weakest && room-- <= 0))
+            continue;
         LineRec scaled = line;
         scaled.Intensity = ToInt(std::min(FullStick, line.Intensity * percent * FullStick / 100));
         overlay.Lines.push_back(scaled);
     }
     return overlay;
+}
+
+int WeakestOverlayLine(const CalcResult& result)
+{
+    const MergedLineList& lines = result.Lines;
+    if (lines.Count() <= MostOverlayLines)
+        return 0;
+    std::vector<int> strengths;
+    strengths.reserve(std::size_t(lines.Count()));
+    for (const LineRec& line : lines)
+        strengths.push_back(line.Intensity);
+    std::ranges::nth_element(strengths, strengths.begin() + (MostOverlayLines - 1), std::greater());
+    return strengths[MostOverlayLines - 1];
+}
+
+QString OverlayLinesLeftOutText(const CalcResult& result)
+{
+    const int lines = result.Lines.Count();
+    if (lines <= MostOverlayLines)
+        return {};
+    return ResTextSub(Str::OverlayLinesLeftOut, QString::number(MostOverlayLines), QString::number(lines),
+                      FormatNum(double(WeakestOverlayLine(result)) / 100, 2));
 }
 
 bool CanScaleListedTo(const CalcResult& result, bool lines, int row)

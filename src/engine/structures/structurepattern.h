@@ -80,8 +80,15 @@ void ShowStructureSticks(const CalcResult& result);
 /// number, each after `separator`; else the name of its file, unless `numbersOnly`.
 QString StructureLabel(const StructRec& header, const QString& separator, bool numbersOnly);
 
-/// The merged lines as a reference overlay, at most 999 of them, on a scale of 10000.
+/// The merged lines as a reference overlay on a scale of 10000: all of them, or where there are more than the 999
+/// that a card holds, the 999 strongest in their order, so that no line left out is stronger than one kept.
 OverlayRec StructureOverlay(const Structure& structure, const CalcResult& result);
+
+/// The intensity of the weakest line that the overlay keeps, on the lines' scale of 10000; 0 where it keeps them all.
+int WeakestOverlayLine(const CalcResult& result);
+
+/// What the overlay leaves out of the lines, said where it is made; empty where it holds them all.
+QString OverlayLinesLeftOutText(const CalcResult& result);
 
 /// Every equivalent reflection and its Friedel mate listed alone: the structure window's switch, off whenever the
 /// window opens.

@@ -291,8 +291,11 @@ void Calculate()
 
 void OverlayLines()
 {
-    if (HasPattern())
-        Command::AddOverlay(StructureOverlay(CurrentStructure, StructurePattern));
+    if (!HasPattern())
+        return;
+    Command::AddOverlay(StructureOverlay(CurrentStructure, StructurePattern));
+    if (const QString leftOut = OverlayLinesLeftOutText(StructurePattern); !leftOut.isEmpty())
+        HeldNote(leftOut);
 }
 
 /// The calculated pattern as the new current data.

@@ -1,5 +1,6 @@
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
+#include "engine/model/cards.h"
 #include "engine/model/colortables.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
@@ -429,6 +430,54 @@ TEST_F(StructurePatternTest, TheIIcOfTheLinesTakesTheDecimalsOfTheReports)
         EXPECT_EQ(phase.Find("Reflections")->Attr("RIR"), rir);
     }
     Prefs.DecimalPlaces.Rir = decimals;
+}
+
+TEST_F(StructurePatternTest, AnOverlayOfMoreLinesThanACardHoldsKeepsTheStrongest)
+{
+    // A large triclinic cell: thousands of lines to 90 degrees, of which a card holds 999.
+    CurrentStructure = MakeStructure(
+        "P1 (1)", {13.1F, 14.3F, 15.7F, 84, 97, 102},
+        {{"Fe", {0.11F, 0.23F, 0.37F}, 0.5F}, {"O", {0.61F, 0.17F, 0.83F}, 0.5F}, {"Si", {0.29F, 0.71F, 0.05F}, 0.5F}});
+    CurrentStructure.Header.TwoThetaTo = 90;
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+    const MergedLineList& lines = StructurePattern.Lines;
+    ASSERT_GT(lines.Count(), 2 * MaxCardLines);
+
+    const OverlayRec overlay = StructureOverlay(CurrentStructure, StructurePattern);
+    ASSERT_EQ(overlay.LineCount(), MaxCardLines);
+    // In their order, and reaching beyond the first 999, which ended the overlay short of lines of any strength.
+    EXPECT_TRUE(std::ranges::is_sorted(overlay.Lines, {}, &LineRec::TwoTheta));
+    EXPECT_GT(overlay.Lines.back().TwoTheta, lines[MaxCardLines].TwoTheta + 5);
+    // Every line stronger than the weakest kept is there.
+    const int weakest = WeakestOverlayLine(StructurePattern);
+    ASSERT_GT(weakest, 0);
+    int stronger = 0;
+    int kept = 0;
+    for (const LineRec& line : lines) {
+        stronger += line.Intensity > weakest;
+        kept += line.Intensity >= weakest;
+    }
+    EXPECT_LT(stronger, MaxCardLines);
+    EXPECT_GE(kept, MaxCardLines);
+    const auto overlaid = [&](const LineRec& line) {
+        return std::ranges::any_of(overlay.Lines, [&](const LineRec& o) { return o.TwoTheta == line.TwoTheta; });
+    };
+    for (const LineRec& line : lines) {
+        if (line.Intensity > weakest) {
+            ASSERT_TRUE(overlaid(line)) << line.TwoTheta;
+        }
+    }
+    const QString text = OverlayLinesLeftOutText(StructurePattern);
+    EXPECT_TRUE(text.contains(QString::number(lines.Count()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(FormatNum(weakest / 100.0, 2))) << text.toStdString();
+
+    // A pattern of fewer lines keeps them all, without a word.
+    CurrentStructure = Silicon();
+    CurrentStructure.Header.TwoThetaTo = 120;
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+    EXPECT_EQ(StructureOverlay(CurrentStructure, StructurePattern).LineCount(), StructurePattern.Lines.Count());
+    EXPECT_EQ(WeakestOverlayLine(StructurePattern), 0);
+    EXPECT_TRUE(OverlayLinesLeftOutText(StructurePattern).isEmpty());
 }
 
 TEST_F(StructurePatternTest, AStructureWithoutADensityHasNoRir)

@@ -1,5 +1,6 @@
 #include "engine/workspace/commands/identify.h"
 
+#include "engine/core/messages.h"
 #include "engine/core/windows.h"
 #include "engine/model/notes.h"
 #include "engine/model/refdatabases.h"
@@ -90,7 +91,10 @@ bool AddStructureToUserFile()
     entry.Summary.Density = structure.Header.Density;
     entry.Summary.RIR = structure.Header.RIR;
     CellToSummary(structure.Cell, entry.Summary);
-    return AddToTargetFile(entry);
+    const bool added = AddToTargetFile(entry);
+    if (const QString leftOut = OverlayLinesLeftOutText(StructurePattern); added && !leftOut.isEmpty())
+        HeldNote(leftOut);
+    return added;
 }
 
 } // namespace kelo

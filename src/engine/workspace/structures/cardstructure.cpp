@@ -301,6 +301,8 @@ bool RecallCsdStructure(const QString& id)
     if (CalcStructurePattern(CalcPurpose::Quiet) != CalcOutcome::Calculated)
         return false;
     Command::AddOverlay(StructureOverlay(CurrentStructure, StructurePattern));
+    if (const QString leftOut = OverlayLinesLeftOutText(StructurePattern); !leftOut.isEmpty())
+        HeldNote(leftOut);
     return true;
 }
 

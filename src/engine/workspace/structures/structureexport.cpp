@@ -2,6 +2,7 @@
 
 #include "engine/core/clipboard.h"
 #include "engine/core/errorhandler.h"
+#include "engine/core/messages.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
@@ -165,9 +166,11 @@ bool SaveLineListing(const QString& path, bool duzo)
     if (StructurePattern.Lines.Empty())
         return false;
     const OverlayRec overlay = StructureOverlay(CurrentStructure, StructurePattern);
-    if (duzo)
-        return WriteAidFile(path, TitleHead(false, 0, CurrentStructure.Name, {}), overlay.Lines);
-    return WriteDListFile(path, overlay, overlay.Lines);
+    const bool written = duzo ? WriteAidFile(path, TitleHead(false, 0, CurrentStructure.Name, {}), overlay.Lines)
+                              : WriteDListFile(path, overlay, overlay.Lines);
+    if (const QString leftOut = OverlayLinesLeftOutText(StructurePattern); written && !leftOut.isEmpty())
+        HeldNote(leftOut);
+    return written;
 }
 
 /// The rows of a list under the structure's title; the lists are the structure's, not those of the pattern shown.
