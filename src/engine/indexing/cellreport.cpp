@@ -64,23 +64,37 @@ QString DensityText()
     return CellDensity > 0 ? Format(CellDensity, "#0.0000") : QString();
 }
 
+/// The options that the report names: while the cell stands as a run refined it, those of that run, for options set
+/// since refined nothing; else those set now.
+const CellRec& CellOptions()
+{
+    return IsRefinedCell(Cell) && CellAsRefined && CalibAsRefined ? *CellAsRefined : Cell;
+}
+
+const CalibSetRec& MatchOptions()
+{
+    return IsRefinedCell(Cell) && CellAsRefined && CalibAsRefined ? *CalibAsRefined : CalibSet;
+}
+
 QString WeightingText()
 {
+    const CellRec& cell = CellOptions();
+    const CalibSetRec& match = MatchOptions();
     QStringList parts;
-    if (Cell.Weighting == 0) {
+    if (cell.Weighting == 0) {
         parts << GetResText(Str::LeastSquareWeighting) + " = " + GetResText(Str::NoneChosen);
     } else {
         QStringList chosen;
-        if ((Cell.Weighting & WeightByIntensity) != 0)
+        if ((cell.Weighting & WeightByIntensity) != 0)
             chosen << GetResText(Str::IntensityWeighting);
-        if ((Cell.Weighting & WeightByAngle) != 0)
+        if ((cell.Weighting & WeightByAngle) != 0)
             chosen << GetResText(Str::AngularWeighting);
         parts << chosen.join(", ");
     }
-    parts << GetResText(Str::TwoThetaRange) + " " + FormatNum(Cell.TwoThetaLo, 2) + "/" +
-                 FormatNum(Cell.TwoThetaHi, 2) + "(deg)";
-    parts << (CalibSet.UseAllPeaks ? "[" + GetResText(Str::UseAllPeaks) + "]"
-                                   : "(x) " + ResTextSub(Str::OutlierRejection, FormatNum(CalibSet.OutlierFactor, 2)));
+    parts << GetResText(Str::TwoThetaRange) + " " + FormatNum(cell.TwoThetaLo, 2) + "/" +
+                 FormatNum(cell.TwoThetaHi, 2) + "(deg)";
+    parts << (match.UseAllPeaks ? "[" + GetResText(Str::UseAllPeaks) + "]"
+                                : "(x) " + ResTextSub(Str::OutlierRejection, FormatNum(match.OutlierFactor, 2)));
     return parts.join(", ");
 }
 
@@ -116,15 +130,17 @@ QStringList ReportDoubts()
 
 void AddCellXml(XmlNode& root)
 {
+    const CellRec& options = CellOptions();
+    const CalibSetRec& match = MatchOptions();
     XmlNode& element = XmlAddPattern(root, XmlSafeName("Cell Refinement"), Refl.Count());
-    XmlSetAngle(element, "StartAngle", FormatNum(Cell.TwoThetaLo, 2));
-    XmlSetAngle(element, "EndAngle", FormatNum(Cell.TwoThetaHi, 2));
-    XmlSetAngle(element, "ErrorWindow", FormatNum(CalibSet.ErrorWindow, 2));
-    element.Add("OutlierRejection", FormatNum(CalibSet.OutlierFactor, 2)).SetAttr("unit", "Sigmas");
+    XmlSetAngle(element, "StartAngle", FormatNum(options.TwoThetaLo, 2));
+    XmlSetAngle(element, "EndAngle", FormatNum(options.TwoThetaHi, 2));
+    XmlSetAngle(element, "ErrorWindow", FormatNum(match.ErrorWindow, 2));
+    element.Add("OutlierRejection", FormatNum(match.OutlierFactor, 2)).SetAttr("unit", "Sigmas");
     element.Add("PeakLocation", PeaksFromFits() ? "Fitted Peaks" : "Marked Peaks");
-    if ((Cell.Weighting & WeightByIntensity) != 0)
+    if ((options.Weighting & WeightByIntensity) != 0)
         element.Add("IntensityWeighting", GetResText(Str::IntensityWeighting).section('=', 1).trimmed());
-    if ((Cell.Weighting & WeightByAngle) != 0)
+    if ((options.Weighting & WeightByAngle) != 0)
         element.Add("AngularWeighting", GetResText(Str::AngularWeighting).section('=', 1).trimmed());
     XmlSetAngle(element, "ZeroOffset", ValueEsdText(Cell.ZeroOffset, Cell.Esd[6], 4));
     XmlSetAngle(element, "Displacement", ValueEsdText(Cell.Displacement, Cell.Esd[7], 4));
@@ -234,7 +250,7 @@ QStringList CellReportLines()
         GetResText(Str::VolumeLabel) + " " + Format(Cell.Volume, "#0.0#") + " A^3, " +
             GetResText(Str::DensityCalcLabel) + " " + DensityText() + " (" + GetResText(Str::FormulaLabel) + formula +
             ", Z=" + FormatNum(CellUnits, 2) + ")",
-        GetResText(Str::ErrorWindow) + " " + FormatNum(CalibSet.ErrorWindow, 3) + "(deg), " +
+        GetResText(Str::ErrorWindow) + " " + FormatNum(MatchOptions().ErrorWindow, 3) + "(deg), " +
             GetResText(Str::ZeroOffset) + " = " + FormatNum(Cell.ZeroOffset, 4) +
             EsdAfter(Cell.Esd[6], 5, Cell.RefineZero) + "(deg), " + GetResText(Str::DisplacementLabel) + " = " +
             DisplacementValueText(Cell.Displacement) +

@@ -96,7 +96,7 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
         cell.Esd = {};
     PeakHeader.IndexedPeaks = std::abs(settings.MatchCount);
     settings.MatchCount = -std::abs(settings.MatchCount);
-    SetCellRefined(cell, result.Refined);
+    SetCellRefined(cell, result.Refined, settings);
     if (result.Refined && cell.RefineZero)
         NoteCellZeroOfCurrentPattern(cell.ZeroOffset);
     // The refined volume gives the density anew, for the reports of a run that no window shows.

@@ -7,7 +7,7 @@
 
 namespace kelo {
 
-const WorkData resetReflections{Refl, LineList, CellRefined, CellAsRefined, CellZeroFrom};
+const WorkData resetReflections{Refl, LineList, CellRefined, CellAsRefined, CalibAsRefined, CellZeroFrom};
 
 namespace {
 
@@ -31,10 +31,11 @@ QString ZeroOfOtherPattern(const CellRec& cell)
     return QFileInfo(CellZeroFrom.Pattern).fileName();
 }
 
-void SetCellRefined(const CellRec& cell, bool refined)
+void SetCellRefined(const CellRec& cell, bool refined, const std::optional<CalibSetRec>& settings)
 {
     CellRefined = refined;
     CellAsRefined = cell;
+    CalibAsRefined = settings;
 }
 
 bool IsRefinedCell(const CellRec& cell)

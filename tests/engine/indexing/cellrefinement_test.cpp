@@ -560,6 +560,48 @@ TEST(CellReport, EightLinesTextAndXml)
     EXPECT_TRUE(notes.contains(notRefined)) << notes.join('\n').toStdString();
 }
 
+// Options changed after a refinement refined nothing: its reports name those that it ran with, until a run under the
+// new ones, or a cell that no run refined, where they name those set.
+TEST(CellReport, NamesTheOptionsOfItsRunNotThoseSetSince)
+{
+    RefinedSilicon();
+    CalibSet.UseAllPeaks = false;
+    CalibSet.OutlierFactor = 2;
+    ASSERT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
+    const QString ran = "Sqrt(I%), Two-Theta Range = 20.0/140.0(deg), (x) Outlier Rejection at 2.0 sigmas";
+    const auto weighting = [] { return CellReportLines()[6]; };
+    const auto window = [] { return CellReportLines()[4]; };
+    ASSERT_TRUE(weighting().endsWith(ran)) << weighting().toStdString();
+    ASSERT_TRUE(window().startsWith("Two-Theta Error Window = 0.3(deg)")) << window().toStdString();
+
+    Cell.Weighting = 0;
+    Cell.TwoThetaHi = 100;
+    CalibSet.OutlierFactor = 3.5F;
+    CalibSet.ErrorWindow = 0.1F;
+    EXPECT_TRUE(weighting().endsWith(ran)) << weighting().toStdString();
+    EXPECT_TRUE(window().startsWith("Two-Theta Error Window = 0.3(deg)")) << window().toStdString();
+    ASSERT_TRUE(SaveCellReport(Scratch("options.xrdml")));
+    const std::optional<XmlNode> root = OpenXmlDocument(Scratch("options.xrdml"));
+    ASSERT_TRUE(root);
+    const XmlNode* refinement = XmlFindPatternNode(*root)->Find("CellRefinement");
+    ASSERT_TRUE(refinement);
+    EXPECT_EQ(refinement->Find("OutlierRejection")->Text, "2.0");
+    EXPECT_EQ(refinement->Find("ErrorWindow")->Text, "0.3");
+    EXPECT_EQ(refinement->Find("EndAngle")->Text, "140.0");
+    EXPECT_TRUE(refinement->Find("IntensityWeighting"));
+
+    ASSERT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
+    EXPECT_TRUE(weighting().endsWith("Least-Square Weighting = None, Two-Theta Range = 20.0/100.0(deg), (x) Outlier "
+                                     "Rejection at 3.5 sigmas"))
+        << weighting().toStdString();
+    EXPECT_TRUE(window().startsWith("Two-Theta Error Window = 0.1(deg)")) << window().toStdString();
+
+    // A cell typed since: no run gave it, and the report names the options set.
+    Cell.Lengths = {5.432F, 5.432F, 5.432F};
+    CalibSet.OutlierFactor = 2.5F;
+    EXPECT_TRUE(weighting().endsWith("(x) Outlier Rejection at 2.5 sigmas")) << weighting().toStdString();
+}
+
 TEST(CellReport, TheDisplacementAndItsDeviationAreGivenInTheUnitOfTheBox)
 {
     // In millimetres while the goniometer's radius is known, as the window's box takes it; else in degrees 2-theta.

@@ -125,8 +125,10 @@ const WorkChunk cell{"CELL", [](WorkCodec& c) {
                          // was not. Saving leaves the work as it was.
                          bool saved = IsRefinedCell(Cell);
                          bool& refined = c.Reading() ? c.Use(CellRefined) : saved;
-                         if (c.Reading())
+                         if (c.Reading()) {
                              c.Use(CellAsRefined).reset();
+                             c.Use(CalibAsRefined).reset();
+                         }
                          c.I16(u.CrystalSystem, u.SpaceGroup, u.Centring, u.AxisSetting, u.LaueCode, u.ReflConditions);
                          c.F32(u.Lengths, u.Angles, u.RecipSq, u.RecipCross, u.Volume, u.TwoThetaLo, u.TwoThetaHi);
                          c.Bits16(u.CellValid, u.MergeLines, u.AutoGraft, u.RefineZero, u.RefineDisplacement, refined);
