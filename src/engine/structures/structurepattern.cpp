@@ -1,6 +1,7 @@
 #include "engine/structures/structurepattern.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/messages.h"
 #include "engine/core/progress.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
@@ -231,6 +232,9 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
             note(InvalidTemperatureText(structure, StructurePattern));
         if (const QString negative = NegativeOccupancyLabels(structure); !negative.isEmpty())
             note(ResTextSub(Str::NegativeOccupancyCalculated, negative));
+        // The range is the window's, not the structure's: the cut is said where the lines are used, as by a macro.
+        if (StructurePattern.CutAtTwoTheta > 0)
+            HeldNote(ResTextSub(Str::ReflectionsCut, FormatNum(StructurePattern.CutAtTwoTheta, 2)));
     }
     if (interactive) {
         ShowStatus(Status::Plain, StructurePattern.InvalidTemperature || !StructurePattern.NegativeBAtoms.empty()

@@ -244,28 +244,30 @@ TEST_F(StructurePatternTest, AnAbsorptionCorrectionThatCannotBeAppliedSaysSo)
 TEST_F(StructurePatternTest, AListCutShortOfTheRangeSaysWhereItEnds)
 {
     // A cell of 30 angstrom has some 240000 reflections to 150 degrees, of which the 20000 of largest spacing are
-    // calculated; silicon has all of its own.
+    // calculated; silicon has all of its own. Calculated quietly, as a structure of the database that a macro
+    // overlays is, the cut is said too.
     const Structure large =
         MakeStructure("P1 (1)", {30, 31, 32, 90, 90, 90}, {{"Si", {0.1F, 0.2F, 0.3F}}, {"O", {0.4F, 0.1F, 0.7F}}});
-    for (const Structure& s : {large, Silicon()}) {
-        CurrentStructure = s;
-        CurrentStructure.Header.TwoThetaTo = 150;
-        User().Statuses.clear();
-        ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
-        float last = 0;
-        for (const CalcReflRec& r : StructurePattern.Reflections)
-            last = std::max(last, r.TwoTheta);
-        if (s.AtomCount() == 1) {
-            EXPECT_EQ(StructurePattern.CutAtTwoTheta, 0);
-            EXPECT_FALSE(User().LastStatus().startsWith("Too Many"));
-            continue;
+    for (const CalcPurpose purpose : {CalcPurpose::Interactive, CalcPurpose::Quiet})
+        for (const Structure& s : {large, Silicon()}) {
+            CurrentStructure = s;
+            CurrentStructure.Header.TwoThetaTo = 150;
+            User().Statuses.clear();
+            ASSERT_EQ(CalcStructurePattern(purpose), CalcOutcome::Calculated);
+            float last = 0;
+            for (const CalcReflRec& r : StructurePattern.Reflections)
+                last = std::max(last, r.TwoTheta);
+            if (s.AtomCount() == 1) {
+                EXPECT_EQ(StructurePattern.CutAtTwoTheta, 0);
+                EXPECT_FALSE(User().LastStatus().startsWith("Too Many"));
+                continue;
+            }
+            EXPECT_EQ(StructurePattern.Reflections.Count(), 20000);
+            EXPECT_NEAR(StructurePattern.CutAtTwoTheta, last, 0.01);
+            EXPECT_LT(last, 100);
+            EXPECT_EQ(User().LastStatus(), "Too Many Reflections - Only Those below " + FormatNum(last, 2) +
+                                               " Degrees Two-Theta Calculated");
         }
-        EXPECT_EQ(StructurePattern.Reflections.Count(), 20000);
-        EXPECT_NEAR(StructurePattern.CutAtTwoTheta, last, 0.01);
-        EXPECT_LT(last, 100);
-        EXPECT_EQ(User().LastStatus(),
-                  "Too Many Reflections - Only Those below " + FormatNum(last, 2) + " Degrees Two-Theta Calculated");
-    }
 }
 
 TEST_F(StructurePatternTest, APatternOfAnOccupancyBelowZeroSaysSo)
