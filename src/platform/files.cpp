@@ -244,20 +244,22 @@ bool FolderExists(const QString& path)
 
 qint64 SafeFileLen(const QString& path)
 {
-    if (const QString file = FindFile(path); HoldsUndecodedBytes(file)) {
+    const QString file = FindFile(path);
+    if (HoldsUndecodedBytes(file)) {
         const auto status = StatusOf(file);
         return status ? qint64(status->st_size) : 0;
     }
-    return QFileInfo(FindFile(path)).size();
+    return QFileInfo(file).size();
 }
 
 QDateTime FileDateTime(const QString& path)
 {
-    if (const QString file = FindFile(path); HoldsUndecodedBytes(file)) {
+    const QString file = FindFile(path);
+    if (HoldsUndecodedBytes(file)) {
         const auto status = StatusOf(file);
         return status ? QDateTime::fromSecsSinceEpoch(status->st_mtim.tv_sec) : QDateTime();
     }
-    return QFileInfo(FindFile(path)).lastModified();
+    return QFileInfo(file).lastModified();
 }
 
 bool IsWritable(const QString& path)
