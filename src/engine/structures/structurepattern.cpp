@@ -208,6 +208,10 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     // The lists tell the cut that they were made with: 0 cuts at 0.01 % in the groups whose reflections no symmetry
     // merges.
     StructurePattern.Calculated.MinIntensity = MinIntensityPct(structure.Header, structure.Cell.SpaceGroup);
+    // Lists cut short of the range hold the range up to the cut, which their head line, documents and the profile
+    // simulated from them give, where they had claimed the whole range.
+    if (StructurePattern.CutAtTwoTheta > 0)
+        StructurePattern.Calculated.TwoThetaTo = StructurePattern.CutAtTwoTheta;
     if (interactive && StructurePattern.Seconds < FastCalcSeconds && !FormOpen(WindowId::xWhole))
         StructSettings.InstantRecalc = true;
     // Lines without intensity are listed, but give no sticks; those of the calculation before are not this pattern's.

@@ -257,6 +257,10 @@ TEST_F(StructurePatternTest, AListCutShortOfTheRangeSaysWhereItEnds)
             float last = 0;
             for (const CalcReflRec& r : StructurePattern.Reflections)
                 last = std::max(last, r.TwoTheta);
+            // The head line of the lists gives the range that they hold.
+            const QString range = FormatNum(5, 2) + "-" + FormatNum(s.AtomCount() == 1 ? 150 : last, 2);
+            EXPECT_TRUE(CalculatedSummaryText(false).contains(range)) << CalculatedSummaryText(false).toStdString();
+            EXPECT_TRUE(CalculatedSummaryText(true).contains(range)) << CalculatedSummaryText(true).toStdString();
             if (s.AtomCount() == 1) {
                 EXPECT_EQ(StructurePattern.CutAtTwoTheta, 0);
                 EXPECT_FALSE(User().LastStatus().startsWith("Too Many"));
