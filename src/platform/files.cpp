@@ -244,22 +244,24 @@ bool FolderExists(const QString& path)
 
 qint64 SafeFileLen(const QString& path)
 {
-    const QString file = FindFile(path);
-    if (HoldsUndecodedBytes(file)) {
-        const auto status = StatusOf(file);
-        return status ? qint64(status->st_size) : 0;
-    }
-    return QFileInfo(file).size();
+    return SizeAndDateOf(path).Size;
 }
 
 QDateTime FileDateTime(const QString& path)
 {
+    return SizeAndDateOf(path).Date;
+}
+
+FileSizeAndDate SizeAndDateOf(const QString& path)
+{
     const QString file = FindFile(path);
     if (HoldsUndecodedBytes(file)) {
         const auto status = StatusOf(file);
-        return status ? QDateTime::fromSecsSinceEpoch(status->st_mtim.tv_sec) : QDateTime();
+        return status ? FileSizeAndDate{qint64(status->st_size), QDateTime::fromSecsSinceEpoch(status->st_mtim.tv_sec)}
+                      : FileSizeAndDate{};
     }
-    return QFileInfo(file).lastModified();
+    const QFileInfo info(file);
+    return {info.size(), info.lastModified()};
 }
 
 bool IsWritable(const QString& path)

@@ -37,6 +37,14 @@ qint64 SafeFileLen(const QString& path);
 /// When the file was last written; invalid for a missing file.
 QDateTime FileDateTime(const QString& path);
 
+struct FileSizeAndDate {
+    qint64 Size = 0;
+    QDateTime Date;
+};
+
+/// The length and the date of the file, as SafeFileLen and FileDateTime give them, from one look at it.
+FileSizeAndDate SizeAndDateOf(const QString& path);
+
 /// Whether the file or folder can be written and is not marked read-only: a file or folder whose mode has no write
 /// bit at all is left alone even by a user whom the system would let write it.
 bool IsWritable(const QString& path);

@@ -50,10 +50,9 @@ FolderFiles ListFolderFiles(const QString& folder, const QString& pattern, const
     for (const QString& name : ListFiles(folder)) {
         if (!all && TypeIndexOf(name, mask) != 0)
             continue;
-        const QDateTime date = FileDateTime(folder + name);
+        const auto [size, date] = SizeAndDateOf(folder + name);
         if (range && !range->Contains(date.date()))
             continue;
-        const qint64 size = SafeFileLen(folder + name);
         listed.Files.push_back({name, size, date});
         listed.TotalBytes += size;
     }
