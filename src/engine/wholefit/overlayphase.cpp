@@ -1,6 +1,7 @@
 #include "engine/wholefit/overlayphase.h"
 
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/quantities/overlaylines.h"
 #include "engine/structures/massabsorption.h"
 #include "engine/wholefit/indexcell.h"
 #include "platform/numbertext.h"
@@ -21,14 +22,17 @@ WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const Cell
     std::vector<PhaseRefLineRec> lines;
     float last2T = 0;
     for (const LineRec& line : overlay.Lines) {
-        if ((line.H == 0 && line.K == 0 && line.L == 0) || line.TwoTheta >= scanEnd + OverlayLinesBeyondScan)
+        // Where the overlay shows the line on the pattern: at the pattern's wavelength, which may not be the one that
+        // the overlay was laid on with, as for an overlay kept from a pattern of another anode.
+        const float twoTheta = OverlayLineTwoTheta(overlay, line);
+        if ((line.H == 0 && line.K == 0 && line.L == 0) || twoTheta >= scanEnd + OverlayLinesBeyondScan)
             continue;
         PhaseRefLineRec ref;
         ref.Hkl = {line.H, line.K, line.L};
         ref.RefI = line.Intensity;
         ref.RefI2 = line.AltIntensity;
         lines.push_back(ref);
-        last2T = line.TwoTheta;
+        last2T = twoTheta;
     }
     if (lines.empty())
         return nullptr;

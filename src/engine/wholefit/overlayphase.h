@@ -11,7 +11,7 @@ namespace kelo {
 constexpr double OverlayLinesBeyondScan = 2; // degrees
 
 /// Adds the overlay as a structureless phase of `cell` with the card's Z, `formulaUnits` (1 where the card gives none):
-/// its lines with an index other than 000 below the end of the scan plus OverlayLinesBeyondScan, with their
+/// its lines with an index other than 000 shown below the end of the scan plus OverlayLinesBeyondScan, with their
 /// intensities; its name, formula, colour, RIR, intensity scale, density (the card's, in `cell` as the overlay's d
 /// ratio and axial ratio change move the card's) and mass absorption coefficient (that of its formula where it has
 /// none), and `cardNumber`. Null, adding nothing, when no line qualifies.

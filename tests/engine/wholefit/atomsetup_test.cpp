@@ -443,7 +443,8 @@ TEST(WholeFitIndexCell, MatchedReflectionsBecomeAtMost64LinesOfAtLeast10)
     EXPECT_EQ(model.LastPhase(), 0);
 }
 
-TEST(WholeFitIndexCell, AnOverlayGivesItsIndexedLinesUpTo2DegreesBeyondTheScan)
+/// Quartz's lines at their angles for copper.
+OverlayRec QuartzOverlay()
 {
     OverlayRec overlay;
     overlay.Name = " Quartz ";
@@ -454,15 +455,28 @@ TEST(WholeFitIndexCell, AnOverlayGivesItsIndexedLinesUpTo2DegreesBeyondTheScan)
                      {.D = 3.34F, .TwoTheta = 26.64F, .Intensity = 100, .H = 0, .K = 0, .L = 0},
                      {.D = 1.82F, .TwoTheta = 50.14F, .Intensity = 14, .H = 1, .K = 1, .L = 2},
                      {.D = 1.54F, .TwoTheta = 59.96F, .Intensity = 9, .H = 2, .K = 1, .L = 1}};
+    return overlay;
+}
+
+CellRec QuartzCell()
+{
     CellRec cell;
     cell.CrystalSystem = CrystalSystem::Hexagonal;
     cell.Lengths = {4.913F, 4.913F, 5.405F};
     cell.Angles = {90, 90, 120};
+    return cell;
+}
+
+TEST(WholeFitIndexCell, AnOverlayGivesItsIndexedLinesUpTo2DegreesBeyondTheScan)
+{
+    PlotState.AnodeIndex = 0; // copper
+    const OverlayRec overlay = QuartzOverlay();
+    const CellRec cell = QuartzCell();
     WPFModel model = NewWPFModel();
     const WPFPhase* phase = AddOverlayPhase(model, overlay, cell, 3, 57.5, "PDF#46-1045");
     ASSERT_NE(phase, nullptr);
     EXPECT_EQ(phase->Rec.AtomCount, -2) << "000 and the line beyond 59.5 degrees are left out";
-    EXPECT_FLOAT_EQ(phase->Model.MaxRef2T, 50.14F);
+    EXPECT_NEAR(phase->Model.MaxRef2T, 50.08, 0.005) << "d = 1.82 for copper";
     EXPECT_EQ(phase->Model.Name, "Quartz");
     EXPECT_EQ(phase->Model.Formula, "Si O2");
     EXPECT_EQ(phase->Model.IScale, 999);
@@ -472,6 +486,21 @@ TEST(WholeFitIndexCell, AnOverlayGivesItsIndexedLinesUpTo2DegreesBeyondTheScan)
     EXPECT_EQ(PhaseOfCard(model, "PDF#46-1046"), -1);
     EXPECT_EQ(AddOverlayPhase(model, overlay, cell, 3, 10, "PDF#46-1045"), nullptr) << "no line below 12 degrees";
     EXPECT_EQ(model.LastPhase(), 0);
+}
+
+// The lines that reach into the scan are those of the pattern's wavelength: an overlay laid on a pattern of copper and
+// kept on one of molybdenum, whose scan ends at 28 degrees, gives its lines of d 1.82 and 1.54 at 22.5 and 26.6
+// degrees.
+TEST(WholeFitIndexCell, AnOverlaysLinesReachIntoTheScanAtThePatternsWavelength)
+{
+    PlotState.AnodeIndex = 1; // molybdenum
+    WPFModel model = NewWPFModel();
+    const WPFPhase* phase = AddOverlayPhase(model, QuartzOverlay(), QuartzCell(), 3, 28, "PDF#46-1045");
+    PlotState.AnodeIndex = 0;
+    ASSERT_NE(phase, nullptr);
+    EXPECT_EQ(phase->Rec.AtomCount, -3) << "every indexed line";
+    EXPECT_NEAR(phase->Model.MaxRef2T, 26.63, 0.01);
+    EXPECT_TRUE(phase->ListText.endsWith(", 2T=26.6)")) << phase->ListText.toStdString();
 }
 
 TEST(WholeFitIndexCell, AnOverlayMovedOnDKeepsItsCardsZAndTheDensityOfItsContentsInTheMovedCell)
