@@ -118,6 +118,67 @@ void ClipPeaks(std::vector<double>& level)
     }
 }
 
+// The value at each point of the parabola that fits the points within `reach` of it, or of their mean where they are
+// too few for one.
+std::vector<double> LocalParabola(std::span<const double> values, int reach)
+{
+    const int count = static_cast<int>(values.size());
+    std::vector<double> fitted(values.size());
+    for (int i = 0; i < count; ++i) {
+        double s[5] = {};
+        double t[3] = {};
+        for (int j = std::max(i - reach, 0); j <= std::min(i + reach, count - 1); ++j) {
+            const double u = static_cast<double>(j - i) / reach;
+            const double uu = u * u;
+            s[0] += 1, s[1] += u, s[2] += uu, s[3] += uu * u, s[4] += uu * uu;
+            t[0] += values[j], t[1] += u * values[j], t[2] += uu * values[j];
+        }
+        // Cramer's rule for the constant term of a + b u + c u^2.
+        const double det = s[0] * (s[2] * s[4] - s[3] * s[3]) - s[1] * (s[1] * s[4] - s[2] * s[3]) +
+                           s[2] * (s[1] * s[3] - s[2] * s[2]);
+        const double a = t[0] * (s[2] * s[4] - s[3] * s[3]) - s[1] * (t[1] * s[4] - t[2] * s[3]) +
+                         s[2] * (t[1] * s[3] - t[2] * s[2]);
+        fitted[static_cast<std::size_t>(i)] =
+            s[0] >= 5 && std::abs(det) > 1e-12 * s[0] * s[4] * s[2] ? a / det : t[0] / s[0];
+    }
+    return fitted;
+}
+
+// What clipping leaves of a hump of amorphous matter many peaks broad: it cuts a curved top down to its chords, by as
+// much as the hump's curvature over the clipping's reach, and the rest looks like a few peaks wider than any line.
+// A parabola fitted within the same reach follows such a curve, and stripping it of what stands above the fit, time
+// and again, leaves the peaks out of it. Only a hump that stands clear of the fit's own noise and rises to a quarter of
+// what rises highest above the clipped curve counts: clipping leaves far less of the bends of a measured background, of
+// a clay's bands or of a broad peak, and nearly all such patterns keep their background as clipped.
+constexpr int HumpStrippings = 8;
+constexpr double HumpClearance = 3; // standard deviations of the mean over the fit's reach
+constexpr double HumpShare = 0.25;  // of the highest rise above the clipped curve, in the means of blocks
+
+void FollowHump(std::vector<double>& level, std::span<const double> means, std::span<const double> variances,
+                std::size_t block)
+{
+    const double pointsInReach = static_cast<double>(block * (2 * BlocksPerReach + 1));
+    std::vector<double> remainder(level.size());
+    for (std::size_t i = 0; i < level.size(); ++i)
+        remainder[i] = means[i] - level[i];
+    const double tallest = std::ranges::max(remainder);
+    if (!(tallest > 0))
+        return;
+    for (int pass = 0; pass < HumpStrippings; ++pass) {
+        const std::vector<double> fitted = LocalParabola(remainder, BlocksPerReach);
+        for (std::size_t i = 0; i < remainder.size(); ++i)
+            remainder[i] = std::min(remainder[i], fitted[i]);
+    }
+    const std::vector<double> hump = LocalParabola(remainder, BlocksPerReach);
+    std::vector<double> clear(level.size());
+    for (std::size_t i = 0; i < level.size(); ++i)
+        clear[i] = std::max(hump[i] - HumpClearance * std::sqrt(variances[i] / pointsInReach), 0.0);
+    if (std::ranges::max(clear) < HumpShare * tallest)
+        return;
+    for (std::size_t i = 0; i < level.size(); ++i)
+        level[i] += clear[i];
+}
+
 } // namespace
 
 std::vector<double> MovingMean(std::span<const double> values, int reach)
@@ -186,6 +247,7 @@ std::vector<double> Background(std::span<const double> counts, std::span<const d
         for (std::size_t i = 0; i < level.size(); ++i)
             level[i] += lift[i];
     }
+    FollowHump(level, means, variances, block);
     return Interpolated(level, block, counts.size());
 }
 

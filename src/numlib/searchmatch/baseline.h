@@ -14,7 +14,8 @@ std::vector<double> MovingMean(std::span<const double> values, int reach);
 // points. It is measured, since the counts may have been scaled, smoothed or freed of their background.
 std::vector<double> NoiseVariance(std::span<const double> counts, double correlation);
 
-// The smooth curve through the noise between the peaks; nothing wider than twice `reach` points counts as a peak.
+// The smooth curve through the noise between the peaks; nothing wider than twice `reach` points counts as a peak, and
+// the curve follows an amorphous hump however broad.
 std::vector<double> Background(std::span<const double> counts, std::span<const double> variance, int reach);
 
 } // namespace kelo::Sm

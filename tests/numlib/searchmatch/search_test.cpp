@@ -81,6 +81,7 @@ struct Specimen {
     double Width = 0.11;     // of the peaks, degrees for copper
     std::vector<Card> Own{}; // cards of its phases beyond those of the database, numbered after them
     double Beta = 0;         // what is left of K-beta, of K-alpha-1
+    double Hump = 0;         // the height of an amorphous hump 9 degrees broad at 25, for copper
 };
 
 const Card& CardOf(const Specimen& specimen, std::size_t number)
@@ -93,7 +94,8 @@ Pattern Measure(const Specimen& specimen)
     const double zoom = specimen.Wavelength / Copper;
     Curve counts{specimen.From * zoom, 0.02 * zoom, std::vector<double>(3600)};
     for (int i = 0; i < counts.Count(); ++i)
-        counts.Values[i] = 80 + 600 * zoom / counts.Angle(i);
+        counts.Values[i] = 80 + 600 * zoom / counts.Angle(i) +
+                           specimen.Hump * std::exp2(-4 * Square((counts.Angle(i) / zoom - 25) / 9));
     for (const Phase& phase : specimen.Phases) {
         const std::vector<CardLine>& lines = CardOf(specimen, phase.Card).Lines;
         const double strongest = std::ranges::max(lines, {}, &CardLine::Intensity).Intensity;
@@ -361,6 +363,26 @@ TEST(FullSM, FindsALargeCellMeasuredFromBeyondAllItsStrongestLines)
         const Specimen specimen{{{card, 3e5}}, 0, Copper, 0.5, 7, from, 0.11, own};
         const std::vector<Hit> hits = Search(specimen);
         EXPECT_EQ(Believed(hits), (Numbers{card})) << from;
+    }
+}
+
+// Clipping cuts an amorphous hump down to its chords and leaves the rest, a few bands broader than any line and, here,
+// as tall as the phase's strongest line, which no card explains: the phase's own peaks were then measured against them
+// and their width taken from them. The hump is background: what is left of it is a band or two of a few hundredths of
+// the strongest line.
+TEST(FullSM, FindsAPhaseOnAnAmorphousHumpTallerThanItsPeaks)
+{
+    for (const std::size_t card : {10U, 16U, 23U}) {
+        Specimen specimen{{{card, 4000}}};
+        specimen.Hump = 10000;
+        const Pattern measured = Measure(specimen);
+        const Evidence evidence = EvidenceOfPattern(measured, {});
+        EXPECT_LT(evidence.Widths.LowAngleWidth, 0.2) << card;
+        const double strongest = evidence.TallestPeak;
+        EXPECT_TRUE(std::ranges::none_of(evidence.Peaks, [&](const Peak& peak) {
+            return peak.Width > 1 && peak.Height > strongest / 10;
+        })) << card;
+        EXPECT_EQ(Believed(Search(specimen)), (Numbers{card})) << card;
     }
 }
 
