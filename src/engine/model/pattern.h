@@ -131,7 +131,10 @@ struct PatternRec {
     bool StressUse = true; // takes part in the residual-stress fit
     ScanFitSlots ScanFits;
     // The corrections that its counts have taken since they were read, kept in work files but not in pattern files.
-    bool LPCorrected = false;                    // divided by the Lorentz-polarisation factor
+    bool LPCorrected = false; // divided by the Lorentz-polarisation factor
+    /// Multiplied by the LP and absorption factor of its tilt, for the residual stress; held while the program runs,
+    /// and given to every scan of a work file that is read by the correction it records for them.
+    bool LPACorrected = false;
     std::optional<SlitConversion> SlitConverted; // none while they are in the slit mode that they were measured in
     bool DeadTimeCorrected = false;              // corrected in place, as an overlaid scan
     bool Ka2Stripped = false; // an overlaid scan whose file says that its counts were freed of K-alpha-2

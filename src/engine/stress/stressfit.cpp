@@ -466,6 +466,16 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     }
     for (const auto& [doubt, files] : fitDoubts)
         doubts << files.join(", ") + " " + doubt;
+    // The correction moves the peaks of a scan: strains compare scans whose counts took it alike.
+    QStringList uncorrected;
+    QStringList corrected;
+    for (const int scan : scans)
+        if (PatternRecs(scan).LPACorrected != StressSet.LPACorrected)
+            (StressSet.LPACorrected ? uncorrected : corrected) << "[" + PatternRecs(scan).FileName + "]";
+    if (!uncorrected.isEmpty())
+        doubts << ResTextSub(Str::TiltsNotLpaCorrected, uncorrected.join(", "));
+    if (!corrected.isEmpty())
+        doubts << ResTextSub(Str::TiltsLpaCorrected, corrected.join(", "));
     doubts << ScansWithoutPeak(analysis.PhiGroup, true);
     doubts << TiltsOutsideFitRange(analysis);
     // Every strain is measured from d0, whose peak the range holds no more than those of the tilts.

@@ -246,13 +246,22 @@ float CorrectionTilt(float psi, float startAngle)
     return std::abs(psi) < startAngle / 2 ? psi : 0;
 }
 
-void ToggleLPACorrection()
+namespace {
+
+/// Corrects the counts of the scans that are not yet as `reverse` leaves them, or takes the correction off them.
+void CorrectScans(bool reverse)
 {
     const BusyCursor busy;
-    const bool reverse = StressSet.LPACorrected;
+    // Each scan's counts are corrected once: a scan that joined the others after the correction, or that stayed
+    // corrected when they were erased, takes the step that brings it where the others go, and no other.
+    const auto takes = [reverse](const Pattern& pattern) { return pattern.LPACorrected == reverse; };
     std::vector<CountArray> corrected;
     for (int scan = 1; scan <= ScanCount(); ++scan) {
         const Pattern& pattern = PatternRecs(scan);
+        if (!takes(pattern)) {
+            corrected.emplace_back();
+            continue;
+        }
         const float tilt = CorrectionTilt(pattern.Psi, pattern.StartAngle);
         std::vector<double> values(pattern.Counts.size());
         for (int i = 0; i < pattern.NumPoints(); ++i) {
@@ -266,13 +275,28 @@ void ToggleLPACorrection()
     }
     for (int scan = 1; scan <= ScanCount(); ++scan) {
         Pattern& pattern = PatternRecs(scan);
+        if (!takes(pattern))
+            continue;
         pattern.Counts = std::move(corrected[scan - 1]);
         pattern.UpdateExtent();
+        pattern.LPACorrected = !reverse;
         // Its fit, until it is fitted again, is that of the counts before.
         MarkCountsChangedSinceFit(pattern);
     }
     StressSet.LPACorrected = !reverse;
     Notify(Changed::Scans);
+}
+
+} // namespace
+
+void ToggleLPACorrection()
+{
+    CorrectScans(StressSet.LPACorrected);
+}
+
+void ApplyLPACorrection()
+{
+    CorrectScans(false);
 }
 
 } // namespace kelo

@@ -21,8 +21,12 @@ void SetParabolicFit(bool parabolic, bool allScans, int scan);
 /// The tilt's share of the correction is left out when the tilt is as large as the Bragg angle at the first point.
 float CorrectionTilt(float psi, float startAngle);
 
-/// Multiplies the counts of all scans by the correction, or divides them by it again when it is applied. The largest
-/// count of each scan stays. Throws Error, with no scan changed, when a scan cannot be scaled.
+/// Multiplies the counts of all scans by the correction, or divides them by it again when it is applied; a scan whose
+/// counts are already as the others go stays as it is. The largest count of each scan stays. Throws Error, with no
+/// scan changed, when a scan cannot be scaled.
 void ToggleLPACorrection();
+
+/// Corrects the counts of every scan that has not taken the correction; the others stay as they are.
+void ApplyLPACorrection();
 
 } // namespace kelo

@@ -85,9 +85,13 @@ TEST(AnalysisTasks, AStressStepThatAsksForTheCorrectionLeavesCorrectedScansAsThe
     FitSetup.BackTerms = 4;
     ToggleLPACorrection();
     const CountArray corrected = PatternRecs(2).Counts;
+    // A tilt that joined the series since takes the correction alone.
+    AddOverlaidScan(TiltScan(60));
     RunSteps({"[10110] Current Settings = LPA", "[10111] " + Scratch("tilts.ksi")});
     EXPECT_TRUE(StressSet.LPACorrected);
     EXPECT_EQ(PatternRecs(2).Counts, corrected);
+    EXPECT_TRUE(PatternRecs(5).LPACorrected);
+    EXPECT_NE(PatternRecs(5).Counts, TiltScan(60).Counts);
     EXPECT_TRUE(ReadText(Scratch("tilts.ksi")).contains("(Lp & Absorption Correction Applied)"));
 }
 

@@ -912,6 +912,57 @@ TEST(TiltFits, LpaCorrectionKeepsTheLargestCountAndChangesAllOrNothing)
     EXPECT_EQ(CorrectionTilt(-20, 50), -20);
 }
 
+TEST(TiltFits, EachScanTakesTheLpaCorrectionOnceAndAScanUnlikeTheOthersIsNamed)
+{
+    // A tilt that joins the series after the correction keeps its counts as measured: the button had then taken the
+    // correction off it, as off the others, and a pattern left corrected when the other scans were erased took the
+    // correction twice when new tilts were corrected beside it; the stress compared peaks of counts unlike each other.
+    LoadTiltSeries({0, 15, 30});
+    StressSet.ParabolicFit = true;
+    const CountArray measured = TiltScan(45).Counts;
+    ToggleLPACorrection();
+    const CountArray once = PatternRecs(1).Counts;
+    AddOverlaidScan(TiltScan(45));
+    FitTiltScans();
+    const auto doubts = [] { return StressDoubts(AnalyseStress(0)).join('\n'); };
+    const auto corrected = [] {
+        std::vector<bool> flags;
+        for (int scan = 1; scan <= ScanCount(); ++scan)
+            flags.push_back(PatternRecs(scan).LPACorrected);
+        return flags;
+    };
+    EXPECT_TRUE(doubts().contains("[psi45.xy]: Counts Not Corrected for LP & Absorption, as the Other Tilts' Are"))
+        << doubts().toStdString();
+    ToggleLPACorrection(); // off the three corrected; the fourth stays as measured
+    EXPECT_EQ(PatternRecs(4).Counts, measured);
+    EXPECT_EQ(corrected(), std::vector<bool>(4, false));
+    ToggleLPACorrection(); // on all four, once
+    EXPECT_EQ(corrected(), std::vector<bool>(4, true));
+    EXPECT_EQ(PatternRecs(1).Counts, once);
+    FitTiltScans();
+    EXPECT_FALSE(doubts().contains("LP & Absorption")) << doubts().toStdString();
+
+    // The pattern stays corrected when the other scans are erased, as the main window erases them with the state of
+    // the correction, and the new tilts beside it are corrected alone.
+    DropOverlaidScans();
+    StressSet.LPACorrected = false;
+    for (const float psi : {15.0F, 30.0F})
+        AddOverlaidScan(TiltScan(psi));
+    FitTiltScans();
+    EXPECT_TRUE(doubts().contains("[psi0.xy]: Counts Corrected for LP & Absorption, the Other Tilts' Not"))
+        << doubts().toStdString();
+    ToggleLPACorrection();
+    EXPECT_EQ(PatternRecs(1).Counts, once);
+    EXPECT_EQ(corrected(), std::vector<bool>(3, true));
+
+    // A work file read gives each scan the correction that it records for them.
+    const QTemporaryDir folder;
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, folder.filePath("corrected.sav")));
+    PatternRecs(2).LPACorrected = false;
+    ASSERT_TRUE(ReadWorkFile(folder.filePath("corrected.sav")));
+    EXPECT_EQ(corrected(), std::vector<bool>(3, true));
+}
+
 TEST(TiltFits, AfterTheLpaCorrectionAPatternWhoseProfilesLieInAFitWindowSaysItsFitIsOfTheCountsBefore)
 {
     LoadTiltSeries({0, 30});

@@ -61,9 +61,9 @@ bool ResidualStress(const QString& text)
     }
     FixPsiAngles();
     // The step asks for corrected counts: scans corrected already stay so, where the correction's switch would reverse
-    // it.
-    if (*correct && !StressSet.LPACorrected)
-        ToggleLPACorrection();
+    // it, and those that are not take it.
+    if (*correct)
+        ApplyLPACorrection();
     if (ScanCount() > 1)
         FitTiltScans();
     if (!HasStressFits()) {

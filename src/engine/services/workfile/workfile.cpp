@@ -12,6 +12,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
+#include "engine/model/stress.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/resultfiles.h"
@@ -141,8 +142,11 @@ bool ReadWorkFile(const QString& path, const std::function<void()>& clearOldWork
     // Outputs follow a work file that was moved or copied, not the folder that its scans were read from. The work
     // saved at the exit continues where it was left.
     const bool exitWork = SamePath(path, ProgFileName("sav"));
-    for (int scan = 1; scan <= ScanCount(); ++scan)
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
         PatternRecs(scan).SavedIn = exitWork ? QString() : folder;
+        // The work records the LP and absorption correction of the residual stress for its scans as a whole.
+        PatternRecs(scan).LPACorrected = StressSet.LPACorrected;
+    }
 
     PlotState.ActiveScan = std::clamp(PlotState.ActiveScan, 0, ScanCount());
     PlotState.ZoomTool = PlotTool::Zoom;
