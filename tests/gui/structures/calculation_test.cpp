@@ -2,6 +2,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
+#include "engine/model/cards.h"
 #include "engine/model/macros.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
@@ -115,6 +116,23 @@ TEST_F(StructureWindow, CalculatesTheCurrentStructureAndListsItsLines)
     ASSERT_EQ(OverlayCount(), overlays + 1);
     EXPECT_EQ(RefOverlay.Last().LineCount(), StructurePattern.Lines.Count());
     EXPECT_EQ(RefOverlay.Last().Lines.front().Hkl(), StructurePattern.Lines[1].Hkl());
+}
+
+TEST_F(StructureWindow, AnOverlayOfMoreLinesThanACardHoldsSaysWhatItLeftOut)
+{
+    CurrentStructure = MakeStructure("P1 (1)", {13.1F, 14.3F, 15.7F, 84, 97, 102},
+                                     {{"Fe", {0.11F, 0.23F, 0.37F}, 0.5F}, {"O", {0.61F, 0.17F, 0.83F}, 0.5F}});
+    CurrentStructure.Header.TwoThetaTo = 90;
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    ASSERT_GT(StructurePattern.Lines.Count(), MaxCardLines);
+    const int overlays = OverlayCount();
+    Click("OverOK");
+    ASSERT_EQ(OverlayCount(), overlays + 1);
+    EXPECT_EQ(RefOverlay.Last().LineCount(), MaxCardLines);
+    EXPECT_EQ(User().LastStatus(), OverlayLinesLeftOutText(StructurePattern));
+    EXPECT_TRUE(User().LastStatus().startsWith("Only the 999 Strongest of the " +
+                                               QString::number(StructurePattern.Lines.Count())));
 }
 
 TEST_F(StructureWindow, LinesWithoutIntensityAreListedButGiveNothingElse)
