@@ -808,10 +808,23 @@ QStringList AssayDoubts(const QStringList& corrections)
     doubts << OverlaysBeyondPhases() << KeptPhaseDoubts() << corrections;
     if (FindInternalStandard() > 0)
         doubts << WeightsBeyondWhole();
-    for (int p = 1; p < int(measured.size()); ++p)
-        if (measured[std::size_t(p)] && measured[std::size_t(p)]->Miss > MostLineMiss)
-            doubts << ResTextSub(Str::LinesMissCard, RefOverlay[p].Name.trimmed(),
-                                 Format(measured[std::size_t(p)]->Miss, u"0%"));
+    QStringList cards;
+    QStringList noise;
+    const int standard = FindInternalStandard();
+    for (int p = 1; p < int(measured.size()); ++p) {
+        const std::optional<MeasuredIntensity>& intensity = measured[std::size_t(p)];
+        if (!intensity)
+            continue;
+        if (intensity->Miss > MostLineMiss)
+            cards << ResTextSub(Str::LinesMissCard, RefOverlay[p].Name.trimmed(), Format(intensity->Miss, u"0%"));
+        if (const double sigmas = intensity->V > 0 ? intensity->I / std::sqrt(intensity->V) : 0;
+            intensity->V > 0 && sigmas < LeastDetectedSigmas)
+            noise << ResTextSub(p == standard ? Str::StandardInNoise : Str::PhaseInNoise, RefOverlay[p].Name.trimmed(),
+                                FormatNum(float(sigmas), 1));
+    }
+    // The deviations take in how far the cards miss the peaks: where a card misses its own, that doubt says why every
+    // intensity is uncertain, and the phases are not said to be absent for it.
+    doubts << cards << (cards.isEmpty() ? noise : QStringList());
     return doubts << ProfileFitDoubts();
 }
 

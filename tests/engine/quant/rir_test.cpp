@@ -211,6 +211,35 @@ TEST(Rir, AnInternalStandardFixesTheScale)
         << User().LastMessage().toStdString();
 }
 
+// A phase whose intensity does not stand out of its deviations is doubted by name, and under a standard whose own does
+// not, every weight is; phases that stand out are not.
+TEST(Rir, APhaseOrStandardWhoseLinesDoNotStandOutOfTheNoiseIsDoubted)
+{
+    struct Case {
+        int StandardArea;
+        int TraceArea;
+        bool StandardDoubted;
+        bool TraceDoubted;
+    };
+    for (const Case c : {Case{3000, 3000, false, false}, Case{30, 3000, true, false}, Case{3000, 30, false, true}}) {
+        SetQuantPhases({{1, 2}, {1, 4}, {1, 3}},
+                       {{1, 5000, 100, 30}, {2, c.StandardArea, 100, 40}, {3, c.TraceArea, 100, 50}});
+        RefOverlay[2].IntStd = true;
+        RefOverlay[2].WtPct = 0.2F;
+        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+        ASSERT_EQ(FindInternalStandard(), 2);
+        const QString doubts = AssayDoubts().join('\n');
+        EXPECT_EQ(doubts.contains("[Phase 2] Standard's Intensity Only "), c.StandardDoubted) << qPrintable(doubts);
+        EXPECT_EQ(doubts.contains("[Phase 3] Intensity Only "), c.TraceDoubted) << qPrintable(doubts);
+        EXPECT_FALSE(doubts.contains("[Phase 1] ")) << qPrintable(doubts);
+    }
+    // Weighed to 100 % without a standard, the trace is doubted all the same.
+    RefOverlay[2].IntStd = false;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_TRUE(AssayDoubts().join('\n').contains("[Phase 3] Intensity Only 0.9 ESDs Above None"))
+        << qPrintable(AssayDoubts().join('\n'));
+}
+
 TEST(Rir, AWeightThatTheCalculationGaveTheMarkedStandardIsNoStandardsWeight)
 {
     // The phase marked as standard has no weight, and is weighed to 100 % with the others: what that gives it is a
