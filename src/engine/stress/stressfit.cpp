@@ -5,6 +5,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/scans.h"
 #include "engine/stress/strings.h"
+#include "engine/stress/tiltfits.h"
 #include "numlib/fit/calcfit.h"
 #include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
@@ -500,6 +501,14 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     for (const auto& [wavelength, files] : otherWavelengths)
         doubts << ResTextSub(Str::TiltsOfAnotherWavelength, files.join(", "), FormatNum(wavelength, 5),
                              FormatNum(reference, 5));
+    // A parabola through the strongest points of a scan that meets no top among them keeps their centroid.
+    QStringList withoutTop;
+    if (StressSet.ParabolicFit)
+        for (const int scan : scans)
+            if (const FitProfileRec* peak = StressPeakOf(scan); peak && !ParabolaHasTop(*peak))
+                withoutTop << "[" + PatternRecs(scan).FileName + "]";
+    if (!withoutTop.isEmpty())
+        doubts << ResTextSub(Str::ParabolasWithoutTop, withoutTop.join(", "));
     // A strain without an ESD takes the weight 1, beside weights of a million and more for measured ones.
     QStringList withoutEsd;
     for (const StressPoint& point : analysis.Points)

@@ -223,6 +223,11 @@ void ParabolaFit(int scan)
     }
 }
 
+bool ParabolaHasTop(const FitProfileRec& record)
+{
+    return record.Fwhm > 0; // the first point of its window, from 1; 0 where it met no top
+}
+
 void SetParabolicFit(bool parabolic, bool allScans, int scan)
 {
     if (parabolic == StressSet.ParabolicFit)

@@ -5,6 +5,8 @@
 
 namespace kelo {
 
+struct FitProfileRec;
+
 /// Fits every loaded scan, each from the current pattern's profiles. Returns whether all were fitted; ESC ends it.
 bool FitTiltScans();
 
@@ -13,6 +15,9 @@ bool FitTiltScan(int scan);
 
 /// A parabola through the top of the scan's strongest point, kept in the record of the peak in use.
 void ParabolaFit(int scan);
+
+/// The parabola of a scan's record met a top among its points; one that did not keeps their centroid as the place.
+bool ParabolaHasTop(const FitProfileRec& record);
 
 /// Switches between profile and parabolic fits; existing fits are replaced by fits of the new kind, of all scans
 /// when `allScans`, else of `scan`.

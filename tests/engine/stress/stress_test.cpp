@@ -635,6 +635,10 @@ TEST(TiltFits, AParabolaWithoutATopGivesNoPlaceOfThePeak)
     EXPECT_LE(peak->TwoTheta, falling.AngleAt(20));
     EXPECT_TRUE(StrainText(2, GetD0(0)).endsWith("(?)"));
     EXPECT_GT(StressPeakOf(1)->Esd[EsdTwoTheta], 0) << "the peak of the 0° scan has its top";
+    // The stress names the scan whose place is no peak's, and only that one.
+    const QStringList doubts = StressDoubts(AnalyseStress(0)).filter("Meets No Top");
+    ASSERT_EQ(doubts.size(), 1) << StressDoubts(AnalyseStress(0)).join('\n').toStdString();
+    EXPECT_TRUE(doubts[0].startsWith("[psi30.xy]: Parabola Through the Strongest Points Meets No Top Among Them"));
 }
 
 TEST(TiltFits, NameEachScanWhoseProfileMissesItsCounts)
