@@ -112,6 +112,22 @@ QStringList TakeDefaultBOfNotes(Structure& structure)
     for (const QString& label : labels)
         if (!present.contains(label))
             pending << label;
+    // Of two atoms that may bear a label, one whose B is not the default is not the atom that took it; and where both
+    // hold it, one that holds it exactly, as a record keeps it, is the one, where an atom given a U of 0.006333 holds
+    // a B of 0.500034. A file that rounds the B leaves them alike.
+    const auto holdsDefault = [&structure, defaultB](const QString& label, float within) {
+        return std::ranges::any_of(structure.Atoms.Items(), [&](const AtomRec& atom) {
+            return atom.Label.trimmed() == label && atom.BisoGiven && atom.IsIsotropic() &&
+                   std::abs(std::abs(atom.Biso) - defaultB) <= within;
+        });
+    };
+    const auto narrowed = [&holdsDefault](const QStringList& bearers, float within) {
+        QStringList kept;
+        for (const QString& form : bearers)
+            if (holdsDefault(form, within))
+                kept << form;
+        return kept.isEmpty() ? bearers : kept;
+    };
     for (bool found = true; found && !pending.isEmpty();) {
         found = false;
         QStringList left;
@@ -120,6 +136,8 @@ QStringList TakeDefaultBOfNotes(Structure& structure)
             for (const QString& form : FourCharacterForms(label))
                 if (present.contains(form) && !named.contains(form) && !bearers.contains(form))
                     bearers << form;
+            if (bearers.size() > 1)
+                bearers = narrowed(narrowed(bearers, Written), 0);
             if (bearers.size() == 1) {
                 named.insert(bearers.front());
                 found = true;

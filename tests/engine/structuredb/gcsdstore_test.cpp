@@ -142,6 +142,49 @@ TEST_F(GcsdStore, KeepsTheDefaultBOfItsAtomsAsNotGiven)
     EXPECT_TRUE(file.Atoms[3].BisoGiven);
 }
 
+/// A long label that took the default B is kept in four characters that another atom's label may be among the forms
+/// of: the atom that holds the default B is the one, and where both hold about it, the one that holds it exactly, as
+/// the record keeps it; the other keeps its own B. Where both were given it exactly, neither is taken.
+TEST_F(GcsdStore, KeepsTheDefaultBOfALongLabelBesideAnotherOfItsForms)
+{
+    struct Case {
+        const char* Sites;
+        const char* Noted;
+        bool Found;
+        const char* Column = "U_iso_or_equiv";
+    };
+    const std::vector<Case> cases{
+        {"Si110 Si 0.03 0.05 0.11 ?\nSia99 Si 0.12 0.12 0.16 0.019\nSi10 Si 0.3 0.26 0.26 0.006333\n", "Si110", true},
+        {"CaU1 Ca 0.21 0.19 0.21 0.006333\nCa10 Ca 0.57 0.47 0.41 0.019\nCa10U2 Ca 0.66 0.54 0.46 ?\n", "Ca10U2", true},
+        {"Sia118 Si 0.3 0.26 0.26 ?\nSia8 Si 0.48 0.4 0.36 0.006333\n", "Sia118", true},
+        {"Sia118 Si 0.3 0.26 0.26 ?\nSia8 Si 0.48 0.4 0.36 0.0063326\n", "Sia118", true},
+        {"Si110 Si 0.03 0.05 0.11 ?\nSi10 Si 0.3 0.26 0.26 0.00633257\n", "Si110", true},
+        {"Sia118 Si 0.3 0.26 0.26 ?\nSia8 Si 0.48 0.4 0.36 0.5\n", "Sia118", false, "B_iso_or_equiv"},
+        {"Sia118 Si 0.3 0.26 0.26 ?\nSia8 Si 0.48 0.4 0.36 1.5\n", "Sia118", true, "B_iso_or_equiv"},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        const QString cif = QString("data_x\n_cell_length_a 7.1\n_cell_length_b 8.2\n_cell_length_c 9.3\n"
+                                    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                    "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+                                    "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                    "_atom_site_fract_z\n_atom_site_%1\n")
+                                .arg(c.Column) +
+                            c.Sites;
+        const Structure read = ReadCifText(cif, {}).Value;
+        const QString path = CsdFile(QString("long%1.csd").arg(n));
+        CreateGcsd(path, 1);
+        ASSERT_EQ(AddCSDPhase(path, read, {"Long", read.Formula, {}, read.Notes}).Outcome, GcsdAddOutcome::Added);
+        const Structure record = ReadGcsdStructure(path, ReadGcsdDirectory(path).front()).Phase;
+        ASSERT_EQ(record.AtomCount(), read.AtomCount());
+        for (int i = 1; i <= read.AtomCount(); ++i) {
+            const bool noted = read.Atoms[i].Label == c.Noted;
+            EXPECT_EQ(record.Atoms[i].BisoGiven, read.Atoms[i].BisoGiven || (noted && !c.Found))
+                << n << " " << read.Atoms[i].Label.toStdString();
+        }
+    }
+}
+
 TEST_F(GcsdStore, FindsAStructureAgainWhetherItsHydrogensWereCountedWhenItWasStored)
 {
     // The key holds the atoms per cell, which count the hydrogens only under the option of the structure window, and
