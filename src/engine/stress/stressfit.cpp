@@ -502,13 +502,20 @@ QStringList StressDoubts(const StressAnalysis& analysis)
         doubts << ResTextSub(Str::TiltsOfAnotherWavelength, files.join(", "), FormatNum(wavelength, 5),
                              FormatNum(reference, 5));
     // A parabola through the strongest points of a scan that meets no top among them keeps their centroid.
+    // One that has a top, but whose points the end of the scan cuts short, is drawn off the peak's top.
     QStringList withoutTop;
-    if (StressSet.ParabolicFit)
-        for (const int scan : scans)
-            if (const FitProfileRec* peak = StressPeakOf(scan); peak && !ParabolaHasTop(*peak))
-                withoutTop << "[" + PatternRecs(scan).FileName + "]";
+    QStringList cut;
+    for (const int scan : scans) {
+        const FitProfileRec* peak = StressSet.ParabolicFit ? StressPeakOf(scan) : nullptr;
+        if (peak && !ParabolaHasTop(*peak))
+            withoutTop << "[" + PatternRecs(scan).FileName + "]";
+        else if (peak && ParabolaCutByScanEnd(scan))
+            cut << "[" + PatternRecs(scan).FileName + "]";
+    }
     if (!withoutTop.isEmpty())
         doubts << ResTextSub(Str::ParabolasWithoutTop, withoutTop.join(", "));
+    if (!cut.isEmpty())
+        doubts << ResTextSub(Str::ParabolasCutByScanEnd, cut.join(", "), QString::number(StressSet.FitPoints));
     // A strain without an ESD takes the weight 1, beside weights of a million and more for measured ones.
     QStringList withoutEsd;
     for (const StressPoint& point : analysis.Points)

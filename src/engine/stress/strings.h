@@ -100,6 +100,7 @@ constexpr ResText TiltsWithoutEsd{88803, "%1: No ESD of the Peak Position (?) - 
 constexpr ResText TiltsNotLpaCorrected{95902, "%1: Counts Not Corrected for LP & Absorption, as the Other Tilts\' Are - Their Peaks Not Placed Alike: Press LPA Twice and Fit Again!"};
 constexpr ResText TiltsLpaCorrected{95903, "%1: Counts Corrected for LP & Absorption, the Other Tilts\' Not - Their Peaks Not Placed Alike: Press LPA and Fit Again!"};
 constexpr ResText ParabolasWithoutTop{95904, "%1: Parabola Through the Strongest Points Meets No Top Among Them - Its Place Is Their Centroid, No Peak\'s: Check the Scan\'s Range and the Parabola\'s Points!"};
+constexpr ResText ParabolasCutByScanEnd{95905, "%1: The %2 Points of the Parabola Run Past the End of the Scan - One Side of the Top Missing, Its Vertex Drawn Off the Peak\'s: Measure Past the Peak or Take Fewer Points!"};
 
 constexpr ResText D0WithoutEsd{88621, "[%1] d0 Scan\'s Peak Position Has No ESD (?) - the ESDs of the Strains and of the Stress Leave Out Those of d0, Too Small: Fit Its Peak Again!"};
 constexpr ResText TiltsAtOnePsi{88622, "All %1 Tilts of the Stress Line at One psi (%2°): the Line Only Joins Their Strains to d0, R=1.000 Tests Nothing and Nothing Shows That They Lie on a Line - Measure More Tilts!"};

@@ -84,9 +84,14 @@ Vertex ParabolaPeak(std::span<const int> counts, int centre, int halfWidth)
     return vertex;
 }
 
-/// The parabola through the top of the strongest peak: its window is centred on the centroid of the `fitPoints`
-/// points about the largest count.
-Vertex TopVertex(std::span<const int> counts, int fitPoints)
+/// The window of the parabola through the top of the strongest peak: `half` points on either side of the centroid of
+/// the `fitPoints` points about the largest count, as far as the scan reaches.
+struct TopWindow {
+    int Centre = 0; // from 1
+    int Half = 0;
+};
+
+TopWindow TopWindowOf(std::span<const int> counts, int fitPoints)
 {
     const int n = CountOf(counts);
     const int top = int(std::ranges::max_element(counts) - counts.begin()) + 1;
@@ -99,8 +104,13 @@ Vertex TopVertex(std::span<const int> counts, int fitPoints)
         sum += counts[point - 1];
         moment += double(point) * counts[point - 1];
     }
-    const int centre = sum > 0 ? Scalar::Nearest(moment / sum) : top;
-    return ParabolaPeak(counts, centre, half);
+    return {sum > 0 ? Scalar::Nearest(moment / sum) : top, half};
+}
+
+Vertex TopVertex(std::span<const int> counts, int fitPoints)
+{
+    const TopWindow window = TopWindowOf(counts, fitPoints);
+    return ParabolaPeak(counts, window.Centre, window.Half);
 }
 
 /// A count drawn anew with its noise, of the count's own variance, from two raw numbers of the generator: the
@@ -221,6 +231,15 @@ void ParabolaFit(int scan)
         FitSetup.RangeFrom = CurrentScan.StartAngle;
         FitSetup.RangeTo = CurrentScan.EndAngle;
     }
+}
+
+bool ParabolaCutByScanEnd(int scan)
+{
+    const std::span<const int> counts = PatternRecs(scan).Counts;
+    if (counts.empty())
+        return false;
+    const TopWindow window = TopWindowOf(counts, StressSet.FitPoints);
+    return window.Centre - window.Half < 1 || window.Centre + window.Half > CountOf(counts);
 }
 
 bool ParabolaHasTop(const FitProfileRec& record)

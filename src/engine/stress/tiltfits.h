@@ -19,6 +19,10 @@ void ParabolaFit(int scan);
 /// The parabola of a scan's record met a top among its points; one that did not keeps their centroid as the place.
 bool ParabolaHasTop(const FitProfileRec& record);
 
+/// The points of the scan's parabola run past an end of the scan: one side of the top is missing, and the vertex is
+/// drawn towards the points that remain.
+bool ParabolaCutByScanEnd(int scan);
+
 /// Switches between profile and parabolic fits; existing fits are replaced by fits of the new kind, of all scans
 /// when `allScans`, else of `scan`.
 void SetParabolicFit(bool parabolic, bool allScans, int scan);

@@ -641,6 +641,31 @@ TEST(TiltFits, AParabolaWithoutATopGivesNoPlaceOfThePeak)
     EXPECT_TRUE(doubts[0].startsWith("[psi30.xy]: Parabola Through the Strongest Points Meets No Top Among Them"));
 }
 
+TEST(TiltFits, AParabolaWhosePointsRunPastTheEndOfTheScanIsNamed)
+{
+    // Scans that end 0.08° past the top of the 45° tilt's peak, closer than the half of the parabola's 11 points: the
+    // vertex of the points left on one side is drawn off the top, where the ESD of the counts' noise says nothing of
+    // it. The scans measured past their peaks say nothing.
+    for (const float end : {90.0F, 82.5F}) {
+        InitGlobals();
+        LoadTiltSeries({0, 15, 30, 45});
+        for (int scan = 1; scan <= 4; ++scan) {
+            Pattern& pattern = PatternRecs(scan);
+            pattern.Counts.resize(Scalar::Nearest((end - pattern.StartAngle) / pattern.StepSize) + 1);
+            pattern.UpdateExtent();
+        }
+        StressSet.ParabolicFit = true;
+        StressSet.FitPoints = 11;
+        FitTiltScans();
+        const QStringList doubts = StressDoubts(AnalyseStress(0)).filter("Run Past the End of the Scan");
+        ASSERT_EQ(doubts.size(), end < 90 ? 1 : 0) << StressDoubts(AnalyseStress(0)).join('\n').toStdString();
+        if (end < 90) {
+            EXPECT_TRUE(doubts[0].startsWith("[psi45.xy]: The 11 Points of the Parabola Run Past the End of the Scan"))
+                << doubts[0].toStdString();
+        }
+    }
+}
+
 TEST(TiltFits, NameEachScanWhoseProfileMissesItsCounts)
 {
     // The 30° scan holds a second line beside its peak, which the one profile of the others leaves out; a sound
