@@ -261,17 +261,17 @@ void RemoveRefOverlay(int overlay)
     Notify(Changed::Overlays | (peaksChanged ? Changed::Peaks : Changes{}));
 }
 
-void MarkKeptOverlays(const QString& previous, const QString& current)
+void MarkKeptOverlays(const QString& previous, const QString& current, bool rewritten)
 {
     if (previous.isEmpty())
         return;
     // The same file loaded again is the same pattern, whose overlays and hits stay its own.
-    const bool samePattern = SamePath(previous, current);
+    const bool samePattern = SamePath(previous, current) && !rewritten;
     const auto mark = [&](QString& keptFrom) {
         if (keptFrom.isEmpty()) {
             if (!samePattern)
                 keptFrom = previous;
-        } else if (SamePath(keptFrom, current)) {
+        } else if (SamePath(keptFrom, current) && !rewritten) {
             keptFrom.clear();
         }
     };

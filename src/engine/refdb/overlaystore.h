@@ -49,8 +49,9 @@ int OverlayTaggedHits();
 /// A new pattern keeps the overlays of the one before, at `previous`, for the user to look at; they are not phases
 /// identified on it until the user overlays their cards again. Those kept from `current` itself are its own again, and
 /// the same file loaded again keeps all as they are. The hits and the matched accepted phases are marked so too, and
-/// the overlays made of them are kept ones.
-void MarkKeptOverlays(const QString& previous, const QString& current);
+/// the overlays made of them are kept ones. A file `rewritten` since it was read holds another pattern under the same
+/// name, as a new measurement that an instrument writes over the last: nothing is its own.
+void MarkKeptOverlays(const QString& previous, const QString& current, bool rewritten = false);
 
 /// Removes the overlays kept from other patterns, as a search that starts a new hit list does.
 void EraseKeptOverlays();

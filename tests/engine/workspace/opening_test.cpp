@@ -15,11 +15,13 @@
 #include "engine/model/globals.h"
 #include "engine/model/macros.h"
 #include "engine/model/openoptions.h"
+#include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
 #include "engine/model/smoothing.h"
 #include "engine/patternio/datafolder.h"
 #include "engine/processing/background/backgroundcurve.h"
@@ -47,6 +49,7 @@
 #include "support/engine/freshstart.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/siliconoverlay.h"
 #include "support/shareddata.h"
 
 #include <QFile>
@@ -98,6 +101,36 @@ TEST(Loader, ReplacesTheWorkAndOverlaysFurtherScansAndRelatedFiles)
     EXPECT_GT(PlotState.ViewHi, 50000);
     EXPECT_EQ(RecentFiles.back().FileName, "run1.qlv");
     EXPECT_FALSE(User().Busy);
+}
+
+// A file written again since it was read, as an instrument writes each new measurement over the last one under one
+// name, holds another pattern: the phases, hits and peaks of the one read before are kept from it, as from a file of
+// another name. Read again unchanged, the file is the same pattern, and they stay its own.
+TEST(Loader, AFileWrittenAgainHoldsAnotherPatternThatKeepsThePhasesAndPeaksOfTheOneBefore)
+{
+    const QString path = WriteScans("sample.qlv");
+    ASSERT_TRUE(LoadPatternFile({path, Qlv}));
+    PeakFind();
+    ASSERT_GT(PeakList.Count(), 0);
+    OverlaySilicon();
+    SMHits.Add(CardEntry{.Name = "Silicon"});
+    PlotState.ShowLayers.Peaks = false; // the peak list survives the loading
+
+    ASSERT_TRUE(LoadPatternFile({path, Qlv}));
+    EXPECT_FALSE(RefOverlay[1].IsKept());
+    EXPECT_FALSE(SMHits[1].IsKept());
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+
+    // The next measurement, of its own time.
+    Pattern next = GaussianScan({{36.25, 8000}});
+    next.FileDate = CurrentScan.FileDate.addSecs(3600);
+    WriteScans("sample.qlv", {next});
+    PlotState.ShowLayers.Peaks = false;
+    ASSERT_TRUE(LoadPatternFile({path, Qlv}));
+    ASSERT_EQ(CurrentScan.FileDate, next.FileDate);
+    EXPECT_TRUE(RefOverlay[1].IsKept());
+    EXPECT_TRUE(SMHits[1].IsKept());
+    EXPECT_TRUE(SamePath(PeakListKeptFrom, path)) << qPrintable(PeakListKeptFrom);
 }
 
 TEST(Loader, ARelatedFileThatCannotBeReadIsSaid)

@@ -327,11 +327,11 @@ KeptPeakList::~KeptPeakList()
     Notify(Changed::Peaks);
 }
 
-void MarkKeptPeaks(const QString& previous, const QString& current)
+void MarkKeptPeaks(const QString& previous, const QString& current, bool rewritten)
 {
-    if (PeakList.Empty() || SamePath(PeakListKeptFrom, current)) {
+    if (PeakList.Empty() || (SamePath(PeakListKeptFrom, current) && !rewritten)) {
         PeakListKeptFrom.clear();
-    } else if (PeakListKeptFrom.isEmpty() && !previous.isEmpty() && !SamePath(previous, current)) {
+    } else if (PeakListKeptFrom.isEmpty() && !previous.isEmpty() && (rewritten || !SamePath(previous, current))) {
         PeakListKeptFrom = previous;
         // What rested on them was of the pattern that went: its identification and its lines matched to the peaks,
         // which this one's listings would show as its own.

@@ -232,6 +232,7 @@ Installed ReplaceWork(PatternFile& file)
     // the window would list them as this pattern's.
     SimilarFiles = {};
     const QString previous = ScanCount() > 0 ? CurrentScan.Folder + CurrentScan.FileName : QString();
+    const QDateTime previousDate = CurrentScan.FileDate;
     ClearForNewPattern();
     if (!KeepZeroShift)
         PlotState.ZeroShift = 0;
@@ -254,8 +255,12 @@ Installed ReplaceWork(PatternFile& file)
     // Smoothed counts are searched with their filter, as in the run that smoothed them.
     if (!smoothedFrom.empty() && smoothedFrom.Count() == CurrentScan.NumPoints())
         NoteReadSmoothed(WorkCounts, std::move(smoothedFrom));
-    MarkKeptOverlays(previous, CurrentScan.Folder + CurrentScan.FileName);
-    MarkKeptPeaks(previous, CurrentScan.Folder + CurrentScan.FileName);
+    // A file of the same name written since it was read, as an instrument writes each measurement over the last, is
+    // another pattern; read again unchanged, it is the same one.
+    const QString current = CurrentScan.Folder + CurrentScan.FileName;
+    const bool rewritten = SamePath(previous, current) && CurrentScan.FileDate != previousDate;
+    MarkKeptOverlays(previous, current, rewritten);
+    MarkKeptPeaks(previous, current, rewritten);
     if (newWavelength)
         Notify(Changed::Wavelength);
 
