@@ -119,9 +119,9 @@ TEST(Measured, LatticeConstantOfLanthanumHexaboride)
               << PlotState.ZeroShift << "\n";
 }
 
-/// The LaB6 lines near 120.7 degrees as a tilt scan at `psi` would show them under a strain of `strain` sin²psi: each
-/// count is the measured one at the angle of the unstrained d.
-Pattern StrainedTilt(const Pattern& measured, float psi, double strain)
+/// The LaB6 lines near 120.7 degrees as a tilt scan at `psi` would show them under a strain of `strain` sin²psi, from
+/// 118 degrees to `end`: each count is the measured one at the angle of the unstrained d.
+Pattern StrainedTilt(const Pattern& measured, float psi, double strain, float end = 123)
 {
     Pattern scan;
     scan.FileName = QString("psi%1.xy").arg(psi);
@@ -130,7 +130,7 @@ Pattern StrainedTilt(const Pattern& measured, float psi, double strain)
     scan.StartAngle = 118;
     scan.StepSize = 0.02F;
     const double stretch = 1 + strain * Scalar::Square(std::sin(psi * Scalar::Radian));
-    for (int i = 0; i <= 250; ++i) {
+    for (int i = 0; i <= Scalar::Nearest((end - scan.StartAngle) / scan.StepSize); ++i) {
         const double d = HalfLambda() / std::sin(Scalar::Theta(scan.StartAngle + i * scan.StepSize)) / stretch;
         const double at = (SinToTwoTheta(HalfLambda() / d) - measured.StartAngle) / measured.StepSize;
         const int below = int(at);
@@ -161,6 +161,38 @@ TEST(Measured, EveryTiltScanStartsItsFitAsTheFirstDid)
     ASSERT_EQ(analysis.Points.size(), 3U);
     for (const StressPoint& point : analysis.Points)
         EXPECT_NEAR(point.Y, Strain * point.X, 3 * std::sqrt(point.Variance)) << "at sin²psi " << point.X;
+}
+
+TEST(Measured, ATiltWhoseParabolaRunsPastTheEndOfItsScanIsNamed)
+{
+    // The 332 line strained by -0.5 % sin²psi, 807.7 MPa at E = 210 GPa and v = 0.3, moves 0.75 degree at psi = 60.
+    // Scans to 123 degrees hold the parabolas' 41 points about every top; scans to 121.8 degrees cut the 60 degree
+    // tilt's, whose vertex, drawn off the top, gave 778.87 (3.95) MPa without a word.
+    SKIP_WITHOUT_SHARED_DATA();
+    Load("standards/lab6_nist660_lab.xy");
+    const Pattern measured = CurrentScan;
+    constexpr double Strain = -0.005;
+    for (const float end : {123.0F, 121.8F}) {
+        DropOverlaidScans();
+        InstallPattern(StrainedTilt(measured, 0, Strain, end));
+        for (const float psi : {15, 30, 45, 60})
+            AddOverlaidScan(StrainedTilt(measured, psi, Strain, end));
+        StressSet.ParabolicFit = true;
+        StressSet.FitPoints = 41;
+        StressSet.YoungsModulus = 210;
+        StressSet.PoissonsRatio = 0.3F;
+        StressSet.StressUnit = StressUnitKind::MPa;
+        FitTiltScans();
+        const StressAnalysis analysis = AnalyseStress(0);
+        const QStringList cut = StressDoubts(analysis).filter("Run Past the End of the Scan");
+        ASSERT_EQ(cut.size(), end < 123 ? 1 : 0) << StressDoubts(analysis).join('\n').toStdString();
+        if (end < 123) {
+            EXPECT_TRUE(cut[0].startsWith("[psi60.xy]:")) << cut[0].toStdString();
+        } else {
+            EXPECT_NEAR(analysis.Line.B, Strain, 3 * analysis.Line.SB);
+        }
+        std::cout << "to " << end << " degrees: " << analysis.Line.StressText.toStdString() << "\n";
+    }
 }
 
 TEST(Measured, SizeAndStrainOfLanthanumHexaboride)
