@@ -320,6 +320,7 @@ TEST(ExplorerWindow, AFileChangedSinceItWasListedShowsWhatItHoldsNowWhenItsRowIs
     ASSERT_TRUE(file.open(QIODevice::Append) && file.setFileTime(evening, QFile::FileModificationTime));
     file.close();
     ClickRow("dList", 2);
+    EXPECT_EQ(list.Shown().Row(2).Cells.value(3), "Pattern F") << "the row clicked shows what its file holds";
     ClickRow("dList", 1);
     const TableRow row = list.Shown().Row(1);
     ASSERT_NE(FileSizeText(bytes.size()), list.Shown().Row(2).Cells.value(1));

@@ -39,6 +39,13 @@ constexpr int ShortestSlideInterval = 250, LongestSlideInterval = 10000;
 constexpr int FineSlideStep = 250, CoarseSlideStep = 1000;
 constexpr int PreviewMargin = 20; // pixels right of the frame
 constexpr int LeastPreviewSide = 60;
+constexpr int IdColumn = 3;
+
+/// The name column keeps the width that the user gave it.
+int NameColumnWidth()
+{
+    return ToInt(ToPixels(OpenOptions.NameWidth));
+}
 
 } // namespace
 
@@ -145,7 +152,7 @@ void xFolder::FillFileList()
     // The other columns fit what they show, which an empty folder does not tell.
     m_list.FillpList();
     m_list.Shown();
-    m_list.setColumnWidth(0, ToInt(ToPixels(OpenOptions.NameWidth)));
+    m_list.setColumnWidth(0, NameColumnWidth());
 }
 
 void xFolder::RowClicked(int row)
@@ -293,8 +300,11 @@ void xFolder::EnsureItemId(int row, bool show)
         return;
     const QString path = m_folder + m_files.Files.at(std::size_t(row - 1)).Name;
     id = FileID(path, m_allFiles ? TypeIndexOf(path, TypeMask(m_rows)) : OpenOptions.LastFileType);
-    if (show)
-        FillFileList();
+    // Only its cell has changed: a folder of thousands of files is not listed again for each file clicked.
+    if (show) {
+        m_list.ShowCell(row, IdColumn, id);
+        m_list.setColumnWidth(0, NameColumnWidth());
+    }
 }
 
 QString xFolder::SelectedPath() const

@@ -47,6 +47,15 @@ void TableModel::Show(Table table)
     }
 }
 
+void TableModel::ShowCell(int row, int column, const QString& text)
+{
+    QStringList& cells = m_table.Rows.at(std::size_t(row - 1)).Cells;
+    while (cells.size() <= column)
+        cells.append(QString());
+    cells[column] = text;
+    Q_EMIT dataChanged(index(row - 1, column), index(row - 1, column));
+}
+
 QVariant TableModel::data(const QModelIndex& cell, int role) const
 {
     // Ctrl+C asks for the current cell even when there is none.

@@ -15,6 +15,8 @@ public:
 
     const Table& Shown() const { return m_table; }
     void Show(Table table);
+    /// Puts a text in one cell (row from 1, column from 0) of the table shown.
+    void ShowCell(int row, int column, const QString& text);
 
     std::function<void(const QModelIndex& cell, const QVariant& value, int role)> OnEdit;
 

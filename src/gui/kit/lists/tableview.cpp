@@ -130,6 +130,18 @@ int TableView::HeightOfRows(int rows) const
     return heading + rows * (fontMetrics().height() + RowPadding) + 2 * frameWidth();
 }
 
+void TableView::ShowCell(int row, int column, const QString& text)
+{
+    // A list that is to be filled anyway, or that has no such cell, is filled whole.
+    if (m_stale || row < 1 || row > m_model->rowCount() || column < 0 || column >= m_model->columnCount()) {
+        FillpList();
+        FillIfStale();
+        return;
+    }
+    m_model->ShowCell(row, column, text);
+    AutoSizeColumns(m_keptColumns);
+}
+
 const Table& TableView::Shown()
 {
     FillIfStale();

@@ -20,6 +20,10 @@ public:
     /// Has it filled again, for a change that no notice announces. Many calls in a row cost one fill.
     void FillpList();
 
+    /// Shows a new text in one cell (row from 1, column from 0), as a fill of a content that changed there alone would,
+    /// without asking the content for every row.
+    void ShowCell(int row, int column, const QString& text);
+
     /// What it shows now.
     const Table& Shown();
     /// 0 when none is selected.
