@@ -568,7 +568,7 @@ std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
         const double norm = marches[std::size_t(p)].Norm; // what RefIntensity applied, taken out again
         result[std::size_t(p)] =
             MeasuredIntensity{explained->Intensities[i] * norm, misfit * explained->Variances[i] * norm * norm,
-                              LineMiss(peaks, *explained, i)};
+                              LineMiss(peaks, *explained, i), explained->Variances[i] * norm * norm};
     }
     return result;
 }

@@ -17,6 +17,8 @@ struct MeasuredIntensity {
     /// over their squared foretold intensities, each weighed by its variance. Near 0 where the card describes the
     /// specimen.
     double Miss = 0;
+    /// The variance of I that the counts alone give, before V takes in how far the cards miss the peaks.
+    double CountedV = 0;
 };
 
 /// Whether a fit gave the profile the area or height that the quantification measures, as it gives it the deviations

@@ -809,7 +809,7 @@ QStringList AssayDoubts(const QStringList& corrections)
     if (FindInternalStandard() > 0)
         doubts << WeightsBeyondWhole();
     QStringList cards;
-    QStringList noise;
+    std::vector<std::pair<bool, QString>> noise; // whether the counts alone leave the phase in the noise; the doubt
     const int standard = FindInternalStandard();
     for (int p = 1; p < int(measured.size()); ++p) {
         const std::optional<MeasuredIntensity>& intensity = measured[std::size_t(p)];
@@ -817,14 +817,18 @@ QStringList AssayDoubts(const QStringList& corrections)
             continue;
         if (intensity->Miss > MostLineMiss)
             cards << ResTextSub(Str::LinesMissCard, RefOverlay[p].Name.trimmed(), Format(intensity->Miss, u"0%"));
-        if (const double sigmas = intensity->V > 0 ? intensity->I / std::sqrt(intensity->V) : 0;
-            intensity->V > 0 && sigmas < LeastDetectedSigmas)
-            noise << ResTextSub(p == standard ? Str::StandardInNoise : Str::PhaseInNoise, RefOverlay[p].Name.trimmed(),
-                                FormatNum(float(sigmas), 1));
+        const auto sigmas = [&](double variance) { return variance > 0 ? intensity->I / std::sqrt(variance) : 0.0; };
+        if (intensity->V > 0 && sigmas(intensity->V) < LeastDetectedSigmas)
+            noise.push_back({sigmas(intensity->CountedV) < LeastDetectedSigmas,
+                             ResTextSub(p == standard ? Str::StandardInNoise : Str::PhaseInNoise,
+                                        RefOverlay[p].Name.trimmed(), FormatNum(float(sigmas(intensity->V)), 1))});
     }
     // The deviations take in how far the cards miss the peaks: where a card misses its own, that doubt says why every
-    // intensity is uncertain, and the phases are not said to be absent for it.
-    doubts << cards << (cards.isEmpty() ? noise : QStringList());
+    // intensity is uncertain, and only a phase that its counts alone leave in the noise is said to be absent.
+    doubts << cards;
+    for (const auto& [counted, doubt] : noise)
+        if (counted || cards.isEmpty())
+            doubts << doubt;
     return doubts << ProfileFitDoubts();
 }
 

@@ -238,6 +238,16 @@ TEST(Rir, APhaseOrStandardWhoseLinesDoNotStandOutOfTheNoiseIsDoubted)
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
     EXPECT_TRUE(AssayDoubts().join('\n').contains("[Phase 3] Intensity Only 0.9 ESDs Above None"))
         << qPrintable(AssayDoubts().join('\n'));
+
+    // Where a card misses its lines, a phase that its counts alone leave in the noise is still said to be; one that
+    // only the misfit of the cards puts there is not.
+    SetQuantPhases({{1, 2}, {1, 2}, {1, 3}},
+                   {{1, 2000, 100, 30}, {2, 100, 100, 40}, {2, 1000, 50, 50}, {2, 6000, 10, 60}, {3, 30, 100, 70}});
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    const QString missed = AssayDoubts().join('\n');
+    EXPECT_TRUE(missed.contains("[Phase 2] Lines Miss What Its Card Foretells")) << qPrintable(missed);
+    EXPECT_TRUE(missed.contains("[Phase 3] Intensity Only ")) << qPrintable(missed);
+    EXPECT_FALSE(missed.contains("[Phase 1] Intensity Only ")) << qPrintable(missed);
 }
 
 TEST(Rir, AWeightThatTheCalculationGaveTheMarkedStandardIsNoStandardsWeight)
