@@ -635,6 +635,8 @@ QString LatticeClipboardText()
                              Format2Theta(StandardTwoTheta(false)), StandardObservedText(),
                              Format2Theta(LatticeSet.StdObs - StandardTwoTheta(false))}
                      .join('\t');
+    // What the window says against its constants goes with them, as in the report.
+    lines << LatticeDoubts(LatticeAverages());
     return lines.join("\r\n");
 }
 

@@ -152,7 +152,8 @@ TEST(Lattice, AnIncompleteCellIsNeitherTakenNorApplied)
 TEST(Lattice, RowsThatLeaveAConstantFreeSayThatTheyGiveNoCell)
 {
     // Peaks whose indices fix some constants of their system and not the others: what they give is no cell, and is
-    // not handed on, which the window, its reports and a macro's note say; a whole cell, or no row, says nothing.
+    // not handed on, which the window, its reports, the copied table and a macro's note say; a whole cell, or no row,
+    // says nothing.
     struct Case {
         int CellType;
         std::vector<FitProfileRec> Profiles;
@@ -190,6 +191,7 @@ TEST(Lattice, RowsThatLeaveAConstantFreeSayThatTheyGiveNoCell)
             const QString report = dir.filePath("lattice.lcc");
             ASSERT_TRUE(SaveLatticeReport(report, {}));
             EXPECT_EQ(ReadText(report).contains(" Cell: No Indexed Peak Fixes "), !c.Unfixed.isEmpty());
+            EXPECT_EQ(LatticeClipboardText().contains(" Cell: No Indexed Peak Fixes "), !c.Unfixed.isEmpty());
         }
     }
 }
