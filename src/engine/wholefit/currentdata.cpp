@@ -10,6 +10,7 @@
 #include "engine/processing/undocopy.h"
 #include "engine/services/files/companions.h"
 #include "engine/wholefit/wholefit.h"
+#include "numlib/maths/scalar.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -23,8 +24,16 @@ namespace kelo {
 
 namespace {
 
+/// The K-alpha-1 wavelength of the anode that the scan was measured with, in angstrom.
+double MeasuredLambda(const Pattern& scan)
+{
+    const PatternAnodeInUse own(scan);
+    return CurrentAnode().KAlpha1;
+}
+
 /// An overlaid scan's counts at the points of the current pattern: by its own points where the grids agree, else
-/// interpolated; 0 outside the scan.
+/// interpolated; 0 outside the scan. A scan measured with another wavelength is taken where it has the d-spacing of
+/// each point, as its lines lie there.
 std::vector<double> OnCurrentPoints(const Pattern& scan, const WPFData& data)
 {
     std::vector<double> counts(static_cast<std::size_t>(data.Points()), 0);
@@ -32,8 +41,15 @@ std::vector<double> OnCurrentPoints(const Pattern& scan, const WPFData& data)
     const int n = scan.NumPoints();
     if (n == 0 || scan.StepSize <= 0)
         return counts;
+    const double lambdaRatio = data.Lambda1 > 0 ? MeasuredLambda(scan) / data.Lambda1 : 1;
     for (int k = 0; k < data.Points(); ++k) {
-        const double x = (data.TwoTheta(k) - start) / scan.StepSize;
+        double angle = data.TwoTheta(k);
+        if (lambdaRatio != 1) {
+            angle = Scalar::TwoThetaOfSine(lambdaRatio * std::sin(Scalar::Theta(angle)));
+            if (angle >= 180) // the scan's wavelength does not reach that d-spacing
+                continue;
+        }
+        const double x = (angle - start) / scan.StepSize;
         const auto i = static_cast<int>(std::floor(x + 0.01));
         if (i < 0 || i >= n)
             continue;

@@ -2,6 +2,7 @@
 
 #include "engine/model/scans.h"
 #include "engine/processing/operations/intensity.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
@@ -9,6 +10,7 @@
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/strings.h"
+#include "support/engine/gaussianscan.h"
 #include "wpfmodels.h"
 
 #include <QFile>
@@ -841,6 +843,31 @@ TEST_F(WholeFitRefinement, WeightsOfThePatternsFileWeighTheFitWithoutTheOptionTh
     EXPECT_FALSE(CurrentWPFData().OwnWeights);
     CurrentScan = {};
     WorkCounts.clear();
+}
+
+// An overlaid scan measured with another anode, and not converted to the pattern's, takes part by its d-spacings: its
+// line of d 3.1355 (silicon's 111), measured with cobalt at 33.16 degrees, lies at the pattern's 28.44 for copper.
+TEST_F(WholeFitRefinement, AnOverlaidScanOfAnotherAnodeTakesPartAtThePatternsAnglesOfItsLines)
+{
+    constexpr double d = 3.1355;
+    const auto angleFor = [](double lambda) { return 2 * std::asin(lambda / (2 * d)) * 180 / std::numbers::pi; };
+    InstallPattern(GaussianScan({{angleFor(1.54056), 1000}}));
+    Pattern cobalt = GaussianScan({{angleFor(1.78897), 1000}});
+    cobalt.Anode = 3; // cobalt
+    AddOverlaidScan(cobalt);
+    Pattern copper = GaussianScan({{angleFor(1.54056), 1000}});
+    AddOverlaidScan(copper);
+
+    const WPFData data = CurrentWPFData();
+    ASSERT_EQ(data.Overlays.size(), 2U);
+    const auto top = [&data](const std::vector<double>& counts) {
+        return data.TwoTheta(int(std::ranges::max_element(counts) - counts.begin()));
+    };
+    EXPECT_NEAR(top(data.Overlays[0]), 28.44, 0.02) << "the cobalt scan's line";
+    EXPECT_NEAR(top(data.Overlays[1]), 28.44, 0.02) << "a scan of the pattern's anode, point by point";
+    for (int k = 0; k < data.Points(); ++k)
+        ASSERT_EQ(data.Overlays[1][std::size_t(k)], copper.Counts[k]) << k;
+    DropOverlaidScans();
 }
 
 TEST_F(WholeFitRefinement, APatternRescaledWithItsFilesWeightsFitsAsWellAsItDidBefore)
