@@ -93,18 +93,24 @@ QStringList TakeDefaultBOfNotes(Structure& structure)
     QSet<QString> present;
     for (const AtomRec& atom : structure.Atoms.Items())
         present.insert(atom.Label.trimmed());
+    // Each note names its atoms in their order.
+    std::vector<QStringList> notes;
     QStringList labels;
     for (qsizetype at = structure.Notes.indexOf(parts[0]); at >= 0; at = structure.Notes.indexOf(parts[0], at)) {
         at += parts[0].size();
         const qsizetype end = structure.Notes.indexOf(parts[1], at);
         if (end < 0)
             break;
-        labels << structure.Notes.mid(at, end - at).split(QStringLiteral(", "));
+        notes.push_back(structure.Notes.mid(at, end - at).split(QStringLiteral(", ")));
+        labels << notes.back();
     }
     QSet<QString> named;
+    QHash<QString, QString> borne; // the label that each label of the notes is known to be kept as
     for (const QString& label : labels)
-        if (present.contains(label))
+        if (present.contains(label)) {
             named.insert(label);
+            borne.insert(label, label);
+        }
     // A record keeps four characters of a longer label: its atom is the one atom that bears one of them but those
     // known to be other atoms that the notes name, and none while two do, as an atom of a short label that is one of
     // them beside it may. Each atom so found is known, which may leave one for another label.
@@ -128,6 +134,36 @@ QStringList TakeDefaultBOfNotes(Structure& structure)
                 kept << form;
         return kept.isEmpty() ? bearers : kept;
     };
+    // Where that leaves two, the atom lies after those that the note names before it and before those that it names
+    // after it, where they are known.
+    const auto rows = [&structure](const QString& label) {
+        std::vector<int> found;
+        for (int i = 1; i <= structure.AtomCount(); ++i)
+            if (structure.Atoms[i].Label.trimmed() == label)
+                found.push_back(i);
+        return found;
+    };
+    const auto inOrder = [&](const QString& label, const QStringList& bearers) {
+        int after = 0;
+        int before = structure.AtomCount() + 1;
+        for (const QStringList& note : notes)
+            for (qsizetype at = note.indexOf(label); at >= 0; at = note.indexOf(label, at + 1))
+                for (qsizetype other = 0; other < note.size(); ++other)
+                    if (const auto known = borne.find(note[other]); other != at && known != borne.end()) {
+                        const std::vector<int> places = rows(*known);
+                        if (places.empty())
+                            continue;
+                        if (other < at)
+                            after = std::max(after, places.front());
+                        else
+                            before = std::min(before, places.back());
+                    }
+        QStringList kept;
+        for (const QString& form : bearers)
+            if (std::ranges::any_of(rows(form), [&](int row) { return row > after && row < before; }))
+                kept << form;
+        return kept.isEmpty() ? bearers : kept;
+    };
     for (bool found = true; found && !pending.isEmpty();) {
         found = false;
         QStringList left;
@@ -138,8 +174,11 @@ QStringList TakeDefaultBOfNotes(Structure& structure)
                     bearers << form;
             if (bearers.size() > 1)
                 bearers = narrowed(narrowed(bearers, Written), 0);
+            if (bearers.size() > 1)
+                bearers = inOrder(label, bearers);
             if (bearers.size() == 1) {
                 named.insert(bearers.front());
+                borne.insert(label, bearers.front());
                 found = true;
             } else if (bearers.size() > 1) {
                 left << label;

@@ -144,7 +144,8 @@ TEST_F(GcsdStore, KeepsTheDefaultBOfItsAtomsAsNotGiven)
 
 /// A long label that took the default B is kept in four characters that another atom's label may be among the forms
 /// of: the atom that holds the default B is the one, and where both hold about it, the one that holds it exactly, as
-/// the record keeps it; the other keeps its own B. Where both were given it exactly, neither is taken.
+/// the record keeps it, then the one in the place that the note's order leaves; the other keeps its own B. Where
+/// neither tells them, neither is taken.
 TEST_F(GcsdStore, KeepsTheDefaultBOfALongLabelBesideAnotherOfItsForms)
 {
     struct Case {
@@ -161,6 +162,12 @@ TEST_F(GcsdStore, KeepsTheDefaultBOfALongLabelBesideAnotherOfItsForms)
         {"Si110 Si 0.03 0.05 0.11 ?\nSi10 Si 0.3 0.26 0.26 0.00633257\n", "Si110", true},
         {"Sia118 Si 0.3 0.26 0.26 ?\nSia8 Si 0.48 0.4 0.36 0.5\n", "Sia118", false, "B_iso_or_equiv"},
         {"Sia118 Si 0.3 0.26 0.26 ?\nSia8 Si 0.48 0.4 0.36 1.5\n", "Sia118", true, "B_iso_or_equiv"},
+        // The note names its atoms in their order: the one before Al5 is the first.
+        {"Alw12 Al 0.03 0.05 0.11 ?\nAl11 Al 0.12 0.12 0.16 0.5\nAl5 Al 0.21 0.19 0.21 ?\n"
+         "Al121 Al 0.48 0.4 0.36 0.5\n",
+         "Alw12", true, "B_iso_or_equiv"},
+        {"Al5 Al 0.21 0.19 0.21 ?\nAl121 Al 0.48 0.4 0.36 0.5\nAlw12 Al 0.03 0.05 0.11 ?\n", "Alw12", false,
+         "B_iso_or_equiv"},
     };
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const Case& c = cases[n];
