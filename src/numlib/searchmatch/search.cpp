@@ -115,23 +115,50 @@ bool IsStrainedToBound(const Analysis& found, const Options& options)
 }
 
 // What a filter leaves of the tube's K-beta puts a faint twin of each strong peak at a lower angle; unfiltered, K-beta
-// has a fifth of the peak's area. A phase whose peaks are, but for what the noise may give, twins of far stronger ones
+// has a fifth of the peak's area. Tungsten from the filament that has settled on the anode does so too, at its
+// L-alpha-1, with a few per cent. A phase whose peaks are, but for what the noise may give, twins of far stronger ones
 // of the pattern is no phase of the specimen: the lines of one that is there make peaks of their own too.
-constexpr double MostBetaShare = 0.25; // of the area of the peak that makes the twin
+constexpr double MostTwinShare = 0.25; // of the area of the peak that makes the twin
 constexpr double MadeShare = 0.5;      // of a peak's area, from which a phase makes it
 constexpr double OwnShare = 0.1; // of the area of the peaks that it makes, beyond the twins, that the noise may give
+constexpr double TungstenLAlpha = 1.47642; // Å
 
 // Also where the peak that would make it lies at or beyond the end of the pattern, which cannot then say otherwise.
-bool IsBetaTwin(const Peak& twin, const Evidence& evidence, double beta)
+bool IsTwin(const Peak& twin, const Evidence& evidence, double wavelength)
 {
-    const double source = BraggAngle(BraggSpacing(twin.TwoTheta, beta), evidence.Wavelength);
+    const double source = BraggAngle(BraggSpacing(twin.TwoTheta, wavelength), evidence.Wavelength);
     return source > evidence.Ceiling.End() - twin.Width || std::ranges::any_of(evidence.Peaks, [&](const Peak& peak) {
-               return twin.Area() <= MostBetaShare * peak.Area() &&
+               return twin.Area() <= MostTwinShare * peak.Area() &&
                       std::abs(peak.TwoTheta - source) <= std::max(twin.Width, peak.Width) / 2;
            });
 }
 
-bool MakesOnlyBetaTwins(const Verdict& verdict, const Evidence& evidence, double beta)
+// Whether most of the tallest peaks whose twins would lie in the range have one: a tube's tungsten gives every line
+// its twin, and a pattern whose tallest peaks have none shows no tungsten, however its fainter peaks fall.
+constexpr std::size_t TallestTwinned = 5;
+bool ShowsTwins(const Evidence& evidence, double wavelength)
+{
+    const auto twinOf = [&](const Peak& peak) {
+        return BraggAngle(BraggSpacing(peak.TwoTheta, evidence.Wavelength), wavelength);
+    };
+    std::vector<const Peak*> tallest;
+    for (const Peak& peak : evidence.Peaks) {
+        if (twinOf(peak) > evidence.Ceiling.Start + peak.Width)
+            tallest.push_back(&peak);
+    }
+    std::ranges::sort(tallest, std::greater{}, [](const Peak* peak) { return peak->Area(); });
+    tallest.resize(std::min(tallest.size(), TallestTwinned));
+    const auto twinned = std::ranges::count_if(tallest, [&](const Peak* source) {
+        const double twin = twinOf(*source);
+        return std::ranges::any_of(evidence.Peaks, [&](const Peak& peak) {
+            return peak.Area() <= MostTwinShare * source->Area() &&
+                   std::abs(peak.TwoTheta - twin) <= std::max(source->Width, peak.Width) / 2;
+        });
+    });
+    return tallest.size() >= 3 && 2 * twinned > static_cast<std::ptrdiff_t>(tallest.size());
+}
+
+bool MakesOnlyTwins(const Verdict& verdict, const Evidence& evidence, double wavelength)
 {
     double made = 0;
     double twins = 0;
@@ -139,7 +166,7 @@ bool MakesOnlyBetaTwins(const Verdict& verdict, const Evidence& evidence, double
         const Peak& peak = evidence.Peaks[claim.Peak];
         if (claim.Area >= MadeShare * peak.Area()) {
             made += claim.Area;
-            twins += IsBetaTwin(peak, evidence, beta) ? claim.Area : 0;
+            twins += IsTwin(peak, evidence, wavelength) ? claim.Area : 0;
         }
     }
     return made > 0 && made - twins < OwnShare * made;
@@ -366,9 +393,11 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
             return std::nullopt;
     }
 
-    if (beta > 0 && beta < evidence.Wavelength) {
-        for (Verdict& verdict : analysis->Verdicts)
-            verdict.Believed = verdict.Believed && !MakesOnlyBetaTwins(verdict, evidence, beta);
+    for (const double twin : {beta, TungstenLAlpha}) {
+        if (twin > 0 && twin < evidence.Wavelength && (twin == beta || ShowsTwins(evidence, twin))) {
+            for (Verdict& verdict : analysis->Verdicts)
+                verdict.Believed = verdict.Believed && !MakesOnlyTwins(verdict, evidence, twin);
+        }
     }
 
     std::vector<Ranked> hits;

@@ -22,6 +22,7 @@ namespace {
 constexpr double Copper = 1.5406;
 constexpr double Doublet = 1.002485;
 constexpr double CopperBeta = 1.39222;
+constexpr double TungstenAlpha = 1.47642; // L-alpha-1
 
 // A tetragonal phase with a random cell and random intensities.
 Card RandomCard(std::mt19937& random)
@@ -82,6 +83,7 @@ struct Specimen {
     std::vector<Card> Own{}; // cards of its phases beyond those of the database, numbered after them
     double Beta = 0;         // what is left of K-beta, of K-alpha-1
     double Hump = 0;         // the height of an amorphous hump 9 degrees broad at 25, for copper
+    double Tungsten = 0;     // what the anode's tungsten gives at its L-alpha-1, of K-alpha-1
 };
 
 const Card& CardOf(const Specimen& specimen, std::size_t number)
@@ -101,8 +103,10 @@ Pattern Measure(const Specimen& specimen)
         const double strongest = std::ranges::max(lines, {}, &CardLine::Intensity).Intensity;
         for (const CardLine& line : lines) {
             const double height = phase.Height * line.Intensity / strongest * (line.Hkl[0] == 0 ? phase.BasalGain : 1);
-            for (const auto& [stretch, share] :
-                 {std::pair(1.0, 1.0), {Doublet, specimen.Alpha2}, {CopperBeta / Copper, specimen.Beta}}) {
+            for (const auto& [stretch, share] : {std::pair(1.0, 1.0),
+                                                 {Doublet, specimen.Alpha2},
+                                                 {CopperBeta / Copper, specimen.Beta},
+                                                 {TungstenAlpha / Copper, specimen.Tungsten}}) {
                 if (share == 0)
                     continue;
                 const double angle = BraggAngle(line.D * phase.Ratio, specimen.Wavelength * stretch) + specimen.Offset;
@@ -297,30 +301,48 @@ TEST(FullSM, APatternThatNoCardExplainsAtItsCellIsSearchedAgainAsASolidSolution)
     EXPECT_FALSE(watched({}, gauge.size() - wide.size() + 1, stopped));
 }
 
-TEST(FullSM, APhaseWhosePeaksAreAllTwinsOfOthersAtKBetaIsNotFound)
+// What a filter leaves of the tube's K-beta, and tungsten from the filament settled on the anode, at its L-alpha-1,
+// give each line a faint twin; a card whose lines fall just where they make their twins of card 10 is no phase.
+TEST(FullSM, APhaseWhosePeaksAreAllTwinsOfOthersAtKBetaOrTungstensLineIsNotFound)
 {
-    // What a filter leaves of the tube's K-beta, and a card whose lines fall just where it makes its twins of card 10.
-    Card ghost = Cards()[10];
-    for (CardLine& line : ghost.Lines)
-        line.D *= static_cast<float>(Copper / CopperBeta);
-    Specimen specimen{{{10, 8000}}};
-    specimen.Beta = 0.04;
-    specimen.Own = {ghost};
     const std::size_t twins = Cards().size();
-    const std::vector<Hit> hits = Search(specimen);
-    EXPECT_EQ(Believed(hits), Numbers{10});
-    ASSERT_TRUE(HitFor(twins, hits));
+    const auto ghostAt = [](double wavelength) {
+        Card ghost = Cards()[10];
+        for (CardLine& line : ghost.Lines)
+            line.D *= static_cast<float>(Copper / wavelength);
+        return ghost;
+    };
+    for (const bool tungsten : {false, true}) {
+        Specimen specimen{{{10, 8000}}};
+        (tungsten ? specimen.Tungsten : specimen.Beta) = tungsten ? 0.05 : 0.04;
+        specimen.Own = {ghostAt(tungsten ? TungstenAlpha : CopperBeta)};
+        const std::vector<Hit> hits = Search(specimen);
+        EXPECT_EQ(Believed(hits), Numbers{10}) << tungsten;
+        EXPECT_TRUE(HitFor(twins, hits)) << tungsten;
+
+        // A phase that is there makes peaks of its own beside any that lie on twins.
+        Specimen both = specimen;
+        both.Beta = both.Tungsten = 0;
+        both.Phases.push_back({twins, 3000});
+        EXPECT_EQ(Believed(Search(both)), (Numbers{10, twins})) << tungsten;
+    }
 
     // Where the search is not told of K-beta, it cannot tell the twins from a phase.
-    Pattern untold = Measure(specimen);
+    Specimen beta{{{10, 8000}}};
+    beta.Beta = 0.04;
+    beta.Own = {ghostAt(CopperBeta)};
+    Pattern untold = Measure(beta);
     untold.WavelengthBeta = 0;
-    EXPECT_EQ(Believed(FullSM(untold, Database(specimen.Own), {}).value().Hits), (Numbers{10, twins}));
+    EXPECT_EQ(Believed(FullSM(untold, Database(beta.Own), {}).value().Hits), (Numbers{10, twins}));
 
-    // A phase that is there makes peaks of its own beside any that lie on twins.
-    Specimen both = specimen;
-    both.Beta = 0;
-    both.Phases.push_back({twins, 3000});
-    EXPECT_EQ(Believed(Search(both)), (Numbers{10, twins}));
+    // A faint phase whose lines lie where tungsten's twins of the fainter peaks would: the tallest have none, so the
+    // tube shows no tungsten.
+    Card fainter = ghostAt(TungstenAlpha);
+    std::ranges::sort(fainter.Lines, std::greater{}, &CardLine::Intensity);
+    fainter.Lines.erase(fainter.Lines.begin(), fainter.Lines.begin() + 5);
+    Specimen faint{{{10, 8000}, {twins, 250}}};
+    faint.Own = {fainter};
+    EXPECT_EQ(Believed(Search(faint)), (Numbers{10, twins}));
 }
 
 TEST(FullSM, FindsAPhaseBesideOthersWhoseCellLiesAsFarFromItsCardsAsASolidSolutions)
