@@ -239,7 +239,11 @@ bool ParabolaCutByScanEnd(int scan)
     if (counts.empty())
         return false;
     const TopWindow window = TopWindowOf(counts, StressSet.FitPoints);
-    return window.Centre - window.Half < 1 || window.Centre + window.Half > CountOf(counts);
+    // Both ends of a scan narrower than the parabola, about its peak, cut its points alike and leave the vertex on the
+    // top: only points missing on one side more than on the other draw it off.
+    const int below = window.Centre - std::max(1, window.Centre - window.Half);
+    const int above = std::min(CountOf(counts), window.Centre + window.Half) - window.Centre;
+    return below != above;
 }
 
 bool ParabolaHasTop(const FitProfileRec& record)

@@ -19,8 +19,8 @@ void ParabolaFit(int scan);
 /// The parabola of a scan's record met a top among its points; one that did not keeps their centroid as the place.
 bool ParabolaHasTop(const FitProfileRec& record);
 
-/// The points of the scan's parabola run past an end of the scan: one side of the top is missing, and the vertex is
-/// drawn towards the points that remain.
+/// The points of the scan's parabola run past an end of the scan on one side of the top more than on the other, so
+/// that the vertex is drawn towards the points that remain.
 bool ParabolaCutByScanEnd(int scan);
 
 /// Switches between profile and parabolic fits; existing fits are replaced by fits of the new kind, of all scans

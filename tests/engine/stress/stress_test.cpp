@@ -666,6 +666,28 @@ TEST(TiltFits, AParabolaWhosePointsRunPastTheEndOfTheScanIsNamed)
     }
 }
 
+TEST(TiltFits, AParabolaWiderThanANarrowScanAboutItsPeakIsNotNamed)
+{
+    // Scans of 31 points about each tilt's peak, narrower than the parabola's 41: both ends cut its window alike and
+    // leave its vertex on the top, so that nothing is said of it, and the strains are the peaks' own.
+    InitGlobals();
+    LoadTiltSeries({0, 15, 30, 45});
+    for (int scan = 1; scan <= 4; ++scan) {
+        Pattern& pattern = PatternRecs(scan);
+        const int top = int(std::ranges::max_element(pattern.Counts) - pattern.Counts.begin());
+        pattern.Counts = CountArray(pattern.Counts.begin() + top - 15, pattern.Counts.begin() + top + 16);
+        pattern.StartAngle += float(top - 15) * pattern.StepSize;
+        pattern.UpdateExtent();
+    }
+    StressSet.ParabolicFit = true;
+    StressSet.FitPoints = 41;
+    FitTiltScans();
+    const StressAnalysis analysis = AnalyseStress(0);
+    EXPECT_TRUE(StressDoubts(analysis).filter("Run Past the End of the Scan").isEmpty())
+        << StressDoubts(analysis).join('\n').toStdString();
+    EXPECT_NEAR(analysis.Line.B, -0.002, 0.0002);
+}
+
 TEST(TiltFits, NameEachScanWhoseProfileMissesItsCounts)
 {
     // The 30° scan holds a second line beside its peak, which the one profile of the others leaves out; a sound
