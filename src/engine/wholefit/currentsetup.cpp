@@ -16,6 +16,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/fitlayers.h"
+#include "engine/wholefit/overlayphase.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/startmodel.h"
@@ -159,6 +160,10 @@ void TakeControlFile(const ControlFile& file, const QString& path, bool locked, 
     if (!file.Model.Global.BackPoly)
         UnshiftBackgroundCurve();
     CurrentWPFModel = file.Model;
+    // The scan components are of the scans overlaid where the set-up was saved: a pattern with another number of
+    // them, as each file of a macro without the scans, starts its own again, with none included.
+    if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
+        FillScanPhases(CurrentWPFModel, OverlaidScanLooks());
     InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
     FitLoadedBackground(file.EarlierLayout, path, locked, savedHere);
 }

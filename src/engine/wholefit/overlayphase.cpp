@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/quantities/overlaylines.h"
+#include "engine/model/scans.h"
 #include "engine/structures/massabsorption.h"
 #include "engine/wholefit/indexcell.h"
 #include "platform/numbertext.h"
@@ -56,6 +57,14 @@ WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const Cell
     phase.Model.Header.MassAbsorption = overlay.MAC != 0 ? overlay.MAC : FormulaMAC(phase.Model.Formula);
     phase.ListText = RefOverlayCaption(overlay, false) + " (" + cardNumber + ", 2T=" + FormatNum(last2T, 1) + ")";
     return &phase;
+}
+
+std::vector<OverlaidScanLook> OverlaidScanLooks()
+{
+    std::vector<OverlaidScanLook> scans;
+    for (const Pattern& scan : OverlaidScans)
+        scans.push_back({scan.ScanScale, int(scan.LineColor)});
+    return scans;
 }
 
 void FillScanPhases(WPFModel& model, const std::vector<OverlaidScanLook>& scans)

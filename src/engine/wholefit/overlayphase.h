@@ -24,6 +24,9 @@ struct OverlaidScanLook {
     int Pen = 0;
 };
 
+/// The overlaid scans of the program as the fit sees them, scan k + 2 at k.
+std::vector<OverlaidScanLook> OverlaidScanLooks();
+
 /// The overlaid scans as components, entry k for scan k + 2: none included yet, each scale from the scan's display
 /// scale, refined from the first round, and the scan's colour.
 void FillScanPhases(WPFModel& model, const std::vector<OverlaidScanLook>& scans);

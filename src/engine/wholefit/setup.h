@@ -187,8 +187,9 @@ void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked, b
 /// Makes a control file just read from `path` the program's model for the current pattern: the background points
 /// it holds become the pattern's (unless all lie beyond one end of its scan, as another measurement's, which it says),
 /// a fixed background over a pattern without a curve has one sampled, the refined range is kept inside the pattern and
-/// a polynomial background saved for another pattern starts from this one
-/// (`locked` and `savedHere` as for FitLoadedBackground).
+/// a polynomial background saved for another pattern starts from this one, and scan components saved for another
+/// number of overlaid scans start again for the scans overlaid now (`locked` and `savedHere` as for
+/// FitLoadedBackground).
 void TakeControlFile(const ControlFile& file, const QString& path, bool locked, bool savedHere);
 /// The peaks of the current pattern, up to 500, by the program's search settings, when the model has widths to take
 /// from them; none otherwise.

@@ -135,14 +135,6 @@ void SetUpNewPhase(WholeFitView& view, int phase)
 
 namespace {
 
-std::vector<OverlaidScanLook> OverlaidScanLooks()
-{
-    std::vector<OverlaidScanLook> scans;
-    for (const Pattern& scan : OverlaidScans)
-        scans.push_back({scan.ScanScale, int(scan.LineColor)});
-    return scans;
-}
-
 QStringList OverlaidScanIdentities()
 {
     QStringList scans;

@@ -388,6 +388,39 @@ TEST_F(WholeFitControlFile, APatternsBackgroundSavedWithAnotherMeasurementOfItsN
     BackgroundPoints.Clear();
 }
 
+// The scan components of a set-up are those of the scans overlaid on the pattern that it was saved with: each file of a
+// macro, which overlays none, refines no component of another's scan that it lacks, with that scan's RIR and weight;
+// a pattern with as many overlaid scans takes the set-up's components for its own.
+TEST_F(WholeFitControlFile, ScanComponentsSavedWithOtherScansStartAgainForThePatternsOwn)
+{
+    ControlFile file = RockSaltSetup();
+    OverlayPhaseRec included;
+    included.RIR = 3;
+    included.WtFraction = 0.25F;
+    included.PatternScale.Value = 0.5F;
+    included.PatternScale.Flag = true;
+    file.Model.OverlayPhases = {included};
+    for (const int overlaid : {0, 1, 2}) {
+        SCOPED_TRACE(overlaid);
+        InstallPattern(SampleScan());
+        for (int k = 0; k < overlaid; ++k)
+            AddOverlaidScan(SampleScan());
+        TakeControlFile(file, "/data/Sample.wpf", false, false);
+        ASSERT_EQ(CurrentWPFModel.OverlayPhases.Count(), overlaid);
+        if (overlaid == 1) {
+            EXPECT_EQ(CurrentWPFModel.OverlayPhases[0], included) << "the set-up's own";
+        } else {
+            for (const OverlayPhaseRec& scan : CurrentWPFModel.OverlayPhases) {
+                EXPECT_FALSE(scan.PatternScale.Flag);
+                EXPECT_EQ(scan.RIR, 0);
+            }
+        }
+        DropOverlaidScans();
+    }
+    CurrentScan = {};
+    BackgroundPoints.Clear();
+}
+
 TEST_F(WholeFitControlFile, ThePatternsBackgroundPointsComeBackOnlyWhenAskedFor)
 {
     ControlFile file = RockSaltSetup();
