@@ -520,7 +520,8 @@ bool LoadControl(WholeFitView& view, const QString& path)
                     SamePath(view.SavedFor.first, path) && view.SavedFor.second == PatternFilePath());
     ClearShiftList(view);
     view.TitleTyped = CurrentWPFModel.Title.trimmed() != PatternTitle();
-    if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
+    // Components saved for another number of scans started again for those overlaid now, and the list shows the first.
+    if (file->Model.OverlayPhases.Count() != ScanCount() - 1)
         FillScans(view);
     else
         TakeComponentsAsOfScans(view);
