@@ -93,6 +93,7 @@ void UseIndexHitFile(const IndexHitFile& file, IndexingState& state, CellRec& op
     state.Hits = file.Hits;
     state.SelHit = state.Hits.Empty() ? 0 : 1;
     state.AngleLimit = file.AngleLimit;
+    state.RunOptions = options;
     state.InvDMax = float(ReciprocalD(file.AngleLimit));
     state.InvDMin = float(ReciprocalD(CurrentScan.StartAngle));
     // The hits were judged by the lines of the stored peaks up to the stored limit, which order them and which the

@@ -607,11 +607,21 @@ bool SetFixedIndices(IndexingState& state, int row, Miller hkl)
     return true;
 }
 
-QString IndexingDepthText()
+QString IndexingDepthText(const CellRec& options)
 {
     static const std::array<ResText, 4> Depths{Str::RapidIndexing, Str::RoutineIndexing, Str::ExtensiveIndexing,
                                                Str::ExhaustiveIndexing};
-    return GetResText(Depths[std::size_t(std::clamp(int(Cell.Depth), 0, 3))]);
+    return GetResText(Depths[std::size_t(std::clamp(int(options.Depth), 0, 3))]);
+}
+
+const CellRec& ReportedIndexingOptions(const IndexingState& state)
+{
+    return state.RunOptions ? *state.RunOptions : Cell;
+}
+
+float ReportedAngleLimit(const IndexingState& state, float angleLimit)
+{
+    return state.RunOptions ? state.AngleLimit : angleLimit;
 }
 
 QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool detailed)
@@ -620,10 +630,12 @@ QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool det
     QStringList lines{PeakSearchLine()};
     if (!MacroRunning)
         lines << ScanInfoLine();
-    lines << "PROC: " + IndexingDepthText() + ", " + GetResText(Str::ErrorWindow) + " " + FormatNum(Cell.ErrWindow, 2) +
-                 ", " + GetResText(Str::MaximumCell) + " " + QString::number(Cell.MaxCell) + ", " +
-                 GetResText(Str::FomCutoffLabel) + " " + QString::number(Cell.FomCutoff) + ", " +
-                 GetResText(Str::AngleLimit) + " " + QString::number(std::nearbyint(angleLimit));
+    const CellRec& options = ReportedIndexingOptions(state);
+    lines << "PROC: " + IndexingDepthText(options) + ", " + GetResText(Str::ErrorWindow) + " " +
+                 FormatNum(options.ErrWindow, 2) + ", " + GetResText(Str::MaximumCell) + " " +
+                 QString::number(options.MaxCell) + ", " + GetResText(Str::FomCutoffLabel) + " " +
+                 QString::number(options.FomCutoff) + ", " + GetResText(Str::AngleLimit) + " " +
+                 QString::number(std::nearbyint(ReportedAngleLimit(state, angleLimit)));
     const Table hits = HitTable(state, false);
     const QStringList hitLines = TableLines(hits);
     const int shown = detailed ? state.Hits.Count() : std::min(state.Hits.Count(), BriefHits);

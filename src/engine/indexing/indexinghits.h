@@ -85,7 +85,12 @@ QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool det
 bool SaveIndexingReport(const QString& path, IndexingState& state, float angleLimit, bool detailed);
 
 /// The caption of the working cell's depth of search, "Rapid Indexing" .. "Exhaustive Indexing".
-QString IndexingDepthText();
+QString IndexingDepthText(const CellRec& options);
+
+/// The options that the reports of the hits name, and the angle limit: those of the run or hit file that gave them;
+/// before one, those set now, and `angleLimit`.
+const CellRec& ReportedIndexingOptions(const IndexingState& state);
+float ReportedAngleLimit(const IndexingState& state, float angleLimit);
 
 /// Whether the peak of a row of the line list may carry fixed indices; for the rows of Refl in order.
 std::vector<bool> MarkableRows();

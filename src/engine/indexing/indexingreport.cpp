@@ -34,17 +34,19 @@ void AddIndexingXml(XmlNode& root, IndexingState& state, float angleLimit)
     const float dwell = std::exchange(CurrentScan.DwellTime, 1.0F);
     XmlNode& element = XmlAddPattern(root, XmlSafeName("Pattern Indexing"), state.Hits.Count());
     CurrentScan.DwellTime = dwell;
-    element.SetAttr("type", IndexingDepthText());
+    const CellRec& options = ReportedIndexingOptions(state);
+    element.SetAttr("type", IndexingDepthText(options));
     QStringList checked;
     const QStringList names = SearchedSystemNames();
     for (int i = 0; i < int(names.size()); ++i)
-        if (Cell.SystemOn.at(std::size_t(i)))
+        if (options.SystemOn.at(std::size_t(i)))
             checked << names[i];
     element.Add("CellType", checked.join(", "));
-    XmlSetAngle(element, "ErrorWindow", FormatNum(Cell.ErrWindow, 2)).SetAttr("unit", "Two-Theta");
-    element.Add("MaximumCell", QString::number(Cell.MaxCell)).SetAttr("unit", "Angstrom");
-    XmlSetAngle(element, "AngleLimit", QString::number(std::nearbyint(angleLimit))).SetAttr("unit", "Two-Theta");
-    element.Add("Figure-of-MeritCutoff", QString::number(Cell.FomCutoff));
+    XmlSetAngle(element, "ErrorWindow", FormatNum(options.ErrWindow, 2)).SetAttr("unit", "Two-Theta");
+    element.Add("MaximumCell", QString::number(options.MaxCell)).SetAttr("unit", "Angstrom");
+    XmlSetAngle(element, "AngleLimit", QString::number(std::nearbyint(ReportedAngleLimit(state, angleLimit))))
+        .SetAttr("unit", "Two-Theta");
+    element.Add("Figure-of-MeritCutoff", QString::number(options.FomCutoff));
     // The peaks that the last run took, as the window shows them after it; before a run, those of the proposal.
     int counted = int(state.Observed.size());
     if (state.Observed.empty())

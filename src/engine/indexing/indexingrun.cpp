@@ -563,6 +563,7 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
     state.ForeignShare = false;
     state.SGChoice = options.SGChoice;
     state.AngleLimit = options.AngleLimit;
+    state.RunOptions = options.Cell;
     state.Observed = ObservedLines(options.AngleLimit, state.FixedMarks);
     state.Lambda = Lambda();
     state.Faint = FaintLines(options.AngleLimit);

@@ -53,7 +53,10 @@ struct IndexingState {
     float InvDMin = 0;             // 1/d of the pattern's start angle
     float InvDMax = 0;             // 1/d of the angle limit
     float AngleLimit = 0;          // degrees 2-theta, of the last run
-    float Lambda = 0;              // angstrom, at which the peaks gave the lines and the hits their d-spacings
+    /// The options of the run that gave the hits, or of the hit file that brought them, which their reports name:
+    /// options changed since found none of them. None before a run.
+    std::optional<CellRec> RunOptions;
+    float Lambda = 0; // angstrom, at which the peaks gave the lines and the hits their d-spacings
     std::array<bool, MostFixedPeaks + 1> FixedMarks{}; // by peak number; element 0 unused
     IndexRunState Run = IndexRunState::Idle;
     /// Whether the last run searched again for a list that may hold many lines of something else, of any strength:

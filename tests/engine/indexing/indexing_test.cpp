@@ -1820,7 +1820,7 @@ TEST(IndexingReport, EachHitWithItsReflections)
     EXPECT_TRUE(brief[1].startsWith("PROC: ")) << brief[1].toStdString();
     EXPECT_EQ(Indexing.SelHit, 1);
 
-    // An XML name gets the document: the options, the peaks and each hit's cell.
+    // An XML name gets the document: the options of the run, not those set since, the peaks and each hit's cell.
     CurrentScan.DwellTime = 2;
     Cell.SystemOn = {false, true, true, false, false, false};
     ASSERT_TRUE(SaveIndexingReport(Scratch("index.xml"), Indexing, 85, true));
@@ -1834,7 +1834,7 @@ TEST(IndexingReport, EachHitWithItsReflections)
     EXPECT_EQ(indexing->Attr("N"), QString::number(Indexing.Hits.Count()));
     EXPECT_EQ(indexing->Attr("type"), "Rapid Indexing");
     EXPECT_FALSE(indexing->Attr("Data"));
-    EXPECT_EQ(indexing->Find("CellType")->Text, "Hexagonal, Tetragonal");
+    EXPECT_EQ(indexing->Find("CellType")->Text, "Cubic, Hexagonal, Tetragonal");
     EXPECT_EQ(indexing->Find("AngleLimit")->Text, "85");
     ASSERT_TRUE(indexing->Find("PeakSearch"));
     EXPECT_EQ(indexing->Find("PeakSearch")->All("Peak").size(), 9U);
@@ -1852,6 +1852,33 @@ TEST(IndexingReport, EachHitWithItsReflections)
     // Any other name gets the text report.
     ASSERT_TRUE(SaveIndexingReport(Scratch("index.hkl"), Indexing, 85, true));
     EXPECT_TRUE(BytesOf(Scratch("index.hkl")).contains("PROC: Rapid Indexing"));
+}
+
+// Options changed after a run found none of its hits: the report names those of the run, and of a hit file those that
+// it stored; before any run, those set.
+TEST(IndexingReport, NamesTheOptionsOfTheRunThatGaveItsHits)
+{
+    UsePeaks({27.366F, 31.702F, 45.446F, 53.866F, 56.470F, 66.224F, 73.067F, 75.289F, 83.988F}, 20, 90);
+    Indexing = {};
+    const CellRec kept = std::exchange(Cell, CellRec{.MaxCell = 12, .FomCutoff = 30, .ErrWindow = 0.1F});
+    const auto proc = [](float angleLimit) {
+        return IndexingReportLines(Indexing, angleLimit, false).filter("PROC: ").value(0);
+    };
+    EXPECT_EQ(proc(70), "PROC: Rapid Indexing, Two-Theta Error Window = 0.1, Maximum Cell = 12, fm-Cutoff = 30, "
+                        "Angle Limit = 70");
+    ASSERT_EQ(RunIndexing(Indexing, {.Cell = Cell, .AngleLimit = 85}), IndexingOutcome::NewHits);
+    const QString ran = proc(85);
+    Cell.Depth = IndexingDepth::Exhaustive;
+    Cell.MaxCell = 40;
+    Cell.FomCutoff = 90;
+    Cell.ErrWindow = 0.5F;
+    EXPECT_EQ(proc(60), ran);
+
+    const IndexHitFile file = MakeIndexHitFile("x", Indexing, Cell, 85);
+    UseIndexHitFile(file, Indexing, Cell);
+    EXPECT_TRUE(proc(85).startsWith("PROC: Exhaustive Indexing, Two-Theta Error Window = 0.5, Maximum Cell = 40"))
+        << proc(85).toStdString();
+    Cell = kept;
 }
 
 /// The note of the XML indexing report of the hits as they stand; empty where it is missing.
