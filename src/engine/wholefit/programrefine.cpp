@@ -50,12 +50,8 @@ QString PatternIdentity()
 
 QString ScanIdentity(const Pattern& scan)
 {
-    return QStringList{scan.Path(),
-                       scan.FileDate.toString(Qt::ISODateWithMs),
-                       scan.Title,
-                       QString::number(scan.Psi),
-                       QString::number(scan.StartAngle),
-                       QString::number(scan.StepSize)}
+    return QStringList{scan.Path(), scan.FileDate.toString(Qt::ISODateWithMs), QString::number(scan.Psi),
+                       QString::number(scan.StartAngle), QString::number(scan.StepSize)}
         .join('|');
 }
 

@@ -110,8 +110,8 @@ WPFData CurrentWPFData();
 inline WPFResult LastWPFResult;
 /// What tells the current pattern from another, also two of one name: a file read again, a simulation made again.
 QString PatternIdentity();
-/// What tells an overlaid scan from another, also two scans of one file: its file with its date, and its own title,
-/// tilt and range.
+/// What tells an overlaid scan from another, also two scans of one file: its file with its date, and its own tilt and
+/// range; not its title, which the user may retype.
 QString ScanIdentity(const Pattern& scan);
 /// The refinement log holds at most this many characters, each line counted with its line break of two.
 constexpr int RefinementLogLimit = 20479;

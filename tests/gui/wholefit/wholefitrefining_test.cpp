@@ -15,6 +15,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/model/simsettings.h"
+#include "engine/overlays/scanlist.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/cardreader.h"
@@ -635,6 +636,10 @@ TEST(xWhole, TheScanComponentsStartAgainWhenTheOverlaidScansChangePlaces)
     Notify(Changed::Scans);
     Settle();
     EXPECT_FLOAT_EQ(CurrentWPFModel.OverlayPhases[0].PatternScale.Value, 0.7F);
+    EXPECT_TRUE(CurrentWPFModel.OverlayPhases[0].PatternScale.Flag);
+    // A title typed for a scan leaves it the same scan.
+    ApplyScanEdit(2, ScanColumn::Title, "Quartz standard");
+    Settle();
     EXPECT_TRUE(CurrentWPFModel.OverlayPhases[0].PatternScale.Flag);
 }
 
