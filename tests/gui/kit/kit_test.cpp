@@ -755,6 +755,45 @@ TEST_F(Kit, ARowDraggedOutOfAListTakesTheOtherSelectedRowsAlong)
     EXPECT_EQ(drags.size(), 1U);
 }
 
+// A cell shown alone changes that cell and leaves the chosen rows chosen; a list whose data are to be filled anyway, or
+// that has no such cell, is filled whole from its data.
+TEST_F(Kit, ACellShownAloneChangesItAndKeepsTheChosenRowsElseTheListIsFilledWhole)
+{
+    ListContent content = NameList(m_names);
+    content.MultiSelect = true;
+    OpenWindow<NameWindow>(m_names, content);
+    auto& list = Find<TableView>("pList");
+    const auto names = [&list] {
+        QStringList shown;
+        for (int row = 1; row <= list.Shown().RowCount(); ++row)
+            shown << list.Shown().Row(row).Cells.value(1);
+        return shown;
+    };
+    ClickRow("pList", 1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list.visualRect(list.model()->index(2, 1)).center());
+    ASSERT_EQ(list.SelectedRows(), (QList<int>{1, 3}));
+
+    m_names[1] = "Aragonite";
+    list.ShowCell(2, 1, m_names[1]);
+    EXPECT_EQ(names(), QStringList({"Quartz", "Aragonite", "Halite"}));
+    EXPECT_EQ(list.model()->index(1, 1).data().toString(), "Aragonite");
+    EXPECT_EQ(list.SelectedRows(), (QList<int>{1, 3}));
+    EXPECT_EQ(list.SelectedRow(), 3);
+
+    // Data changed elsewhere too: the fill that is due shows them all.
+    m_names[0] = "Gypsum";
+    m_names << "Zincite";
+    list.FillpList();
+    list.ShowCell(1, 1, m_names[0]);
+    EXPECT_EQ(names(), m_names);
+    for (const auto& [row, column] : {std::pair{9, 1}, {0, 1}, {1, 5}, {1, -1}}) {
+        m_names.last() = QString("Spinel %1 %2").arg(row).arg(column);
+        list.ShowCell(row, column, "none");
+        EXPECT_EQ(names(), m_names) << row << ' ' << column;
+    }
+}
+
 TEST_F(Kit, ARowLetGoBelowTheLastOneMovesToTheEndAndAClickThereKeepsTheChosenRow)
 {
     std::vector<std::pair<int, int>> moves;
