@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,58 @@ TEST(Files, NamesWhoseBytesAreNoUtf8KeepEveryByteAndTheRestReadsAsUtf8)
         }
     }
     EXPECT_EQ(DecodedName("a\xe9y\xc3\xa9z"), "a" + QString(QChar(0xDCE9)) + QString::fromUtf8("y\xc3\xa9z"));
+}
+
+// The size and the date of a file taken from one look are those that the two lookups give apart: of the file found in
+// any letter case, of what a link names, of a name whose bytes are no UTF-8, of a file that no one may read; none for
+// a file that is missing, a link to nothing or a folder.
+TEST(Files, TheSizeAndTheDateOfAFileFromOneLookAreThoseOfEachLookedUpAlone)
+{
+    const QString folder = Scratch("dated") + '/';
+    ASSERT_TRUE(QDir().mkpath(folder + "sub"));
+    const QDateTime noon = QDateTime(QDate(2026, 7, 1), QTime(12, 0, 5));
+    const auto write = [&](const QString& name, const QByteArray& bytes, int minutes) {
+        const QByteArray native = NativeName(folder + name);
+        const int file = ::open(native.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(file, 0) << native.constData();
+        ASSERT_EQ(::write(file, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+        ::close(file);
+        const timespec times[2] = {{noon.addSecs(60 * minutes).toSecsSinceEpoch(), 0},
+                                   {noon.addSecs(60 * minutes).toSecsSinceEpoch(), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+    };
+    write("scan.xy", "1 2\n", 0);
+    write("Upper.XY", "1 2\n3 4\n", 1);
+    const QString undecoded = DecodedName("caf\xe9.raw");
+    write(undecoded, "12345", 2);
+    write("locked.xy", "123456", 3);
+    ASSERT_TRUE(QFile::setPermissions(folder + "locked.xy", {}));
+    // The sandbox cannot remove a name that it cannot decode.
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::setPermissions(folder + "locked.xy", QFile::ReadOwner | QFile::WriteOwner);
+        ::unlink(NativeName(folder + undecoded).constData());
+    });
+    ASSERT_TRUE(QFile::link(folder + "scan.xy", folder + "link.xy"));
+    ASSERT_TRUE(QFile::link(folder + "gone.xy", folder + "dangling.xy"));
+
+    struct Case {
+        QString Name;
+        qint64 Size;
+        int Minutes; // after noon; -1 for no date
+    };
+    for (const auto& [name, size, minutes] :
+         {Case{"scan.xy", 4, 0}, Case{"upper.xy", 8, 1}, Case{undecoded, 5, 2}, Case{"locked.xy", 6, 3},
+          Case{"link.xy", 4, 0}, Case{"gone.xy", 0, -1}, Case{"dangling.xy", 0, -1}, Case{"sub", 0, -1}}) {
+        SCOPED_TRACE(NativeName(name).toStdString());
+        const FileSizeAndDate found = SizeAndDateOf(folder + name);
+        EXPECT_EQ(found.Size, size);
+        EXPECT_EQ(found.Date.isValid(), minutes >= 0);
+        if (minutes >= 0) {
+            EXPECT_EQ(found.Date, noon.addSecs(60 * minutes));
+        }
+        EXPECT_EQ(SafeFileLen(folder + name), found.Size);
+        EXPECT_EQ(FileDateTime(folder + name), found.Date);
+    }
 }
 
 TEST(Files, AFolderMarkedReadOnlyTakesNoFilesWhoeverRunsTheProgram)
