@@ -73,8 +73,9 @@ void ReadSizeAndDate(ListedFile& file)
         return;
     // A name whose bytes are no UTF-8 is asked of the system by those bytes.
     if (HoldsUndecodedBytes(file.FileName)) {
-        file.FileSize = SafeFileLen(file.Path());
-        file.FileDate = FileDateTime(file.Path()).toUTC();
+        const auto [size, date] = SizeAndDateOf(file.Path());
+        file.FileSize = size;
+        file.FileDate = date.toUTC();
         return;
     }
     const QFileInfo info(file.Path());
