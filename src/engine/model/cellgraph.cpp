@@ -14,5 +14,7 @@ NumberedList<CellDataRec> CellData;
 QString CellDataFile;
 const WorkData resetCellData{CellData};
 const WorkData resetCellDataFile{CellDataFile};
+QStringList CellDataUnread;
+const WorkData resetCellDataUnread{CellDataUnread};
 
 } // namespace kelo

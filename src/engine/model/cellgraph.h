@@ -5,6 +5,7 @@
 #include "platform/list.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -35,6 +36,9 @@ struct CellDataRec {
 extern NumberedList<CellDataRec> CellData;
 /// The base name of the set in use; empty for none.
 extern QString CellDataFile;
+/// The point lines of that set whose figures are no numbers: they are not read, and a save writes them back as they
+/// stand, for the analyst to mend.
+extern QStringList CellDataUnread;
 
 constexpr int MaxCellPoints = 32000;
 

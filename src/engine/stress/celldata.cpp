@@ -79,7 +79,7 @@ QStringList PointLine(const CellDataRec& p)
 /// A figure of a point as the file holds it: one number, or none (0) where the field is blank or holds the "?" of a
 /// figure that was no number when it was written; nothing for a text that only begins with a number, as "4,1569" in
 /// another locale's digits, whose leading digits are no figure of the point.
-std::optional<double> PointFigure(const QString& field)
+std::optional<double> StoredFigure(const QString& field)
 {
     const QString text = field.trimmed();
     return text.isEmpty() || text == u'?' ? std::optional(0.0) : ParseNumber(text);
@@ -95,7 +95,7 @@ std::optional<CellDataRec> ParsePointLine(const QString& line, bool& unreadable)
         return std::nullopt;
     std::array<double, PointFields> n{};
     for (int i = 0; i < PointFields; ++i) {
-        const std::optional<double> figure = PointFigure(fields[i]);
+        const std::optional<double> figure = StoredFigure(fields[i]);
         if (!figure) {
             unreadable = true;
             return std::nullopt;
@@ -126,7 +126,7 @@ std::optional<CellDataRec> ParsePointLine(const QString& line, bool& unreadable)
 struct CellDataSet {
     CellGraphRec Graph;
     std::vector<CellDataRec> Points;
-    int Unreadable = 0; // point lines with a figure that is no number, which are left out
+    QStringList Unread; // point lines with a figure that is no number, which are left out
 };
 
 void TakeMisc(QString values, CellGraphRec& g)
@@ -195,7 +195,8 @@ CellDataSet ReadSet(const QString& path)
             bool unreadable = false;
             if (const auto point = ParsePointLine(line, unreadable))
                 set.Points.push_back(*point);
-            set.Unreadable += unreadable;
+            if (unreadable)
+                set.Unread << line;
             if (CountOf(set.Points) >= MaxCellPoints)
                 break;
         }
@@ -583,6 +584,7 @@ void WriteCellDataFile(const QString& path)
     lines << "data=" + PrintNum(CellData.Count());
     for (const CellDataRec& point : CellData)
         lines << PointLine(point);
+    lines << CellDataUnread;
     SaveLines(path, lines);
 }
 
@@ -595,11 +597,12 @@ bool ReadCellDataFile(const QString& path)
         CellGraphSet = set.Graph;
         CellData.Assign(set.Points);
         CellData[0] = current;
+        CellDataUnread = set.Unread;
         CellDataFile = BaseName(found);
         Refresh();
-        if (set.Unreadable > 0)
+        if (!set.Unread.isEmpty())
             ShowStatus(Status::Logged,
-                       ResTextSub(Str::CellPointsNotNumbers, QString::number(set.Unreadable), FilePart(found)));
+                       ResTextSub(Str::CellPointsNotNumbers, QString::number(set.Unread.size()), FilePart(found)));
     });
 }
 
@@ -609,6 +612,7 @@ bool ChooseCellDataSet(const QString& name)
     if (name.isEmpty()) {
         if (!MacroRunning)
             CellDataFile.clear();
+        CellDataUnread.clear();
         if (!CellData.Empty()) {
             const CellDataRec current = CellData[0];
             CellData.Clear();

@@ -325,6 +325,23 @@ TEST(CellDataFile, APointWhoseFigureOnlyBeginsAsANumberIsNotReadAndSaid)
     EXPECT_FLOAT_EQ(CellData[2].XValue, -0.5F);
     EXPECT_EQ(CellData[2].Abc[0], 0);
     EXPECT_EQ(StatusLine().Text, "3 Point(s) of [edited.ucd] Whose Figures Are No Numbers not Read!");
+
+    // The set saved with a new point keeps the lines not read as they were typed, to be mended, and says them again
+    // when it is read; a new set has none of them.
+    const QStringList typed = ReadLines(path).mid(2, 3);
+    CellData[0] = Point(7, 4.2F);
+    CellData[0].FileName = "new";
+    MergeCurrentCell();
+    WriteCellDataFile(path);
+    EXPECT_EQ(ReadLines(path).mid(ReadLines(path).size() - 3), typed) << ReadLines(path).join('\n').toStdString();
+    ShowStatus(Status::Plain, {});
+    ASSERT_TRUE(ReadCellDataFile(path));
+    EXPECT_EQ(CellData.Count(), 3);
+    EXPECT_EQ(CellData[1].FileName, "new");
+    EXPECT_EQ(StatusLine().Text, "3 Point(s) of [edited.ucd] Whose Figures Are No Numbers not Read!");
+    ChooseCellDataSet({});
+    WriteCellDataFile(path);
+    EXPECT_TRUE(ReadLines(path).filter("comma").isEmpty()) << ReadLines(path).join('\n').toStdString();
 }
 
 } // namespace
