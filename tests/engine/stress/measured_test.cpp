@@ -120,14 +120,14 @@ TEST(Measured, LatticeConstantOfLanthanumHexaboride)
 }
 
 /// The LaB6 lines near 120.7 degrees as a tilt scan at `psi` would show them under a strain of `strain` sin²psi, from
-/// 118 degrees to `end`: each count is the measured one at the angle of the unstrained d.
-Pattern StrainedTilt(const Pattern& measured, float psi, double strain, float end = 123)
+/// `start` to `end` degrees: each count is the measured one at the angle of the unstrained d.
+Pattern StrainedTilt(const Pattern& measured, float psi, double strain, float end = 123, float start = 118)
 {
     Pattern scan;
     scan.FileName = QString("psi%1.xy").arg(psi);
     scan.Anode = measured.Anode;
     scan.Psi = psi;
-    scan.StartAngle = 118;
+    scan.StartAngle = start;
     scan.StepSize = 0.02F;
     const double stretch = 1 + strain * Scalar::Square(std::sin(psi * Scalar::Radian));
     for (int i = 0; i <= Scalar::Nearest((end - scan.StartAngle) / scan.StepSize); ++i) {
@@ -167,16 +167,22 @@ TEST(Measured, ATiltWhoseParabolaRunsPastTheEndOfItsScanIsNamed)
 {
     // The 332 line strained by -0.5 % sin²psi, 807.7 MPa at E = 210 GPa and v = 0.3, moves 0.75 degree at psi = 60.
     // Scans to 123 degrees hold the parabolas' 41 points about every top; scans to 121.8 degrees cut the 60 degree
-    // tilt's, whose vertex, drawn off the top, gave 778.87 (3.95) MPa without a word.
+    // tilt's, whose vertex, drawn off the top, gave 778.87 (3.95) MPa without a word. Scans of 120.3-121.9 degrees,
+    // narrow as they are, still hold them.
     SKIP_WITHOUT_SHARED_DATA();
     Load("standards/lab6_nist660_lab.xy");
     const Pattern measured = CurrentScan;
     constexpr double Strain = -0.005;
-    for (const float end : {123.0F, 121.8F}) {
+    struct Range {
+        float Start, End;
+        const char* Cut; // the tilt named, or none
+    };
+    for (const auto& [start, end, named] :
+         {Range{118, 123, nullptr}, {118, 121.8F, "[psi60.xy]:"}, {120.3F, 121.9F, nullptr}}) {
         DropOverlaidScans();
-        InstallPattern(StrainedTilt(measured, 0, Strain, end));
+        InstallPattern(StrainedTilt(measured, 0, Strain, end, start));
         for (const float psi : {15, 30, 45, 60})
-            AddOverlaidScan(StrainedTilt(measured, psi, Strain, end));
+            AddOverlaidScan(StrainedTilt(measured, psi, Strain, end, start));
         StressSet.ParabolicFit = true;
         StressSet.FitPoints = 41;
         StressSet.YoungsModulus = 210;
@@ -185,13 +191,13 @@ TEST(Measured, ATiltWhoseParabolaRunsPastTheEndOfItsScanIsNamed)
         FitTiltScans();
         const StressAnalysis analysis = AnalyseStress(0);
         const QStringList cut = StressDoubts(analysis).filter("Run Past the End of the Scan");
-        ASSERT_EQ(cut.size(), end < 123 ? 1 : 0) << StressDoubts(analysis).join('\n').toStdString();
-        if (end < 123) {
-            EXPECT_TRUE(cut[0].startsWith("[psi60.xy]:")) << cut[0].toStdString();
+        ASSERT_EQ(cut.size(), named ? 1 : 0) << StressDoubts(analysis).join('\n').toStdString();
+        if (named) {
+            EXPECT_TRUE(cut[0].startsWith(named)) << cut[0].toStdString();
         } else {
             EXPECT_NEAR(analysis.Line.B, Strain, 3 * analysis.Line.SB);
         }
-        std::cout << "to " << end << " degrees: " << analysis.Line.StressText.toStdString() << "\n";
+        std::cout << start << "-" << end << " degrees: " << analysis.Line.StressText.toStdString() << "\n";
     }
 }
 
