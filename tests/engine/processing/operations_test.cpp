@@ -844,6 +844,63 @@ TEST(Combining, ASumTakesTheOverlayAsItIsShownWhereBothHavePoints)
     EXPECT_EQ(User().LastMessage(), "Difference's Too Small - Conversion Cancelled!");
 }
 
+TEST(Combining, ASumOrDifferenceSaysWhereTheOverlayWasCountedForAnotherTimeOrOnAFinerStep)
+{
+    const auto said = [](const char* start) {
+        return std::ranges::count_if(User().Statuses, [start](const QString& text) { return text.startsWith(start); });
+    };
+    // The overlay's count time and scale, whether its counts are said to stand for another time than the pattern's.
+    for (const auto& [time, scale, unstated, note] : {std::tuple(2.0F, 1.0F, false, true),
+                                                      {2.0F, 0.5F, false, false},
+                                                      {1.0F, 1.0F, false, false},
+                                                      {1.0F, 0.5F, false, false},
+                                                      {2.0F, 1.0F, true, false}}) {
+        for (const Combination combination : {Combination::Sum, Combination::Difference}) {
+            SCOPED_TRACE(testing::Message() << time << " s " << scale << unstated << int(combination));
+            LoadSilicon();
+            DropOverlaidScans();
+            AddOverlaidScan(Flat(50, 20, 60));
+            Pattern& overlay = PatternRecs(2);
+            overlay.FileName = "holder.raw";
+            overlay.DwellTime = time;
+            overlay.ScanScale = scale;
+            overlay.DwellTimeUnstated = unstated;
+            User().Statuses.clear();
+            ASSERT_TRUE(CombineScans(combination, 2));
+            EXPECT_EQ(said("Warning: [holder.raw] Was Counted"), note ? 1 : 0)
+                << User().Statuses.join('\n').toStdString();
+            if (note) {
+                EXPECT_TRUE(
+                    User().Statuses.contains("Warning: [holder.raw] Was Counted for 2.0 s a Step, the Pattern for "
+                                             "1.0 s - Its Counts Are Taken as Shown, Not Brought to One Count "
+                                             "Time!"))
+                    << User().Statuses.join('\n').toStdString();
+            }
+            EXPECT_EQ(said("Warning: [holder"), note ? 1 : 0);
+        }
+    }
+    // On an overlay's finer step the pattern's counts are interpolated between its points; on a coarser one they are
+    // taken at its points.
+    for (const auto& [step, note] : {std::pair(0.01, true), {0.04, false}, {0.02, false}}) {
+        SCOPED_TRACE(step);
+        LoadSilicon();
+        DropOverlaidScans();
+        Pattern overlay = GaussianScan({}, 20, 60, step);
+        std::ranges::fill(overlay.Counts, 50);
+        overlay.FileName = "fine.raw";
+        overlay.UpdateExtent();
+        AddOverlaidScan(overlay);
+        User().Statuses.clear();
+        ASSERT_TRUE(CombineScans(Combination::Sum, 2));
+        EXPECT_EQ(User().Statuses.contains("Warning: [fine.raw] Has the Finer Step of 0.01°, the Pattern 0.02° - the "
+                                           "Pattern's Counts Between Its Points Are Interpolated, Not Measured!"),
+                  note)
+            << User().Statuses.join('\n').toStdString();
+        EXPECT_EQ(said("Warning: [fine.raw]"), note ? 1 : 0);
+    }
+    DropOverlaidScans();
+}
+
 TEST(Combining, TheDifferencePatternIsTheCountsLessTheUndoCopy)
 {
     // The counts less the undo copy, below 0 taken as 0, however the difference curve is drawn: turned over it is a

@@ -87,6 +87,28 @@ void WarnOfAnotherAnode(int anode, std::span<const Pattern> scans)
     }
 }
 
+/// A sum or difference takes the overlaid scan as it is shown: counted for another time and not scaled to the
+/// pattern's, its counts stand for another counting than the pattern's, which is said. Where a file gave no count time
+/// neither is known, and nothing is said.
+void NoteOtherCountTime(const Pattern& scan)
+{
+    if (CurrentScan.DwellTimeUnstated || scan.DwellTimeUnstated)
+        return;
+    const double factor = DwellFactor(CurrentScan, scan);
+    if (std::abs(factor - 1) <= 1e-4 || std::abs(scan.ScanScale / factor - 1) <= 1e-3)
+        return;
+    HeldNote(ResTextSub(Str::CombinedAtOtherCountTime, scan.FileName, FormatNum(scan.SecondsPerStep(), 4),
+                        FormatNum(CurrentScan.SecondsPerStep(), 4)));
+}
+
+/// On the finer grid of the overlaid scan, most points of the new pattern lie between those the pattern measured.
+void NoteFinerStep(const Pattern& scan)
+{
+    if (scan.StepSize < CurrentScan.StepSize * (1 - SamePoint))
+        HeldNote(ResTextSub(Str::CombinedOnFinerStep, scan.FileName, FormatNum(scan.StepSize, 4),
+                            FormatNum(CurrentScan.StepSize, 4)));
+}
+
 void InstallOnNewPoints(Pattern scan)
 {
     DropWeights(scan);
@@ -152,6 +174,8 @@ bool CombineScans(Combination combination, int scan)
     // Held on the line through the new pattern's view; a warning of the angles comes first and holds it, and this one
     // is then among the messages of the line's list.
     WarnOfAnotherAnode(CurrentScan.Anode, std::span(&other, 1));
+    NoteOtherCountTime(other);
+    NoteFinerStep(other);
     if (result.StartAngle - CurrentScan.StartAngle > slack || CurrentScan.EndAngle - result.EndAngle > slack)
         HeldNote(ResTextSub(Str::CombinedOnlyWhereScansOverlap, result.FileName,
                             Format(result.StartAngle, "#0.00") + '-' + Format(result.EndAngle, "#0.00"),
