@@ -92,6 +92,8 @@ constexpr ResText CombinedOnlyWhereScansOverlap{91305, "[%1] Covers Only %2°, W
 constexpr ResText CombinedAtOtherWavelength{91306, "Warning: [%1] Was Scanned at %2 Å, the Pattern at %3 Å - Its Angles Are Taken as They Stand!"};
 constexpr ResText CombinedAtOtherCountTime{96160, "Warning: [%1] Was Counted for %2 s a Step, the Pattern for %3 s - Its Counts Are Taken as Shown, Not Brought to One Count Time!"};
 constexpr ResText CombinedOnFinerStep{96161, "Warning: [%1] Has the Finer Step of %2°, the Pattern %3° - the Pattern's Counts Between Its Points Are Interpolated, Not Measured!"};
+constexpr ResText MergedFromCoarserStep{96162, "Warning: [%1] Has the Coarser Step of %2°, the Pattern %3° - Its Counts Between Its Own Points Are Interpolated, Not Measured!"};
+constexpr ResText InterpolatedToFinerStep{96163, "[%1] Interpolated to the Finer Step of %2° From %3°: Its Points Between Those Measured Hold No Counts of Their Own!"};
 constexpr ResText MergedAtUnstatedCountTime{91650, "[%1] Gives No Count Time, Which Was Taken as 1 s: the Merge Scaled the Counts of [%2] by %3 to the Pattern's Count Time!"};
 constexpr ResText CombinedAtOtherAnode{88471, "Warning: [%1] Was Scanned in Anode %2, the Pattern in %3 - Its Angles Are Taken as They Stand!"};
 constexpr ResText ChangeScanStepsize{204, "&Change Scan Stepsize"};

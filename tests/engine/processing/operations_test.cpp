@@ -1004,6 +1004,31 @@ TEST(Combining, AMergeSaysWhereItScaledByACountTimeThatNoFileGave)
     DropOverlaidScans();
 }
 
+TEST(Combining, AMergeSaysWhereAnOverlayOfACoarserStepWasInterpolated)
+{
+    for (const auto& [step, note] : {std::pair(0.04, true), {0.02, false}, {0.01, false}}) {
+        SCOPED_TRACE(step);
+        LoadSilicon();
+        DropOverlaidScans();
+        Pattern overlay = GaussianScan({}, 50, 80, step);
+        std::ranges::fill(overlay.Counts, 50);
+        overlay.FileName = "coarse.raw";
+        overlay.UpdateExtent();
+        AddOverlaidScan(overlay);
+        User().Statuses.clear();
+        ASSERT_TRUE(MergeScans(MergeRule::Average));
+        EXPECT_EQ(CurrentScan.StepSize, 0.02F);
+        EXPECT_EQ(User().Statuses.contains("Warning: [coarse.raw] Has the Coarser Step of 0.04°, the Pattern 0.02° - "
+                                           "Its Counts Between Its Own Points Are Interpolated, Not Measured!"),
+                  note)
+            << User().Statuses.join('\n').toStdString();
+        EXPECT_EQ(std::ranges::count_if(User().Statuses,
+                                        [](const QString& text) { return text.startsWith("Warning: [coarse.raw]"); }),
+                  note ? 1 : 0);
+    }
+    DropOverlaidScans();
+}
+
 TEST(Combining, AMergeKeepsThePeaksOnlyWhereNoOtherScanChangedTheirCounts)
 {
     LoadSilicon();
@@ -1132,9 +1157,20 @@ TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
     }
 
     LoadSilicon();
+    User().Statuses.clear();
     ResampleScans(0.03F);
     EXPECT_EQ(CurrentScan.NumPoints(), 1334);
     EXPECT_NEAR(AngleOfTop(), 28.44, 0.015);
+    EXPECT_TRUE(User().Statuses.filter("Finer Step").isEmpty());
+    // A finer step puts points between those measured, whose counts are taken from their neighbours.
+    LoadSilicon();
+    DropOverlaidScans();
+    User().Statuses.clear();
+    ResampleScans(0.01F);
+    EXPECT_EQ(CurrentScan.NumPoints(), 4001);
+    EXPECT_EQ(User().Statuses.filter("Finer Step"),
+              QStringList("[sample.xy] Interpolated to the Finer Step of 0.01° From 0.02°: Its Points Between Those "
+                          "Measured Hold No Counts of Their Own!"));
 }
 
 TEST(StepSize, AStepThatWouldLeaveAScanOnePointIsRefused)

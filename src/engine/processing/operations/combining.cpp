@@ -275,6 +275,15 @@ void NoteUnstatedCountTime(const Pattern& first, std::span<const Pattern> scans)
     }
 }
 
+/// The merged pattern takes the pattern's step: an overlaid scan of a coarser one is interpolated between its points.
+void NoteCoarserStep(const Pattern& first, std::span<const Pattern> scans)
+{
+    for (const Pattern& scan : scans)
+        if (scan.StepSize > first.StepSize * (1 + SamePoint))
+            return HeldNote(ResTextSub(Str::MergedFromCoarserStep, scan.FileName, FormatNum(scan.StepSize, 4),
+                                       FormatNum(first.StepSize, 4)));
+}
+
 } // namespace
 
 bool MergeScans(MergeRule rule)
@@ -287,6 +296,7 @@ bool MergeScans(MergeRule rule)
     }
     const int anode = CurrentScan.Anode;
     NoteUnstatedCountTime(CurrentScan, OverlaidScans);
+    NoteCoarserStep(CurrentScan, OverlaidScans);
     InstallOnNewPoints(std::move(*merged));
     KeepUncoveredPeaks(OverlaidScans);
     const QStringList rules{Str::TakeTheAverage, Str::TakeTheMaximum, Str::TakeTheSummation};

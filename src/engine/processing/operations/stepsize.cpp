@@ -177,6 +177,7 @@ bool ResampleScans(float step)
     // The background removed from a scan's counts, the pattern's or one that an overlaid scan took along, takes the
     // new points as they do.
     std::vector<Pattern> removedCurves;
+    QString invented; // of the first scan put on a finer step, whose new points lie between those it measured
     for (int number = 1; number <= ScanCount(); ++number) {
         Pattern& scan = scans.emplace_back(PatternRecs(number));
         Pattern& removedCurve = removedCurves.emplace_back(
@@ -189,6 +190,9 @@ bool ResampleScans(float step)
             if (!removedCurve.Counts.empty())
                 BinScanPoints(removedCurve, step, binning, UserAverage != 0);
         } else if (step != scan.StepSize) {
+            if (invented.isEmpty() && step < scan.StepSize * 0.99F)
+                invented = ResTextSub(Str::InterpolatedToFinerStep, scan.FileName, FormatNum(step, 4),
+                                      FormatNum(scan.StepSize, 4));
             InterpolateScan(scan, step);
             peakScales.emplace_back(1, stepRatio);
             if (!removedCurve.Counts.empty())
@@ -225,6 +229,8 @@ bool ResampleScans(float step)
     ClearBackground();
     UpdateScanRange(Recount::Yes);
     WriteLog(Str::ChangeScanStepsize, " = " + NumText(step));
+    if (!invented.isEmpty())
+        HeldNote(invented);
     return true;
 }
 
