@@ -441,27 +441,27 @@ void CollectLatticePeaks()
         const NumberedList<LineRec> list =
             BuildLineList(RefOverlay[OverlayIndex], CurrentScan.StartAngle, CurrentScan.EndAngle);
         lines.assign(list.begin(), list.end());
-        // The hexagonal terms take indices on hexagonal axes.
-        if (OnRhombohedralAxes(RefOverlay[OverlayIndex]))
-            for (LineRec& line : lines) {
-                const Miller hexagonal = HexagonalIndices(line.Hkl());
-                line.H = hexagonal.H;
-                line.K = hexagonal.K;
-                line.L = hexagonal.L;
-            }
+    }
+    // The hexagonal terms take indices on hexagonal axes: those of the overlay's lines, and those that its lines gave
+    // the profiles and peaks, which a row takes where no line is left for it.
+    const bool rhombohedral = !lines.empty() && OnRhombohedralAxes(RefOverlay[OverlayIndex]);
+    const auto taken = [rhombohedral](const Miller& hkl, int phase) {
+        return rhombohedral && phase == OverlayIndex ? HexagonalIndices(hkl) : hkl;
+    };
+    for (LineRec& line : lines) {
+        const Miller hkl = taken(line.Hkl(), OverlayIndex);
+        std::tie(line.H, line.K, line.L) = std::tuple(hkl.H, hkl.K, hkl.L);
     }
 
     std::vector<Candidate> candidates;
     for (const FitProfileRec& p : FitProfile) {
         if (2 * std::sqrt(double(p.TopCounts)) + p.BackCounts < p.TopCounts)
             candidates.push_back({FitSetup.Centroids ? SkewedPeakValue(SkewedValue::Position, p) : p.TwoTheta,
-                                  p.Esd[EsdTwoTheta],
-                                  {p.H, p.K, p.L},
-                                  p.Phase});
+                                  p.Esd[EsdTwoTheta], taken({p.H, p.K, p.L}, p.Phase), p.Phase});
     }
     for (const PeakRec& peak : PeaksNotKept()) {
         if (2 * std::sqrt(double(peak.Height)) + peak.Background < peak.Height && peak.Tag == 0)
-            candidates.push_back({peak.TwoTheta, 0, {peak.H, peak.K, peak.L}, peak.LinePhase});
+            candidates.push_back({peak.TwoTheta, 0, taken({peak.H, peak.K, peak.L}, peak.LinePhase), peak.LinePhase});
     }
     const std::vector<const LineRec*> claimed = ClaimedLines(candidates, lines);
     const std::vector<const LineRec*> kept = ClaimedLines(candidates, stored);

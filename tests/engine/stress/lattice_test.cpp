@@ -302,6 +302,17 @@ TEST(Lattice, AnOverlayIndexedOnRhombohedralAxesGivesTheCellOnHexagonalAxes)
         }
         EXPECT_FALSE(OnRhombohedralAxes(hexagonal)) << name;
     }
+    // A profile beside a line that a nearer one takes keeps the indices that the line gave it, on hexagonal axes too.
+    profiles.resize(5);
+    FitProfileRec beside = ProfileAt(SinToTwoTheta(HalfLambda() / lines[3].first) + 0.2F, 2, 1, 1);
+    beside.Phase = OverlayIndex;
+    profiles.push_back(beside);
+    FitProfile.Assign(profiles);
+    CollectLatticePeaks();
+    const auto row = std::ranges::find_if(
+        LatticeSet.Rows, [&](const LatticeRowRec& r) { return std::abs(r.TwoTheta - beside.TwoTheta) < 0.01F; });
+    ASSERT_NE(row, LatticeSet.Rows.end());
+    EXPECT_EQ((Miller{ToInt(row->H), ToInt(row->K), ToInt(row->L)}), (Miller{1, 0, 4})) << "the 211 of R axes";
     RefOverlay.Clear();
 }
 
