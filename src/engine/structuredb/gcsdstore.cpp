@@ -18,6 +18,7 @@
 #include "engine/structures/cellmass.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/csfwriter.h"
+#include "engine/structures/geometry/structurehelpers.h"
 #include "numlib/cell/metric.h"
 #include "platform/codec.h"
 #include "platform/dates.h"
@@ -109,6 +110,24 @@ double VolumeMargin(const CellRec& cell)
             margin += std::abs(double(moved.Volume) - base.Volume) / Step;
         }
     return margin;
+}
+
+/// Whether each lattice constant of one cell lies within the structure file's rounding of the other's, as a cell
+/// read back from that file does; a cell whose angle differs in its third decimal, which the file keeps, is another,
+/// even where the volume hardly moves, as in a monoclinic or triclinic cell.
+bool SameCell(const CellRec& a, const CellRec& b)
+{
+    const CellRec x = WrittenCell(a);
+    const CellRec y = WrittenCell(b);
+    const auto near = [](float u, float v, float rounding) {
+        // The single precision of a value read back beside the rounding.
+        const double precision = 2.0 * std::numeric_limits<float>::epsilon() * std::max(std::abs(u), std::abs(v));
+        return std::abs(double(u) - double(v)) <= rounding + precision;
+    };
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!near(x.Lengths[i], y.Lengths[i], EdgeRounding) || !near(x.Angles[i], y.Angles[i], AngleRounding))
+            return false;
+    return true;
 }
 
 bool SameAtoms(const Structure& a, const Structure& b)
@@ -446,7 +465,7 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
             continue;
         const GcsdRecord same = ReadStoredStructure(gcsdPath, entry);
         if (same.Texts.PhaseId == stored.PhaseId && same.Texts.Formula == stored.Formula &&
-            SameAtoms(same.Phase, structure))
+            SameCell(same.Phase.Cell, structure.Cell) && SameAtoms(same.Phase, structure))
             return record;
     }
     return std::nullopt;

@@ -521,6 +521,68 @@ TEST_F(GcsdStore, ARhombohedralCellReadBackFromItsStructureFileIsTheStoredOne)
     }
 }
 
+/// A cell of any crystal system that differs from a stored one in a decimal that the structure file keeps, a tenth
+/// of a thousandth of an edge or a thousandth of a degree, is another structure, even where its volume hardly moves,
+/// as a monoclinic or triclinic cell's angle moves it; the stored one read back from its file is still the same.
+TEST_F(GcsdStore, ACellThatDiffersInAKeptDecimalIsAnotherStructure)
+{
+    struct Case {
+        const char* Group;
+        std::array<double, 6> Constants;
+        std::vector<int> Free; // the constants that the system leaves free, each moved with those tied to it
+    };
+    const std::vector<Case> cases{
+        {"F m -3 m", {5.431, 5.431, 5.431, 90, 90, 90}, {0}},
+        {"P 4/m m m", {3.9051, 3.9051, 12.4232, 90, 90, 90}, {0, 2}},
+        {"P 63/m m c", {3.2095, 3.2095, 5.2107, 90, 90, 120}, {0, 2}},
+        {"R -3 c :R", {5.1284, 5.1284, 5.1284, 55.2856, 55.2856, 55.2856}, {0, 3}},
+        {"P m m m", {4.1234, 5.6781, 7.9012, 90, 90, 90}, {0, 1, 2}},
+        {"P 1 2/m 1", {4.1234, 5.6781, 7.9012, 90, 101.234, 90}, {0, 1, 2, 4}},
+        {"P -1", {14.1234, 15.6781, 17.9012, 101.234, 92.345, 93.456}, {0, 1, 2, 3, 4, 5}},
+        {"P -1", {4.1234, 5.6781, 7.9012, 81.234, 72.345, 63.456}, {3, 4, 5}},
+    };
+    const auto read = [](const char* group, const std::array<double, 6>& constants) {
+        static const std::array<const char*, 6> names{"length_a",    "length_b",   "length_c",
+                                                      "angle_alpha", "angle_beta", "angle_gamma"};
+        QString cif = "data_x\n";
+        for (std::size_t i = 0; i < 6; ++i)
+            cif += QString("_cell_%1 %2\n").arg(names[i]).arg(constants[i], 0, 'f', 5);
+        cif += QString("_symmetry_space_group_name_H-M '%1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                       "_atom_site_fract_y\n_atom_site_fract_z\nAl1 0.1 0.2 0.3\n")
+                   .arg(group);
+        return ReadCifText(cif, {}).Value;
+    };
+    const GcsdTexts texts{"Near", "Al"};
+    int n = 0;
+    for (const Case& c : cases) {
+        const Structure stored = read(c.Group, c.Constants);
+        const QString path = CsdFile(QString("near%1.csd").arg(n++));
+        CreateGcsd(path, 1);
+        ASSERT_EQ(AddCSDPhase(path, stored, texts).Outcome, GcsdAddOutcome::Added) << c.Group;
+        const QStringList files = ListFiles(CSDStructFolder(path), "GCS1_*.csf");
+        ASSERT_EQ(files.size(), 1);
+        const Structure back = ReadCsf(CSDStructFolder(path) + files.front(), {}).Value;
+        EXPECT_EQ(AddCSDPhase(path, back, texts).Outcome, GcsdAddOutcome::Duplicate) << c.Group;
+        for (const int k : c.Free) {
+            const double step = k < 3 ? 1e-4 : 1e-3;
+            for (const double by : {step, -step}) {
+                std::array<double, 6> moved = c.Constants;
+                const std::size_t first = k < 3 ? 0 : 3;
+                for (std::size_t j = first; j < first + 3; ++j)
+                    if (j == std::size_t(k) || (c.Free.size() < 3 && c.Constants[j] == c.Constants[std::size_t(k)]))
+                        moved[j] += by;
+                const Structure other = read(c.Group, moved);
+                ASSERT_NE(other.Cell.Volume, stored.Cell.Volume) << c.Group << " " << k;
+                const QString apart = CsdFile(QString("near%1.csd").arg(n++));
+                CreateGcsd(apart, 1);
+                ASSERT_EQ(AddCSDPhase(apart, stored, texts).Outcome, GcsdAddOutcome::Added);
+                EXPECT_EQ(AddCSDPhase(apart, other, texts).Outcome, GcsdAddOutcome::Added)
+                    << c.Group << " constant " << k << " moved by " << by;
+            }
+        }
+    }
+}
+
 /// A structure file keeps occupancies to three decimals: the two species of a filled mixed site sum to just below one
 /// there, and the atoms per cell read back to just below a whole number. The structure is the same either way round.
 TEST_F(GcsdStore, AMixedSiteReadBackFromAStructureFileIsTheSameStructure)
