@@ -133,6 +133,46 @@ TEST(Loader, AFileWrittenAgainHoldsAnotherPatternThatKeepsThePhasesAndPeaksOfThe
     EXPECT_TRUE(SamePath(PeakListKeptFrom, path)) << qPrintable(PeakListKeptFrom);
 }
 
+// A file whose date moved but that holds the counts it held, as one touched, copied back or saved under its name by
+// the program, is the same pattern: its phases, hits and peaks stay its own.
+TEST(Loader, AFileWhoseDateMovedAloneHoldsTheSamePattern)
+{
+    // A file that names no date of its own is dated by the disk.
+    const QDateTime disk(QDate(2026, 11, 2), QTime(9, 30));
+    const auto writeUndated = [&](Pattern scan, int hours) {
+        scan.FileDate = QDateTime(QDate(2002, 3, 7), QTime(16, 5));
+        const QString path =
+            WriteScratch("undated.qlv", BytesOf(WriteScans("undated.qlv", {scan})).replace("03/07/02 @16:05", ""));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(disk.addSecs(3600 * hours), QFileDevice::FileModificationTime));
+        return path;
+    };
+    const QString path = writeUndated(SiliconScan(), 0);
+    ASSERT_TRUE(LoadPatternFile({path, Qlv}));
+    ASSERT_EQ(CurrentScan.FileDate, disk);
+    PeakFind();
+    ASSERT_GT(PeakList.Count(), 0);
+    OverlaySilicon();
+    SMHits.Add(CardEntry{.Name = "Silicon"});
+    PlotState.ShowLayers.Peaks = false;
+
+    writeUndated(SiliconScan(), 2);
+    ASSERT_TRUE(LoadPatternFile({path, Qlv}));
+    ASSERT_EQ(CurrentScan.FileDate, disk.addSecs(7200));
+    EXPECT_FALSE(RefOverlay[1].IsKept());
+    EXPECT_FALSE(SMHits[1].IsKept());
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+
+    // Written again with another measurement, it holds another pattern.
+    writeUndated(GaussianScan({{36.25, 8000}}), 4);
+    PlotState.ShowLayers.Peaks = false;
+    ASSERT_TRUE(LoadPatternFile({path, Qlv}));
+    EXPECT_TRUE(RefOverlay[1].IsKept());
+    EXPECT_TRUE(SMHits[1].IsKept());
+    EXPECT_TRUE(SamePath(PeakListKeptFrom, path)) << qPrintable(PeakListKeptFrom);
+}
+
 TEST(Loader, ARelatedFileThatCannotBeReadIsSaid)
 {
     OpenOptions.AutoOverlay = true;

@@ -216,6 +216,14 @@ void ShowAllOfNewPattern()
     Notify(Changed::View);
 }
 
+/// A file read again under its name holds the measurement before unless its date moved and its counts are others: a
+/// file touched, copied back or saved under its name by the program holds what it held.
+bool WrittenAgain(const Pattern& before, const Pattern& read)
+{
+    return before.FileDate != read.FileDate &&
+           (before.StartAngle != read.StartAngle || before.StepSize != read.StepSize || before.Counts != read.Counts);
+}
+
 /// What the user is told of the pattern that a file brought.
 struct Installed {
     bool NamesAnode = false; ///< The file named the anode of its first scan.
@@ -232,12 +240,15 @@ Installed ReplaceWork(PatternFile& file)
     // the window would list them as this pattern's.
     SimilarFiles = {};
     const QString previous = ScanCount() > 0 ? CurrentScan.Folder + CurrentScan.FileName : QString();
-    const QDateTime previousDate = CurrentScan.FileDate;
+    StoredScan& first = file.Scans.front();
+    const QString current = first.Scan.Folder + first.Scan.FileName;
+    // A file of the same name written since it was read, as an instrument writes each measurement over the last, is
+    // another pattern; read again unchanged, it is the same one.
+    const bool rewritten = SamePath(previous, current) && WrittenAgain(CurrentScan, first.Scan);
     ClearForNewPattern();
     if (!KeepZeroShift)
         PlotState.ZeroShift = 0;
 
-    StoredScan& first = file.Scans.front();
     const Installed installed{IsAnode(first.Scan.Anode), NegativeCounts(first.Scan.Counts)};
     const bool newWavelength = TakeFileAnode(first.Scan, first.Wavelength);
     CountsPerSecond = first.CountsPerSecond;
@@ -255,10 +266,6 @@ Installed ReplaceWork(PatternFile& file)
     // Smoothed counts are searched with their filter, as in the run that smoothed them.
     if (!smoothedFrom.empty() && smoothedFrom.Count() == CurrentScan.NumPoints())
         NoteReadSmoothed(WorkCounts, std::move(smoothedFrom));
-    // A file of the same name written since it was read, as an instrument writes each measurement over the last, is
-    // another pattern; read again unchanged, it is the same one.
-    const QString current = CurrentScan.Folder + CurrentScan.FileName;
-    const bool rewritten = SamePath(previous, current) && CurrentScan.FileDate != previousDate;
     MarkKeptOverlays(previous, current, rewritten);
     MarkKeptPeaks(previous, current, rewritten);
     if (newWavelength)
