@@ -32,8 +32,11 @@ public:
     {
         Swap();
         Ka2Present = OverlaidScanHoldsKa2(CurrentScan);
-        // The series shares the background curve, but its scans may differ by a few points.
-        BackgroundCurve.resize(WorkCounts.size(), m_background.empty() ? 0 : m_background.back());
+        // The pattern's background curve and its points were taken from the pattern's counts, not from the scan's,
+        // whose background may lie above or below them: the scan has none, and a fit that would hold the pattern's
+        // curve fixed refines a background of the scan's own, as in a pattern without a curve.
+        BackgroundCurve.clear();
+        BackgroundPoints.Clear();
     }
 
     Q_DISABLE_COPY_MOVE(SwappedInScan)
@@ -43,6 +46,7 @@ public:
         Swap();
         Ka2Present = m_ka2Present;
         BackgroundCurve = std::move(m_background);
+        BackgroundPoints = std::move(m_points);
         FitSetup = m_setup;
         FitProfile = std::move(m_profiles);
     }
@@ -60,6 +64,7 @@ private:
     int m_scan;
     bool m_ka2Present = Ka2Present;
     CountArray m_background = BackgroundCurve;
+    NumberedList<BackgroundPoint> m_points = BackgroundPoints;
     FitSetupRec m_setup = FitSetup;
     NumberedList<FitProfileRec> m_profiles = FitProfile;
 };

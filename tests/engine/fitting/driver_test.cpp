@@ -691,6 +691,35 @@ TEST_F(ScanSeries, EachScanKeepsItsOwnFit)
     EXPECT_EQ(WorkCounts, counts);
 }
 
+TEST(ScanSeriesBackground, EachScanIsFittedOverItsOwnBackground)
+{
+    // The pattern's background curve, sampled before its profiles and fitted with none of its own terms, lies 400
+    // counts under the second scan and 150 above the third: their heights are theirs, not the gap's.
+    Pattern scan = DoubletScan(40, 50, {{45, 6000}});
+    InstallPattern(scan);
+    Ka2Present = true;
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    ASSERT_EQ(FitSetup.BackTerms, 0);
+    StartAt(44, 46, {45});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    const float ownHeight = FitProfile[1].NetHeight();
+    EXPECT_NEAR(ownHeight, 6000, 120);
+    for (const auto& [seed, height, lift] : {std::tuple(2U, 5000, 400), {3U, 7000, -150}}) {
+        Pattern other = DoubletScan(40, 50, {{45.03F, float(height)}}, seed);
+        for (int& count : other.Counts)
+            count += lift;
+        AddOverlaidScan(other);
+    }
+    const CountArray background = BackgroundCurve;
+    ASSERT_TRUE(FitAllScans());
+    EXPECT_NEAR(ScanProfiles(2)[0].NetHeight(), 5000, 100);
+    EXPECT_NEAR(ScanProfiles(3)[0].NetHeight(), 7000, 140);
+    // The pattern keeps its own fit and curve.
+    EXPECT_EQ(FitProfile[1].NetHeight(), ownHeight);
+    EXPECT_EQ(BackgroundCurve, background);
+    EXPECT_EQ(FitSetup.BackTerms, 0);
+}
+
 TEST_F(ScanSeries, IsNotCalledFittedAfterEscapeOrAFailure)
 {
     User().EscapeAfterPolls = 1;
