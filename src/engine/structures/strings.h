@@ -173,6 +173,8 @@ constexpr ResText InvalidOrientation{7311, "Invalid/Identical Orientation Vector
 constexpr ResText NoReflectionInRange{3203, "No Reflection in the Two-Theta Range!"};
 constexpr ResText ZeroReflectionIntensity{48047, "Zero Reflection Intensity - Check Atom List!"};
 constexpr ResText ReflectionsCut{88816, "Too Many Reflections - Only Those below %1 Degrees Two-Theta Calculated"};
+constexpr ResText UndefinedLpReflections{
+    96120, "%1 Reflection(s) within 0.1 Degrees of %2 Degrees Two-Theta, Where the LP Factor Has No Value, Given No Intensity"};
 constexpr ResText OverlayLinesLeftOut{
     95930, "Only the %1 Strongest of the %2 Calculated Lines Taken, as a Card Holds No More - Lines below %3 % Left Out"};
 constexpr ResText InvalidTemperatureFactor{7079, "Invalid Temperature Factor"};

@@ -58,6 +58,15 @@ void ClearCalculatedLines()
         Refl.Clear();
 }
 
+/// The reflections of the last calculation that lie where the factor of the geometry has no value; empty for none.
+QString UndefinedLpText(const StructRec& header)
+{
+    if (StructurePattern.UndefinedLp == 0)
+        return {};
+    return ResTextSub(Str::UndefinedLpReflections, QString::number(StructurePattern.UndefinedLp),
+                      FormatNum(SingularAngle(LpSettingsOf(header, StructSettings.BeamAngle)), 2));
+}
+
 } // namespace
 
 CalcOutcome StructureCalcFault(const Structure& structure)
@@ -236,9 +245,12 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
             note(InvalidTemperatureText(structure, StructurePattern));
         if (const QString negative = NegativeOccupancyLabels(structure); !negative.isEmpty())
             note(ResTextSub(Str::NegativeOccupancyCalculated, negative));
-        // The range is the window's, not the structure's: the cut is said where the lines are used, as by a macro.
+        // The range and the geometry are the window's, not the structure's: what they leave out is said where the
+        // lines are used, as by a macro.
         if (StructurePattern.CutAtTwoTheta > 0)
             HeldNote(ResTextSub(Str::ReflectionsCut, FormatNum(StructurePattern.CutAtTwoTheta, 2)));
+        if (const QString undefined = UndefinedLpText(structure.Header); !undefined.isEmpty())
+            HeldNote(undefined);
     }
     if (interactive) {
         ShowStatus(Status::Plain, StructurePattern.InvalidTemperature || !StructurePattern.NegativeBAtoms.empty()
@@ -250,8 +262,8 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
             notes << ResTextSub(Str::NegativeOccupancyCalculated, negative);
         if (StructurePattern.CutAtTwoTheta > 0)
             notes << ResTextSub(Str::ReflectionsCut, FormatNum(StructurePattern.CutAtTwoTheta, 2));
-        for (const QString& note :
-             {ThermalModeNote(structure.Header), AbsorptionNote(structure.Header, PlotState.AnodeIndex)})
+        for (const QString& note : {UndefinedLpText(structure.Header), ThermalModeNote(structure.Header),
+                                    AbsorptionNote(structure.Header, PlotState.AnodeIndex)})
             if (!note.isEmpty())
                 notes << note;
         if (!notes.isEmpty())

@@ -18,6 +18,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/metric.h"
@@ -614,6 +615,46 @@ TEST_F(StructurePatternTest, RockSaltWithAndWithoutAnomalousScattering)
         ASSERT_NE(found, StructurePattern.Reflections.end());
         EXPECT_NEAR(found->F, f200, 0.05) << anomalous;
     }
+}
+
+TEST_F(StructurePatternTest, AReflectionWhereTheGuinierFactorHasNoValueIsGivenNoIntensityAndSaid)
+{
+    // Silicon's 220 lies at 47.30 degrees: a beam inclined by 42.7 degrees puts it 0.003 degree off the angle where
+    // the camera's factor grows without bound, which left 111 with 0.02 % of it and cut the lines above 56 degrees.
+    struct Case {
+        float Inclination;
+        CalcPurpose Purpose;
+        bool Undefined;
+    };
+    for (const Case& c : {Case{42.7F, CalcPurpose::Interactive, true}, Case{42.7F, CalcPurpose::Quiet, true},
+                          Case{42, CalcPurpose::Interactive, false}}) {
+        CurrentStructure = Silicon();
+        CurrentStructure.Header.TwoThetaTo = 120;
+        CurrentStructure.Header.GeometryKind = 2;
+        StructSettings.BeamAngle = c.Inclination;
+        User().Statuses.clear();
+        ASSERT_EQ(CalcStructurePattern(c.Purpose), CalcOutcome::Calculated);
+        const auto line = [](const Miller& hkl) {
+            const auto found = std::ranges::find(StructurePattern.Lines, hkl, &LineRec::Hkl);
+            return found == StructurePattern.Lines.end() ? 0 : found->Intensity;
+        };
+        const QString note = "1 Reflection(s) within 0.1 Degrees of " + FormatNum(90 - c.Inclination, 2) +
+                             " Degrees Two-Theta, Where the LP Factor Has No Value, Given No Intensity";
+        if (c.Undefined) {
+            EXPECT_EQ(StructurePattern.UndefinedLp, 1);
+            EXPECT_EQ(line({2, 2, 0}), 0);
+            // The others keep the intensities of the geometry, among them the lines above 56 degrees.
+            EXPECT_GT(line({1, 1, 1}), 1000);
+            EXPECT_GT(line({5, 3, 1}), 0);
+            EXPECT_TRUE(User().LastStatus().contains(note)) << User().LastStatus().toStdString();
+        } else {
+            // 0.7 degree off, the factor is the geometry's, however large.
+            EXPECT_EQ(StructurePattern.UndefinedLp, 0);
+            EXPECT_EQ(line({2, 2, 0}), 10000);
+            EXPECT_FALSE(User().LastStatus().contains("LP Factor")) << User().LastStatus().toStdString();
+        }
+    }
+    StructSettings.BeamAngle = 0;
 }
 
 } // namespace

@@ -49,12 +49,6 @@ void Text(Surface& surface, double x, double y, const QString& text, const Font&
     surface.PlotTextOut({x, y}, text, {.Face = face, .Color = Legible(Palette(color))});
 }
 
-/// The angle of the curve and of the cone where the Guinier factor is singular.
-double SingularAngle(const LpSettings& lp)
-{
-    return 90 - lp.BeamInclination;
-}
-
 } // namespace
 
 double LpCurveFrame::TwoThetaAt(double x) const
@@ -121,8 +115,7 @@ LpCurveFrame DrawLPCurve(Surface& surface, const LpSettings& lp, double from, do
 
 LpReadout LPReadout(const LpSettings& lp, double twoTheta)
 {
-    const bool singular = lp.Geometry == Guinier && std::abs(twoTheta - SingularAngle(lp)) < 0.1;
-    const bool defined = twoTheta >= 0.1 && twoTheta <= 179.9 && !singular;
+    const bool defined = twoTheta >= 0.1 && twoTheta <= 179.9 && !LPUndefinedAt(lp, twoTheta);
     return {"2T = " + FormatNum(twoTheta, 1),
             "LP = " + (defined ? FormatNum(LPFactor(lp, float(twoTheta), 0), 1) : QStringLiteral("?"))};
 }

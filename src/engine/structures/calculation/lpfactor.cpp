@@ -4,6 +4,8 @@
 #include "numlib/crystal/lorentz.h"
 #include "platform/numbertext.h"
 
+#include <cmath>
+
 namespace kelo {
 
 namespace {
@@ -25,6 +27,17 @@ float LPFactor(const LpSettings& lp, float twoTheta, float sinTheta)
     else if (lp.Geometry == Guinier)
         terms = {LorentzKind::Guinier, lp.MonoCorrection, lp.BeamInclination};
     return float(LPFactor(terms, twoTheta, sinTheta));
+}
+
+double SingularAngle(const LpSettings& lp)
+{
+    return 90 - lp.BeamInclination;
+}
+
+bool LPUndefinedAt(const LpSettings& lp, double twoTheta)
+{
+    constexpr double Near = 0.1; // degrees
+    return lp.Geometry == Guinier && std::abs(twoTheta - SingularAngle(lp)) < Near;
 }
 
 QString LPFormulaText(const LpSettings& lp)

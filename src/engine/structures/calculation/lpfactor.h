@@ -22,6 +22,12 @@ LpSettings LpSettingsOf(const StructRec& header, float beamInclination = 0);
 /// calculation leaves the factor out instead.
 float LPFactor(const LpSettings& lp, float twoTheta, float sinTheta = 0);
 
+/// The 2-theta, 90 degrees less the beam inclination, where the Guinier camera's factor grows without bound.
+double SingularAngle(const LpSettings& lp);
+
+/// The factor has no value at `twoTheta`: in the Guinier camera, within 0.1 degree of its singular angle.
+bool LPUndefinedAt(const LpSettings& lp, double twoTheta);
+
 /// "LP = (1+Cos(2T)^2)/Sin(T)/Sin(2T)" and the like.
 QString LPFormulaText(const LpSettings& lp);
 

@@ -263,7 +263,11 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
     }
 
     double tb = su.OverallB != 0 ? std::exp(-su.OverallB * s2Corrected) : 1;
-    refl.Lp = h.GeometryKind != 0 ? LPFactor(su.Lp, corrected, float(sinTheta)) : 1;
+    // Where the factor has no value, as at the Guinier camera's singular angle, the reflection has no intensity: an
+    // unbounded one would leave the other lines none.
+    refl.Lp = h.GeometryKind == 0               ? 1
+              : LPUndefinedAt(su.Lp, corrected) ? 0
+                                                : LPFactor(su.Lp, corrected, float(sinTheta));
     tb *= refl.Lp;
     const double mw = su.Scale * refl.Multiplicity;
     refl.Absorption = 1;
@@ -547,6 +551,10 @@ CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops,
     const Setup su = MakeSetup(standard, ops, radiation, options, result);
     const std::size_t done = RunReflections(su, result.Reflections.Items(), result);
     result.Reflections.Resize(int(done));
+    if (h.GeometryKind != 0)
+        for (const CalcReflRec& r : result.Reflections)
+            if (r.Lp == 0)
+                ++result.UndefinedLp;
 
     MergeSettings merge;
     merge.Kind = options.Purpose == CalcPurpose::Fitting ? -1 : int(options.Purpose);

@@ -76,6 +76,7 @@ struct CalcResult {
     bool Stopped = false;             // Proceed said stop
     bool NoReflections = false;       // none lies in the 2-theta range
     float CutAtTwoTheta = 0;          // degrees; of more reflections than are calculated, only those up to here
+    int UndefinedLp = 0;              // reflections given no intensity, as their LP factor has no value there
     StructureDerivatives Derivatives; // with CalcOptions::Derivatives
 
     bool HasIntensity() const { return Reflections[0].F > 0; }
