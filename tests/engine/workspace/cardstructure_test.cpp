@@ -1,3 +1,5 @@
+#include "engine/model/cards.h"
+#include "engine/model/macros.h"
 #include "engine/model/overlays.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
@@ -15,6 +17,7 @@
 #include "engine/structures/symmetry/operators.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -224,6 +227,49 @@ TEST(CardStructure, AStructureRecalledToOverlayKeepsInItsNoteWhatItsIntensitiesW
     ASSERT_TRUE(RecallCsdStructure("4"));
     ASSERT_EQ(CurrentStructure.Name, "Converted salt");
     EXPECT_EQ(CurrentStructure.Notes.count("Invalid Temperature Factor ["), 1) << CurrentStructure.Notes.toStdString();
+}
+
+/// A macro that recalls a structure of more lines than a card holds overlays the strongest of them and says, in the
+/// batch run's notes, what the card left out and where the calculated reflections end.
+TEST(CardStructure, AStructureRecalledToOverlayOfMoreLinesThanACardHoldsSaysWhatItLeftOut)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    RefDbPaths.CsdFolder = Scratch() + "/";
+    RefDbPaths.GcsdFile = "large.csd";
+    {
+        GcsdWriter writer(Scratch("large.csd"), GcsdSource::User);
+        writer.Append(MakeStructure("P1 (1)", {13.1F, 14.3F, 15.7F, 84, 97, 102},
+                                    {{"Fe", {0.11F, 0.23F, 0.37F}}, {"O", {0.61F, 0.17F, 0.83F}}}),
+                      {.PhaseId = "Large", .Formula = "Fe O"}, 1);
+        writer.Append(Halite(), {.PhaseId = "Halite", .Formula = "Na Cl"}, 2);
+        writer.Close();
+    }
+    const float range = CurrentStructure.Header.TwoThetaTo;
+    CurrentStructure.Header.TwoThetaTo = 150;
+    MacroRunning = 1;
+    User().Messages.clear();
+    ASSERT_TRUE(RecallCsdStructure("1"));
+    MacroRunning = 0;
+    ASSERT_GT(StructurePattern.Lines.Count(), MaxCardLines);
+    EXPECT_EQ(RefOverlay.Last().LineCount(), MaxCardLines);
+    const QString leftOut = OverlayLinesLeftOutText(StructurePattern);
+    ASSERT_TRUE(leftOut.startsWith("Only the 999 Strongest of the ")) << leftOut.toStdString();
+    const QString notes = User().Messages.join('\n');
+    EXPECT_TRUE(notes.contains(leftOut)) << notes.toStdString();
+    // A macro calculates half the reflections that the window does: the range of 150 degrees ends short.
+    ASSERT_GT(StructurePattern.CutAtTwoTheta, 0);
+    EXPECT_TRUE(notes.contains("Too Many Reflections - Only Those below " +
+                               FormatNum(StructurePattern.CutAtTwoTheta, 2) + " Degrees Two-Theta Calculated"))
+        << notes.toStdString();
+    EXPECT_EQ(User().LastStatus(), leftOut);
+
+    // A structure of fewer lines is overlaid whole, without a word.
+    User().Messages.clear();
+    ASSERT_TRUE(RecallCsdStructure("2"));
+    EXPECT_EQ(RefOverlay.Last().LineCount(), StructurePattern.Lines.Count());
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+    CurrentStructure.Header.TwoThetaTo = range;
 }
 
 TEST(CardStructure, ARecalledStructureThatNoLongerMatchesItsStructureFileSaysSo)
