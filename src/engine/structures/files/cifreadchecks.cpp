@@ -252,10 +252,11 @@ void CifStructureReader::WarnOfSymbolOfOtherSetting(const StructureRead& uninter
     const StructureReadState& state = uninterpreted.State;
     if (state.SGSymbolIn.trimmed().isEmpty() || state.BadOperators > 0 || S().Cell.SpaceGroup < 1)
         return;
-    // Operators decide the setting and the origin; a symbol of another group beside them is told.
+    // Operators decide the setting and the origin; a symbol of another group beside them, or of another setting of
+    // the group (P 21 2 2 beside the operators of P2212), is told, as its sites would stand elsewhere in theirs. A
+    // symbol that the entry read shares with others of its group (two origins, other unique axes) names that entry.
     if (!state.SymOperators.empty()) {
         const QString key = KeyOfNamedGroup(state.SGSymbolIn);
-        const int read = SpaceGroupTable[S().Cell.SpaceGroup].GroupNumber;
         bool named = false;
         bool same = false;
         for (int entry = 1; !key.isEmpty() && entry <= SpaceGroupCount(); ++entry) {
@@ -263,7 +264,7 @@ void CifStructureReader::WarnOfSymbolOfOtherSetting(const StructureRead& uninter
             if (group.IsUserGroup() || MakeSGKey(group.Symbol) != key)
                 continue;
             named = true;
-            same = same || group.GroupNumber == read;
+            same = same || entry == S().Cell.SpaceGroup;
         }
         // Operators that form no group, or match no entry, are told so already.
         if (named && !same && !m_read.State.OperatorsUnmatched && !m_read.State.SGUnrecognised)

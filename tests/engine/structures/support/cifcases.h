@@ -271,6 +271,20 @@ inline std::vector<CifCase> HostileCifCases()
                      0.5F,
                      1,
                      0.541F});
+    // Operators of another setting of the group than the one named: theirs, and the symbol of the other is told, as
+    // sites given for the named setting would stand elsewhere in this one.
+    cases.push_back({"operators-of-another-setting",
+                     RockSaltCif("5.64", "1", "0",
+                                 "_symmetry_space_group_name_H-M 'P 21 2 2'\nloop_\n_symmetry_equiv_pos_as_xyz\n"
+                                 "'x,y,z'\n'-x,-y,z'\n'x,-y+1/2,-z'\n'-x,y+1/2,-z'"),
+                     {},
+                     "Space Group Symbol P 21 2 2 Is Not That of the Symmetry Operators - Read as [P2212 (17) <bca>]",
+                     "P2212 (17) <bca>",
+                     2,
+                     1,
+                     0.5F,
+                     2,
+                     1.0815F});
     // An element with its formula and no Z: as many formulas as atoms in the cell.
     const QString element = "data_e\n_chemical_formula_sum '%1'\n_cell_length_a %2\n_cell_length_b %2\n_cell_length_c "
                             "%2\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
