@@ -393,12 +393,15 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
             return std::nullopt;
     }
 
-    for (const double twin : {beta, TungstenLAlpha}) {
-        if (twin > 0 && twin < evidence.Wavelength && (twin == beta || ShowsTwins(evidence, twin))) {
-            for (Verdict& verdict : analysis->Verdicts)
-                verdict.Believed = verdict.Believed && !MakesOnlyTwins(verdict, evidence, twin);
-        }
-    }
+    // Twins lie at lower angles only where their line is shorter than the pattern's own.
+    const auto believeNoTwins = [&](double twin) {
+        for (Verdict& verdict : analysis->Verdicts)
+            verdict.Believed = verdict.Believed && !MakesOnlyTwins(verdict, evidence, twin);
+    };
+    if (beta > 0 && beta < evidence.Wavelength)
+        believeNoTwins(beta);
+    if (TungstenLAlpha < evidence.Wavelength && ShowsTwins(evidence, TungstenLAlpha))
+        believeNoTwins(TungstenLAlpha);
 
     std::vector<Ranked> hits;
     for (const Verdict& verdict : analysis->Verdicts) {

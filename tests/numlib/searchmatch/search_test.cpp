@@ -106,7 +106,7 @@ Pattern Measure(const Specimen& specimen)
             for (const auto& [stretch, share] : {std::pair(1.0, 1.0),
                                                  {Doublet, specimen.Alpha2},
                                                  {CopperBeta / Copper, specimen.Beta},
-                                                 {TungstenAlpha / Copper, specimen.Tungsten}}) {
+                                                 {TungstenAlpha / specimen.Wavelength, specimen.Tungsten}}) {
                 if (share == 0)
                     continue;
                 const double angle = BraggAngle(line.D * phase.Ratio, specimen.Wavelength * stretch) + specimen.Offset;
@@ -302,42 +302,49 @@ TEST(FullSM, APatternThatNoCardExplainsAtItsCellIsSearchedAgainAsASolidSolution)
 }
 
 // What a filter leaves of the tube's K-beta, and tungsten from the filament settled on the anode, at its L-alpha-1,
-// give each line a faint twin; a card whose lines fall just where they make their twins of card 10 is no phase.
+// give each line a faint twin; a card whose lines fall just where they make their twins of card 10 is no phase. The
+// twins of tungsten's line lie as far off at each anode as its wavelength is from tungsten's.
 TEST(FullSM, APhaseWhosePeaksAreAllTwinsOfOthersAtKBetaOrTungstensLineIsNotFound)
 {
     const std::size_t twins = Cards().size();
-    const auto ghostAt = [](double wavelength) {
+    const auto ghostAt = [](double shrink) {
         Card ghost = Cards()[10];
         for (CardLine& line : ghost.Lines)
-            line.D *= static_cast<float>(Copper / wavelength);
+            line.D /= static_cast<float>(shrink);
         return ghost;
     };
-    for (const bool tungsten : {false, true}) {
-        Specimen specimen{{{10, 8000}}};
+    constexpr double Cobalt = 1.78897;
+    constexpr double Iron = 1.93604;
+    const struct {
+        double Anode;
+        bool Tungsten;
+    } tubes[] = {{Copper, false}, {Copper, true}, {Cobalt, true}, {Iron, true}};
+    for (const auto& [anode, tungsten] : tubes) {
+        Specimen specimen{{{10, 8000}}, 0, anode};
         (tungsten ? specimen.Tungsten : specimen.Beta) = tungsten ? 0.05 : 0.04;
-        specimen.Own = {ghostAt(tungsten ? TungstenAlpha : CopperBeta)};
+        specimen.Own = {ghostAt(tungsten ? TungstenAlpha / anode : CopperBeta / Copper)};
         const std::vector<Hit> hits = Search(specimen);
-        EXPECT_EQ(Believed(hits), Numbers{10}) << tungsten;
-        EXPECT_TRUE(HitFor(twins, hits)) << tungsten;
+        EXPECT_EQ(Believed(hits), Numbers{10}) << anode << " " << tungsten;
+        EXPECT_TRUE(HitFor(twins, hits)) << anode << " " << tungsten;
 
         // A phase that is there makes peaks of its own beside any that lie on twins.
         Specimen both = specimen;
         both.Beta = both.Tungsten = 0;
         both.Phases.push_back({twins, 3000});
-        EXPECT_EQ(Believed(Search(both)), (Numbers{10, twins})) << tungsten;
+        EXPECT_EQ(Believed(Search(both)), (Numbers{10, twins})) << anode << " " << tungsten;
     }
 
     // Where the search is not told of K-beta, it cannot tell the twins from a phase.
     Specimen beta{{{10, 8000}}};
     beta.Beta = 0.04;
-    beta.Own = {ghostAt(CopperBeta)};
+    beta.Own = {ghostAt(CopperBeta / Copper)};
     Pattern untold = Measure(beta);
     untold.WavelengthBeta = 0;
     EXPECT_EQ(Believed(FullSM(untold, Database(beta.Own), {}).value().Hits), (Numbers{10, twins}));
 
     // A faint phase whose lines lie where tungsten's twins of the fainter peaks would: the tallest have none, so the
     // tube shows no tungsten.
-    Card fainter = ghostAt(TungstenAlpha);
+    Card fainter = ghostAt(TungstenAlpha / Copper);
     std::ranges::sort(fainter.Lines, std::greater{}, &CardLine::Intensity);
     fainter.Lines.erase(fainter.Lines.begin(), fainter.Lines.begin() + 5);
     Specimen faint{{{10, 8000}, {twins, 250}}};
