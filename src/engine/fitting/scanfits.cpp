@@ -6,6 +6,7 @@
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/profiles.h"
+#include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/macros.h"
 #include "engine/model/mainlayout.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kelo {
 
@@ -31,6 +33,8 @@ public:
     explicit SwappedInScan(int scan) : m_scan(scan)
     {
         Swap();
+        // The scan's K-alpha-2 lies where its own anode, or the wavelength it was measured at, puts it.
+        m_anode.emplace(CurrentScan);
         Ka2Present = OverlaidScanHoldsKa2(CurrentScan);
         // The pattern's background curve and its points were taken from the pattern's counts, not from the scan's,
         // whose background may lie above or below them: the scan has none, and a fit that would hold the pattern's
@@ -43,6 +47,7 @@ public:
 
     ~SwappedInScan()
     {
+        m_anode.reset();
         Swap();
         Ka2Present = m_ka2Present;
         BackgroundCurve = std::move(m_background);
@@ -62,6 +67,7 @@ private:
     }
 
     int m_scan;
+    std::optional<PatternAnodeInUse> m_anode;
     bool m_ka2Present = Ka2Present;
     CountArray m_background = BackgroundCurve;
     NumberedList<BackgroundPoint> m_points = BackgroundPoints;

@@ -20,6 +20,7 @@
 #include "numlib/fit/fitbackground.h"
 #include "numlib/fit/mrqfit.h"
 #include "platform/convert.h"
+#include "support/engine/gaussianscan.h"
 
 #include <QScopedValueRollback>
 
@@ -718,6 +719,29 @@ TEST(ScanSeriesBackground, EachScanIsFittedOverItsOwnBackground)
     EXPECT_EQ(FitProfile[1].NetHeight(), ownHeight);
     EXPECT_EQ(BackgroundCurve, background);
     EXPECT_EQ(FitSetup.BackTerms, 0);
+}
+
+TEST(ScanSeriesAnode, EachScanIsFittedWithTheDoubletOfItsOwnAnode)
+{
+    constexpr int Molybdenum = 1;
+    InstallPattern(DoubletScan(40, 50, {{45, 6000}}));
+    Ka2Present = true;
+    StartAt(44, 46, {45});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    const FitProfileRec own = FitProfile[1];
+    // A scan of molybdenum, whose K-alpha-2 lies 0.29 degree from its K-alpha-1 at 45 degrees, copper's 0.11.
+    const AnodeRec& molybdenum = AnodeTable[Molybdenum];
+    const double ka2 = CompanionAngle(45.03, molybdenum.KAlpha1, molybdenum.KAlpha2);
+    ASSERT_NEAR(ka2 - 45.03, 0.29, 0.01);
+    Pattern other = GaussianScan({{45.03, 5000, 0.12}, {ka2, 5000 / molybdenum.Ratio, 0.12}}, 40, 50);
+    other.Anode = Molybdenum;
+    AddOverlaidScan(other);
+    ASSERT_TRUE(FitAllScans());
+    const FitProfileRec& fitted = ScanProfiles(2)[0];
+    EXPECT_NEAR(fitted.TwoTheta, 45.03, 0.003);
+    EXPECT_NEAR(fitted.NetHeight(), 5000, 100);
+    EXPECT_EQ(PlotState.AnodeIndex, 0);
+    EXPECT_EQ(FitProfile[1], own);
 }
 
 TEST_F(ScanSeries, IsNotCalledFittedAfterEscapeOrAFailure)
