@@ -49,9 +49,9 @@ int CountsAt(double angle)
     return WorkCounts[CurrentScan.PointAt(angle)];
 }
 
-Pattern Flat(int counts, float from, float to)
+Pattern Flat(int counts, float from, float to, double step = 0.02)
 {
-    Pattern scan = GaussianScan({}, from, to);
+    Pattern scan = GaussianScan({}, from, to, step);
     std::ranges::fill(scan.Counts, counts);
     scan.UpdateExtent();
     return scan;
@@ -885,10 +885,8 @@ TEST(Combining, ASumOrDifferenceSaysWhereTheOverlayWasCountedForAnotherTimeOrOnA
         SCOPED_TRACE(step);
         LoadSilicon();
         DropOverlaidScans();
-        Pattern overlay = GaussianScan({}, 20, 60, step);
-        std::ranges::fill(overlay.Counts, 50);
+        Pattern overlay = Flat(50, 20, 60, step);
         overlay.FileName = "fine.raw";
-        overlay.UpdateExtent();
         AddOverlaidScan(overlay);
         User().Statuses.clear();
         ASSERT_TRUE(CombineScans(Combination::Sum, 2));
@@ -1010,10 +1008,8 @@ TEST(Combining, AMergeSaysWhereAnOverlayOfACoarserStepWasInterpolated)
         SCOPED_TRACE(step);
         LoadSilicon();
         DropOverlaidScans();
-        Pattern overlay = GaussianScan({}, 50, 80, step);
-        std::ranges::fill(overlay.Counts, 50);
+        Pattern overlay = Flat(50, 50, 80, step);
         overlay.FileName = "coarse.raw";
-        overlay.UpdateExtent();
         AddOverlaidScan(overlay);
         User().Statuses.clear();
         ASSERT_TRUE(MergeScans(MergeRule::Average));
