@@ -7,6 +7,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
+#include "engine/model/cards.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr double FullStick = 10000;  // the strength of the strongest calculated stick
 constexpr float SmallestEdge = 0.5F; // angstrom; anything shorter is no cell
-constexpr int MostOverlayLines = 999;
 constexpr int LabelLength = 32;
 constexpr int NameLength = 64;
 
@@ -330,7 +330,7 @@ OverlayRec StructureOverlay(const Structure& structure, const CalcResult& result
     const double percent = lines.Empty() ? 0 : lines[0].D;
     const int weakest = WeakestOverlayLine(result);
     // Of lines as weak as the weakest kept, those from the start while there is room.
-    int room = MostOverlayLines;
+    int room = MaxCardLines;
     for (const LineRec& line : lines)
         room -= line.Intensity > weakest;
     for (const LineRec& line : lines) {
@@ -346,22 +346,22 @@ OverlayRec StructureOverlay(const Structure& structure, const CalcResult& result
 int WeakestOverlayLine(const CalcResult& result)
 {
     const MergedLineList& lines = result.Lines;
-    if (lines.Count() <= MostOverlayLines)
+    if (lines.Count() <= MaxCardLines)
         return 0;
     std::vector<int> strengths;
     strengths.reserve(std::size_t(lines.Count()));
     for (const LineRec& line : lines)
         strengths.push_back(line.Intensity);
-    std::ranges::nth_element(strengths, strengths.begin() + (MostOverlayLines - 1), std::greater());
-    return strengths[MostOverlayLines - 1];
+    std::ranges::nth_element(strengths, strengths.begin() + (MaxCardLines - 1), std::greater());
+    return strengths[MaxCardLines - 1];
 }
 
 QString OverlayLinesLeftOutText(const CalcResult& result)
 {
     const int lines = result.Lines.Count();
-    if (lines <= MostOverlayLines)
+    if (lines <= MaxCardLines)
         return {};
-    return ResTextSub(Str::OverlayLinesLeftOut, QString::number(MostOverlayLines), QString::number(lines),
+    return ResTextSub(Str::OverlayLinesLeftOut, QString::number(MaxCardLines), QString::number(lines),
                       FormatNum(double(WeakestOverlayLine(result)) / 100, 2));
 }
 

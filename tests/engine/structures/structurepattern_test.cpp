@@ -474,9 +474,15 @@ TEST_F(StructurePatternTest, AnOverlayOfMoreLinesThanACardHoldsKeepsTheStrongest
             ASSERT_TRUE(overlaid(line)) << line.TwoTheta;
         }
     }
+    // Lines as weak as the weakest kept are left out too where they do not all fit: none left out is stronger.
+    int leftOutAsWeak = 0;
+    for (const LineRec& line : lines)
+        leftOutAsWeak += line.Intensity == weakest && !overlaid(line);
+    EXPECT_GT(leftOutAsWeak, 0);
     const QString text = OverlayLinesLeftOutText(StructurePattern);
     EXPECT_TRUE(text.contains(QString::number(lines.Count()))) << text.toStdString();
-    EXPECT_TRUE(text.contains(FormatNum(weakest / 100.0, 2))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("None Left Out Stronger than " + FormatNum(weakest / 100.0, 2) + " %"))
+        << text.toStdString();
 
     // A pattern of fewer lines keeps them all, without a word.
     CurrentStructure = Silicon();
