@@ -282,8 +282,8 @@ QString EndOf(const WPFResult& result)
     if (result.End == WPFEnd::Halted && !result.Unconverged.empty()) {
         QStringList labels;
         const int used = CountUsedPhases(result.Model, false);
-        for (const ParamDescRec& desc : result.Unconverged)
-            labels << ParamLabel(result.Model, desc, used);
+        for (const WPFUnconverged& param : result.Unconverged)
+            labels << ParamLabel(result.Model, param.Desc, used);
         text += " (shift above Eps ESDs: " + labels.join(", ") + ")";
     }
     return text;

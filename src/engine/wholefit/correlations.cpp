@@ -1,5 +1,7 @@
 #include "engine/wholefit/correlations.h"
 
+#include "platform/numbertext.h"
+
 #include <cmath>
 
 namespace kelo {
@@ -40,6 +42,20 @@ std::vector<CorrelationPair> ListedCorrelations(const WPFResult& result, double 
         }
     }
     return pairs;
+}
+
+std::vector<ResultListRow> UnconvergedRows(const WPFResult& result, bool afterPairs)
+{
+    std::vector<ResultListRow> rows;
+    if (result.Unconverged.empty())
+        return rows;
+    if (afterPairs)
+        rows.push_back({QStringLiteral("------"), QStringLiteral("------"), QStringLiteral("------")});
+    const int used = CountUsedPhases(result.Model, false);
+    for (const WPFUnconverged& param : result.Unconverged)
+        rows.push_back({QStringLiteral("EPS"), ParamLabel(result.Model, param.Desc, used),
+                        param.Ratio ? Format(*param.Ratio, u"#0.00") : QStringLiteral("***")});
+    return rows;
 }
 
 } // namespace kelo

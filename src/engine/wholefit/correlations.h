@@ -3,6 +3,9 @@
 
 #include "engine/wholefit/wpfrun.h"
 
+#include <QString>
+
+#include <array>
 #include <vector>
 
 namespace kelo {
@@ -22,5 +25,13 @@ bool IsProfileParam(const ParamDescRec& desc);
 /// cutoff below 0.1), in the order of the numbering. Unless `profileToo`, a pair whose first parameter is a profile
 /// term is left out.
 std::vector<CorrelationPair> ListedCorrelations(const WPFResult& result, double cutoff, bool profileToo);
+
+/// A row of the result list: first parameter, second parameter, coefficient; "EPS", the parameter, its ratio.
+using ResultListRow = std::array<QString, 3>;
+
+/// The rows that follow the correlated pairs in the result list: a row of dashes where the pairs gave rows, then a
+/// row for each parameter whose last shift was more than Eps times its ESD, with the ratio of the two ("***" where it
+/// has no ESD).
+std::vector<ResultListRow> UnconvergedRows(const WPFResult& result, bool afterPairs);
 
 } // namespace kelo

@@ -220,9 +220,11 @@ bool ShiftsWithinEps(const WPFState& state, const NormalSums& sums, const std::v
                     {state.Numbering.Desc[k], state.Value[k] + unbounded[static_cast<std::size_t>(j)], result.Esd[k]});
             continue;
         }
-        if (result.Esd[k] <= 0 || std::abs(shifts[j]) / result.Esd[k] > state.Options.Eps) {
+        const std::optional<double> ratio =
+            result.Esd[k] > 0 ? std::optional(std::abs(shifts[j]) / result.Esd[k]) : std::nullopt;
+        if (!ratio || *ratio > state.Options.Eps) {
             converged = false;
-            result.Unconverged.push_back(state.Numbering.Desc[k]);
+            result.Unconverged.push_back({state.Numbering.Desc[k], ratio});
         }
     }
     return converged;

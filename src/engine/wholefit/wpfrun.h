@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kelo {
@@ -227,6 +228,12 @@ constexpr bool EndedWithFinalPass(WPFEnd end)
     return end == WPFEnd::Converged || end == WPFEnd::Halted;
 }
 
+/// A parameter whose shift in the final pass was more than Eps times its ESD: that multiple, none where it has no ESD.
+struct WPFUnconverged {
+    ParamDescRec Desc;
+    std::optional<double> Ratio;
+};
+
 /// The parameter vector after an accepted step: what the R% plot puts back when the user picks that iteration.
 struct WPFParamState {
     int Iteration = 0;
@@ -270,8 +277,8 @@ struct WPFResult {
     /// The fall of the weighted sum of squares that the shifts left at the end foretell, in units of its noise (the
     /// goodness of fit, at least 1): at most 1 where the fit stands at its minimum as far as the counts can tell.
     double FallLeft = 0;
-    std::vector<ParamDescRec> Unconverged; // shift above Eps ESDs in the final pass
-    std::vector<WPFHeldValue> HeldAtBound; // in the final pass
+    std::vector<WPFUnconverged> Unconverged; // shift above Eps ESDs in the final pass
+    std::vector<WPFHeldValue> HeldAtBound;   // in the final pass
     QString Message;
     QStringList Warnings; // "[name] doesn't seem to match data ...": a new phase whose strongest line has no peak
     /// What the figures of a fit that ended say against themselves: refined values that no crystal can have, and an

@@ -49,6 +49,9 @@ Table CorrelationTable(const WholeFitView& view)
     for (const CorrelationPair& pair : ListedCorrelations(result, result.CorrelationCutoff, view.ProfileCorrelations))
         table.AddRow({ParamLabel(result.Model, result.Numbering.Desc[pair.First], used),
                       ParamLabel(result.Model, result.Numbering.Desc[pair.Second], used), Format(pair.R, "#0.00")});
+    // The parameters that did not converge follow.
+    for (const ResultListRow& row : UnconvergedRows(result, table.RowCount() > 0))
+        table.AddRow({row[0], row[1], row[2]});
     return table;
 }
 

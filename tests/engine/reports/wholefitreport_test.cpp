@@ -363,6 +363,60 @@ TEST(WholeFitReport, TheRefinedAtomsKeepTheirCurvesWhenAnAddedCurveIsDeleted)
     LastWPFResult = WPFResult{};
 }
 
+// A fit that halted names each parameter whose last shift was more than EPS times its ESD, with that ratio, after the
+// correlated pairs: in the correlation table of the text, after a row of dashes, and as EPS elements of the XML.
+TEST(WholeFitReport, TheParametersThatDidNotConvergeFollowTheCorrelatedPairs)
+{
+    WPFResult result = Refined();
+    result.End = WPFEnd::Halted;
+    result.Numbering = NumberParams(result.Model);
+    const int npt = result.Numbering.NPT();
+    ASSERT_GE(npt, 2);
+    const std::size_t side = static_cast<std::size_t>(npt) + 1;
+    result.Correlation.assign(side * side, 0);
+    result.Unconverged = {{result.Numbering.Desc[2], 2.345}, {result.Numbering.Desc[1], std::nullopt}};
+    const QString first = ParamLabel(result.Model, result.Numbering.Desc[1], 2);
+    const QString second = ParamLabel(result.Model, result.Numbering.Desc[2], 2);
+    ASSERT_NE(first, second);
+    const auto table = [&result] {
+        const QStringList lines = WholeFitReportLines(result, "mix", WPFReportPart::Correlations);
+        // The heading, a blank line, then the rows two to a line.
+        QStringList rows;
+        for (qsizetype at = lines.indexOf("Correlation Matrix:") + 2; at > 1 && at < lines.size(); ++at) {
+            if (!lines[at].startsWith("    "))
+                break;
+            rows << lines[at];
+        }
+        return rows;
+    };
+    const auto xml = [&result] {
+        XmlNode root;
+        XmlRefinementReport(root, result, "mix", WPFReportPart::Correlations, {}, "");
+        QStringList elements;
+        if (const XmlNode* cc = root.Find("Pattern")->Find("WPF-Report")->Find("CorrelationCoefficients"))
+            for (const XmlNode& child : cc->Children)
+                elements << child.Name + " " + child.Text + " " + child.Attr("id").value_or(QString()) +
+                                child.Attr("A").value_or(QString());
+        return elements;
+    };
+    // No pair above the cutoff: the parameters alone, without dashes.
+    EXPECT_EQ(table(), QStringList({"    " + CorrelationPairText("EPS", second, "2.35") + "|" +
+                                    CorrelationPairText("EPS", first, "***")}));
+    EXPECT_EQ(xml(), QStringList({"EPS 2.35 " + second, "EPS *** " + first}));
+
+    result.Correlation[1 * side + 2] = 0.9;
+    EXPECT_EQ(table(), QStringList({"    " + CorrelationPairText(first, second, "0.900") + "|" +
+                                        CorrelationPairText("------", "------", "------"),
+                                    "    " + CorrelationPairText("EPS", second, "2.35") + "|" +
+                                        CorrelationPairText("EPS", first, "***")}));
+    EXPECT_EQ(xml(), QStringList({"CC 0.900 " + first, "EPS 2.35 " + second, "EPS *** " + first}));
+
+    // A fit whose shifts all lie within EPS lists its pairs alone.
+    result.Unconverged.clear();
+    EXPECT_EQ(table(), QStringList({"    " + CorrelationPairText(first, second, "0.900")}));
+    EXPECT_EQ(xml(), QStringList({"CC 0.900 " + first}));
+}
+
 TEST(WholeFitReport, TheElementsOfTheXmlReport)
 {
     WPFResult result = Refined();

@@ -706,9 +706,14 @@ TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
     EXPECT_TRUE(halted.HaltedAtMinimum);
     EXPECT_TRUE(halted.Message.endsWith(", at Its Minimum within the Noise of the Counts"))
         << qPrintable(halted.Message);
+    // Its parameters whose last shifts went beyond those millionths are named with the multiple of their ESDs.
+    ASSERT_FALSE(halted.Unconverged.empty());
+    for (const WPFUnconverged& param : halted.Unconverged)
+        EXPECT_TRUE(!param.Ratio || *param.Ratio > strict.Eps) << param.Desc.Owner << ' ' << param.Desc.Code;
     // At the usual Eps the same fit converges, and its end line says no more.
     const WPFResult plain = RefineWholePattern(model, data, {});
     EXPECT_EQ(plain.End, WPFEnd::Converged) << qPrintable(plain.Message);
+    EXPECT_TRUE(plain.Unconverged.empty());
     EXPECT_FALSE(plain.HaltedAtMinimum);
     EXPECT_TRUE(plain.Message.endsWith(QString::number(plain.Iterations))) << qPrintable(plain.Message);
 }

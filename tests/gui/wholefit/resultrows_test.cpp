@@ -190,6 +190,38 @@ TEST(xWhole, TheParameterTableFollowsTheRefinementAndSortsAndCopies)
     EXPECT_EQ(reloaded, QStringList(reloaded.size(), " "));
 }
 
+// After the correlated pairs, the correlation table names each parameter whose last shift was more than EPS times its
+// ESD, on a row "EPS" with that multiple ("***" where it has no ESD), after a row of dashes.
+TEST(xWhole, TheCorrelationTableNamesTheParametersThatDidNotConvergeAfterThePairs)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    Click("DoWPF(8)");
+    ASSERT_TRUE(EndedWithFinalPass(LastWPFResult.End)) << LastWPFResult.Message.toStdString();
+    auto& list = Find<TableView>("vList");
+    const int pairs = list.Shown().RowCount();
+    ASSERT_GT(pairs, 0);
+    ASSERT_EQ(list.Shown().Row(pairs).Cells.value(0) == "EPS", LastWPFResult.End == WPFEnd::Halted);
+
+    // As a fit that halted leaves them.
+    WPFResult& result = LastWPFResult;
+    const int npt = result.Numbering.NPT();
+    ASSERT_GT(npt, 3);
+    result.Unconverged = {{result.Numbering.Desc[npt], 1.5}, {result.Numbering.Desc[npt - 1], std::nullopt}};
+    Notify(Changed::Fits);
+    Settle();
+    const int used = CountUsedPhases(result.Model, false);
+    const Table& shown = list.Shown();
+    ASSERT_EQ(shown.RowCount(), pairs + 3);
+    EXPECT_EQ(shown.Row(pairs + 1).Cells, QStringList({"------", "------", "------"}));
+    EXPECT_EQ(shown.Row(pairs + 2).Cells,
+              QStringList({"EPS", ParamLabel(result.Model, result.Numbering.Desc[npt], used), "1.50"}));
+    EXPECT_EQ(shown.Row(pairs + 3).Cells,
+              QStringList({"EPS", ParamLabel(result.Model, result.Numbering.Desc[npt - 1], used), "***"}));
+}
+
 TEST(xWhole, TheParameterTableNamesTheParametersThatARoundBringsInBesideTheirValues)
 {
     SKIP_WITHOUT_SHARED_DATA();

@@ -185,9 +185,16 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     }
     EXPECT_GT(Find<TableView>("eList").Shown().RowCount(), 10) << "the refined parameters with their ESDs";
     const auto listed = [](bool profile) {
-        return int(ListedCorrelations(LastWPFResult, LastWPFResult.CorrelationCutoff, profile).size());
+        const int pairs = int(ListedCorrelations(LastWPFResult, LastWPFResult.CorrelationCutoff, profile).size());
+        // Each parameter that did not converge follows on a row of its own, after a row of dashes.
+        const int unconverged = int(LastWPFResult.Unconverged.size());
+        return pairs + unconverged + (pairs > 0 && unconverged > 0 ? 1 : 0);
     };
     EXPECT_EQ(Find<TableView>("vList").Shown().RowCount(), listed(false));
+    const Table& correlations = Find<TableView>("vList").Shown();
+    EXPECT_EQ(correlations.RowCount() > 0 && correlations.Row(correlations.RowCount()).Cells.value(0) == "EPS",
+              result.End == WPFEnd::Halted)
+        << "a fit that halted names its parameters that did not converge";
     Click("oList(18)");
     EXPECT_EQ(Find<TableView>("vList").Shown().RowCount(), listed(true));
     EXPECT_GT(listed(true), listed(false)) << "the background terms correlate";

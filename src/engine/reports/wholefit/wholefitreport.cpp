@@ -22,6 +22,7 @@
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/atomties.h"
+#include "engine/wholefit/correlations.h"
 #include "engine/wholefit/linelisting.h"
 #include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/setup.h"
@@ -159,6 +160,8 @@ QString WriteCorrelationTable(const WPFResult& result, const ReportStyle& style)
                                              ParamLabel(result.Model, result.Numbering.Desc[j], used),
                                              FormatFixed(r, 3));
         }
+    for (const ResultListRow& row : UnconvergedRows(result, !pairs.isEmpty()))
+        pairs << CorrelationPairText(row[0], row[1], row[2]);
     if (pairs.isEmpty())
         return {};
     QString s = CrLf + StripAmpersand(GetResText(Str::OutCorrelations)) + ":" + style.Separator();
@@ -367,7 +370,7 @@ XmlNode& XmlPhase(XmlNode& report, const WPFModel& model, int p, const ReportSty
     return node;
 }
 
-/// The pairs above the cut-off as "CC" elements, and the convergence limit.
+/// The pairs above the cut-off as "CC" elements, and each parameter that did not converge as an "EPS" element.
 void XmlCorrelation(XmlNode& report, const WPFResult& result)
 {
     const int npt = result.Numbering.NPT();
@@ -387,6 +390,11 @@ void XmlCorrelation(XmlNode& report, const WPFResult& result)
                 .SetAttr("A", ParamLabel(result.Model, result.Numbering.Desc[i], used))
                 .SetAttr("B", ParamLabel(result.Model, result.Numbering.Desc[j], used));
         }
+    for (const ResultListRow& row : UnconvergedRows(result, false)) {
+        if (!node)
+            node = &report.Add("CorrelationCoefficients").SetAttr("id", "CC");
+        node->Add("EPS", row[2]).SetAttr("id", row[1]);
+    }
 }
 
 void XmlPhaseLines(XmlNode& phase, const WPFResult& result, const WPFData& data, int p, const ReportStyle& style)
