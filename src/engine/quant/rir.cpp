@@ -809,7 +809,8 @@ QStringList AssayDoubts(const QStringList& corrections)
     if (FindInternalStandard() > 0)
         doubts << WeightsBeyondWhole();
     QStringList cards;
-    std::vector<std::pair<bool, QString>> noise; // whether the counts alone leave the phase in the noise; the doubt
+    QStringList phases;
+    std::optional<std::pair<bool, QString>> weakStandard; // whether the counts alone leave it in the noise; the doubt
     const int standard = FindInternalStandard();
     for (int p = 1; p < int(measured.size()); ++p) {
         const std::optional<MeasuredIntensity>& intensity = measured[std::size_t(p)];
@@ -818,17 +819,21 @@ QStringList AssayDoubts(const QStringList& corrections)
         if (intensity->Miss > MostLineMiss)
             cards << ResTextSub(Str::LinesMissCard, RefOverlay[p].Name.trimmed(), Format(intensity->Miss, u"0%"));
         const auto sigmas = [&](double variance) { return variance > 0 ? intensity->I / std::sqrt(variance) : 0.0; };
-        if (intensity->V > 0 && sigmas(intensity->V) < LeastDetectedSigmas)
-            noise.push_back({sigmas(intensity->CountedV) < LeastDetectedSigmas,
-                             ResTextSub(p == standard ? Str::StandardInNoise : Str::PhaseInNoise,
-                                        RefOverlay[p].Name.trimmed(), FormatNum(float(sigmas(intensity->V)), 1))});
+        const bool counted = intensity->CountedV > 0 && sigmas(intensity->CountedV) < LeastDetectedSigmas;
+        if (p == standard && intensity->V > 0 && sigmas(intensity->V) < LeastDetectedSigmas)
+            weakStandard = {counted, ResTextSub(Str::StandardInNoise, RefOverlay[p].Name.trimmed(),
+                                                FormatNum(float(sigmas(intensity->V)), 1))};
+        else if (p != standard && counted)
+            phases << ResTextSub(Str::PhaseInNoise, RefOverlay[p].Name.trimmed(),
+                                 FormatNum(float(sigmas(intensity->CountedV)), 1));
     }
-    // The deviations take in how far the cards miss the peaks: where a card misses its own, that doubt says why every
-    // intensity is uncertain, and only a phase that its counts alone leave in the noise is said to be absent.
-    doubts << cards;
-    for (const auto& [counted, doubt] : noise)
-        if (counted || cards.isEmpty())
-            doubts << doubt;
+    // Whether a phase is there at all is a question of its counts: the misfit of the cards, which every deviation takes
+    // in alike, makes each weight uncertain but hides no line that stands out. Every weight stands on the standard's
+    // intensity, and so on its whole deviation; where a card misses its own lines, that doubt says why, and the
+    // standard is said not to stand out only where its counts alone leave it so.
+    doubts << cards << phases;
+    if (weakStandard && (weakStandard->first || cards.isEmpty()))
+        doubts << weakStandard->second;
     return doubts << ProfileFitDoubts();
 }
 

@@ -60,16 +60,18 @@ bool CalculateQuant(QuantMode mode);
 /// weight that they give is doubtful.
 constexpr double MostLineMiss = 1;
 
-/// A phase's intensity less than this many of its deviations above none does not stand out of the noise and of the
-/// misfit of the cards: the usual limit of detection. Its weight may be that of a phase that the sample lacks, and
-/// under a standard whose intensity does not stand out, every weight is.
+/// A phase's intensity less than this many of the deviations that its counts give above none does not stand out of the
+/// counting noise: the usual limit of detection, and its weight may be that of a phase that the sample lacks. A
+/// standard's intensity less than this many of its whole deviations, with the misfit of the cards, leaves every weight
+/// measured against it uncertain by more than a third.
 constexpr double LeastDetectedSigmas = 3;
 
 /// The doubts on the weights: the phases that the calculation could not weigh, a phase marked as standard that could
 /// not serve as one, and phases kept from another pattern; that Brindley's correction or that of preferred orientation,
 /// asked for, could not be applied; under a standard, that the weights sum beyond the whole sample by more than their
 /// deviations; and those that the profiles give: each phase whose peaks miss its card by more than MostLineMiss, named
-/// with its miss, each whose intensity does not stand out of the noise by LeastDetectedSigmas, and each window whose
+/// with its miss, each whose intensity does not stand out of the counting noise by LeastDetectedSigmas, a standard
+/// whose intensity does not stand out of its whole deviation so, and each window whose
 /// profiles miss the pattern beyond what its counts explain, as the profile fit judges them: the weights share out what
 /// the profiles hold, and a window that leaves peaks without a profile or shapes them wrongly gives its phases other
 /// amounts. Empty where the cards describe the specimen and the profiles the pattern.

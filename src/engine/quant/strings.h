@@ -14,7 +14,7 @@ constexpr ResText AssayOfPresetPhases{
     94862, "The Assay [%1] Weighs the Phases Saved with It, %2, in Place of the Pattern's Overlays, %3: Those Not Among Them Are Not Weighed!"};
 constexpr ResText WeighedWithout{86128, "No weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR. The other phases are weighed without it."};
 constexpr ResText LinesMissCard{87652, "[%1] Lines Miss What Its Card Foretells by %2: the Card Does Not Describe the Specimen, and Its Weight Is Doubtful - Check Orientation, Absorption and the Card!"};
-constexpr ResText PhaseInNoise{96050, "[%1] Intensity Only %2 ESDs Above None, Fewer than 3: Its Lines Do Not Stand Out of the Noise and the Misfit of the Cards - the Phase May Be Absent, and Its Weight Is Doubtful!"};
+constexpr ResText PhaseInNoise{96050, "[%1] Intensity Only %2 ESDs of Its Counts Above None, Fewer than 3: Its Lines Do Not Stand Out of the Counting Noise - the Phase May Be Absent, and Its Weight Is Doubtful!"};
 constexpr ResText StandardInNoise{96051, "[%1] Standard\'s Intensity Only %2 ESDs Above None, Fewer than 3: Its Lines Do Not Stand Out of the Noise and the Misfit of the Cards - No Weight Measured Against It Holds: Check That the Standard Was Added and Its Peaks Fitted!"};
 constexpr ResText CalibrationFalls{88434, "[%1] Calibration Falls: Slope %2 Below 0 by Over 3 ESDs - Weight Read off It Doubtful: Check Mixtures\' Weights, Intensities and Use!"};
 constexpr ResText CalibratedOutside{88435, "[%1] Calibrated Weight %2 Outside 0-100% by Over 3 ESDs - No Sample Holds It: Check Mixtures and Sample!"};

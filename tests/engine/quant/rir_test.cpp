@@ -4,6 +4,7 @@
 #include "engine/model/cards.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/quant/intensities.h"
 #include "engine/quant/march.h"
 #include "engine/quant/phaseprofiles.h"
 #include "engine/quant/quantfile.h"
@@ -236,7 +237,7 @@ TEST(Rir, APhaseOrStandardWhoseLinesDoNotStandOutOfTheNoiseIsDoubted)
     // Weighed to 100 % without a standard, the trace is doubted all the same.
     RefOverlay[2].IntStd = false;
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
-    EXPECT_TRUE(AssayDoubts().join('\n').contains("[Phase 3] Intensity Only 0.9 ESDs Above None"))
+    EXPECT_TRUE(AssayDoubts().join('\n').contains("[Phase 3] Intensity Only 0.9 ESDs of Its Counts Above None"))
         << qPrintable(AssayDoubts().join('\n'));
 
     // Where a card misses its lines, a phase that its counts alone leave in the noise is still said to be; one that
@@ -248,6 +249,18 @@ TEST(Rir, APhaseOrStandardWhoseLinesDoNotStandOutOfTheNoiseIsDoubted)
     EXPECT_TRUE(missed.contains("[Phase 2] Lines Miss What Its Card Foretells")) << qPrintable(missed);
     EXPECT_TRUE(missed.contains("[Phase 3] Intensity Only ")) << qPrintable(missed);
     EXPECT_FALSE(missed.contains("[Phase 1] Intensity Only ")) << qPrintable(missed);
+
+    // A minor phase whose line stands out of its counts is there, though a major phase whose lines miss its card, less
+    // than the whole of it, leaves every weight a deviation of more than a third of it.
+    SetQuantPhases({{1, 2}, {1, 3}}, {{1, 6000, 100, 30}, {1, 2000, 100, 40}, {1, 6000, 100, 45}, {2, 400, 100, 50}});
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
+    ASSERT_TRUE(measured[2]);
+    EXPECT_LT(measured[2]->I, 3 * std::sqrt(measured[2]->V));
+    EXPECT_GT(measured[2]->I, 3 * std::sqrt(measured[2]->CountedV));
+    const QString minor = AssayDoubts().join('\n');
+    EXPECT_FALSE(minor.contains("Lines Miss What Its Card Foretells")) << qPrintable(minor);
+    EXPECT_FALSE(minor.contains("Intensity Only ")) << qPrintable(minor);
 }
 
 TEST(Rir, AWeightThatTheCalculationGaveTheMarkedStandardIsNoStandardsWeight)
