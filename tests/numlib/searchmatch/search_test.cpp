@@ -415,6 +415,19 @@ TEST(FullSM, FindsAPhaseOnAnAmorphousHumpTallerThanItsPeaks)
     }
 }
 
+// The lines of crystallites of a few nanometres, a degree or more broad, stand above the clipped curve as a hump would,
+// but no hump lies under them: the curve stays as clipped, their heights stay theirs and the weaker phase is found.
+TEST(FullSM, BroadLinesWithNoHumpUnderThemKeepTheirHeights)
+{
+    for (const std::size_t card : {10U, 23U}) {
+        Specimen specimen{{{card, 4000}, {card + 10, 1000}}};
+        specimen.Width = 1.5;
+        EXPECT_EQ(Believed(Search(specimen)), (Numbers{card, card + 10})) << card;
+        specimen.Width = 1;
+        EXPECT_GT(EvidenceOfPattern(Measure(specimen), {}).TallestPeak, 0.9 * 4000) << card;
+    }
+}
+
 TEST(FullSM, AnOffsetNeedsItsWindow)
 {
     // Large enough that no slight change of the cell can stand in for it.
