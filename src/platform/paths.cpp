@@ -109,9 +109,14 @@ QString CheckFileName(const QString& name)
     return safe.count(u'.') == safe.size() ? QString() : safe;
 }
 
+QString ComparablePath(const QString& path)
+{
+    return QDir::cleanPath(ForwardSlashes(path));
+}
+
 bool SamePath(const QString& a, const QString& b)
 {
-    return QDir::cleanPath(ForwardSlashes(a)) == QDir::cleanPath(ForwardSlashes(b));
+    return ComparablePath(a) == ComparablePath(b);
 }
 
 QString ShortenPath(const QString& path, int length)

@@ -50,6 +50,8 @@ inline bool HasWildcards(const QString& path)
 /// and for control characters. A name of dots alone becomes empty.
 QString CheckFileName(const QString& name);
 
+/// The path as SamePath compares it: forward slashes, without "." and ".." and doubled slashes.
+QString ComparablePath(const QString& path);
 /// Whether two paths name the same place, judged by their text.
 bool SamePath(const QString& a, const QString& b);
 

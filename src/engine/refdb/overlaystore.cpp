@@ -261,7 +261,7 @@ void RemoveRefOverlay(int overlay)
     Notify(Changed::Overlays | (peaksChanged ? Changed::Peaks : Changes{}));
 }
 
-void MarkKeptOverlays(const QString& previous, const QString& current, bool rewritten)
+void MarkKeptOverlays(const QString& previous, const QString& current, bool rewritten, bool keptFromAnother)
 {
     if (previous.isEmpty())
         return;
@@ -271,7 +271,7 @@ void MarkKeptOverlays(const QString& previous, const QString& current, bool rewr
         if (keptFrom.isEmpty()) {
             if (!samePattern)
                 keptFrom = previous;
-        } else if (SamePath(keptFrom, current) && !rewritten) {
+        } else if (SamePath(keptFrom, current) && !keptFromAnother) {
             keptFrom.clear();
         }
     };

@@ -50,8 +50,10 @@ int OverlayTaggedHits();
 /// identified on it until the user overlays their cards again. Those kept from `current` itself are its own again, and
 /// the same file loaded again keeps all as they are. The hits and the matched accepted phases are marked so too, and
 /// the overlays made of them are kept ones. A file `rewritten` since it was read holds another pattern under the same
-/// name, as a new measurement that an instrument writes over the last: nothing is its own.
-void MarkKeptOverlays(const QString& previous, const QString& current, bool rewritten = false);
+/// name, as a new measurement that an instrument writes over the last: nothing is its own. Those kept from `current`
+/// stay kept where they were `keptFromAnother` measurement than the one it holds now.
+void MarkKeptOverlays(const QString& previous, const QString& current, bool rewritten = false,
+                      bool keptFromAnother = false);
 
 /// Removes the overlays kept from other patterns, as a search that starts a new hit list does.
 void EraseKeptOverlays();

@@ -131,6 +131,18 @@ TEST(Loader, AFileWrittenAgainHoldsAnotherPatternThatKeepsThePhasesAndPeaksOfThe
     EXPECT_TRUE(RefOverlay[1].IsKept());
     EXPECT_TRUE(SMHits[1].IsKept());
     EXPECT_TRUE(SamePath(PeakListKeptFrom, path)) << qPrintable(PeakListKeptFrom);
+
+    // Read again, or again after another pattern, it holds the new measurement still, of which they are not.
+    const QString other = WriteScans("other.qlv", {GaussianScan({{40, 3000}})});
+    for (const QString& before : {path, other}) {
+        PlotState.ShowLayers.Peaks = false;
+        ASSERT_TRUE(LoadPatternFile({before, Qlv}));
+        PlotState.ShowLayers.Peaks = false;
+        ASSERT_TRUE(LoadPatternFile({path, Qlv}));
+        EXPECT_TRUE(RefOverlay[1].IsKept()) << qPrintable(before);
+        EXPECT_TRUE(SMHits[1].IsKept()) << qPrintable(before);
+        EXPECT_TRUE(SamePath(PeakListKeptFrom, path)) << qPrintable(before);
+    }
 }
 
 // A file whose date moved but that holds the counts it held, as one touched, copied back or saved under its name by

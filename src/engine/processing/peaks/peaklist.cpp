@@ -327,9 +327,9 @@ KeptPeakList::~KeptPeakList()
     Notify(Changed::Peaks);
 }
 
-void MarkKeptPeaks(const QString& previous, const QString& current, bool rewritten)
+void MarkKeptPeaks(const QString& previous, const QString& current, bool rewritten, bool keptFromAnother)
 {
-    if (PeakList.Empty() || (SamePath(PeakListKeptFrom, current) && !rewritten)) {
+    if (PeakList.Empty() || (SamePath(PeakListKeptFrom, current) && !keptFromAnother)) {
         PeakListKeptFrom.clear();
     } else if (PeakListKeptFrom.isEmpty() && !previous.isEmpty() && (rewritten || !SamePath(previous, current))) {
         PeakListKeptFrom = previous;

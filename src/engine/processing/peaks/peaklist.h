@@ -18,8 +18,10 @@ namespace kelo {
 void PeakFind(bool show = true);
 
 /// A list of peaks that survives the loading of `current` in place of `previous` holds the peaks of `previous`, unless
-/// they are the same file, not `rewritten` since; one kept from `current` is its own again.
-void MarkKeptPeaks(const QString& previous, const QString& current, bool rewritten = false);
+/// they are the same file, not `rewritten` since; one kept from `current` is its own again, unless it was
+/// `keptFromAnother` measurement than the one that the file holds now.
+void MarkKeptPeaks(const QString& previous, const QString& current, bool rewritten = false,
+                   bool keptFromAnother = false);
 /// Tells the user, and the log, where a search that found as many peaks as a list holds stopped: what lies beyond its
 /// last peak was not searched.
 void SayIfPeakSearchStopped(const std::vector<PeakRec>& found);

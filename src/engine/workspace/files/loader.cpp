@@ -44,7 +44,10 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <QHash>
 #include <QScopedValueRollback>
+
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -216,12 +219,48 @@ void ShowAllOfNewPattern()
     Notify(Changed::View);
 }
 
+/// What tells one measurement in a file from the next written over it under the same name.
+struct Measurement {
+    QDateTime Date;
+    float Start = 0;
+    float Step = 0;
+    std::size_t Counts = 0;
+};
+
+Measurement MeasurementOf(const Pattern& scan)
+{
+    return {scan.FileDate, scan.StartAngle, scan.StepSize, qHashRange(scan.Counts.begin(), scan.Counts.end())};
+}
+
 /// A file read again under its name holds the measurement before unless its date moved and its counts are others: a
 /// file touched, copied back or saved under its name by the program holds what it held.
-bool WrittenAgain(const Pattern& before, const Pattern& read)
+bool WrittenAgain(const Measurement& before, const Measurement& read)
 {
-    return before.FileDate != read.FileDate &&
-           (before.StartAngle != read.StartAngle || before.StepSize != read.StepSize || before.Counts != read.Counts);
+    return before.Date != read.Date &&
+           (before.Start != read.Start || before.Step != read.Step || before.Counts != read.Counts);
+}
+
+/// Of each file whose phases, hits and peaks were kept when another pattern was loaded, the measurement that it held
+/// then, none where it held two: those kept from it are its own again only while it holds that one.
+QHash<QString, std::optional<Measurement>> KeptMeasurements; // by ComparablePath
+const WorkData resetKeptMeasurements{KeptMeasurements};
+
+/// The pattern at `previous` goes, and what is kept of it is kept from its measurement; that of two measurements of
+/// the file is of none that it may hold again.
+void NoteKeptMeasurement(const QString& previous, const Measurement& going)
+{
+    const auto kept = KeptMeasurements.find(ComparablePath(previous));
+    if (kept == KeptMeasurements.end())
+        KeptMeasurements.insert(ComparablePath(previous), going);
+    else if (*kept && WrittenAgain(**kept, going))
+        kept->reset();
+}
+
+/// Whether what was kept from the file at `current` came from another measurement than the one it holds now, `read`.
+bool KeptFromAnotherMeasurement(const QString& current, const Measurement& read)
+{
+    const auto kept = KeptMeasurements.constFind(ComparablePath(current));
+    return kept != KeptMeasurements.cend() && (!*kept || WrittenAgain(**kept, read));
 }
 
 /// What the user is told of the pattern that a file brought.
@@ -244,7 +283,11 @@ Installed ReplaceWork(PatternFile& file)
     const QString current = first.Scan.Folder + first.Scan.FileName;
     // A file of the same name written since it was read, as an instrument writes each measurement over the last, is
     // another pattern; read again unchanged, it is the same one.
-    const bool rewritten = SamePath(previous, current) && WrittenAgain(CurrentScan, first.Scan);
+    const Measurement read = MeasurementOf(first.Scan);
+    const bool rewritten = SamePath(previous, current) && WrittenAgain(MeasurementOf(CurrentScan), read);
+    if (!previous.isEmpty() && (rewritten || !SamePath(previous, current)))
+        NoteKeptMeasurement(previous, MeasurementOf(CurrentScan));
+    const bool keptFromAnother = KeptFromAnotherMeasurement(current, read);
     ClearForNewPattern();
     if (!KeepZeroShift)
         PlotState.ZeroShift = 0;
@@ -266,8 +309,8 @@ Installed ReplaceWork(PatternFile& file)
     // Smoothed counts are searched with their filter, as in the run that smoothed them.
     if (!smoothedFrom.empty() && smoothedFrom.Count() == CurrentScan.NumPoints())
         NoteReadSmoothed(WorkCounts, std::move(smoothedFrom));
-    MarkKeptOverlays(previous, current, rewritten);
-    MarkKeptPeaks(previous, current, rewritten);
+    MarkKeptOverlays(previous, current, rewritten, keptFromAnother);
+    MarkKeptPeaks(previous, current, rewritten, keptFromAnother);
     if (newWavelength)
         Notify(Changed::Wavelength);
 
