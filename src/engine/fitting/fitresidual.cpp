@@ -63,6 +63,23 @@ QStringList FitEndDoubts(const FitGroup& group)
                        FormatNum(group.HaltedShort.TwoTheta, 3), FormatNum(group.HaltedShort.Esds, 1))};
 }
 
+/// A profile that the fit left at an end of its window, within half a step, was held there by the window: its top may
+/// lie beyond, where the window shows none of its flank, and its place, height and width are those of the flank inside.
+/// The windows that the program places hold none such.
+QStringList WindowEndDoubts(const FitGroup& group)
+{
+    QStringList doubts;
+    const double reach = 0.5 * CurrentScan.StepSize;
+    for (const FitProfileRec& profile : FitProfile) {
+        if (profile.GroupNo <= 0 || &FitSetup.FitGroups.at(profile.GroupNo) != &group || !Contributes(profile))
+            continue;
+        if (std::min(profile.TwoTheta - group.RangeFrom, group.RangeTo - profile.TwoTheta) < reach)
+            doubts << ResTextSub(Str::DoubtAtWindowEnd, FormatNum(profile.TwoTheta, 3),
+                                 RangeText(group.RangeFrom, group.RangeTo));
+    }
+    return doubts;
+}
+
 /// The fit group of the current fit range: the group of its profiles whose range it is.
 const FitGroup* GroupOfFitRange()
 {
@@ -109,7 +126,7 @@ QString FitRangeDoubt()
     if (const QString missed = MissedInFitRange(); !missed.isEmpty())
         doubts << missed;
     if (const FitGroup* group = GroupOfFitRange())
-        doubts << FitEndDoubts(*group);
+        doubts << FitEndDoubts(*group) << WindowEndDoubts(*group);
     return doubts.join(DoubtSeparator);
 }
 
@@ -125,7 +142,7 @@ QStringList WindowDoubts(const std::set<int>& groups)
         CalcFit(setup, profiles.Items(), CurrentFitData());
         if (const QString doubt = MissedCountsDoubt(setup); !doubt.isEmpty())
             doubts << doubt;
-        doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
+        doubts << FitEndDoubts(FitSetup.FitGroups.at(group)) << WindowEndDoubts(FitSetup.FitGroups.at(group));
     }
     return doubts;
 }
@@ -140,7 +157,7 @@ QStringList JudgedDoubts()
     if (const QString missed = MissedInFitRange(); !missed.isEmpty())
         doubts << missed;
     for (const int group : groups)
-        doubts << FitEndDoubts(FitSetup.FitGroups.at(group));
+        doubts << FitEndDoubts(FitSetup.FitGroups.at(group)) << WindowEndDoubts(FitSetup.FitGroups.at(group));
     return doubts;
 }
 

@@ -9,8 +9,8 @@ namespace kelo {
 /// The setup that the profiles of a fit window were fitted with: the window's range, its points and its background.
 FitSetupRec FitWindowSetup(const FitGroup& group);
 
-/// Of the last fit or of each window fitted, where its profiles miss more of the counts than counting explains: the
-/// doubt that names its range. Empty where every fit is sound.
+/// Of the last fit or of each window fitted, where its profiles miss more of the counts than counting explains, or one
+/// stands at an end of its window: the doubt that names its range. Empty where every fit is sound.
 QStringList ProfileFitDoubts();
 /// Says those doubts on the status line, as of fits read back from a file, which say what they said when fitted.
 void ShowReadFitDoubts();

@@ -12,6 +12,7 @@ constexpr ResText ProfilesVanished{41266, "Shrunk to Nothing: the Profile(s) at 
 constexpr ResText CountsChangedAfterFit{88804, "Counts Changed by the LP & Absorption Correction After the Fit - Its Peak Is That of the Counts Before: Fit the Scans Again!"};
 constexpr ResText DoubtMissedCounts{87681, "Profiles of %1° Miss %2 of the Net Counts Beyond Counting Noise, at an R %3 Times What Their Counts Allow - Check for Peaks Without a Profile and the Background!"};
 constexpr ResText DoubtShortOfMinimum{90000, "Profiles of %1° Halted Short of Their Minimum: Fitted On, the Profile at %2° Moves by %3 Standard Deviations - Fit Them Again or Check the Profiles!"};
+constexpr ResText DoubtAtWindowEnd{96164, "The Profile at %1° Stands at the End of Its Window of %2°, Beyond Which Its Top May Lie - Widen the Window and Fit It Again!"};
 constexpr ResText TooManyProfiles{40149, "Too Many Profiles in Zoom Windows!"};
 constexpr ResText ProfileListFull{40150, "List Full - Max %1 Profiles Allowed!"};
 constexpr ResText RangeNotSpecified{40115, "Range Definition Not Specified!"};

@@ -20,6 +20,7 @@
 #include "numlib/fit/fitbackground.h"
 #include "numlib/fit/mrqfit.h"
 #include "platform/convert.h"
+#include "platform/numbertext.h"
 #include "support/engine/gaussianscan.h"
 
 #include <QScopedValueRollback>
@@ -656,6 +657,32 @@ TEST(StartProfiles, LinesThatClimbToOneCountStartOneProfile)
             // Its height as certain as its counts make it.
             EXPECT_GT(profile.Esd[EsdHeight], 0) << name;
             EXPECT_LT(std::sqrt(profile.Esd[EsdHeight]), 0.05 * profile.NetHeight()) << name << " " << profile.TwoTheta;
+        }
+    }
+}
+
+TEST(WindowEnds, AProfileHeldAtTheEndOfItsWindowIsDoubted)
+{
+    // A window that ends before the top of a line 0.12 degree wide holds only its rising flank: the profile climbs to
+    // the window's end, narrower than the line, with the height of the flank there.
+    for (const auto& [to, doubted] : {std::pair(44.96F, true), {44.90F, true}, {45.04F, false}, {46.0F, false}}) {
+        SCOPED_TRACE(to);
+        InstallPattern(DoubletScan(40, 50, {{45, 6000}}));
+        Ka2Present = true;
+        EraseFits();
+        StartAt(44, to, {std::min(to, 45.0F) - 0.01F});
+        ASSERT_EQ(FitProfiles(), FitStatus::Done);
+        ASSERT_EQ(FitCount(), 1);
+        const FitProfileRec& profile = FitProfile[1];
+        const QString text = "The Profile at " + FormatNum(profile.TwoTheta, 3) +
+                             "° Stands at the End of Its Window of " + FormatNum(FitSetup.RangeFrom, 3) + "-" +
+                             FormatNum(FitSetup.RangeTo, 3) +
+                             "°, Beyond Which Its Top May Lie - Widen the Window and Fit It Again!";
+        const QStringList doubts = ProfileFitDoubts();
+        EXPECT_EQ(doubts.contains(text), doubted) << doubts.join(" / ").toStdString();
+        EXPECT_EQ(FitRangeDoubt().contains(text), doubted);
+        if (!doubted) {
+            EXPECT_NEAR(profile.TwoTheta, 45, 0.005);
         }
     }
 }
