@@ -24,7 +24,10 @@ if len(sys.argv) < 4:
     sys.exit(__doc__)
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); rng = random.Random(int(sys.argv[3]))
 SETS = set(sys.argv[4:]) or {"single"}
-TRAITS = os.environ.get("TRAITS", "hump,holder,anode,narrow,coarse,expand").split(",")
+KNOWN = ["hump", "holder", "anode", "narrow", "coarse", "expand"]
+TRAITS = os.environ.get("TRAITS", ",".join(KNOWN)).split(",")
+if any(t not in KNOWN for t in TRAITS):
+    sys.exit(f"TRAITS names {', '.join(t for t in TRAITS if t not in KNOWN)}: the conditions are {', '.join(KNOWN)}")
 TUNGSTEN = 1.47642  # L-alpha-1
 HOLDER = {"Al 111": 2.3380, "Al 200": 2.0248, "Si 111": 3.1356, "Cu 111": 2.0871, "Fe 110": 2.0268}
 ALPHA2 = 1.00249  # K-alpha-2 over K-alpha-1, near enough for any of the tubes' lines
@@ -68,6 +71,8 @@ def noisy(v):
 
 rows = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
 rows = [r for r in rows if r["set"] in SETS]
+if not rows:
+    sys.exit(f"No pattern of the data belongs to {', '.join(sorted(SETS))}")
 (OUT / "p").mkdir(parents=True, exist_ok=True)
 out_rows = []
 for i, row in enumerate(rows):
