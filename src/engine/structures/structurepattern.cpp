@@ -365,6 +365,12 @@ QString OverlayLinesLeftOutText(const CalcResult& result)
                       FormatNum(double(WeakestOverlayLine(result)) / 100, 2));
 }
 
+void NoteOverlayLinesLeftOut(const CalcResult& result)
+{
+    if (const QString leftOut = OverlayLinesLeftOutText(result); !leftOut.isEmpty())
+        HeldNote(leftOut);
+}
+
 bool CanScaleListedTo(const CalcResult& result, bool lines, int row)
 {
     if (lines)

@@ -90,6 +90,9 @@ int WeakestOverlayLine(const CalcResult& result);
 /// What the overlay leaves out of the lines, said where it is made; empty where it holds them all.
 QString OverlayLinesLeftOutText(const CalcResult& result);
 
+/// Says that text, held on the status line and among a macro's notes, where the overlay leaves lines out.
+void NoteOverlayLinesLeftOut(const CalcResult& result);
+
 /// Every equivalent reflection and its Friedel mate listed alone: the structure window's switch, off whenever the
 /// window opens.
 inline bool IndividualReflections = false;

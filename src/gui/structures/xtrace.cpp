@@ -294,8 +294,7 @@ void OverlayLines()
     if (!HasPattern())
         return;
     Command::AddOverlay(StructureOverlay(CurrentStructure, StructurePattern));
-    if (const QString leftOut = OverlayLinesLeftOutText(StructurePattern); !leftOut.isEmpty())
-        HeldNote(leftOut);
+    NoteOverlayLinesLeftOut(StructurePattern);
 }
 
 /// The calculated pattern as the new current data.

@@ -1,6 +1,5 @@
 #include "engine/workspace/commands/identify.h"
 
-#include "engine/core/messages.h"
 #include "engine/core/windows.h"
 #include "engine/model/notes.h"
 #include "engine/model/refdatabases.h"
@@ -92,8 +91,8 @@ bool AddStructureToUserFile()
     entry.Summary.RIR = structure.Header.RIR;
     CellToSummary(structure.Cell, entry.Summary);
     const bool added = AddToTargetFile(entry);
-    if (const QString leftOut = OverlayLinesLeftOutText(StructurePattern); added && !leftOut.isEmpty())
-        HeldNote(leftOut);
+    if (added)
+        NoteOverlayLinesLeftOut(StructurePattern);
     return added;
 }
 

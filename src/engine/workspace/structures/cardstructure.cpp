@@ -301,8 +301,7 @@ bool RecallCsdStructure(const QString& id)
     if (CalcStructurePattern(CalcPurpose::Quiet) != CalcOutcome::Calculated)
         return false;
     Command::AddOverlay(StructureOverlay(CurrentStructure, StructurePattern));
-    if (const QString leftOut = OverlayLinesLeftOutText(StructurePattern); !leftOut.isEmpty())
-        HeldNote(leftOut);
+    NoteOverlayLinesLeftOut(StructurePattern);
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/clipboard.h"
 #include "engine/core/errorhandler.h"
-#include "engine/core/messages.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
@@ -168,8 +167,8 @@ bool SaveLineListing(const QString& path, bool duzo)
     const OverlayRec overlay = StructureOverlay(CurrentStructure, StructurePattern);
     const bool written = duzo ? WriteAidFile(path, TitleHead(false, 0, CurrentStructure.Name, {}), overlay.Lines)
                               : WriteDListFile(path, overlay, overlay.Lines);
-    if (const QString leftOut = OverlayLinesLeftOutText(StructurePattern); written && !leftOut.isEmpty())
-        HeldNote(leftOut);
+    if (written)
+        NoteOverlayLinesLeftOut(StructurePattern);
     return written;
 }
 
