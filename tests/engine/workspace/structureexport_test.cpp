@@ -1,4 +1,6 @@
 #include "engine/core/clipboard.h"
+#include "engine/model/cards.h"
+#include "engine/services/formats/dlistfile.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
@@ -115,6 +117,34 @@ TEST_F(StructureExport, TheListsAreSavedWithTheSettingsThatTheyWereCalculatedWit
         EXPECT_TRUE(QString::fromLatin1(BytesOf(listing)).contains(FormatNum(calculated.TwoThetaTo, 2) + " degs"))
             << name;
     }
+}
+
+TEST_F(StructureExport, TheListingsOfAStructureOfMoreLinesThanACardHoldsSayWhatTheyLeftOutAndWhereTheyEnd)
+{
+    // Of a cell of 30 angstrom to 150 degrees, the 20000 reflections of largest spacing are calculated: far more
+    // lines than a card holds, ending short of the range.
+    CurrentStructure =
+        MakeStructure("P1 (1)", {30, 31, 32, 90, 90, 90}, {{"Si", {0.1F, 0.2F, 0.3F}}, {"O", {0.4F, 0.1F, 0.7F}}});
+    CurrentStructure.Header.TwoThetaTo = 150;
+    ASSERT_TRUE(LoadSymOps(CurrentStructure));
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+    const float cut = StructurePattern.CutAtTwoTheta;
+    ASSERT_GT(cut, 0);
+    ASSERT_GT(StructurePattern.Lines.Count(), MaxCardLines);
+    const QString leftOut = OverlayLinesLeftOutText(StructurePattern);
+    ASSERT_FALSE(leftOut.isEmpty());
+
+    // The d-I list holds what a card holds, and says so.
+    User().Statuses.clear();
+    ASSERT_TRUE(SaveStructurePage(Scratch("large.dsp"), StructurePage::Lines, 3, {}));
+    EXPECT_EQ(User().LastStatus(), leftOut);
+    DListLeftOut beyond;
+    EXPECT_EQ(DecodeDList(ReadLines(Scratch("large.dsp")), beyond).LineCount(), MaxCardLines);
+    // The documents and listings of the lists give the range that they hold.
+    ASSERT_TRUE(SaveStructurePage(Scratch("large.xml"), StructurePage::Lines, 1, {}));
+    EXPECT_TRUE(QString::fromUtf8(BytesOf(Scratch("large.xml"))).contains(">" + FormatNum(cut, 2) + "</EndAngle>"));
+    ASSERT_TRUE(SaveStructurePage(Scratch("large.hkl"), StructurePage::Reflections, 2, {}));
+    EXPECT_TRUE(QString::fromLatin1(BytesOf(Scratch("large.hkl"))).contains("-" + FormatNum(cut, 2) + " degs"));
 }
 
 TEST_F(StructureExport, TheCopyOfAPageIsWhatThePageShows)
