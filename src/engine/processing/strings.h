@@ -94,6 +94,7 @@ constexpr ResText CombinedAtOtherCountTime{96160, "Warning: [%1] Was Counted for
 constexpr ResText CombinedOnFinerStep{96161, "Warning: [%1] Has the Finer Step of %2°, the Pattern %3° - the Pattern's Counts Between Its Points Are Interpolated, Not Measured!"};
 constexpr ResText MergedFromCoarserStep{96162, "Warning: [%1] Has the Coarser Step of %2°, the Pattern %3° - Its Counts Between Its Own Points Are Interpolated, Not Measured!"};
 constexpr ResText InterpolatedToFinerStep{96163, "[%1] Interpolated to the Finer Step of %2° From %3°: Its Points Between Those Measured Hold No Counts of Their Own!"};
+constexpr ResText MergeFilledGap{96165, "Warning: No Scan Covers %1° - the Merge Filled It With Counts Drawn Between Its Ends, Not Measured!"};
 constexpr ResText MergedAtUnstatedCountTime{91650, "[%1] Gives No Count Time, Which Was Taken as 1 s: the Merge Scaled the Counts of [%2] by %3 to the Pattern's Count Time!"};
 constexpr ResText CombinedAtOtherAnode{88471, "Warning: [%1] Was Scanned in Anode %2, the Pattern in %3 - Its Angles Are Taken as They Stand!"};
 constexpr ResText ChangeScanStepsize{204, "&Change Scan Stepsize"};

@@ -146,7 +146,7 @@ const TaskCase Reading[] = {
          EXPECT_NEAR(CountsAt(69.12F), 900, 1);
      },
      [] {
-         AddScanOverlay(GaussianScan({{69.12, 800}}, 61, 80));
+         AddScanOverlay(GaussianScan({{69.12, 800}}, 60.02F, 80));
      }},
     {"FullRange", {"[11010] 40 50", "[11011]"}, [] { EXPECT_FLOAT_EQ(PlotState.ViewFrom, 20); }},
     {"Trim",

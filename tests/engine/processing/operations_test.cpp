@@ -970,6 +970,22 @@ TEST(Combining, MergingFollowsItsRuleTheCountTimeAndBridgesGaps)
         EXPECT_EQ(MergedScan(pattern, others, MergeRule::Average).value().Counts.back(), last) << step;
     }
 
+    // The points between the scans were filled, not measured, and said so; scans that meet leave none.
+    for (const bool apart : {true, false}) {
+        LoadSilicon();
+        DropOverlaidScans();
+        AddOverlaidScan(Flat(100, apart ? 64 : 40, 70));
+        if (apart)
+            AddOverlaidScan(Flat(100, 80, 90));
+        User().Statuses.clear();
+        ASSERT_TRUE(MergeScans(MergeRule::Average));
+        EXPECT_EQ(User().Statuses.filter("No Scan Covers"),
+                  apart ? QStringList("Warning: No Scan Covers 60.02-63.98, 70.02-79.98° - the Merge Filled It With "
+                                      "Counts Drawn Between Its Ends, Not Measured!")
+                        : QStringList());
+    }
+    DropOverlaidScans();
+
     LoadSilicon();
     AddOverlaidScan(Flat(100, 700, 710));
     EXPECT_FALSE(MergeScans(MergeRule::Average));

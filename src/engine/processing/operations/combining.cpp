@@ -284,6 +284,31 @@ void NoteCoarserStep(const Pattern& first, std::span<const Pattern> scans)
                                        FormatNum(first.StepSize, 4)));
 }
 
+/// The merged pattern's points between the scans, which no scan covers, hold the counts that the gaps were filled with:
+/// their ranges are said.
+void NoteFilledGaps(const Pattern& merged, const Pattern& first, std::span<const Pattern> others)
+{
+    std::vector<bool> covered(std::size_t(merged.NumPoints()));
+    const auto cover = [&](const Pattern& scan) {
+        ForCoveredPoints(merged, scan, [&](int point, int) { covered[std::size_t(point)] = true; });
+    };
+    cover(first);
+    std::ranges::for_each(others, cover);
+    QStringList gaps;
+    for (int point = 0; point < merged.NumPoints();) {
+        if (covered[std::size_t(point)]) {
+            ++point;
+            continue;
+        }
+        const int start = point;
+        while (point < merged.NumPoints() && !covered[std::size_t(point)])
+            ++point;
+        gaps << Format(merged.AngleAt(start), "#0.00") + '-' + Format(merged.AngleAt(point - 1), "#0.00");
+    }
+    if (!gaps.isEmpty())
+        HeldNote(ResTextSub(Str::MergeFilledGap, gaps.join(", ")));
+}
+
 } // namespace
 
 bool MergeScans(MergeRule rule)
@@ -297,6 +322,7 @@ bool MergeScans(MergeRule rule)
     const int anode = CurrentScan.Anode;
     NoteUnstatedCountTime(CurrentScan, OverlaidScans);
     NoteCoarserStep(CurrentScan, OverlaidScans);
+    NoteFilledGaps(*merged, CurrentScan, OverlaidScans);
     InstallOnNewPoints(std::move(*merged));
     KeepUncoveredPeaks(OverlaidScans);
     const QStringList rules{Str::TakeTheAverage, Str::TakeTheMaximum, Str::TakeTheSummation};
