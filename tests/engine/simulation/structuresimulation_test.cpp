@@ -53,5 +53,30 @@ TEST(StructureSimulation, ANewPatternEndsWithTheRangeOfTheCalculatedLines)
     ClearStructurePattern();
 }
 
+TEST(StructureSimulation, ANewPatternOfListsCutShortOfTheRangeEndsWhereTheyEnd)
+{
+    // A cell of 30 angstrom to 150 degrees: only the reflections of largest spacing are calculated, which end far
+    // short of the range; a profile to 150 degrees would show no lines where they were never calculated.
+    InitGlobals();
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    CurrentStructure =
+        MakeStructure("P1 (1)", {30, 31, 32, 90, 90, 90}, {{"Si", {0.1F, 0.2F, 0.3F}}, {"O", {0.4F, 0.1F, 0.7F}}});
+    CurrentStructure.Header.TwoThetaFrom = 5;
+    CurrentStructure.Header.TwoThetaTo = 150;
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Quiet), CalcOutcome::Calculated);
+    const float cut = StructurePattern.CutAtTwoTheta;
+    ASSERT_GT(cut, 0);
+    ASSERT_LT(cut, 100);
+    Pattern simulated;
+    Command::InstallSimulation.Handle([&simulated](const Pattern& scan) { simulated = scan; });
+    ASSERT_TRUE(SimulateFromStructure("calculated", "Calculated", 1, StructureCurve::NewPattern));
+    Command::InstallSimulation.Handle(nullptr);
+    // On the step's grid, within a step of the last line.
+    EXPECT_NEAR(simulated.EndAngle, cut, simulated.StepSize);
+    EXPECT_NEAR(simulated.EndAngle, Refl.Last().TwoThetaCalc, simulated.StepSize);
+    ClearStructurePattern();
+}
+
 } // namespace
 } // namespace kelo
