@@ -240,6 +240,21 @@ TEST(xFWHM, SaysUnderItsStatusWhatTheFitSaysAgainstItself)
     EXPECT_FALSE(doubts.isVisible());
 }
 
+TEST(xFWHM, SaysWhereAProfileStandsAtTheEndOfItsWindow)
+{
+    // A window that ends before the line's top.
+    InstallPattern(DoubletScan(40, 50, {{45, 6000}}));
+    Ka2Present = true;
+    StartAt(44, 44.96F, {44.95F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ShowWindow(WindowId::xFWHM);
+    Settle();
+    ASSERT_TRUE(Find<QLabel>("Doubts").isVisible());
+    EXPECT_THAT(TextOf("Doubts").toStdString(),
+                testing::HasSubstr("Stands at the End of Its Window of 43.98-44.98°, Beyond Which Its Top May Lie - "
+                                   "Widen the Window and Fit It Again!"));
+}
+
 TEST(xFWHM, CountsWhatRefineWouldRefine)
 {
     FitOverlappingPair();
