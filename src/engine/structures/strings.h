@@ -176,7 +176,7 @@ constexpr ResText ReflectionsCut{88816, "Too Many Reflections - Only Those below
 constexpr ResText UndefinedLpReflections{
     96120, "%1 Reflection(s) within 0.1 Degrees of %2 Degrees Two-Theta, Where the LP Factor Has No Value, Given No Intensity"};
 constexpr ResText OverlayLinesLeftOut{
-    95930, "Only the %1 Strongest of the %2 Calculated Lines Taken, as a Card Holds No More - None Left Out Stronger than %3 %"};
+    95930, "Only the %1 Strongest of %2 Lines Taken, None Left Out Stronger than %3 % - a Card Holds No More"};
 constexpr ResText InvalidTemperatureFactor{7079, "Invalid Temperature Factor"};
 constexpr ResText NegativeOccupancyCalculated{94901, "Intensities Calculated with Occupancies below 0, Which No Crystal Has [%1]"};
 constexpr ResText CalculatingReflections{48048, "Calculating Reflections"};

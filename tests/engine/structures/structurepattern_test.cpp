@@ -481,7 +481,7 @@ TEST_F(StructurePatternTest, AnOverlayOfMoreLinesThanACardHoldsKeepsTheStrongest
     EXPECT_GT(leftOutAsWeak, 0);
     const QString text = OverlayLinesLeftOutText(StructurePattern);
     EXPECT_TRUE(text.contains(QString::number(lines.Count()))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("None Left Out Stronger than " + FormatNum(weakest / 100.0, 2) + " %"))
+    EXPECT_TRUE(text.contains("None Left Out Stronger than " + FormatNum(weakest / 100.0, 2) + " % - "))
         << text.toStdString();
 
     // A pattern of fewer lines keeps them all, without a word.

@@ -254,7 +254,7 @@ TEST(CardStructure, AStructureRecalledToOverlayOfMoreLinesThanACardHoldsSaysWhat
     ASSERT_GT(StructurePattern.Lines.Count(), MaxCardLines);
     EXPECT_EQ(RefOverlay.Last().LineCount(), MaxCardLines);
     const QString leftOut = OverlayLinesLeftOutText(StructurePattern);
-    ASSERT_TRUE(leftOut.startsWith("Only the 999 Strongest of the ")) << leftOut.toStdString();
+    ASSERT_TRUE(leftOut.startsWith("Only the 999 Strongest of ")) << leftOut.toStdString();
     const QString notes = User().Messages.join('\n');
     EXPECT_TRUE(notes.contains(leftOut)) << notes.toStdString();
     // A macro calculates half the reflections that the window does: the range of 150 degrees ends short.

@@ -19,6 +19,7 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
+#include "gui/core/statuswidgets.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
@@ -38,6 +39,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -131,8 +133,25 @@ TEST_F(StructureWindow, AnOverlayOfMoreLinesThanACardHoldsSaysWhatItLeftOut)
     ASSERT_EQ(OverlayCount(), overlays + 1);
     EXPECT_EQ(RefOverlay.Last().LineCount(), MaxCardLines);
     EXPECT_EQ(User().LastStatus(), OverlayLinesLeftOutText(StructurePattern));
-    EXPECT_TRUE(User().LastStatus().startsWith("Only the 999 Strongest of the " +
-                                               QString::number(StructurePattern.Lines.Count())));
+    EXPECT_TRUE(
+        User().LastStatus().startsWith("Only the 999 Strongest of " + QString::number(StructurePattern.Lines.Count())));
+}
+
+TEST_F(StructureWindow, TheMainStatusLineShowsWithinItsRoomHowStrongTheLinesLeftOutOfAnOverlayAre)
+{
+    StartMainWindow();
+    InstallPattern(GaussianScan({{30, 1000}}, 5, 90));
+    CurrentStructure = MakeStructure("P1 (1)", {13.1F, 14.3F, 15.7F, 84, 97, 102},
+                                     {{"Fe", {0.11F, 0.23F, 0.37F}, 0.5F}, {"O", {0.61F, 0.17F, 0.83F}, 0.5F}});
+    CurrentStructure.Header.TwoThetaTo = 90;
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    Click("OverOK");
+    Settle();
+    const auto& line = Find<StatusLabel>("Ready");
+    ASSERT_EQ(line.toolTip(), OverlayLinesLeftOutText(StructurePattern));
+    EXPECT_TRUE(line.Shown().contains(QRegularExpression("None Left Out Stronger than [0-9.]+ %")))
+        << line.Shown().toStdString();
 }
 
 TEST_F(StructureWindow, LinesWithoutIntensityAreListedButGiveNothingElse)
