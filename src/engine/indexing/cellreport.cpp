@@ -211,9 +211,10 @@ void AddCellXml(XmlNode& root)
 }
 
 /// The listing as the report prints it: the outlier's mark in a column of its own before the intensity of each line's
-/// peak in percent of the strongest, and only the lines expected within the range.
+/// peak in percent of the strongest, and only the lines expected within the range that the report names.
 Table PrintedListing()
 {
+    const float end = CellOptions().TwoThetaHi;
     Table table = CellListing();
     table.Columns.back().Caption.clear();
     table.Columns.push_back({"I%"});
@@ -222,7 +223,7 @@ Table PrintedListing()
     for (const ReflRec& line : Refl) {
         const float expected =
             Corrected2Theta(line.TwoThetaCalc, {.Zero = Cell.ZeroOffset, .CosTheta = Cell.Displacement});
-        if (expected > Cell.TwoThetaHi) // the lines come in rising 2-theta
+        if (expected > end) // the lines come in rising 2-theta
             break;
         QString percent;
         if (line.State >= ReflState::Excluded && PeakList.Has(line.PeakIndex)) {

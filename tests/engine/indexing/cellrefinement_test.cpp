@@ -683,11 +683,16 @@ TEST(CellReport, ThePrintedListingGivesThePeaksIntensitiesBesideTheOutliersMark)
     }
     EXPECT_EQ(marked, 1);
 
+    // A range set since refined nothing: the listing is that of the range that the report names, until a run under it.
     Cell.TwoThetaHi = 60;
+    EXPECT_EQ(CellReportPages().Body.RowCount(), Refl.Count());
+    RunCellRefinement(Cell, Refl, CalibSet);
     const auto within =
         std::ranges::count_if(Refl, [](const ReflRec& line) { return line.TwoThetaCalc + Cell.ZeroOffset <= 60; });
     EXPECT_LT(within, Refl.Count());
     EXPECT_EQ(CellReportPages().Body.RowCount(), within);
+    EXPECT_TRUE(CellReportLines()[6].contains("Two-Theta Range = 20.0/60.0(deg)"))
+        << CellReportLines()[6].toStdString();
     Prefs.DecimalPlaces.Intensity = decimals;
 }
 
