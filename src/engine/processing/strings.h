@@ -123,5 +123,7 @@ constexpr ResText PaintListFull{40113, "List Full - Max %1 Paints Allowed!"};
 constexpr ResText InvalidPaintRange{40114, "Invalid Paint Range!"};
 constexpr ResText RangeNotSpecified{40115, "Range Definition Not Specified!"};
 constexpr ResText PeaksOfAnotherPattern{90051, "The Listed Peaks Were Found on [%1], Not on [%2]: Find the Peaks of [%3] First!"};
+constexpr ResText PeaksOfEarlierMeasurement{
+    96230, "The Listed Peaks Were Found on the Measurement That [%1] Held Before: Find the Peaks of [%2] First!"};
 
 } // namespace kelo::Str

@@ -131,6 +131,8 @@ TEST(Loader, AFileWrittenAgainHoldsAnotherPatternThatKeepsThePhasesAndPeaksOfThe
     EXPECT_TRUE(RefOverlay[1].IsKept());
     EXPECT_TRUE(SMHits[1].IsKept());
     EXPECT_TRUE(SamePath(PeakListKeptFrom, path)) << qPrintable(PeakListKeptFrom);
+    EXPECT_EQ(KeptPeaksNote(), "The Listed Peaks Were Found on the Measurement That [sample.qlv] Held Before: Find the "
+                               "Peaks of [sample.qlv] First!");
 
     // Read again, or again after another pattern, it holds the new measurement still, of which they are not.
     const QString other = WriteScans("other.qlv", {GaussianScan({{40, 3000}})});

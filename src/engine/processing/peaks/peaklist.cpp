@@ -288,6 +288,9 @@ QString KeptPeaksNote()
 {
     if (PeakListKeptFrom.isEmpty())
         return {};
+    // Kept from the file that the pattern is read from, they are of the measurement that it held before this one.
+    if (SamePath(PeakListKeptFrom, CurrentScan.Path()))
+        return ResTextSub(Str::PeaksOfEarlierMeasurement, CurrentScan.FileName, CurrentScan.FileName);
     return ResTextSub(Str::PeaksOfAnotherPattern, FilePart(PeakListKeptFrom), CurrentScan.FileName,
                       CurrentScan.FileName);
 }
