@@ -8,6 +8,7 @@
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/strings.h"
+#include "engine/model/anodes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -20,6 +21,8 @@
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+
+#include <optional>
 
 namespace kelo {
 
@@ -189,6 +192,10 @@ Table FitTable(FitListScope scope)
 {
     Table table{Str::ProfileFittingReport, Columns()};
     for (int scan = 1; scan <= LastListedScan(scope); ++scan) {
+        // An overlaid scan's d-spacings and sizes are those of the radiation that it was measured with.
+        std::optional<PatternAnodeInUse> own;
+        if (scan > 1)
+            own.emplace(PatternRecs(scan));
         // A profile that awaits its area may be the largest.
         const auto percentFactor = AreasKnown(scan) ? std::optional(AreaPercentFactor(scan)) : std::nullopt;
         for (const FitProfileRec& profile : ScanProfiles(scan)) {

@@ -2,6 +2,7 @@
 #include "engine/core/commandline.h"
 #include "engine/core/folders.h"
 #include "engine/core/quantities/angles.h"
+#include "engine/fitting/fitlist.h"
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/fitwindows.h"
@@ -26,6 +27,7 @@
 #include <QScopedValueRollback>
 
 #include <functional>
+#include <numbers>
 #include <tuple>
 #include <vector>
 
@@ -769,6 +771,12 @@ TEST(ScanSeriesAnode, EachScanIsFittedWithTheDoubletOfItsOwnAnode)
     EXPECT_NEAR(fitted.NetHeight(), 5000, 100);
     EXPECT_EQ(PlotState.AnodeIndex, 0);
     EXPECT_EQ(FitProfile[1], own);
+    // The list of the fitted scans gives each one's d at its own wavelength.
+    const Table list = FitTable(FitListScope::AllFittedScans);
+    ASSERT_EQ(list.RowCount(), 2);
+    const auto dOf = [&list](int row) { return list.Row(row).Cells[int(FitColumn::D)].section(u' ', 0, 0).toDouble(); };
+    EXPECT_NEAR(dOf(1), 1.5406 / (2 * std::sin(own.TwoTheta * std::numbers::pi / 360)), 0.001);
+    EXPECT_NEAR(dOf(2), molybdenum.KAlpha1 / (2 * std::sin(45.03 * std::numbers::pi / 360)), 0.001);
 }
 
 TEST_F(ScanSeries, IsNotCalledFittedAfterEscapeOrAFailure)
