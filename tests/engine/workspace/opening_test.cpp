@@ -178,6 +178,16 @@ TEST(Loader, AFileWhoseDateMovedAloneHoldsTheSamePattern)
     EXPECT_FALSE(SMHits[1].IsKept());
     EXPECT_TRUE(PeakListKeptFrom.isEmpty());
 
+    // So too where the counts were smoothed since they were read.
+    DataSmooth(true);
+    ASSERT_NE(WorkCounts, SiliconScan().Counts);
+    writeUndated(SiliconScan(), 3);
+    PlotState.ShowLayers.Peaks = false;
+    ASSERT_TRUE(LoadPatternFile({path, Qlv}));
+    EXPECT_FALSE(RefOverlay[1].IsKept());
+    EXPECT_FALSE(SMHits[1].IsKept());
+    EXPECT_TRUE(PeakListKeptFrom.isEmpty());
+
     // Written again with another measurement, it holds another pattern.
     writeUndated(GaussianScan({{36.25, 8000}}), 4);
     PlotState.ShowLayers.Peaks = false;

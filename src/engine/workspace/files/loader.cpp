@@ -243,7 +243,17 @@ bool WrittenAgain(const Measurement& before, const Measurement& read)
 /// Of each file whose phases, hits and peaks were kept when another pattern was loaded, the measurement that it held
 /// then, none where it held two: those kept from it are its own again only while it holds that one.
 QHash<QString, std::optional<Measurement>> KeptMeasurements; // by ComparablePath
-const WorkData resetKeptMeasurements{KeptMeasurements};
+/// The file of the pattern and its measurement as it was read, before the counts were worked on.
+std::pair<QString, Measurement> LastRead;
+const WorkData resetKeptMeasurements{KeptMeasurements, LastRead};
+
+/// The measurement of the pattern that goes, as its file held it where it was read from that file, and not brought
+/// back since by a work file of another.
+Measurement GoingMeasurement(const QString& previous)
+{
+    const bool asRead = SamePath(LastRead.first, previous) && LastRead.second.Date == CurrentScan.FileDate;
+    return asRead ? LastRead.second : MeasurementOf(CurrentScan);
+}
 
 /// The pattern at `previous` goes, and what is kept of it is kept from its measurement; that of two measurements of
 /// the file is of none that it may hold again.
@@ -284,10 +294,14 @@ Installed ReplaceWork(PatternFile& file)
     // A file of the same name written since it was read, as an instrument writes each measurement over the last, is
     // another pattern; read again unchanged, it is the same one.
     const Measurement read = MeasurementOf(first.Scan);
-    const bool rewritten = SamePath(previous, current) && WrittenAgain(MeasurementOf(CurrentScan), read);
+    const Measurement going = GoingMeasurement(previous);
+    // Counts worked on since, and saved so under the file's name, are the pattern's still.
+    const bool rewritten =
+        SamePath(previous, current) && WrittenAgain(going, read) && WrittenAgain(MeasurementOf(CurrentScan), read);
     if (!previous.isEmpty() && (rewritten || !SamePath(previous, current)))
-        NoteKeptMeasurement(previous, MeasurementOf(CurrentScan));
+        NoteKeptMeasurement(previous, going);
     const bool keptFromAnother = KeptFromAnotherMeasurement(current, read);
+    LastRead = {current, read};
     ClearForNewPattern();
     if (!KeepZeroShift)
         PlotState.ZeroShift = 0;
