@@ -1,6 +1,7 @@
 #include "engine/wholefit/correlations.h"
 
 #include "platform/numbertext.h"
+#include "platform/text.h"
 
 #include <cmath>
 
@@ -44,6 +45,11 @@ std::vector<CorrelationPair> ListedCorrelations(const WPFResult& result, double 
     return pairs;
 }
 
+QString CorrelationPairText(const QString& first, const QString& second, const QString& coefficient)
+{
+    return AlignText(first, 7) + "- " + AlignText(second, 7) + "= " + AlignText(coefficient, -7);
+}
+
 std::vector<ResultListRow> UnconvergedRows(const WPFResult& result, bool afterPairs)
 {
     std::vector<ResultListRow> rows;
@@ -55,6 +61,18 @@ std::vector<ResultListRow> UnconvergedRows(const WPFResult& result, bool afterPa
     for (const WPFUnconverged& param : result.Unconverged)
         rows.push_back({QStringLiteral("EPS"), ParamLabel(result.Model, param.Desc, used),
                         param.Ratio ? Format(*param.Ratio, u"#0.00") : QStringLiteral("***")});
+    return rows;
+}
+
+std::vector<ResultListRow> ResultListRows(const WPFResult& result, double cutoff, bool profileToo)
+{
+    std::vector<ResultListRow> rows;
+    const int used = CountUsedPhases(result.Model, false);
+    for (const CorrelationPair& pair : ListedCorrelations(result, cutoff, profileToo))
+        rows.push_back({ParamLabel(result.Model, result.Numbering.Desc[pair.First], used),
+                        ParamLabel(result.Model, result.Numbering.Desc[pair.Second], used), Format(pair.R, u"#0.00")});
+    for (ResultListRow& row : UnconvergedRows(result, !rows.empty()))
+        rows.push_back(std::move(row));
     return rows;
 }
 

@@ -26,6 +26,9 @@ bool IsProfileParam(const ParamDescRec& desc);
 /// term is left out.
 std::vector<CorrelationPair> ListedCorrelations(const WPFResult& result, double cutoff, bool profileToo);
 
+/// "SF     - TF     =  0.812": a row of the result list as the refinement log and the text report write it.
+QString CorrelationPairText(const QString& first, const QString& second, const QString& coefficient);
+
 /// A row of the result list: first parameter, second parameter, coefficient; "EPS", the parameter, its ratio.
 using ResultListRow = std::array<QString, 3>;
 
@@ -33,5 +36,8 @@ using ResultListRow = std::array<QString, 3>;
 /// row for each parameter whose last shift was more than Eps times its ESD, with the ratio of the two ("***" where it
 /// has no ESD).
 std::vector<ResultListRow> UnconvergedRows(const WPFResult& result, bool afterPairs);
+
+/// The whole result list: the pairs of ListedCorrelations with their coefficients, then the UnconvergedRows.
+std::vector<ResultListRow> ResultListRows(const WPFResult& result, double cutoff, bool profileToo);
 
 } // namespace kelo

@@ -12,6 +12,7 @@ constexpr ResText ReflectionsCut{88816, "Too Many Reflections - Only Those below
 constexpr ResText LineListLimit{59158, "Warning: d-I List Limited to %1(deg) in Structureless Phases."};
 constexpr ResText FittingConverged{7244, "Fitting Converged at Iteration %1"};
 constexpr ResText FittingHalted{6047, "Fitting Halted at Iteration %1"};
+constexpr ResText OutCorrelations{7341, "&Correlation Matrix"};
 constexpr ResText UnableToRefine{7241, "Unable to Refine [%1]"};
 constexpr ResText InsufficientReflections{7260, "Insufficient Reflections in Fitting Range"};
 constexpr ResText InvalidProfileParams{7261, "Invalid Profile Parameters"};

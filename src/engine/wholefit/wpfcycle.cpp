@@ -2,6 +2,7 @@
 // rejected on the weighted sum of squares, a round ending at its minimum; then a final undamped pass for the ESDs.
 
 #include "engine/wholefit/boundedstep.h"
+#include "engine/wholefit/correlations.h"
 #include "engine/wholefit/fitdoubts.h"
 #include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/setup.h"
@@ -691,13 +692,22 @@ WPFResult Refinement::Close()
         else if (result.HaltedAtMinimum)
             result.Message += ", " + GetResText(Str::HaltedAtMinimum);
     }
-    state.Log << result.Message << result.Doubts;
-    result.Log = state.Log;
-    result.Warnings = state.Warnings;
     result.Numbering = state.Numbering;
     result.Rounds = state.Round;
     result.Values = state.Value;
     result.CurrentRound = state.CurrentRound;
+    // The result list, the correlated pairs and the parameters that did not converge, goes to the log before the end.
+    if (EndedWithFinalPass(result.End)) {
+        const bool profileToo = (m_options.DisplayFlags & WPFDisplay::ProfileCorrelations) != 0;
+        if (const auto rows = ResultListRows(result, m_options.CorrelationCutoff, profileToo); !rows.empty()) {
+            state.Log << StripAmpersand(GetResText(Str::OutCorrelations)) + ":";
+            for (const ResultListRow& row : rows)
+                state.Log << "    " + CorrelationPairText(row[0], row[1], row[2]);
+        }
+    }
+    state.Log << result.Message << result.Doubts;
+    result.Log = state.Log;
+    result.Warnings = state.Warnings;
     if (result.Esd.empty())
         result.Esd.assign(state.Value.size(), 0);
     return std::move(result);

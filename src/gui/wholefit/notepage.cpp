@@ -45,12 +45,7 @@ Table CorrelationTable(const WholeFitView& view)
 {
     Table table{.Columns = {{"p1", Align::Left}, {"p2", Align::Left}, {"cc"}}};
     const WPFResult& result = LastWPFResult;
-    const int used = CountUsedPhases(result.Model, false);
-    for (const CorrelationPair& pair : ListedCorrelations(result, result.CorrelationCutoff, view.ProfileCorrelations))
-        table.AddRow({ParamLabel(result.Model, result.Numbering.Desc[pair.First], used),
-                      ParamLabel(result.Model, result.Numbering.Desc[pair.Second], used), Format(pair.R, "#0.00")});
-    // The parameters that did not converge follow.
-    for (const ResultListRow& row : UnconvergedRows(result, table.RowCount() > 0))
+    for (const ResultListRow& row : ResultListRows(result, result.CorrelationCutoff, view.ProfileCorrelations))
         table.AddRow({row[0], row[1], row[2]});
     return table;
 }

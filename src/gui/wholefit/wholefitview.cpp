@@ -90,6 +90,9 @@ bool WholeFitView::PutBackIteration(int iteration)
 WPFOptions WholeFitView::Options() const
 {
     WPFOptions options = SavedRunOptions(Settings, CurrentWPFModel.Global);
+    // The refinement log lists the correlations that the window lists.
+    options.DisplayFlags = ProfileCorrelations ? options.DisplayFlags | WPFDisplay::ProfileCorrelations
+                                               : options.DisplayFlags & ~WPFDisplay::ProfileCorrelations;
     options.IgnoreExcluded = IgnoreRegions;
     options.BackgroundInR = BackgroundInR;
     options.StartRound = StartRound;

@@ -5,6 +5,7 @@
 #include "engine/structures/scatteringcurves.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/atomsetup.h"
+#include "engine/wholefit/correlations.h"
 #include "engine/wholefit/indexcell.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -710,6 +711,9 @@ TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
     ASSERT_FALSE(halted.Unconverged.empty());
     for (const WPFUnconverged& param : halted.Unconverged)
         EXPECT_TRUE(!param.Ratio || *param.Ratio > strict.Eps) << param.Desc.Owner << ' ' << param.Desc.Code;
+    // The log names them too, under the heading of the correlation matrix.
+    ASSERT_TRUE(halted.Log.contains("Correlation Matrix:"));
+    EXPECT_EQ(halted.Log.filter(QRegularExpression("^    EPS +- ")).size(), qsizetype(halted.Unconverged.size()));
     // At the usual Eps the same fit converges, and its end line says no more.
     const WPFResult plain = RefineWholePattern(model, data, {});
     EXPECT_EQ(plain.End, WPFEnd::Converged) << qPrintable(plain.Message);

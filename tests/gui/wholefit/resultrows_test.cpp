@@ -9,6 +9,7 @@
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/wholefit/correlations.h"
 #include "engine/wholefit/sizestrain.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/wholefit/phasehandover.h"
@@ -204,6 +205,15 @@ TEST(xWhole, TheCorrelationTableNamesTheParametersThatDidNotConvergeAfterThePair
     const int pairs = list.Shown().RowCount();
     ASSERT_GT(pairs, 0);
     ASSERT_EQ(list.Shown().Row(pairs).Cells.value(0) == "EPS", LastWPFResult.End == WPFEnd::Halted);
+    // The refinement log lists the same rows under the heading of the correlation matrix, before its end line.
+    const QStringList& log = LastWPFResult.Log;
+    const qsizetype at = log.indexOf("Correlation Matrix:");
+    ASSERT_GE(at, 0);
+    for (int row = 1; row <= pairs; ++row) {
+        const QStringList cells = list.Shown().Row(row).Cells;
+        EXPECT_EQ(log.value(at + row), "    " + CorrelationPairText(cells[0], cells[1], cells[2])) << row;
+    }
+    EXPECT_EQ(log.value(at + pairs + 1), LastWPFResult.Message);
 
     // As a fit that halted leaves them.
     WPFResult& result = LastWPFResult;

@@ -187,11 +187,6 @@ QStringList EndNotes(const WPFResult& result)
     return notes;
 }
 
-QString CorrelationPairText(const QString& first, const QString& second, const QString& coefficient)
-{
-    return AlignText(first, 7) + "- " + AlignText(second, 7) + "= " + AlignText(coefficient, -7);
-}
-
 QString SpecimenDensityText(double density, double lac)
 {
     return ResTextSub(Str::SpecimenDensity, KnownFigureText(density, 4), KnownFigureText(lac, 1));

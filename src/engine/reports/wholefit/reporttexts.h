@@ -67,9 +67,6 @@ QString StatusRText(const WPFResult& result);
 QString StatusEText(const WPFResult& result);
 QString StatusPText(const WPFResult& result);
 
-/// "SF     - TF     =  0.812": a correlated pair and its coefficient.
-QString CorrelationPairText(const QString& first, const QString& second, const QString& coefficient);
-
 /// "Density of Specimen = 3.9870 (g/cm^3), LAC of Specimen = 125.3 (1/cm)", with "?" for a figure unknown.
 QString SpecimenDensityText(double density, double lac);
 /// That of the phases, "?" for a figure that a phase weighing in the sample lacks.
