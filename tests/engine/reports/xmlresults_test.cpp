@@ -10,6 +10,7 @@
 #include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
+#include "engine/model/anodes.h"
 #include "engine/model/macros.h"
 #include "engine/model/peaks.h"
 #include "engine/model/phasereport.h"
@@ -247,6 +248,27 @@ TEST_F(XmlResultsTest, AFitOverAllScansLoadsBackThatOfTheCurrentAndSaysWhatItLea
     ASSERT_EQ(FitProfile.Count(), 1) << "the profiles of the other scans are not the current one's";
     EXPECT_NEAR(FitProfile[1].TwoTheta, 28.44, 0.001);
     EXPECT_EQ(User().LastStatus(), "4 Fitted Profile(s) of Overlaid Scans not Loaded!");
+}
+
+TEST_F(XmlResultsTest, AFitOverAllScansGivesEachScansDSpacingsAtItsOwnWavelength)
+{
+    FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 1, 28.44F, 10100)).Fwhm = 0.2F;
+    OverlaidScans = {CurrentScan};
+    OverlaidScans[0].Anode = 1; // molybdenum
+    OverlaidScans[0].ScanFits.Profiles = {FitProfile[1]};
+    StressSet.StressFitted = true;
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, Path));
+    const auto document = OpenXmlDocument(Path);
+    ASSERT_TRUE(document);
+    const auto peaks = document->Descendants("Peak");
+    ASSERT_EQ(peaks.size(), 2U);
+    const auto dOf = [](const XmlNode* peak) {
+        const XmlNode* d = peak->Find("d");
+        return d ? d->Text.section(u' ', 0, 0).toDouble() : 0.0;
+    };
+    // At one angle, the d-spacings stand as the wavelengths do.
+    ASSERT_GT(dOf(peaks[0]), 0);
+    EXPECT_NEAR(dOf(peaks[1]) / dOf(peaks[0]), AnodeTable[1].KAlpha1 / AnodeTable[0].KAlpha1, 0.001);
 }
 
 TEST_F(XmlResultsTest, AFitThatHaltedShortOfItsMinimumSaysSoWhenItLoadsBackAndWhenItIsSavedAgain)

@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -236,6 +237,10 @@ bool XmlSaveProfileFit(const QString& path)
         AddSummary(fit);
         const int scans = StressSet.StressFitted ? ScanCount() : 1;
         for (int scan = 1; scan <= scans; ++scan) {
+            // An overlaid scan's d-spacings and sizes are those of the radiation that it was measured with.
+            std::optional<PatternAnodeInUse> own;
+            if (scan > 1)
+                own.emplace(PatternRecs(scan));
             for (int number = 1; const FitProfileRec& profile : ScanProfiles(scan))
                 XmlAddFitPeaks(fit, number++, profile, PeakValues::OfList, scans > 1 ? scan : 0);
         }
