@@ -2,6 +2,7 @@
 
 #include "engine/model/scans.h"
 #include "engine/processing/operations/intensity.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/scattering.h"
@@ -867,6 +868,14 @@ TEST_F(WholeFitRefinement, AnOverlaidScanOfAnotherAnodeTakesPartAtThePatternsAng
     EXPECT_NEAR(top(data.Overlays[1]), 28.44, 0.02) << "a scan of the pattern's anode, point by point";
     for (int k = 0; k < data.Points(); ++k)
         ASSERT_EQ(data.Overlays[1][std::size_t(k)], copper.Counts[k]) << k;
+
+    // The work named with another anode, the scans named as the pattern was go with it, and keep their angles.
+    SetAnode(4); // iron
+    RelabelCurrentPattern(0);
+    EXPECT_EQ(OverlaidScans[0].Anode, 3);
+    EXPECT_EQ(OverlaidScans[1].Anode, 4);
+    EXPECT_EQ(CurrentWPFData().Overlays[1], data.Overlays[1]);
+    SetAnode(0);
     DropOverlaidScans();
 }
 

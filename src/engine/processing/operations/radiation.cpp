@@ -171,6 +171,11 @@ AnodeChange ChangeAnode(int previous)
 void RelabelCurrentPattern(int previous)
 {
     CurrentScan.Anode = PlotState.AnodeIndex;
+    // The anode is named for the work: the overlaid scans named as the pattern was are named so with it, as scans
+    // measured beside it; those of another anode, or of a wavelength of their own, keep theirs.
+    for (Pattern& scan : OverlaidScans)
+        if (scan.Anode == previous && (previous != UserAnode || !IsUsableWavelength(scan.UserWavelength)))
+            scan.Anode = PlotState.AnodeIndex;
     // Read as of the user's anode, which has no K-alpha-2 line, the counts were taken to hold none. Named now with an
     // anode that has one, they hold its doublet, unless a removal in force may have stripped it before.
     if (!ReadScansHoldKa2())
