@@ -15,6 +15,7 @@
 #include "engine/structuredb/strings.h"
 #include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/anomalous.h"
+#include "engine/structures/calculation/lpfactor.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/readstate.h"
 #include "engine/structures/spacegroups.h"
@@ -45,26 +46,33 @@ Structure ForCalculation(const GcsdRecord& record)
     return s;
 }
 
-/// The reference pattern of a stored structure; none when it has no lines. Atoms whose anisotropic values no crystal
-/// has are calculated with their isotropic B, which `invalid` then tells: "Invalid Temperature Factor [O1, O2]".
-std::optional<ReferencePattern> PatternOfStructure(const Structure& s, CardId id, QString& invalid)
+/// What a stored structure's pattern was calculated without: atoms whose anisotropic values no crystal has take their
+/// isotropic B, "Invalid Temperature Factor [O1, O2]", and reflections where the LP factor has no value none.
+struct CalcNotes {
+    QString InvalidTemperature;
+    QString UndefinedLp;
+};
+
+/// The reference pattern of a stored structure; none when it has no lines.
+std::optional<ReferencePattern> PatternOfStructure(const Structure& s, CardId id, CalcNotes& notes)
 {
     CalcResult pattern;
+    const CalcOptions options{.Purpose = CalcPurpose::Quiet};
     if (SpaceGroupTable.Has(s.Cell.SpaceGroup) && s.AtomCount() > 0)
-        pattern =
-            CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup),
-                              {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex}, {.Purpose = CalcPurpose::Quiet});
+        pattern = CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup),
+                                    {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex}, options);
     if (!pattern.HasIntensity() || pattern.Lines.Empty())
         return std::nullopt;
-    invalid =
+    notes.InvalidTemperature =
         pattern.InvalidTemperature || !pattern.NegativeBAtoms.empty() ? InvalidTemperatureText(s, pattern) : QString();
+    notes.UndefinedLp = UndefinedLpText(pattern, LpSettingsOf(s.Header, options.BeamInclination));
     return PatternOfStructure(s, pattern, id, MostLines);
 }
 
 /// Logs beside the database that a structure's pattern was calculated so.
-void LogInvalidTemperature(const QString& gcsdPath, const GcsdEntry& entry, const Structure& s, const QString& invalid)
+void LogCalcNote(const QString& gcsdPath, const GcsdEntry& entry, const Structure& s, const QString& note)
 {
-    LogGcsdEvent(gcsdPath, "!!! " + InBracketsSp(CSDNumberLabel(gcsdPath, entry.Number)) + s.Name + u' ' + invalid);
+    LogGcsdEvent(gcsdPath, "!!! " + InBracketsSp(CSDNumberLabel(gcsdPath, entry.Number)) + s.Name + u' ' + note);
 }
 
 } // namespace
@@ -100,16 +108,18 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
             continue;
         const CardId id{set, byRecord ? int(i) + 1 : entry.Number, entry.Number};
         const Structure s = ForCalculation(ReadStoredStructure(gcsdPath, entry));
-        QString invalid;
-        const std::optional<ReferencePattern> pattern = PatternOfStructure(s, id, invalid);
+        CalcNotes notes;
+        const std::optional<ReferencePattern> pattern = PatternOfStructure(s, id, notes);
         if (!pattern) {
             ++result.Skipped;
             continue;
         }
-        if (!invalid.isEmpty()) {
-            ++result.InvalidTemperature;
-            LogInvalidTemperature(gcsdPath, entry, s, invalid);
-        }
+        for (const auto& [note, count] : {std::pair{notes.InvalidTemperature, &result.InvalidTemperature},
+                                          {notes.UndefinedLp, &result.UndefinedLp}})
+            if (!note.isEmpty()) {
+                ++*count;
+                LogCalcNote(gcsdPath, entry, s, note);
+            }
         cards.push_back(EncodeCard(*pattern, int(cards.size()) + 1));
         ++result.Written;
     }
@@ -127,8 +137,8 @@ bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int
     CardId id = NextFreeId(db);
     id.Flags = entry.Number;
     const Structure s = ForCalculation(ReadStoredStructure(gcsdPath, entry));
-    QString invalid;
-    const std::optional<ReferencePattern> pattern = PatternOfStructure(s, id, invalid);
+    CalcNotes notes;
+    const std::optional<ReferencePattern> pattern = PatternOfStructure(s, id, notes);
     if (!pattern) {
         ShowStatus(Status::Logged, ResTextSub(Str::NoStructureLines, s.Name));
         return false;
@@ -136,10 +146,11 @@ bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int
     if (!WriteUserIndex(db, std::span(&*pattern, 1)))
         return false;
     ReportAdded(db, id);
-    if (!invalid.isEmpty()) {
-        LogInvalidTemperature(gcsdPath, entry, s, invalid);
-        ShowStatus(Status::Logged, invalid + SpInBrackets(s.Name));
-    }
+    for (const QString& note : {notes.InvalidTemperature, notes.UndefinedLp})
+        if (!note.isEmpty()) {
+            LogCalcNote(gcsdPath, entry, s, note);
+            ShowStatus(Status::Logged, note + SpInBrackets(s.Name));
+        }
     return true;
 }
 
@@ -151,6 +162,9 @@ QString ReferenceFileNote(const QString& fileName, const ReferenceFileResult& re
                                   QString::number(result.Structures));
     if (result.InvalidTemperature > 0)
         note += "\n" + ResTextSub(Str::InvalidTemperatureCalculated, QString::number(result.InvalidTemperature),
+                                  QString::number(result.Structures));
+    if (result.UndefinedLp > 0)
+        note += "\n" + ResTextSub(Str::UndefinedLpCalculated, QString::number(result.UndefinedLp),
                                   QString::number(result.Structures));
     if (result.Stopped)
         note += "\n" + ResTextSub(Str::StoppedAfterStructures, QString::number(result.Written + result.Skipped),

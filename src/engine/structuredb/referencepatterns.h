@@ -15,12 +15,13 @@ struct ReferenceFileResult {
     int Written = 0;
     int Skipped = 0;            // structures whose pattern could not be calculated
     int InvalidTemperature = 0; // written with the isotropic B of atoms whose anisotropic values no crystal has
+    int UndefinedLp = 0;        // written with reflections given no intensity, where the LP factor has no value
     bool Stopped = false;
 };
 
 /// The note that a user file was made, with the structures that it lacks: those left out for want of a pattern, and
-/// those not reached when the run was stopped; and with those calculated with invalid temperature factors, which the
-/// database's log names.
+/// those not reached when the run was stopped; and with those calculated with invalid temperature factors or with
+/// reflections where the LP factor has no value, which the database's log names.
 QString ReferenceFileNote(const QString& fileName, const ReferenceFileResult& result);
 
 /// The set number that a new user file is offered: the highest of 99 down to 90 that no user file takes, else 0.

@@ -58,13 +58,10 @@ void ClearCalculatedLines()
         Refl.Clear();
 }
 
-/// The reflections of the last calculation that lie where the factor of the geometry has no value; empty for none.
+/// The reflections of the last calculation that lie where the factor of the window's geometry has no value.
 QString UndefinedLpText(const StructRec& header)
 {
-    if (StructurePattern.UndefinedLp == 0)
-        return {};
-    return ResTextSub(Str::UndefinedLpReflections, QString::number(StructurePattern.UndefinedLp),
-                      FormatNum(SingularAngle(LpSettingsOf(header, StructSettings.BeamAngle)), 2));
+    return UndefinedLpText(StructurePattern, LpSettingsOf(header, StructSettings.BeamAngle));
 }
 
 } // namespace
@@ -104,6 +101,14 @@ QString CalcOutcomeText(CalcOutcome outcome)
         return {};
     }
     return {};
+}
+
+QString UndefinedLpText(const CalcResult& result, const LpSettings& lp)
+{
+    if (result.UndefinedLp == 0)
+        return {};
+    return ResTextSub(Str::UndefinedLpReflections, QString::number(result.UndefinedLp),
+                      FormatNum(SingularAngle(lp), 2));
 }
 
 QString InvalidTemperatureText(const Structure& structure, const CalcResult& result)

@@ -40,6 +40,10 @@ void MarkInvalidAtoms(Structure& structure, const CalcResult& result);
 /// below zero, in brackets.
 QString InvalidTemperatureText(const Structure& structure, const CalcResult& result);
 
+/// "1 Reflection(s) within 0.1 Degrees of 47.30 Degrees Two-Theta, Where the LP Factor Has No Value, Given No
+/// Intensity" of a calculation with the factor `lp`; empty where it gave every reflection one.
+QString UndefinedLpText(const CalcResult& result, const LpSettings& lp);
+
 /// What a calculation with these temperature-factor options says it left out: "Calculate Pattern Using Default *B's
 /// Only", or with anisotropic atoms "... Biso Values Only"; empty while the values are used as read.
 QString ThermalModeNote(const StructRec& header);

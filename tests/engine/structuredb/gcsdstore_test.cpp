@@ -1,5 +1,6 @@
 #include "engine/core/folders.h"
 #include "engine/core/settings/databasepaths.h"
+#include "engine/model/anodes.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
@@ -33,9 +34,11 @@
 #include <QtEndian>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
+#include <numbers>
 
 namespace kelo {
 namespace {
@@ -998,6 +1001,47 @@ TEST(GcsdReferenceFile, SaysWhichPatternsTookTheIsotropicBForInvalidAnisotropicV
     EXPECT_EQ(User().LastStatus(), "Invalid Temperature Factor [Na1] [Odd salt]");
     EXPECT_TRUE(AddStructureToUserfile(path, ReadGcsdDirectory(path)[0], db));
     EXPECT_EQ(ReferenceFileNote("x.xid", CreateReferenceFile(path, "ODDCALC", 99)).count('\n'), 1);
+}
+
+/// Calculated in the Guinier camera, a structure with a reflection where its LP factor has no value gives that one no
+/// intensity: the note and the database's log say which structures, and adding one says it on the status line.
+TEST(GcsdReferenceFile, SaysWhichPatternsGaveNoIntensityWhereTheLpFactorHasNoValue)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    LoadPDFIndex();
+    const StructRec window = CurrentStructure.Header;
+    CurrentStructure.Header.GeometryKind = 2;
+    CurrentStructure.Header.TwoThetaFrom = 5;
+    CurrentStructure.Header.TwoThetaTo = 120;
+    const QString path = CsdFile("guinier.csd");
+    CreateGcsd(path, 1);
+    AddCSDPhase(path, RockSalt(), {"Halite", "Na Cl"});
+    // Its 400 0.05 degree above 90, where sin 4 theta is all but 0, and 111, 220 and 311 below.
+    Structure near = Silicon();
+    const float a = float(Lambda() / (2 * std::sin(90.05 * std::numbers::pi / 360)) * 4);
+    near.Cell.Lengths = {a, a, a};
+    near.Cell.Volume = a * a * a;
+    AddCSDPhase(path, near, {"Silicon", "Si"});
+
+    const ReferenceFileResult result = CreateReferenceFile(path, "GUINCALC", 99);
+    EXPECT_EQ(result.Written, 2);
+    EXPECT_EQ(result.UndefinedLp, 1);
+    EXPECT_THAT(ReferenceFileNote("GUINCALC.xid", result).toStdString(),
+                testing::EndsWith("\n1 of Its 2 Structures Calculated with Reflections Where the LP Factor Has No "
+                                  "Value Given No Intensity (See the Database Log)"));
+    const QString said =
+        "2 Reflection(s) within 0.1 Degrees of 90.0 Degrees Two-Theta, Where the LP Factor Has No Value, Given No "
+        "Intensity";
+    EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(),
+                testing::EndsWith("!!! [GCS2] Silicon " + said.toStdString()));
+
+    const int db = FindDB("GUINCALC").value_or(-1);
+    ASSERT_GE(db, 0);
+    EXPECT_TRUE(AddStructureToUserfile(path, ReadGcsdDirectory(path)[1], db));
+    EXPECT_EQ(User().LastStatus(), said + " [Silicon]");
+    CurrentStructure.Header.GeometryKind = 1;
+    EXPECT_EQ(CreateReferenceFile(path, "GUINCALC", 99).UndefinedLp, 0) << "the diffractometer's factor has a value";
+    CurrentStructure.Header = window;
 }
 
 TEST_F(GcsdStore, OnlyAnotherUserWithSettingsOfTheirOwnIsOfferedTheProgramsDatabasesAndMayNotChangeThem)

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace kelo {
 namespace {
 
@@ -661,6 +664,35 @@ TEST_F(StructurePatternTest, AReflectionWhereTheGuinierFactorHasNoValueIsGivenNo
         }
     }
     StructSettings.BeamAngle = 0;
+}
+
+TEST_F(StructurePatternTest, AReflectionAtExactly90DegreesWithNoInclinationKeepsTheGuinierFactorOfItsFormula)
+{
+    // With the beam not inclined the factor leaves out the division by sin 4 theta at exactly 90 degrees and is
+    // finite there, 1/sin 45; beside it, within 0.1 degree, it grows without bound and has no value.
+    for (const auto& [twoTheta, undefined] : {std::pair{90.0, false}, {90.05, true}}) {
+        CurrentStructure = Silicon();
+        const float a = float(Lambda() / (2 * std::sin(twoTheta * std::numbers::pi / 360)) * std::sqrt(3.0));
+        CurrentStructure.Cell.Lengths = {a, a, a};
+        CurrentStructure.Header.TwoThetaTo = 150;
+        CurrentStructure.Header.GeometryKind = 2;
+        StructSettings.BeamAngle = 0;
+        User().Statuses.clear();
+        ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+        const auto found = std::ranges::find(StructurePattern.Reflections, Miller{1, 1, 1}, &CalcReflRec::Hkl);
+        ASSERT_NE(found, StructurePattern.Reflections.end());
+        EXPECT_NEAR(found->TwoTheta, twoTheta, 1e-4);
+        EXPECT_EQ(StructurePattern.UndefinedLp, undefined ? 1 : 0) << twoTheta;
+        EXPECT_EQ(User().LastStatus().contains("LP Factor Has No Value"), undefined)
+            << User().LastStatus().toStdString();
+        if (undefined) {
+            EXPECT_EQ(found->Lp, 0);
+        } else {
+            ASSERT_EQ(found->TwoTheta, 90.0F) << "the reflection lies at exactly 90 degrees";
+            EXPECT_NEAR(found->Lp, 1.41421, 1e-4);
+            EXPECT_GT(found->Intensity, 0);
+        }
+    }
 }
 
 } // namespace

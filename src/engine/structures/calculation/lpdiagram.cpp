@@ -115,7 +115,7 @@ LpCurveFrame DrawLPCurve(Surface& surface, const LpSettings& lp, double from, do
 
 LpReadout LPReadout(const LpSettings& lp, double twoTheta)
 {
-    const bool defined = twoTheta >= 0.1 && twoTheta <= 179.9 && !LPUndefinedAt(lp, twoTheta);
+    const bool defined = twoTheta >= 0.1 && twoTheta <= 179.9 && !NearSingularAngle(lp, twoTheta);
     return {"2T = " + FormatNum(twoTheta, 1),
             "LP = " + (defined ? FormatNum(LPFactor(lp, float(twoTheta), 0), 1) : QStringLiteral("?"))};
 }

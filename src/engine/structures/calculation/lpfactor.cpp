@@ -34,10 +34,16 @@ double SingularAngle(const LpSettings& lp)
     return 90 - lp.BeamInclination;
 }
 
-bool LPUndefinedAt(const LpSettings& lp, double twoTheta)
+bool NearSingularAngle(const LpSettings& lp, double twoTheta)
 {
     constexpr double Near = 0.1; // degrees
     return lp.Geometry == Guinier && std::abs(twoTheta - SingularAngle(lp)) < Near;
+}
+
+bool LPUndefinedAt(const LpSettings& lp, double twoTheta)
+{
+    // With no inclination the factor takes no division at exactly 90 degrees and has a value there.
+    return NearSingularAngle(lp, twoTheta) && !(lp.BeamInclination == 0 && twoTheta == 90);
 }
 
 QString LPFormulaText(const LpSettings& lp)

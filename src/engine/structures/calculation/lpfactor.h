@@ -25,7 +25,11 @@ float LPFactor(const LpSettings& lp, float twoTheta, float sinTheta = 0);
 /// The 2-theta, 90 degrees less the beam inclination, where the Guinier camera's factor grows without bound.
 double SingularAngle(const LpSettings& lp);
 
-/// The factor has no value at `twoTheta`: in the Guinier camera, within 0.1 degree of its singular angle.
+/// In the Guinier camera, `twoTheta` lies within 0.1 degree of its singular angle, where the read-out shows no factor.
+bool NearSingularAngle(const LpSettings& lp, double twoTheta);
+
+/// The factor has no value at `twoTheta`: near the singular angle, but for exactly 90 degrees with no beam
+/// inclination, where the formula leaves the division out and gives a finite factor.
 bool LPUndefinedAt(const LpSettings& lp, double twoTheta);
 
 /// "LP = (1+Cos(2T)^2)/Sin(T)/Sin(2T)" and the like.
