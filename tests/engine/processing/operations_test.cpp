@@ -984,6 +984,25 @@ TEST(Combining, MergingFollowsItsRuleTheCountTimeAndBridgesGaps)
                                       "Counts Drawn Between Its Ends, Not Measured!")
                         : QStringList());
     }
+    // A scan that starts a step of its own after the pattern's end meets it as closely as its points meet; one that
+    // starts further leaves a gap, of the pattern's points.
+    for (const auto& [from, step, gap] : {std::tuple(60.04F, 0.04, ""),
+                                          {60.1F, 0.1, ""},
+                                          {60.05F, 0.05, ""},
+                                          {60.2F, 0.1, "60.02-60.18"},
+                                          {60.04F, 0.02, "60.02-60.02"},
+                                          {60.03F, 0.02, "60.02-60.02"}}) {
+        SCOPED_TRACE(testing::Message() << from << ' ' << step);
+        LoadSilicon();
+        DropOverlaidScans();
+        AddOverlaidScan(Flat(100, from, 70, step));
+        User().Statuses.clear();
+        ASSERT_TRUE(MergeScans(MergeRule::Average));
+        EXPECT_EQ(User().Statuses.filter("No Scan Covers"),
+                  *gap ? QStringList("Warning: No Scan Covers " + QString(gap) +
+                                     "° - the Merge Filled It With Counts Drawn Between Its Ends, Not Measured!")
+                       : QStringList());
+    }
     DropOverlaidScans();
 
     LoadSilicon();

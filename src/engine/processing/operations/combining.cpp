@@ -285,15 +285,16 @@ void NoteCoarserStep(const Pattern& first, std::span<const Pattern> scans)
 }
 
 /// The merged pattern's points between the scans, which no scan covers, hold the counts that the gaps were filled with:
-/// their ranges are said.
+/// their ranges are said. Scans whose ends lie no farther apart than a step of the one of them of the coarser step meet
+/// as closely as its own points do, and the points between are interpolated as its own are between its points.
 void NoteFilledGaps(const Pattern& merged, const Pattern& first, std::span<const Pattern> others)
 {
+    std::vector<const Pattern*> scans{&first};
+    for (const Pattern& scan : others)
+        scans.push_back(&scan);
     std::vector<bool> covered(std::size_t(merged.NumPoints()));
-    const auto cover = [&](const Pattern& scan) {
-        ForCoveredPoints(merged, scan, [&](int point, int) { covered[std::size_t(point)] = true; });
-    };
-    cover(first);
-    std::ranges::for_each(others, cover);
+    for (const Pattern* scan : scans)
+        ForCoveredPoints(merged, *scan, [&](int point, int) { covered[std::size_t(point)] = true; });
     QStringList gaps;
     for (int point = 0; point < merged.NumPoints();) {
         if (covered[std::size_t(point)]) {
@@ -303,7 +304,22 @@ void NoteFilledGaps(const Pattern& merged, const Pattern& first, std::span<const
         const int start = point;
         while (point < merged.NumPoints() && !covered[std::size_t(point)])
             ++point;
-        gaps << Format(merged.AngleAt(start), "#0.00") + '-' + Format(merged.AngleAt(point - 1), "#0.00");
+        const double from = merged.AngleAt(start), to = merged.AngleAt(point - 1);
+        // The measured ends on either side of the gap, and the steps of the scans that end there.
+        double below = -HUGE_VAL, above = HUGE_VAL;
+        float stepBelow = 0, stepAbove = 0;
+        for (const Pattern* scan : scans) {
+            if (const double end = ShownEnd(*scan); end < from && end > below) {
+                below = end;
+                stepBelow = scan->StepSize;
+            }
+            if (const double begin = ShownStart(*scan); begin > to && begin < above) {
+                above = begin;
+                stepAbove = scan->StepSize;
+            }
+        }
+        if (above - below > std::max(stepBelow, stepAbove) * (1 + SamePoint))
+            gaps << Format(from, "#0.00") + '-' + Format(to, "#0.00");
     }
     if (!gaps.isEmpty())
         HeldNote(ResTextSub(Str::MergeFilledGap, gaps.join(", ")));
