@@ -91,8 +91,8 @@ constexpr ResText TooManyPointsToMerge{30211, "Unable to Merge - Too Many Data P
 constexpr ResText CombinedOnlyWhereScansOverlap{91305, "[%1] Covers Only %2°, Where the Scans Overlap: the Counts of [%3] Beyond Were Left Out!"};
 constexpr ResText CombinedAtOtherWavelength{91306, "Warning: [%1] Was Scanned at %2 Å, the Pattern at %3 Å - Its Angles Are Taken as They Stand!"};
 constexpr ResText CombinedAtOtherCountTime{96160, "Warning: [%1] Was Counted for %2 s a Step, the Pattern for %3 s - Its Counts Are Taken as Shown, Not Brought to One Count Time!"};
-constexpr ResText CombinedOnFinerStep{96161, "Warning: [%1] Has the Finer Step of %2°, the Pattern %3° - the Pattern's Counts Between Its Points Are Interpolated, Not Measured!"};
-constexpr ResText MergedFromCoarserStep{96162, "Warning: [%1] Has the Coarser Step of %2°, the Pattern %3° - Its Counts Between Its Own Points Are Interpolated, Not Measured!"};
+constexpr ResText CombinedOnFinerStep{96161, "Warning: the Pattern's Counts Interpolated to the Finer Step of %2° of [%1] From %3° - Not Measured!"};
+constexpr ResText MergedFromCoarserStep{96162, "Warning: Counts of [%1] Interpolated From Its Coarser Step of %2° to the Pattern's %3° - Not Measured!"};
 constexpr ResText InterpolatedToFinerStep{96163, "[%1] Interpolated to the Finer Step of %2° From %3°: Its Points Between Those Measured Hold No Counts of Their Own!"};
 constexpr ResText MergeFilledGap{96165, "Warning: No Scan Covers %1° - the Merge Filled It With Counts Drawn Between Its Ends, Not Measured!"};
 constexpr ResText MergedAtUnstatedCountTime{91650, "[%1] Gives No Count Time, Which Was Taken as 1 s: the Merge Scaled the Counts of [%2] by %3 to the Pattern's Count Time!"};

@@ -890,11 +890,11 @@ TEST(Combining, ASumOrDifferenceSaysWhereTheOverlayWasCountedForAnotherTimeOrOnA
         AddOverlaidScan(overlay);
         User().Statuses.clear();
         ASSERT_TRUE(CombineScans(Combination::Sum, 2));
-        EXPECT_EQ(User().Statuses.contains("Warning: [fine.raw] Has the Finer Step of 0.01°, the Pattern 0.02° - the "
-                                           "Pattern's Counts Between Its Points Are Interpolated, Not Measured!"),
+        EXPECT_EQ(User().Statuses.contains("Warning: the Pattern's Counts Interpolated to the Finer Step of 0.01° of "
+                                           "[fine.raw] From 0.02° - Not Measured!"),
                   note)
             << User().Statuses.join('\n').toStdString();
-        EXPECT_EQ(said("Warning: [fine.raw]"), note ? 1 : 0);
+        EXPECT_EQ(User().Statuses.filter("[fine.raw]").size(), note ? 1 : 0);
     }
     DropOverlaidScans();
 }
@@ -1049,13 +1049,11 @@ TEST(Combining, AMergeSaysWhereAnOverlayOfACoarserStepWasInterpolated)
         User().Statuses.clear();
         ASSERT_TRUE(MergeScans(MergeRule::Average));
         EXPECT_EQ(CurrentScan.StepSize, 0.02F);
-        EXPECT_EQ(User().Statuses.contains("Warning: [coarse.raw] Has the Coarser Step of 0.04°, the Pattern 0.02° - "
-                                           "Its Counts Between Its Own Points Are Interpolated, Not Measured!"),
+        EXPECT_EQ(User().Statuses.contains("Warning: Counts of [coarse.raw] Interpolated From Its Coarser Step of "
+                                           "0.04° to the Pattern's 0.02° - Not Measured!"),
                   note)
             << User().Statuses.join('\n').toStdString();
-        EXPECT_EQ(std::ranges::count_if(User().Statuses,
-                                        [](const QString& text) { return text.startsWith("Warning: [coarse.raw]"); }),
-                  note ? 1 : 0);
+        EXPECT_EQ(User().Statuses.filter("[coarse.raw]").size(), note ? 1 : 0);
     }
     DropOverlaidScans();
 }

@@ -16,10 +16,12 @@
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/fourier.h"
+#include "engine/processing/operations/combining.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "engine/reports/peakactions.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/surface/recordingsurface.h"
 #include "gui/core/statuswidgets.h"
 #include "gui/processing/spectrumpane.h"
@@ -712,6 +714,25 @@ TEST(WidthCurve, TheMainStatusLineSaysWithinItsRoomThatAnOverlayKeptFromAnotherP
     RefOverlay.Clear();
     OverlayIndex = 0;
     Refl.Clear();
+}
+
+TEST(Combining, TheMainStatusLineSaysWithinItsRoomThatThePatternsCountsWereInterpolated)
+{
+    // A pattern of 0.02 degree summed with an overlaid scan of a long name on 0.01 degree: the line cuts the warning
+    // short at its end, and what it keeps says that the pattern's counts were interpolated.
+    StartMainWindow();
+    const QString name = "holder of the second sample, measured again.xy";
+    InstallPattern(GaussianScan({{30, 1000}}, 20, 60));
+    DropOverlaidScans();
+    Pattern overlay = GaussianScan({{40, 500}}, 20, 60, 0.01);
+    overlay.FileName = name;
+    AddOverlaidScan(overlay);
+    ASSERT_TRUE(CombineScans(Combination::Sum, 2));
+    Settle();
+    const auto& line = Find<StatusLabel>("Ready");
+    EXPECT_TRUE(line.toolTip().contains("Finer Step of 0.01° of [" + name + "]")) << line.toolTip().toStdString();
+    EXPECT_TRUE(line.Shown().startsWith("Warning: the Pattern's Counts Interpolated")) << line.Shown().toStdString();
+    DropOverlaidScans();
 }
 
 } // namespace
