@@ -1,3 +1,4 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/clipboard.h"
 #include "engine/core/commandline.h"
 #include "engine/core/commands/later.h"
@@ -133,6 +134,8 @@ TEST(Loader, AFileWrittenAgainHoldsAnotherPatternThatKeepsThePhasesAndPeaksOfThe
     EXPECT_TRUE(SamePath(PeakListKeptFrom, path)) << qPrintable(PeakListKeptFrom);
     EXPECT_EQ(KeptPeaksNote(), "The Listed Peaks Were Found on the Measurement That [sample.qlv] Held Before: Find the "
                                "Peaks of [sample.qlv] First!");
+    EXPECT_EQ(KeptOverlayNote(RefOverlay[1]),
+              " (kept from the measurement that sample.qlv held before, not identified on this one)");
 
     // Read again, or again after another pattern, it holds the new measurement still, of which they are not.
     const QString other = WriteScans("other.qlv", {GaussianScan({{40, 3000}})});

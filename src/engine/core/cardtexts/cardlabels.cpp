@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/strings.h"
 #include "engine/core/quantities/overlaylines.h"
+#include "engine/model/scans.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -32,7 +33,12 @@ int LeadingDigits(QStringView text)
 
 QString KeptNote(const QString& keptFrom)
 {
-    return keptFrom.isEmpty() ? QString() : ' ' + ResTextSub(Str::KeptFromPattern, FilePart(keptFrom));
+    if (keptFrom.isEmpty())
+        return {};
+    // Kept from the file that the pattern is read from, they are of the measurement that it held before this one.
+    if (SamePath(keptFrom, CurrentScan.Path()))
+        return ' ' + ResTextSub(Str::KeptFromEarlierMeasurement, FilePart(keptFrom));
+    return ' ' + ResTextSub(Str::KeptFromPattern, FilePart(keptFrom));
 }
 
 } // namespace

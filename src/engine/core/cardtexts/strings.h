@@ -5,6 +5,8 @@
 namespace kelo::Str {
 
 constexpr ResText KeptFromPattern{87601, "(kept from %1, not identified on this pattern)"};
+constexpr ResText KeptFromEarlierMeasurement{
+    96231, "(kept from the measurement that %1 held before, not identified on this one)"};
 constexpr ResText Major{770, "Major"};
 constexpr ResText Minor{771, "Minor"};
 constexpr ResText Trace{772, "Trace"};
