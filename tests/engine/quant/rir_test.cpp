@@ -261,6 +261,25 @@ TEST(Rir, APhaseOrStandardWhoseLinesDoNotStandOutOfTheNoiseIsDoubted)
     const QString minor = AssayDoubts().join('\n');
     EXPECT_FALSE(minor.contains("Lines Miss What Its Card Foretells")) << qPrintable(minor);
     EXPECT_FALSE(minor.contains("Intensity Only ")) << qPrintable(minor);
+    // Taken as the standard, the same line leaves every weight that uncertain, and is said to.
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].WtComputed = false;
+    RefOverlay[2].WtPct = 0.2F;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    ASSERT_EQ(FindInternalStandard(), 2);
+    const QString standard = AssayDoubts().join('\n');
+    EXPECT_TRUE(standard.contains("[Phase 2] Standard's Intensity Only ")) << qPrintable(standard);
+
+    // A standard that the sample lacks, its line under one of another phase's that its card foretells: the little that
+    // the fit gave its profile there weighs the other phase at thousands of per cent, and no weight holds.
+    SetQuantPhases({{1, 2}, {1, 4}}, {{1, 5000, 100, 30}, {1, 3000, 60, 40}, {2, 30, 100, 40}, {1, 2000, 40, 50}});
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].WtPct = 0.2F;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    ASSERT_EQ(FindInternalStandard(), 2);
+    EXPECT_GT(Weights()[0], 1000);
+    const QString absent = AssayDoubts().join('\n');
+    EXPECT_TRUE(absent.contains("[Phase 2] Standard's Intensity Only 0.4 ESDs Above None")) << qPrintable(absent);
 }
 
 TEST(Rir, AWeightThatTheCalculationGaveTheMarkedStandardIsNoStandardsWeight)
