@@ -586,6 +586,38 @@ TEST_F(GcsdStore, ACellThatDiffersInAKeptDecimalIsAnotherStructure)
     }
 }
 
+/// A cell given in part, its other constants left to the group, is the stored one when it is read back from its
+/// structure file or from the CIF written of it, and when the same CIF is added again.
+TEST_F(GcsdStore, ACellGivenInPartIsTheStoredOneReadBack)
+{
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"F m -3 m", "_cell_length_a 5.6402\n"},
+        {"F m -3 m", "_cell_length_a 5.6402(3)\n_cell_angle_alpha 90\n"},
+        {"P m m m", "_cell_length_a 4.1234\n_cell_length_b 5.6781\n_cell_length_c 7.90123\n"},
+        {"P 1 2/m 1",
+         "_cell_length_a 4.1234\n_cell_length_b 5.6781\n_cell_length_c 7.9012\n_cell_angle_beta 101.2345\n"},
+        {"P 63/m m c", "_cell_length_a 3.2095\n_cell_length_c 5.2107\n"},
+        {"R -3 c :R", "_cell_length_a 5.1284\n_cell_angle_alpha 55.2856\n"},
+    };
+    const GcsdTexts texts{"Part", "Al"};
+    int n = 0;
+    for (const auto& [group, cell] : cases) {
+        const QString cif = "data_x\n" + cell +
+                            QString("_symmetry_space_group_name_H-M '%1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                                    "_atom_site_fract_y\n_atom_site_fract_z\nAl1 0.1 0.2 0.3\n")
+                                .arg(group);
+        const Structure stored = ReadCifText(cif, {}).Value;
+        const QString path = CsdFile(QString("part%1.csd").arg(n++));
+        CreateGcsd(path, 1);
+        ASSERT_EQ(AddCSDPhase(path, stored, texts).Outcome, GcsdAddOutcome::Added) << group;
+        EXPECT_EQ(AddCSDPhase(path, ReadCifText(cif, {}).Value, texts).Outcome, GcsdAddOutcome::Duplicate) << group;
+        const QStringList files = ListFiles(CSDStructFolder(path), "GCS1_*.csf");
+        ASSERT_EQ(files.size(), 1);
+        const Structure back = ReadCsf(CSDStructFolder(path) + files.front(), {}).Value;
+        EXPECT_EQ(AddCSDPhase(path, back, texts).Outcome, GcsdAddOutcome::Duplicate) << group << " from its file";
+    }
+}
+
 /// A structure file keeps occupancies to three decimals: the two species of a filled mixed site sum to just below one
 /// there, and the atoms per cell read back to just below a whole number. The structure is the same either way round.
 TEST_F(GcsdStore, AMixedSiteReadBackFromAStructureFileIsTheSameStructure)

@@ -253,6 +253,13 @@ TEST(PublicStructures, AreAddedAndOpenAgainWithoutAWordOfDamage)
                       GcsdAddOutcome::Added)
                 << name.toStdString() << " " << k;
         }
+        // Read back through either file, it is the structure stored from the CIF, its cell within their rounding.
+        for (std::size_t k = 1; k < routes.size(); ++k)
+            EXPECT_EQ(AddCSDPhase(paths[0], routes[k], {name, routes[k].Formula, routes[k].Reference, routes[k].Notes},
+                                  std::nullopt, FilePart(file))
+                          .Outcome,
+                      GcsdAddOutcome::Duplicate)
+                << name.toStdString() << " " << k;
     }
     EXPECT_GT(read, 500);
     const QString icsd = CsdFile("icsd.csd");
