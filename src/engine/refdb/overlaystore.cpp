@@ -30,6 +30,8 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <functional>
+
 namespace kelo {
 namespace {
 
@@ -261,33 +263,49 @@ void RemoveRefOverlay(int overlay)
     Notify(Changed::Overlays | (peaksChanged ? Changed::Peaks : Changes{}));
 }
 
+namespace {
+
+/// Each place that names the pattern that an overlay, a hit or an accepted phase is kept from.
+void ForEachKeptFrom(const std::function<void(QString&)>& visit)
+{
+    for (OverlayRec& overlay : RefOverlay)
+        visit(overlay.KeptFrom);
+    // The hits, and the accepted phases that a search matched, become overlays of the pattern they were matched on;
+    // and so do the hits hidden behind their group's best and those of the saved hit list, when they come back.
+    for (NumberedList<CardEntry>* hits : {&SMHits, &HiddenHits})
+        for (CardEntry& hit : *hits)
+            visit(hit.KeptFrom);
+    for (CardEntry& entry : PhaseIdList)
+        if (entry.Fom != 0)
+            visit(entry.KeptFrom);
+    for (QString& keptFrom : SMState.HitStateKeptFrom)
+        visit(keptFrom);
+}
+
+} // namespace
+
 void MarkKeptOverlays(const QString& previous, const QString& current, bool rewritten, bool keptFromAnother)
 {
     if (previous.isEmpty())
         return;
     // The same file loaded again is the same pattern, whose overlays and hits stay its own.
     const bool samePattern = SamePath(previous, current) && !rewritten;
-    const auto mark = [&](QString& keptFrom) {
+    ForEachKeptFrom([&](QString& keptFrom) {
         if (keptFrom.isEmpty()) {
             if (!samePattern)
                 keptFrom = previous;
         } else if (SamePath(keptFrom, current) && !keptFromAnother) {
             keptFrom.clear();
         }
-    };
-    for (OverlayRec& overlay : RefOverlay)
-        mark(overlay.KeptFrom);
-    // The hits, and the accepted phases that a search matched, become overlays of the pattern they were matched on;
-    // and so do the hits hidden behind their group's best and those of the saved hit list, when they come back.
-    for (NumberedList<CardEntry>* hits : {&SMHits, &HiddenHits})
-        for (CardEntry& hit : *hits)
-            mark(hit.KeptFrom);
-    for (CardEntry& entry : PhaseIdList)
-        if (entry.Fom != 0)
-            mark(entry.KeptFrom);
-    for (QString& keptFrom : SMState.HitStateKeptFrom)
-        mark(keptFrom);
+    });
     Notify(Changed::Overlays);
+}
+
+bool AnyKeptFrom(const QString& path)
+{
+    bool any = false;
+    ForEachKeptFrom([&](QString& keptFrom) { any = any || SamePath(keptFrom, path); });
+    return any;
 }
 
 void EraseKeptOverlays()

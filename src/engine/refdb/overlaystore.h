@@ -55,6 +55,9 @@ int OverlayTaggedHits();
 void MarkKeptOverlays(const QString& previous, const QString& current, bool rewritten = false,
                       bool keptFromAnother = false);
 
+/// Whether an overlay, a hit or an accepted phase is kept from the pattern at `path`.
+bool AnyKeptFrom(const QString& path);
+
 /// Removes the overlays kept from other patterns, as a search that starts a new hit list does.
 void EraseKeptOverlays();
 

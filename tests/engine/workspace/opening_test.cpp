@@ -137,11 +137,18 @@ TEST(Loader, AFileWrittenAgainHoldsAnotherPatternThatKeepsThePhasesAndPeaksOfThe
     EXPECT_EQ(KeptOverlayNote(RefOverlay[1]),
               " (kept from the measurement that sample.qlv held before, not identified on this one)");
 
-    // Read again, or again after another pattern, it holds the new measurement still, of which they are not.
+    // Read again, or again after another pattern, it holds the new measurement still, of which they are not; so too
+    // after the work was saved and brought back in a fresh start.
     const QString other = WriteScans("other.qlv", {GaussianScan({{40, 3000}})});
-    for (const QString& before : {path, other}) {
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("w.sav")));
+    for (const QString& before : {path, other, Scratch("w.sav"), other}) {
         PlotState.ShowLayers.Peaks = false;
-        ASSERT_TRUE(LoadPatternFile({before, Qlv}));
+        if (before.endsWith(".sav")) {
+            FreshStart();
+            ASSERT_TRUE(ReadWorkFile(before));
+        } else {
+            ASSERT_TRUE(LoadPatternFile({before, Qlv}));
+        }
         PlotState.ShowLayers.Peaks = false;
         ASSERT_TRUE(LoadPatternFile({path, Qlv}));
         EXPECT_TRUE(RefOverlay[1].IsKept()) << qPrintable(before);

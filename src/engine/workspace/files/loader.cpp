@@ -15,6 +15,7 @@
 #include "engine/model/macros.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/openoptions.h"
+#include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -259,6 +260,11 @@ Measurement GoingMeasurement(const QString& previous)
 /// the file is of none that it may hold again.
 void NoteKeptMeasurement(const QString& previous, const Measurement& going)
 {
+    // What is kept from the file of the pattern in view is of a measurement that it held before this one.
+    if (AnyKeptFrom(previous) || SamePath(PeakListKeptFrom, previous)) {
+        KeptMeasurements.insert(ComparablePath(previous), std::nullopt);
+        return;
+    }
     const auto kept = KeptMeasurements.find(ComparablePath(previous));
     if (kept == KeptMeasurements.end())
         KeptMeasurements.insert(ComparablePath(previous), going);
@@ -300,7 +306,8 @@ Installed ReplaceWork(PatternFile& file)
         SamePath(previous, current) && WrittenAgain(going, read) && WrittenAgain(MeasurementOf(CurrentScan), read);
     if (!previous.isEmpty() && (rewritten || !SamePath(previous, current)))
         NoteKeptMeasurement(previous, going);
-    const bool keptFromAnother = KeptFromAnotherMeasurement(current, read);
+    // What is kept from the file of the pattern in view came from a measurement that it held before.
+    const bool keptFromAnother = SamePath(previous, current) || KeptFromAnotherMeasurement(current, read);
     LastRead = {current, read};
     ClearForNewPattern();
     if (!KeepZeroShift)
