@@ -8,6 +8,8 @@ namespace kelo {
 
 /// The place of "Theta Compensating Slit" among them.
 constexpr std::size_t ThetaSlitOption = 1;
+/// The place of "Show Profile Correlations".
+constexpr std::size_t ProfileCorrelationsOption = 18;
 
 /// The texts of the options, "K-alpha2 Peak Present" to "Instrument FWHM Curve".
 QStringList WPFOptionTexts();

@@ -7,6 +7,7 @@
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/correlations.h"
 #include "engine/wholefit/indexcell.h"
+#include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/xmlnode.h"
@@ -364,21 +365,32 @@ TEST(WholeFitReport, TheRefinedAtomsKeepTheirCurvesWhenAnAddedCurveIsDeleted)
     LastWPFResult = WPFResult{};
 }
 
-// A fit that halted names each parameter whose last shift was more than EPS times its ESD, with that ratio, after the
-// correlated pairs: in the correlation table of the text, after a row of dashes, and as EPS elements of the XML.
-TEST(WholeFitReport, TheParametersThatDidNotConvergeFollowTheCorrelatedPairs)
+// The correlation table of the reports is the window's: the pairs that it lists, with its two decimals, then each
+// parameter whose last shift was more than EPS times its ESD, with that ratio: in the text after a row of dashes, in
+// the XML as EPS elements.
+TEST(WholeFitReport, TheCorrelationTableListsTheWindowsPairsAndThenTheParametersThatDidNotConverge)
 {
     WPFResult result = Refined();
     result.End = WPFEnd::Halted;
     result.Numbering = NumberParams(result.Model);
     const int npt = result.Numbering.NPT();
-    ASSERT_GE(npt, 2);
+    ASSERT_GE(npt, 3);
     const std::size_t side = static_cast<std::size_t>(npt) + 1;
     result.Correlation.assign(side * side, 0);
-    result.Unconverged = {{result.Numbering.Desc[2], 2.345}, {result.Numbering.Desc[1], std::nullopt}};
-    const QString first = ParamLabel(result.Model, result.Numbering.Desc[1], 2);
-    const QString second = ParamLabel(result.Model, result.Numbering.Desc[2], 2);
+    result.Rounds.assign(side, 1);
+    result.CurrentRound = 1;
+    result.Esd.assign(side, 0.01);
+    // A background term, which the window lists only with the profile correlations, and two others.
+    ASSERT_TRUE(IsProfileParam(result.Numbering.Desc[1]));
+    int plain = 2;
+    while (plain < npt && IsProfileParam(result.Numbering.Desc[plain]))
+        ++plain;
+    ASSERT_LT(plain, npt);
+    const QString background = ParamLabel(result.Model, result.Numbering.Desc[1], 2);
+    const QString first = ParamLabel(result.Model, result.Numbering.Desc[plain], 2);
+    const QString second = ParamLabel(result.Model, result.Numbering.Desc[plain + 1], 2);
     ASSERT_NE(first, second);
+    result.Unconverged = {{result.Numbering.Desc[plain + 1], 2.345}, {result.Numbering.Desc[plain], std::nullopt}};
     const auto table = [&result] {
         const QStringList lines = WholeFitReportLines(result, "mix", WPFReportPart::Correlations);
         // The heading, a blank line, then the rows two to a line.
@@ -397,37 +409,58 @@ TEST(WholeFitReport, TheParametersThatDidNotConvergeFollowTheCorrelatedPairs)
         if (const XmlNode* cc = root.Find("Pattern")->Find("WPF-Report")->Find("CorrelationCoefficients"))
             for (const XmlNode& child : cc->Children)
                 elements << child.Name + " " + child.Text + " " + child.Attr("id").value_or(QString()) +
-                                child.Attr("A").value_or(QString());
+                                child.Attr("A").value_or(QString()) + child.Attr("B").value_or(QString());
         return elements;
     };
+    const QString eps =
+        "    " + CorrelationPairText("EPS", second, "2.35") + "|" + CorrelationPairText("EPS", first, "***");
     // No pair above the cutoff: the parameters alone, without dashes.
-    EXPECT_EQ(table(), QStringList({"    " + CorrelationPairText("EPS", second, "2.35") + "|" +
-                                    CorrelationPairText("EPS", first, "***")}));
+    EXPECT_EQ(table(), QStringList({eps}));
     EXPECT_EQ(xml(), QStringList({"EPS 2.35 " + second, "EPS *** " + first}));
 
-    result.Correlation[1 * side + 2] = 0.9;
-    EXPECT_EQ(table(), QStringList({"    " + CorrelationPairText(first, second, "0.900") + "|" +
-                                        CorrelationPairText("------", "------", "------"),
-                                    "    " + CorrelationPairText("EPS", second, "2.35") + "|" +
-                                        CorrelationPairText("EPS", first, "***")}));
-    EXPECT_EQ(xml(), QStringList({"CC 0.900 " + first, "EPS 2.35 " + second, "EPS *** " + first}));
+    // A pair of a background term is left out as the window leaves it out, and so is one at the cutoff.
+    result.Correlation[1 * side + plain] = -0.95;
+    result.Correlation[plain * side + plain + 1] = 0.7;
+    EXPECT_EQ(table(), QStringList({eps}));
+    result.Correlation[plain * side + plain + 1] = 0.904;
+    const QStringList both = {"    " + CorrelationPairText(first, second, "0.90") + "|" +
+                                  CorrelationPairText("------", "------", "------"),
+                              eps};
+    EXPECT_EQ(table(), both);
+    EXPECT_EQ(xml(), QStringList({"CC 0.90 " + first + second, "EPS 2.35 " + second, "EPS *** " + first}));
 
-    // A fit whose shifts all lie within EPS lists its pairs alone.
+    // With the profile correlations shown, the background term's pair comes first.
+    result.Options[ProfileCorrelationsOption] = true;
+    EXPECT_EQ(table().value(0), "    " + CorrelationPairText(background, first, "-0.95") + "|" +
+                                    CorrelationPairText(first, second, "0.90"));
+    EXPECT_EQ(xml().value(0), "CC -0.95 " + background + first);
+    result.Options[ProfileCorrelationsOption] = false;
+
+    // A fit whose shifts all lie within EPS lists its pairs alone; one that lists nothing has no table.
     result.Unconverged.clear();
-    EXPECT_EQ(table(), QStringList({"    " + CorrelationPairText(first, second, "0.900")}));
-    EXPECT_EQ(xml(), QStringList({"CC 0.900 " + first}));
+    EXPECT_EQ(table(), QStringList({"    " + CorrelationPairText(first, second, "0.90")}));
+    EXPECT_EQ(xml(), QStringList({"CC 0.90 " + first + second}));
+    result.Correlation.assign(side * side, 0);
+    EXPECT_TRUE(table().isEmpty());
+    EXPECT_TRUE(WholeFitReportLines(result, "mix", WPFReportPart::Correlations).filter("Correlation").isEmpty());
+    XmlNode root;
+    XmlRefinementReport(root, result, "mix", WPFReportPart::Correlations, {}, "");
+    EXPECT_EQ(root.Find("Pattern")->Find("WPF-Report")->Find("CorrelationCoefficients"), nullptr);
 }
 
 TEST(WholeFitReport, TheElementsOfTheXmlReport)
 {
     WPFResult result = Refined();
     result.RHistory = {{1, 0.3}, {2, 0.12}};
-    // Two refined parameters correlated by 0.9: the zero offset and the first phase's scale.
+    // Two refined parameters correlated by 0.9, the first a background term, listed with the profile correlations.
     result.Numbering = NumberParams(result.Model);
     const int npt = result.Numbering.NPT();
     const std::size_t side = static_cast<std::size_t>(npt) + 1;
     result.Correlation.assign(side * side, 0);
     result.Correlation[1 * side + 2] = 0.9;
+    result.Rounds.assign(side, 1);
+    result.Esd.assign(side, 0.01);
+    result.Options[ProfileCorrelationsOption] = true;
     const std::vector<WPFReportScan> scans{{"Quartz scan", "quartz.raw", 0.05}};
     XmlNode root;
     const int parts = WPFReportPart::Quantitative | WPFReportPart::Correlations;
@@ -484,7 +517,7 @@ TEST(WholeFitReport, TheElementsOfTheXmlReport)
     XmlNode* cc = report->Find("CorrelationCoefficients");
     ASSERT_NE(cc, nullptr);
     ASSERT_EQ(cc->Children.size(), 1U);
-    EXPECT_EQ(cc->Children.front().Text, "0.900");
+    EXPECT_EQ(cc->Children.front().Text, "0.90");
 
     XmlNode* quant = report->Find("QuantitativeAnalysis");
     ASSERT_NE(quant, nullptr);

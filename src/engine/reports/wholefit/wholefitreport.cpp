@@ -144,29 +144,22 @@ QString ScanPatternsText(const WPFResult& result, std::span<const WPFReportScan>
     return s;
 }
 
+/// The rows of the correlation table as the fitting window lists them after the fit.
+std::vector<ResultListRow> ReportedResultRows(const WPFResult& result)
+{
+    return ResultListRows(result, result.CorrelationCutoff, result.Options[ProfileCorrelationsOption]);
+}
+
 QString WriteCorrelationTable(const WPFResult& result, const ReportStyle& style)
 {
-    const int npt = result.Numbering.NPT();
-    const std::size_t side = static_cast<std::size_t>(npt) + 1;
-    if (result.Correlation.size() != side * side)
-        return {};
-    const int used = CountUsedPhases(result.Model, false);
-    QStringList pairs;
-    for (int i = 1; i <= npt; ++i)
-        for (int j = i + 1; j <= npt; ++j) {
-            const double r = result.Correlation[i * side + j];
-            if (std::abs(r) > result.CorrelationCutoff)
-                pairs << CorrelationPairText(ParamLabel(result.Model, result.Numbering.Desc[i], used),
-                                             ParamLabel(result.Model, result.Numbering.Desc[j], used),
-                                             FormatFixed(r, 3));
-        }
-    for (const ResultListRow& row : UnconvergedRows(result, !pairs.isEmpty()))
-        pairs << CorrelationPairText(row[0], row[1], row[2]);
-    if (pairs.isEmpty())
+    const std::vector<ResultListRow> rows = ReportedResultRows(result);
+    if (rows.empty())
         return {};
     QString s = CrLf + StripAmpersand(GetResText(Str::OutCorrelations)) + ":" + style.Separator();
-    for (qsizetype k = 0; k < pairs.size(); ++k)
-        s += (k % 2 == 0 ? CrLf + Indent + pairs[k] : "|" + pairs[k]);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const QString pair = CorrelationPairText(rows[k][0], rows[k][1], rows[k][2]);
+        s += (k % 2 == 0 ? CrLf + Indent + pair : "|" + pair);
+    }
     return s;
 }
 
@@ -370,30 +363,19 @@ XmlNode& XmlPhase(XmlNode& report, const WPFModel& model, int p, const ReportSty
     return node;
 }
 
-/// The pairs above the cut-off as "CC" elements, and each parameter that did not converge as an "EPS" element.
+/// The rows of the correlation table: each pair as a "CC" element, each parameter that did not converge as an "EPS"
+/// element; the row of dashes between them is left out.
 void XmlCorrelation(XmlNode& report, const WPFResult& result)
 {
-    const int npt = result.Numbering.NPT();
-    const std::size_t side = static_cast<std::size_t>(npt) + 1;
-    if (result.Correlation.size() != side * side)
+    const std::vector<ResultListRow> rows = ReportedResultRows(result);
+    if (rows.empty())
         return;
-    const int used = CountUsedPhases(result.Model, false);
-    XmlNode* node = nullptr;
-    for (int i = 1; i <= npt; ++i)
-        for (int j = i + 1; j <= npt; ++j) {
-            const double r = result.Correlation[i * side + j];
-            if (std::abs(r) <= result.CorrelationCutoff)
-                continue;
-            if (!node)
-                node = &report.Add("CorrelationCoefficients").SetAttr("id", "CC");
-            node->Add("CC", FormatFixed(r, 3))
-                .SetAttr("A", ParamLabel(result.Model, result.Numbering.Desc[i], used))
-                .SetAttr("B", ParamLabel(result.Model, result.Numbering.Desc[j], used));
-        }
-    for (const ResultListRow& row : UnconvergedRows(result, false)) {
-        if (!node)
-            node = &report.Add("CorrelationCoefficients").SetAttr("id", "CC");
-        node->Add("EPS", row[2]).SetAttr("id", row[1]);
+    XmlNode& node = report.Add("CorrelationCoefficients").SetAttr("id", "CC");
+    for (const ResultListRow& row : rows) {
+        if (row[0] == "EPS")
+            node.Add("EPS", row[2]).SetAttr("id", row[1]);
+        else if (!row[0].startsWith('-'))
+            node.Add("CC", row[2]).SetAttr("A", row[0]).SetAttr("B", row[1]);
     }
 }
 
