@@ -25,7 +25,7 @@ if len(sys.argv) < 4:
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); rng = random.Random(int(sys.argv[3]))
 SETS = set(sys.argv[4:]) or {"single"}
 KNOWN = ["hump", "holder", "anode", "narrow", "coarse", "expand"]
-TRAITS = os.environ.get("TRAITS", ",".join(KNOWN)).split(",")
+TRAITS = [t.strip() for t in os.environ.get("TRAITS", "").split(",") if t.strip()] or KNOWN
 if any(t not in KNOWN for t in TRAITS):
     sys.exit(f"TRAITS names {', '.join(t for t in TRAITS if t not in KNOWN)}: the conditions are {', '.join(KNOWN)}")
 TUNGSTEN = 1.47642  # L-alpha-1
