@@ -20,6 +20,7 @@
 #include "engine/structures/readstate.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
 #include "numlib/cell/metric.h"
 #include "platform/text.h"
 
@@ -57,7 +58,8 @@ struct CalcNotes {
 std::optional<ReferencePattern> PatternOfStructure(const Structure& s, CardId id, CalcNotes& notes)
 {
     CalcResult pattern;
-    const CalcOptions options{.Purpose = CalcPurpose::Quiet};
+    // The beam inclination is the structure window's, as its calculation takes it.
+    const CalcOptions options{.Purpose = CalcPurpose::Quiet, .BeamInclination = StructSettings.BeamAngle};
     if (SpaceGroupTable.Has(s.Cell.SpaceGroup) && s.AtomCount() > 0)
         pattern = CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup),
                                     {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex}, options);

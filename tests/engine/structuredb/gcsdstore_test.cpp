@@ -15,6 +15,7 @@
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -1073,6 +1074,17 @@ TEST(GcsdReferenceFile, SaysWhichPatternsGaveNoIntensityWhereTheLpFactorHasNoVal
     EXPECT_EQ(User().LastStatus(), said + " [Silicon]");
     CurrentStructure.Header.GeometryKind = 1;
     EXPECT_EQ(CreateReferenceFile(path, "GUINCALC", 99).UndefinedLp, 0) << "the diffractometer's factor has a value";
+
+    // Under the window's beam inclination of 42.7 degrees silicon's 220 lies where the factor has no value.
+    CurrentStructure.Header.GeometryKind = 2;
+    StructSettings.BeamAngle = 42.7F;
+    const QString inclined = CsdFile("inclined.csd");
+    CreateGcsd(inclined, 1);
+    AddCSDPhase(inclined, Silicon(), {"Silicon", "Si"});
+    EXPECT_EQ(CreateReferenceFile(inclined, "INCLINED", 99).UndefinedLp, 1);
+    EXPECT_THAT(ReadLines(CSDPartPath(inclined, 0)).last().toStdString(),
+                testing::HasSubstr("within 0.1 Degrees of 47.3 Degrees Two-Theta"));
+    StructSettings.BeamAngle = 0;
     CurrentStructure.Header = window;
 }
 
