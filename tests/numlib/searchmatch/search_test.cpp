@@ -423,7 +423,6 @@ TEST(FullSM, BroadLinesWithNoHumpUnderThemKeepTheirHeights)
         Specimen specimen{{{card, 4000}, {card + 10, 1000}}};
         specimen.Width = 1.5;
         EXPECT_EQ(Believed(Search(specimen)), (Numbers{card, card + 10})) << card;
-        specimen.Width = 1;
         EXPECT_GT(EvidenceOfPattern(Measure(specimen), {}).TallestPeak, 0.9 * 4000) << card;
     }
 }
