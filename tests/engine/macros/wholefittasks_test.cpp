@@ -314,6 +314,44 @@ TEST(WholeFitTasks, AMacroRefinesWithTheOptionsSavedFromTheWindow)
     EXPECT_LT(LastWPFResult.Iterations, strict);
 }
 
+TEST(WholeFitTasks, AFitThatHaltsSaysSoInItsLogAndReportsAndNamesWhatDidNotConverge)
+{
+    // A convergence of a millionth of an ESD is more than the iterations of a round reach.
+    ASSERT_FALSE(LoadSGTables(true));
+    InstallSilicon("halted.xy");
+    ControlFile file;
+    file.Model = test::SiliconSetup(5.433F, 0, 0);
+    file.Model.Phases[0].Rec.PhaseParam[OverallB].Flag = true;
+    file.Model.Global.OptNegB = true;
+    file.Model.Global.OptToConvergence = false;
+    SaveControlFile(DataFileName("si.wpf", "wpf"), file);
+    RegWrite("User", "EPS", "0.0000000001");
+    RunMacro({"[10141] si", "[10142] *.RRP", "[10146] *.XML"});
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]") << "its figures stand";
+    ASSERT_EQ(LastWPFResult.End, WPFEnd::Halted) << qPrintable(LastWPFResult.Message);
+    ASSERT_FALSE(LastWPFResult.Unconverged.empty());
+    // Halted at its minimum, with no doubt of its figures, it leaves no note: the end line and the reports say it.
+    ASSERT_TRUE(LastWPFResult.HaltedAtMinimum);
+    EXPECT_TRUE(User().Messages.filter("Fitting Halted").isEmpty()) << User().Messages.join('\n').toStdString();
+    const qsizetype unconverged = qsizetype(LastWPFResult.Unconverged.size());
+    // The log lists them under the correlation matrix, before its end line.
+    const QStringList& log = LastWPFResult.Log;
+    const qsizetype at = log.indexOf("Correlation Matrix:");
+    ASSERT_GE(at, 0) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter(QRegularExpression("^    EPS +- ")).size(), unconverged);
+    EXPECT_LT(at, log.indexOf(QRegularExpression("Fitting Halted at Iteration \\d+.*")));
+
+    // The text report two to a line, the XML as EPS elements among the correlation coefficients.
+    const QString report = ReadText(WorkFolder + "halted.rrp");
+    EXPECT_TRUE(report.contains(QRegularExpression("\nFitting Halted at Iteration \\d+, Round \\d+: R=")))
+        << report.toStdString();
+    EXPECT_EQ(report.count(QRegularExpression("[ |]EPS +- ")), unconverged) << report.toStdString();
+    const QString xml = ReadText(WorkFolder + "halted.xml");
+    const QString coefficients =
+        xml.section("<CorrelationCoefficients id=\"CC\">", 1).section("</CorrelationCoefficients>", 0, 0);
+    EXPECT_EQ(coefficients.count("<EPS id="), unconverged) << xml.toStdString();
+}
+
 TEST(WholeFitTasks, AControlFileOfAFixedBackgroundRefinesOverTheCurveOfThisPattern)
 {
     // The set-up keeps its background fixed to the pattern's curve: a pattern without one gets it sampled, as the
