@@ -71,10 +71,11 @@ constexpr double LeastDetectedSigmas = 3;
 /// asked for, could not be applied; under a standard, that the weights sum beyond the whole sample by more than their
 /// deviations; and those that the profiles give: each phase whose peaks miss its card by more than MostLineMiss, named
 /// with its miss, each whose intensity does not stand out of the counting noise by LeastDetectedSigmas, a standard
-/// whose intensity does not stand out of its whole deviation so, and each window whose
-/// profiles miss the pattern beyond what its counts explain, as the profile fit judges them: the weights share out what
-/// the profiles hold, and a window that leaves peaks without a profile or shapes them wrongly gives its phases other
-/// amounts. Empty where the cards describe the specimen and the profiles the pattern.
+/// whose intensity does not stand out of its whole deviation so, where its counts alone leave it in the noise or no
+/// card misses its lines, and each window whose profiles miss the pattern beyond what its counts explain, as the
+/// profile fit judges them: the weights share out what the profiles hold, and a window that leaves peaks without a
+/// profile or shapes them wrongly gives its phases other amounts. Empty where the cards describe the specimen and the
+/// profiles the pattern.
 QStringList AssayDoubts();
 /// The same with the doubts on the corrections given: those that a calculation made, by its settings.
 QStringList AssayDoubts(const QStringList& corrections);
