@@ -207,6 +207,47 @@ TEST(Loader, AFileWhoseDateMovedAloneHoldsTheSamePattern)
     EXPECT_TRUE(SamePath(PeakListKeptFrom, path)) << qPrintable(PeakListKeptFrom);
 }
 
+// A pattern brought back by its work file is the measurement that its file holds: read again, after another pattern
+// or by Reload File, its phases, hits and peaks stay its own, where its counts were smoothed and where its file was
+// touched since.
+TEST(Loader, APatternBroughtBackByItsWorkFileKeepsItsOwnPhasesWhenItsFileIsReadAgain)
+{
+    for (const bool touched : {false, true}) {
+        FreshStart();
+        const QString path = WriteScans("sample.qlv", {SiliconScan()});
+        const QString other = WriteScans("other.qlv", {GaussianScan({{40, 3000}})});
+        ASSERT_TRUE(LoadPatternFile({path, Qlv}));
+        PeakFind();
+        ASSERT_GT(PeakList.Count(), 0);
+        OverlaySilicon();
+        SMHits.Add(CardEntry{.Name = "Silicon"});
+        DataSmooth(true);
+        ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("w.sav")));
+        FreshStart();
+        ASSERT_TRUE(ReadWorkFile(Scratch("w.sav")));
+        if (touched) {
+            // Undated by its own text, it is dated by the disk, which now tells another time.
+            Pattern scan = SiliconScan();
+            scan.FileDate = QDateTime(QDate(2002, 3, 7), QTime(16, 5));
+            WriteScratch("sample.qlv", BytesOf(WriteScans("sample.qlv", {scan})).replace("03/07/02 @16:05", ""));
+        }
+        for (const QString& before : {path, other, path}) {
+            PlotState.ShowLayers.Peaks = false;
+            ASSERT_TRUE(LoadPatternFile({before, Qlv}));
+            PlotState.ShowLayers.Peaks = false;
+            ASSERT_TRUE(LoadPatternFile({path, Qlv}));
+            EXPECT_FALSE(RefOverlay[1].IsKept()) << touched << qPrintable(before);
+            EXPECT_FALSE(SMHits[1].IsKept()) << touched << qPrintable(before);
+            EXPECT_TRUE(PeakListKeptFrom.isEmpty()) << touched << qPrintable(before);
+        }
+        PlotState.ShowLayers.Peaks = false;
+        ReloadFile();
+        EXPECT_TRUE(SamePath(CurrentScan.Folder + CurrentScan.FileName, path));
+        EXPECT_FALSE(RefOverlay[1].IsKept()) << touched;
+        EXPECT_TRUE(PeakListKeptFrom.isEmpty()) << touched;
+    }
+}
+
 TEST(Loader, ARelatedFileThatCannotBeReadIsSaid)
 {
     OpenOptions.AutoOverlay = true;

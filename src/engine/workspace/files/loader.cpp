@@ -225,12 +225,18 @@ struct Measurement {
     QDateTime Date;
     float Start = 0;
     float Step = 0;
-    std::size_t Counts = 0;
+    int Points = 0;
+    /// Of the counts as the file held them; not known of counts brought back by a work file, which may have been
+    /// worked on since they were read.
+    std::optional<std::size_t> Counts;
 };
 
-Measurement MeasurementOf(const Pattern& scan)
+Measurement MeasurementOf(const Pattern& scan, bool countsAsRead = true)
 {
-    return {scan.FileDate, scan.StartAngle, scan.StepSize, qHashRange(scan.Counts.begin(), scan.Counts.end())};
+    Measurement measurement{scan.FileDate, scan.StartAngle, scan.StepSize, scan.NumPoints(), std::nullopt};
+    if (countsAsRead)
+        measurement.Counts = qHashRange(scan.Counts.begin(), scan.Counts.end());
+    return measurement;
 }
 
 /// A file read again under its name holds the measurement before unless its date moved and its counts are others: a
@@ -238,7 +244,8 @@ Measurement MeasurementOf(const Pattern& scan)
 bool WrittenAgain(const Measurement& before, const Measurement& read)
 {
     return before.Date != read.Date &&
-           (before.Start != read.Start || before.Step != read.Step || before.Counts != read.Counts);
+           (before.Start != read.Start || before.Step != read.Step || before.Points != read.Points ||
+            (before.Counts && before.Counts != read.Counts));
 }
 
 /// Of each file whose phases, hits and peaks were kept when another pattern was loaded, the measurement that it held
@@ -248,12 +255,12 @@ QHash<QString, std::optional<Measurement>> KeptMeasurements; // by ComparablePat
 std::pair<QString, Measurement> LastRead;
 const WorkData resetKeptMeasurements{KeptMeasurements, LastRead};
 
-/// The measurement of the pattern that goes, as its file held it where it was read from that file, and not brought
-/// back since by a work file of another.
+/// The measurement of the pattern that goes, as its file held it where it was read from that file; brought back by a
+/// work file, its counts may have been worked on and tell nothing of the file's.
 Measurement GoingMeasurement(const QString& previous)
 {
     const bool asRead = SamePath(LastRead.first, previous) && LastRead.second.Date == CurrentScan.FileDate;
-    return asRead ? LastRead.second : MeasurementOf(CurrentScan);
+    return asRead ? LastRead.second : MeasurementOf(CurrentScan, false);
 }
 
 /// The pattern at `previous` goes, and what is kept of it is kept from its measurement; that of two measurements of
