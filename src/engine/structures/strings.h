@@ -174,7 +174,7 @@ constexpr ResText NoReflectionInRange{3203, "No Reflection in the Two-Theta Rang
 constexpr ResText ZeroReflectionIntensity{48047, "Zero Reflection Intensity - Check Atom List!"};
 constexpr ResText ReflectionsCut{88816, "Too Many Reflections - Only Those below %1 Degrees Two-Theta Calculated"};
 constexpr ResText UndefinedLpReflections{
-    96120, "%1 Reflection(s) within 0.1 Degrees of %2 Degrees Two-Theta, Where the LP Factor Has No Value, Given No Intensity"};
+    96120, "%1 Reflection(s) Given No Intensity: within 0.1 Degrees of %2 Degrees Two-Theta, Where the LP Factor Has No Value"};
 constexpr ResText OverlayLinesLeftOut{
     95930, "Only the %1 Strongest of %2 Lines Taken, None Left Out Stronger than %3 % - a Card Holds No More"};
 constexpr ResText InvalidTemperatureFactor{7079, "Invalid Temperature Factor"};

@@ -40,8 +40,8 @@ void MarkInvalidAtoms(Structure& structure, const CalcResult& result);
 /// below zero, in brackets.
 QString InvalidTemperatureText(const Structure& structure, const CalcResult& result);
 
-/// "1 Reflection(s) within 0.1 Degrees of 47.30 Degrees Two-Theta, Where the LP Factor Has No Value, Given No
-/// Intensity" of a calculation with the factor `lp`; empty where it gave every reflection one.
+/// "1 Reflection(s) Given No Intensity: within 0.1 Degrees of 47.30 Degrees Two-Theta, Where the LP Factor Has No
+/// Value" of a calculation with the factor `lp`; empty where it gave every reflection one.
 QString UndefinedLpText(const CalcResult& result, const LpSettings& lp);
 
 /// What a calculation with these temperature-factor options says it left out: "Calculate Pattern Using Default *B's

@@ -1063,8 +1063,8 @@ TEST(GcsdReferenceFile, SaysWhichPatternsGaveNoIntensityWhereTheLpFactorHasNoVal
                 testing::EndsWith("\n1 of Its 2 Structures Calculated with Reflections Where the LP Factor Has No "
                                   "Value Given No Intensity (See the Database Log)"));
     const QString said =
-        "2 Reflection(s) within 0.1 Degrees of 90.0 Degrees Two-Theta, Where the LP Factor Has No Value, Given No "
-        "Intensity";
+        "2 Reflection(s) Given No Intensity: within 0.1 Degrees of 90.0 Degrees Two-Theta, Where the LP Factor Has No "
+        "Value";
     EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(),
                 testing::EndsWith("!!! [GCS2] Silicon " + said.toStdString()));
 

@@ -647,8 +647,8 @@ TEST_F(StructurePatternTest, AReflectionWhereTheGuinierFactorHasNoValueIsGivenNo
             const auto found = std::ranges::find(StructurePattern.Lines, hkl, &LineRec::Hkl);
             return found == StructurePattern.Lines.end() ? 0 : found->Intensity;
         };
-        const QString note = "1 Reflection(s) within 0.1 Degrees of " + FormatNum(90 - c.Inclination, 2) +
-                             " Degrees Two-Theta, Where the LP Factor Has No Value, Given No Intensity";
+        const QString note = "1 Reflection(s) Given No Intensity: within 0.1 Degrees of " +
+                             FormatNum(90 - c.Inclination, 2) + " Degrees Two-Theta, Where the LP Factor Has No Value";
         if (c.Undefined) {
             EXPECT_EQ(StructurePattern.UndefinedLp, 1);
             EXPECT_EQ(line({2, 2, 0}), 0);

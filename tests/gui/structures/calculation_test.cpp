@@ -154,6 +154,26 @@ TEST_F(StructureWindow, TheMainStatusLineShowsWithinItsRoomHowStrongTheLinesLeft
         << line.Shown().toStdString();
 }
 
+TEST_F(StructureWindow, TheMainStatusLineSaysWithinItsRoomThatReflectionsWhereTheLpFactorHasNoValueHaveNoIntensity)
+{
+    // Silicon's 220 at 47.3 degrees in the Guinier camera under a beam inclined by 42.7 degrees.
+    StartMainWindow();
+    InstallPattern(GaussianScan({{30, 1000}}, 5, 120));
+    CurrentStructure = Silicon();
+    CurrentStructure.Header.TwoThetaTo = 120;
+    CurrentStructure.Header.GeometryKind = 2;
+    ShowWindow(WindowId::xTrace);
+    Type("txtAng", "42.7");
+    Click("CalcOK");
+    Settle();
+    ASSERT_EQ(StructurePattern.UndefinedLp, 1);
+    const auto& line = Find<StatusLabel>("Ready");
+    EXPECT_TRUE(line.toolTip().contains("47.3 Degrees Two-Theta")) << line.toolTip().toStdString();
+    EXPECT_TRUE(line.Shown().startsWith("1 Reflection(s) Given No Intensity")) << line.Shown().toStdString();
+    StructSettings.BeamAngle = 0;
+    CurrentStructure.Header.GeometryKind = 0;
+}
+
 TEST_F(StructureWindow, LinesWithoutIntensityAreListedButGiveNothingElse)
 {
     // Atoms of no occupancy scatter nothing: their lines are listed, but make no overlay, profile, pattern or
