@@ -24,6 +24,8 @@
 #include "support/printing.h"
 #include "support/shareddata.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
@@ -285,6 +287,43 @@ TEST_F(KeptOverlays, TheCheckedHitsOfThePatternBeforeShownAgainAreNoPhasesOfThis
 
 namespace kelo {
 namespace {
+
+// A pattern file that the instrument writes its next measurement over keeps the phases of the one before, which the
+// report's list and its printed table say are of the measurement that the file held before.
+TEST(KeptOverlaysOfAMeasurementBefore, TheReportSaysWhichMeasurementOfTheFileThePhasesWereKeptFrom)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const QString path = CopyOfSharedData("patterns/rockjock/dolomite.xy");
+    StartWithFile(path);
+    RefOverlay.Clear();
+    SearchAndCheckHits();
+    ASSERT_NE(OverlayNamed("Dolomite"), 0);
+
+    const QString next = CopyOfSharedData("patterns/rockjock/ilmenite.xy");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(next, path));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(written.setFileTime(QFileInfo(next).lastModified().addSecs(3600), QFileDevice::FileModificationTime));
+    written.close();
+    ASSERT_TRUE(ReadDropFile(path));
+    Settle();
+    const int dolomite = OverlayNamed("Dolomite");
+    ASSERT_NE(dolomite, 0);
+    ASSERT_TRUE(RefOverlay[dolomite].IsKept());
+
+    const QString note = "(kept from the measurement that dolomite.xy held before, not identified on this one)";
+    ReportOptions.PlotOnPage = false;
+    const QStringList reported = ReportedPhases("xReport-before");
+    ASSERT_EQ(reported.filter("Dolomite").size(), 1) << qPrintable(reported.join('|'));
+    EXPECT_TRUE(reported.filter("Dolomite").front().endsWith(note)) << qPrintable(reported.filter("Dolomite").front());
+    const Sheets sheets = RecordReport(DrawPhaseIDReport);
+    ASSERT_FALSE(sheets.empty());
+    // The phase's name gives way to the note on the printed table.
+    const QStringList printed = sheets[0].Texts().filter("(kept from");
+    ASSERT_EQ(printed.size(), 1) << qPrintable(sheets[0].Texts().join('|'));
+    EXPECT_TRUE(printed[0].startsWith("Dol") && printed[0].endsWith(note)) << qPrintable(printed[0]);
+}
 
 TEST(KeptOverlaysOfASwap, ThePhasesOfThePatternSwappedOutAreKeptFromItAndComeBackWithIt)
 {
