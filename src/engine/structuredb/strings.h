@@ -32,7 +32,7 @@ constexpr ResText UserfileCreated{49269, "PDF Userfile [%1] Created!"};
 constexpr ResText StructuresWithoutPattern{88612, "%1 of Its %2 Structures Left Out: No Reflections Could Be Calculated for Them (No Atoms, No Space Group, or None in the 2-Theta Range)"};
 constexpr ResText StoppedAfterStructures{88613, "Stopped after %1 of Its %2 Structures: the Others Are Not in It"};
 constexpr ResText InvalidTemperatureCalculated{88652, "%1 of Its %2 Structures Calculated with Invalid Temperature Factors Replaced by Their Biso (See the Database Log)"};
-constexpr ResText UndefinedLpCalculated{96290, "%1 of Its %2 Structures Calculated with Reflections Where the LP Factor Has No Value Given No Intensity (See the Database Log)"};
+constexpr ResText UndefinedLpCalculated{96290, "%1 of Its %2 Structures Calculated with Reflections Given No Intensity, Where the LP Factor Has No Value (See the Database Log)"};
 constexpr ResText NoStructureLines{59001, "No Reflections Calculated for [%1]"};
 
 constexpr ResText CategoryTitle{49254, "Structure Categories (# = ID or #: ID, #=1-15)"};

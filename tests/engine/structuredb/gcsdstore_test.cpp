@@ -1060,8 +1060,8 @@ TEST(GcsdReferenceFile, SaysWhichPatternsGaveNoIntensityWhereTheLpFactorHasNoVal
     EXPECT_EQ(result.Written, 2);
     EXPECT_EQ(result.UndefinedLp, 1);
     EXPECT_THAT(ReferenceFileNote("GUINCALC.xid", result).toStdString(),
-                testing::EndsWith("\n1 of Its 2 Structures Calculated with Reflections Where the LP Factor Has No "
-                                  "Value Given No Intensity (See the Database Log)"));
+                testing::EndsWith("\n1 of Its 2 Structures Calculated with Reflections Given No Intensity, Where the "
+                                  "LP Factor Has No Value (See the Database Log)"));
     const QString said =
         "2 Reflection(s) Given No Intensity: within 0.1 Degrees of 90.0 Degrees Two-Theta, Where the LP Factor Has No "
         "Value";
