@@ -362,9 +362,11 @@ void ReportOutcome(const FitOutcome& outcome, const FitVariables& refined)
             angles << FormatFixed(FitProfile[place + 1].TwoTheta, 3);
         message += "; " + ResTextSub(Str::ProfilesVanished, angles.join(", "));
     }
-    if (const QString doubt = outcome.Iterations != 0 ? FitRangeDoubt() : QString(); !doubt.isEmpty())
+    const QString doubt = outcome.Iterations != 0 ? FitRangeDoubt() : QString();
+    // The doubt comes first on the status line, which cuts a long text at its end; the log keeps the fit's order.
+    ShowStatus(Status::Plain, doubt.isEmpty() ? message : doubt + "; " + message);
+    if (!doubt.isEmpty())
         message += "; " + doubt;
-    ShowStatus(Status::Plain, message);
     WriteLog(BusyText() + "..." + message);
     WriteLog(Str::RangeOfFit,
              " " + FormatFixed(FitSetup.RangeFrom, 3) + "/" + FormatFixed(FitSetup.RangeTo, 3) + ", " + refined.Text());

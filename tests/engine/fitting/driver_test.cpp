@@ -401,7 +401,7 @@ TEST(FitDoubts, AFitFarWorseThanItsCountsAllowSaysSo)
                                      "Counting Noise, at an R [0-9.]+ Times What Their Counts Allow - Check for Peaks "
                                      "Without a Profile and the Background!"))
                 << c.What;
-            EXPECT_THAT(LastStatus(), MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9.]+%>; Profiles of 66.*"))
+            EXPECT_THAT(LastStatus(), MatchesRegex("Profiles of 66.*; Fitting Halted at Iteration [0-9]+ <R=[0-9.]+%>"))
                 << c.What;
         } else {
             EXPECT_THAT(LastStatus(), MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9.]+%>")) << c.What;

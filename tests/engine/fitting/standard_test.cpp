@@ -387,10 +387,9 @@ TEST(FitDoubts, AFitThatItsIterationsCutOffShortOfItsMinimumSaysSoUntilItIsFitte
     EraseFits();
     SetZoomFitRange(56.86F, 65.64F);
     ASSERT_EQ(FitProfiles(), FitStatus::Done);
-    EXPECT_THAT(
-        User().LastStatus().toStdString(),
-        testing::MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9.]+%>; Profiles of 56\\.[0-9]+-65\\.[0-9]+° "
-                              "Halted Short of Their Minimum: .*"));
+    EXPECT_THAT(User().LastStatus().toStdString(),
+                testing::MatchesRegex("Profiles of 56\\.[0-9]+-65\\.[0-9]+° Halted Short of Their Minimum: .*; Fitting "
+                                      "Halted at Iteration [0-9]+ <R=[0-9.]+%>"));
 
     // Checked by hand, as the doubt asks, a value set or a profile erased, the window's profiles are no longer those
     // of the fit that halted.

@@ -7,6 +7,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/work/loadedscans.h"
+#include "gui/core/statuswidgets.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -253,6 +254,23 @@ TEST(xFWHM, SaysWhereAProfileStandsAtTheEndOfItsWindow)
     EXPECT_THAT(TextOf("Doubts").toStdString(),
                 testing::HasSubstr("Stands at the End of Its Window of 43.98-44.98°, Beyond Which Its Top May Lie - "
                                    "Widen the Window and Fit It Again!"));
+}
+
+TEST(xPFit, TheMainStatusLineSaysWithinItsRoomThatAProfileStandsAtTheEndOfItsWindow)
+{
+    // A window that ends before the line's top: the doubt comes before the fit's iterations and R, which the line
+    // would otherwise keep in its room.
+    StartMainWindow();
+    InstallPattern(DoubletScan(40, 50, {{45, 6000}}));
+    Ka2Present = true;
+    StartAt(44, 44.96F, {44.95F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    Settle();
+    const auto& line = Find<StatusLabel>("Ready");
+    EXPECT_TRUE(line.toolTip().contains("Fitting Halted at Iteration ")) << line.toolTip().toStdString();
+    EXPECT_TRUE(line.toolTip().contains("Beyond Which Its Top May Lie - Widen the Window and Fit It Again!"));
+    EXPECT_TRUE(line.Shown().startsWith("The Profile at 44.98° Stands at the End of Its Window of 43.98-44.98°"))
+        << line.Shown().toStdString();
 }
 
 TEST(xFWHM, CountsWhatRefineWouldRefine)
