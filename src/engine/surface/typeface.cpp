@@ -147,13 +147,14 @@ QString ElidedBefore(const QString& text, const QString& tail, const Font& font,
 namespace {
 
 /// The words of a line of text, where a word of one letter is held together with the word after it, so that no line
-/// ends in one; only the first of the text may stand alone. A percent sign stays with the figure before it ("100 %").
+/// ends in one; only the first of the text may stand alone. A percent sign stays with the figure before it ("100 %"),
+/// and a dash between clauses with the word before it ("May Lie -"), so that no line begins with either.
 QStringList WrapPieces(const QString& paragraph, bool first)
 {
     const QStringList words = paragraph.split(' ');
     QStringList pieces;
     for (qsizetype i = 0; i < words.size(); ++i) {
-        if (words[i].startsWith(u'%') && !pieces.isEmpty()) {
+        if ((words[i].startsWith(u'%') || words[i] == u"-") && !pieces.isEmpty()) {
             pieces.last() += ' ' + words[i];
             continue;
         }

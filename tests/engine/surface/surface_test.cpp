@@ -71,7 +71,7 @@ TEST(Typeface, AnchorAndAngleDecideTheBounds)
     EXPECT_EQ(TextBounds({1000, 5000}, "Intensity", style.Turned(90)), QRectF(1000, 5000 - width, height, width));
 }
 
-TEST(Typeface, AWrappedLineEndsInAWordOfOneLetterOnlyAtTheStartAndBeginsWithNoPercentSign)
+TEST(Typeface, AWrappedLineEndsInAWordOfOneLetterOnlyAtTheStartAndBeginsWithNoPercentSignOrDash)
 {
     const Font face{.Points = 9};
     const auto room = [&](const QString& text) { return PlotTextWidth(text, face) + 1; };
@@ -84,7 +84,9 @@ TEST(Typeface, AWrappedLineEndsInAWordOfOneLetterOnlyAtTheStartAndBeginsWithNoPe
          {Case{"is a pH", room("is a "), {"is", "a pH"}}, Case{"a pH", room("a "), {"a", "pH"}},
           Case{"pH\r\na cd", room("a "), {"pH", "a cd"}}, Case{"of corundum", room("of"), {"of", "corundum"}},
           Case{"to 100 % Leave", room("to 100 "), {"to", "100 %", "Leave"}},
-          Case{"100 %, then", room("100 "), {"100 %,", "then"}}}) {
+          Case{"100 %, then", room("100 "), {"100 %,", "then"}},
+          Case{"May Lie - Widen", room("May Lie "), {"May", "Lie -", "Widen"}},
+          Case{"Lie - a Window", room("Lie - a "), {"Lie -", "a Window"}}}) {
         EXPECT_EQ(WrapText(c.Text, face, c.Width), c.Lines) << c.Text;
     }
 }
