@@ -16,12 +16,6 @@ namespace kelo {
 /// Nothing when the records agree with their keys and blocks; else what to tell of those that do not. Throws Error.
 std::optional<QString> GcsdDamageText(const QString& gcsdPath, const std::vector<GcsdEntry>& entries);
 
-/// The record of a structure already in the database and not marked deleted: equal group and counts of its key, name
-/// and formula (in the same case), atom count, displacement kind, and each atom's species and multiplicity; the volume
-/// and each atom's position as its structure file gives them back. `except` is a record not to compare.
-std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& structure, const GcsdTexts& texts,
-                                    std::optional<int> except = std::nullopt);
-
 enum class GcsdAddOutcome { Added, Replaced, Duplicate, NoPhaseId, Full, Unkept };
 
 struct GcsdAddResult {
